@@ -29,6 +29,7 @@
 // never wait for a sink: the hub writes on its own thread. A change of the mask
 // applies to every later call on every thread.
 
+#include "Logwell/LogMessage.h"
 #include "VantoCore/Logging/LogRecord.h"
 
 #include <QString>
@@ -37,7 +38,6 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 namespace zentact {
@@ -65,20 +65,7 @@ void setDefaultLogLevel(std::uint32_t mask);
 // True when the flag shares a bit with the mask.
 bool isLogFlagEnabled(std::uint32_t flag);
 
-// A deferred message: a callable returning something QString is made from, or a
-// string literal (which costs nothing to pass).
-template <class M>
-concept LogMessage = std::is_invocable_v<M&> || std::is_convertible_v<M, const char*>;
-
 namespace logging_detail {
-template <LogMessage M>
-QString build(M&& message) {
-  if constexpr (std::is_invocable_v<M&>)
-    return QString(message());
-  else
-    return QString::fromUtf8(static_cast<const char*>(message));
-}
-
 inline bool maskAdmits(std::uint32_t bit) { return (g_defaultDebugLevel.load(std::memory_order_relaxed) & bit) != 0; }
 
 // Hands a record to the shared hub; returns at once.
@@ -88,7 +75,7 @@ template <LogMessage M>
 void leveled(std::uint32_t bit, LogFlag flag, M&& message) {
   if (!maskAdmits(bit))
     return;
-  submit(build(std::forward<M>(message)), flag);
+  submit(buildLogMessage(std::forward<M>(message)), flag);
 }
 } // namespace logging_detail
 
@@ -111,7 +98,7 @@ void logMessage(M&& message, std::uint32_t level, std::uint32_t flag, std::int64
   if ((level & flag) == 0)
     return;
   const LogFlag recorded = (flag == 1 || flag == 2 || flag == 4 || flag == 8) ? static_cast<LogFlag>(flag) : LogFlag::verbose;
-  logging_detail::submit(logging_detail::build(std::forward<M>(message)), recorded, context, std::move(tag));
+  logging_detail::submit(buildLogMessage(std::forward<M>(message)), recorded, context, std::move(tag));
 }
 
 // The last path component of a source file path without its extension.
