@@ -42,6 +42,11 @@ double SystemClock::monotonicNow() const {
   return static_cast<double>(ns) / 1e9;
 }
 
+std::chrono::steady_clock::time_point SystemClock::steadyTimePoint(double monotonicSeconds) {
+  using namespace std::chrono;
+  return steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(monotonicSeconds)));
+}
+
 struct TestClock::State {
   mutable std::mutex mutex;
   double wall = 0;
@@ -67,13 +72,20 @@ double TestClock::monotonicNow() const {
   return state_->monotonic;
 }
 
-void TestClock::advance(double seconds) {
+void TestClock::advance(double seconds) { moveMonotonic([seconds](double now) { return now + seconds; }); }
+
+void TestClock::advanceTo(double monotonicTarget) {
+  moveMonotonic([monotonicTarget](double) { return monotonicTarget; });
+}
+
+void TestClock::moveMonotonic(const std::function<double(double)>& target) {
   std::vector<std::shared_ptr<Listener>> toCall;
   {
     std::lock_guard lock(state_->mutex);
-    if (seconds > 0) {
-      state_->wall += seconds;
-      state_->monotonic += seconds;
+    const double to = target(state_->monotonic);
+    if (to > state_->monotonic) {
+      state_->wall += to - state_->monotonic;
+      state_->monotonic = to;
     }
     for (auto& [token, listener] : state_->listeners) toCall.push_back(listener);
   }

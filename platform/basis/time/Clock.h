@@ -11,6 +11,7 @@
 
 #include "basis/time/Date.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -36,7 +37,10 @@ public:
 class SystemClock final : public Clock {
 public:
   Date now() const override;
+  // std::chrono::steady_clock, in seconds since its epoch.
   double monotonicNow() const override;
+  // The steady_clock instant of a monotonicNow() value (for waits on real deadlines).
+  static std::chrono::steady_clock::time_point steadyTimePoint(double monotonicSeconds);
 };
 
 class TestClock final : public Clock {
@@ -51,6 +55,9 @@ public:
   // Moves wall and monotonic time together, then calls every advance listener
   // (outside the clock's lock). Negative amounts are ignored.
   void advance(double seconds);
+  // Advances to exactly this monotonic time (no rounding drift from repeated
+  // differences); earlier times are ignored apart from calling the listeners.
+  void advanceTo(double monotonicTarget);
   // Sets wall time alone (a user changing the system clock); monotonic time stays.
   void setWallTime(Date date);
 
@@ -60,6 +67,8 @@ public:
   void removeAdvanceListener(int token);
 
 private:
+  // Moves monotonic (and wall) time to target(current monotonic) when that is later.
+  void moveMonotonic(const std::function<double(double)>& target);
   struct State;
   std::unique_ptr<State> state_;
 };

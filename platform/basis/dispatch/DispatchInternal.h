@@ -1,0 +1,84 @@
+#pragma once
+// Internals shared by the dispatch sources (queues, work items, semaphores, timers,
+// loops). Not for use outside basis/dispatch.
+
+#include "basis/dispatch/DispatchQueue.h"
+
+#include <QString>
+#include <cstdint>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace basis::detail {
+
+// One unit of queue work: a plain block or a work item (which may be cancelled).
+struct Job {
+  std::function<void()> block;
+  WorkItemPtr item;
+  void run();
+};
+
+struct QueueImpl : std::enable_shared_from_this<QueueImpl> {
+  enum class Root { Pool, Main };
+
+  QueueImpl(QString label, bool serial, Root root, std::shared_ptr<QueueImpl> target);
+  ~QueueImpl();
+
+  void enqueue(Job job);
+  // Runs queued jobs in order (serial queues), called by the target or the root.
+  void drain();
+  // This queue and each queue it targets, innermost first.
+  std::vector<const QueueImpl*> chain() const;
+  // Nodes of the chain that take part in the wait record (not the global queue).
+  std::vector<std::uint64_t> chainNodes() const;
+
+  const QString label;
+  const bool serial;
+  const Root root;
+  const std::shared_ptr<QueueImpl> target;
+  const std::uint64_t node;
+
+  std::mutex mutex;
+  std::deque<Job> jobs;      // serial queues only
+  bool scheduled = false;    // a drain is queued or running, or a sync runs inline
+
+  std::mutex specificsMutex;
+  std::map<std::uint64_t, std::shared_ptr<void>> specifics;
+
+private:
+  void scheduleDrain();
+};
+
+std::shared_ptr<QueueImpl> mainQueueImpl();
+std::shared_ptr<QueueImpl> globalQueueImpl();
+
+// The queues the calling thread is running on (innermost last).
+const std::vector<QueueImpl*>& currentStack();
+// Wait nodes the calling thread holds: its queues with their target chains, and the
+// main queue when on the main thread.
+std::vector<std::uint64_t> heldNodes();
+// Aborts when the calling thread holds a queue of waitedOn's chain: waiting would
+// never end.
+void checkNotHeld(const QueueImpl& waitedOn, const char* what);
+
+// Records the wait edges of a synchronous wait that is about to start.
+void recordWait(const std::vector<std::uint64_t>& waitedOn, const char* what);
+
+// One thread's wait for a condition guarded by mutex. The waiter parks; whoever
+// makes the condition true releases it under the same mutex, which is when the pool
+// counts it busy again (see ThreadPool::willBlock).
+struct ParkedWait {
+  bool counted = false;
+  bool released = false;
+  // Waits on cv (with lock held on the guarding mutex) until released.
+  void park(std::unique_lock<std::mutex>& lock, std::condition_variable& cv);
+  // Call with the guarding mutex held; then notify cv.
+  void release();
+};
+
+} // namespace basis::detail

@@ -1,0 +1,343 @@
+#include "basis/dispatch/DispatchQueue.h"
+
+#include "basis/dispatch/DispatchInternal.h"
+#include "basis/dispatch/MainLoop.h"
+#include "basis/dispatch/ThreadPool.h"
+#include "basis/dispatch/TimerService.h"
+#include "basis/dispatch/WaitGraph.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace basis {
+
+namespace detail {
+
+namespace {
+thread_local std::vector<QueueImpl*> t_stack;
+
+// A serial queue gives its worker back to the pool after this many blocks, so one
+// busy queue cannot hold a thread (or the main loop) for ever.
+constexpr int kDrainBatch = 64;
+
+std::atomic<std::uint64_t> g_nextSpecificKey{1};
+
+struct StackEntry {
+  explicit StackEntry(QueueImpl* queue) { t_stack.push_back(queue); }
+  ~StackEntry() { t_stack.pop_back(); }
+};
+} // namespace
+
+std::uint64_t newSpecificKeyId() { return g_nextSpecificKey.fetch_add(1); }
+
+void Job::run() {
+  if (item) {
+    item->perform();
+  } else if (block) {
+    block();
+  }
+}
+
+QueueImpl::QueueImpl(QString label_, bool serial_, Root root_, std::shared_ptr<QueueImpl> target_)
+    : label(std::move(label_)), serial(serial_), root(target_ ? target_->root : root_),
+      target(std::move(target_)), node(waits::newNode(label)) {}
+
+QueueImpl::~QueueImpl() { waits::forget(node); }
+
+void QueueImpl::enqueue(Job job) {
+  if (!serial) {
+    // The global queue: every block goes to the pool on its own.
+    auto self = shared_from_this();
+    ThreadPool::shared().submit([self, job = std::move(job)]() mutable {
+      StackEntry entry(self.get());
+      job.run();
+    });
+    return;
+  }
+  bool schedule = false;
+  {
+    std::lock_guard lock(mutex);
+    jobs.push_back(std::move(job));
+    if (!scheduled) {
+      scheduled = true;
+      schedule = true;
+    }
+  }
+  if (schedule) scheduleDrain();
+}
+
+void QueueImpl::scheduleDrain() {
+  auto self = shared_from_this();
+  auto run = [self] { self->drain(); };
+  if (target) {
+    target->enqueue(Job{std::move(run), nullptr});
+  } else if (root == Root::Main) {
+    MainLoop::postToInstalled(std::move(run));
+  } else {
+    ThreadPool::shared().submit(std::move(run));
+  }
+}
+
+void QueueImpl::drain() {
+  StackEntry entry(this);
+  for (int ran = 0;; ++ran) {
+    Job job;
+    {
+      std::lock_guard lock(mutex);
+      if (jobs.empty()) {
+        scheduled = false;
+        return;
+      }
+      if (ran == kDrainBatch) break;
+      job = std::move(jobs.front());
+      jobs.pop_front();
+    }
+    job.run();
+  }
+  scheduleDrain();  // still scheduled: more jobs wait behind the batch
+}
+
+std::vector<const QueueImpl*> QueueImpl::chain() const {
+  std::vector<const QueueImpl*> result;
+  for (const QueueImpl* q = this; q; q = q->target.get()) result.push_back(q);
+  return result;
+}
+
+std::vector<std::uint64_t> QueueImpl::chainNodes() const {
+  std::vector<std::uint64_t> result;
+  for (const QueueImpl* q : chain())
+    if (q->serial) result.push_back(q->node);
+  return result;
+}
+
+std::shared_ptr<QueueImpl> mainQueueImpl() {
+  static auto* queue = new std::shared_ptr<QueueImpl>(
+      std::make_shared<QueueImpl>(QStringLiteral("main"), true, QueueImpl::Root::Main, nullptr));
+  return *queue;
+}
+
+std::shared_ptr<QueueImpl> globalQueueImpl() {
+  static auto* queue = new std::shared_ptr<QueueImpl>(
+      std::make_shared<QueueImpl>(QStringLiteral("global"), false, QueueImpl::Root::Pool, nullptr));
+  return *queue;
+}
+
+const std::vector<QueueImpl*>& currentStack() { return t_stack; }
+
+std::vector<std::uint64_t> heldNodes() {
+  std::vector<std::uint64_t> held;
+  for (QueueImpl* queue : t_stack)
+    for (auto n : queue->chainNodes())
+      if (std::find(held.begin(), held.end(), n) == held.end()) held.push_back(n);
+  if (DispatchQueue::isMainThread()) {
+    const auto mainNode = mainQueueImpl()->node;
+    if (std::find(held.begin(), held.end(), mainNode) == held.end()) held.push_back(mainNode);
+  }
+  return held;
+}
+
+void checkNotHeld(const QueueImpl& waitedOn, const char* what) {
+  const auto held = heldNodes();
+  for (const QueueImpl* q : waitedOn.chain()) {
+    if (!q->serial) continue;
+    if (std::find(held.begin(), held.end(), q->node) != held.end()) {
+      std::fprintf(stderr, "basis: %s onto queue \"%s\" from code already running on \"%s\": it would never return\n",
+                   what, waitedOn.label.toUtf8().constData(), q->label.toUtf8().constData());
+      std::abort();
+    }
+  }
+}
+
+void recordWait(const std::vector<std::uint64_t>& waitedOn, const char* what) {
+  if (waits::enabled()) waits::recordWait(heldNodes(), waitedOn, what);
+}
+
+void ParkedWait::park(std::unique_lock<std::mutex>& lock, std::condition_variable& cv) {
+  counted = ThreadPool::shared().willBlock();
+  cv.wait(lock, [&] { return released; });
+}
+
+void ParkedWait::release() {
+  if (released) return;
+  released = true;
+  if (counted) ThreadPool::shared().didUnblock();
+}
+
+} // namespace detail
+
+using detail::QueueImpl;
+
+DispatchQueue::DispatchQueue(std::shared_ptr<detail::QueueImpl> impl) : impl_(std::move(impl)) {}
+
+DispatchQueue::DispatchQueue(const QString& label)
+    : impl_(std::make_shared<QueueImpl>(label, true, QueueImpl::Root::Pool, nullptr)) {}
+
+DispatchQueue::DispatchQueue(const QString& label, const DispatchQueue& target)
+    : impl_(std::make_shared<QueueImpl>(label, true, QueueImpl::Root::Pool, target.impl_)) {}
+
+DispatchQueue DispatchQueue::main() { return DispatchQueue(detail::mainQueueImpl()); }
+DispatchQueue DispatchQueue::global() { return DispatchQueue(detail::globalQueueImpl()); }
+
+const QString& DispatchQueue::label() const { return impl_->label; }
+bool DispatchQueue::isSerial() const { return impl_->serial; }
+std::uint64_t DispatchQueue::waitNode() const { return impl_->node; }
+
+void DispatchQueue::async(std::function<void()> block) const { impl_->enqueue(detail::Job{std::move(block), nullptr}); }
+
+void DispatchQueue::async(const WorkItemPtr& item) const {
+  item->setSubmittedQueue(impl_->node);
+  impl_->enqueue(detail::Job{nullptr, item});
+}
+
+void DispatchQueue::asyncAfter(double seconds, std::function<void()> block) const {
+  asyncAfter(seconds, std::make_shared<DispatchWorkItem>(std::move(block)));
+}
+
+void DispatchQueue::asyncAfter(double seconds, const WorkItemPtr& item) const {
+  if (std::isnan(seconds) || seconds <= 0) {
+    async(item);
+    return;
+  }
+  item->setSubmittedQueue(impl_->node);
+  if (std::isinf(seconds)) return;  // never due: only cancel() ends it
+  detail::TimerService::shared().schedule(seconds, impl_, detail::Job{nullptr, item});
+}
+
+void DispatchQueue::syncRaw(const std::function<void()>& block) const {
+  QueueImpl& q = *impl_;
+  detail::checkNotHeld(q, "sync");
+  if (!q.serial) {
+    // The global queue has no order to join: run here, as one of its threads would.
+    detail::StackEntry entry(impl_.get());
+    block();
+    return;
+  }
+  detail::recordWait(q.chainNodes(), "sync");
+  // An idle queue of its own (no target, not main) is claimed and the block runs on
+  // the calling thread: no hop to a worker and back.
+  if (!q.target && q.root == QueueImpl::Root::Pool) {
+    bool claimed = false;
+    {
+      std::lock_guard lock(q.mutex);
+      if (!q.scheduled) {
+        q.scheduled = true;
+        claimed = true;
+      }
+    }
+    if (claimed) {
+      {
+        detail::StackEntry entry(impl_.get());
+        block();
+      }
+      bool more = false;
+      {
+        std::lock_guard lock(q.mutex);
+        more = !q.jobs.empty();
+        if (!more) q.scheduled = false;
+      }
+      if (more) detail::ThreadPool::shared().submit([self = impl_] { self->drain(); });
+      return;
+    }
+  }
+  std::mutex mutex;
+  std::condition_variable cv;
+  detail::ParkedWait wait;
+  std::unique_lock lock(mutex);
+  q.enqueue(detail::Job{[&] {
+                          block();
+                          std::lock_guard done(mutex);
+                          wait.release();
+                          cv.notify_one();
+                        },
+                        nullptr});
+  wait.park(lock, cv);
+}
+
+void DispatchQueue::setSpecificRaw(std::uint64_t key, std::shared_ptr<void> value) const {
+  std::lock_guard lock(impl_->specificsMutex);
+  if (value) {
+    impl_->specifics[key] = std::move(value);
+  } else {
+    impl_->specifics.erase(key);
+  }
+}
+
+namespace {
+std::shared_ptr<void> lookUp(const QueueImpl* queue, std::uint64_t key) {
+  for (const QueueImpl* q : queue->chain()) {
+    auto& mutableQ = const_cast<QueueImpl&>(*q);
+    std::lock_guard lock(mutableQ.specificsMutex);
+    if (auto it = q->specifics.find(key); it != q->specifics.end()) return it->second;
+  }
+  return nullptr;
+}
+} // namespace
+
+std::shared_ptr<void> DispatchQueue::specificRaw(std::uint64_t key) const { return lookUp(impl_.get(), key); }
+
+std::shared_ptr<void> DispatchQueue::currentSpecificRaw(std::uint64_t key) {
+  const auto& stack = detail::currentStack();
+  return stack.empty() ? nullptr : lookUp(stack.back(), key);
+}
+
+bool DispatchQueue::isCurrent() const {
+  const auto& stack = detail::currentStack();
+  if (stack.empty()) return false;
+  const auto chain = stack.back()->chain();
+  return std::find(chain.begin(), chain.end(), impl_.get()) != chain.end();
+}
+
+std::optional<DispatchQueue> DispatchQueue::current() {
+  const auto& stack = detail::currentStack();
+  if (stack.empty()) return std::nullopt;
+  return DispatchQueue(stack.back()->shared_from_this());
+}
+
+bool DispatchQueue::isMainQueue() { return main().isCurrent(); }
+
+namespace {
+// Static initialisation of the library runs on the process's first thread.
+const std::thread::id g_processMainThread = std::this_thread::get_id();
+} // namespace
+
+bool DispatchQueue::isMainThread() {
+  if (auto loop = MainLoop::installed()) return loop->isMainThread();
+  return std::this_thread::get_id() == g_processMainThread;
+}
+
+void DispatchQueue::concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& body) {
+  if (iterations == 0) return;
+  struct Shared {
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::size_t finished = 0;
+    detail::ParkedWait caller;
+  };
+  auto shared = std::make_shared<Shared>();
+  const std::size_t total = iterations;
+  auto work = [shared, total, &body] {
+    std::size_t done = 0;
+    for (std::size_t i; (i = shared->next.fetch_add(1)) < total; ++done) body(i);
+    if (done == 0) return;
+    std::lock_guard lock(shared->mutex);
+    shared->finished += done;
+    if (shared->finished == total) {
+      shared->caller.release();
+      shared->cv.notify_all();
+    }
+  };
+  // Helpers may start after every index is taken; they then touch only `shared`.
+  const std::size_t helpers = std::min<std::size_t>(iterations - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  for (std::size_t h = 0; h < helpers; ++h) detail::ThreadPool::shared().submit(work);
+  work();
+  std::unique_lock lock(shared->mutex);
+  if (shared->finished != total) shared->caller.park(lock, shared->cv);
+}
+
+} // namespace basis
