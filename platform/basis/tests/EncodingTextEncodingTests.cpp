@@ -74,6 +74,8 @@ TEST(TextEncoding, StrictDecodeFailsWhereLenientReplaces) {
       {"a\x80", TextEncoding::ASCII, std::nullopt, u"a\uFFFD"_qs, "ASCII has no high bytes"},
       {"\xE9", TextEncoding::ISOLatin1, u"é"_qs, u"é"_qs, "Latin-1 decodes every byte"},
       {"\x80", TextEncoding::Windows1252, u"€"_qs, u"€"_qs, "Windows-1252 is not Latin-1"},
+      {"\xA5", TextEncoding::ISOLatin3, std::nullopt, u"\uFFFD"_qs, "a byte ISO 8859-3 leaves unassigned"},
+      {"\x81", TextEncoding::ShiftJIS, std::nullopt, u"\uFFFD"_qs, "a truncated double-byte character"},
       {"\xC1\xC2", TextEncoding::KOI8R, u"аб"_qs, u"аб"_qs, "KOI8-R"},
       {"\xD6\xD0", TextEncoding::GB18030, u"中"_qs, u"中"_qs, "GB 2312 text in GB 18030"},
       {"\x82\xA0", TextEncoding::ShiftJIS, u"あ"_qs, u"あ"_qs, "Shift_JIS"},
@@ -124,7 +126,7 @@ TEST(TextEncoding, DecodeWithFallbacksFollowsCharsetThenGuessThenFallbacks) {
       {bytes({0xE9, 0x61}), u"ISO-8859-1"_qs, u"éa"_qs, "a listed charset in any case"},
       {"a\xFF" "b", u"utf-8"_qs, u"ab"_qs, "bad UTF-8 is cleaned, not rejected"},
       {"\xC3\xA9", {}, u"é"_qs, "UTF-8 comes first"},
-      {"\x81", {}, u"\u0081"_qs, "Windows-1252 has no 0x81, Latin-1 has"},
+      {"\x81", {}, u"\u0081"_qs, "a C1 control byte decodes through a single-byte fallback"},
       {"", {}, u""_qs, "empty bytes"},
       {"\x81\x82", u"us-ascii"_qs, u""_qs, "a listed charset falls back only to cleaned UTF-8"},
   };

@@ -92,4 +92,6 @@ TEST(TextCharacterSet, BuiltSetsInversionAndTrimming) {
       << "astral characters trim as whole scalars";
   EXPECT_EQ(basis::findFirstOf(u"ab\r\ncd", crlf), (basis::TextRange{2, 1}));
   EXPECT_EQ(basis::findFirstOf(u"ab\r\ncd", crlf, 4), basis::TextRange{});
+  EXPECT_EQ(basis::findFirstNotOf(u"  😀x", CharacterSet::whitespace()), (basis::TextRange{2, 2}));
+  EXPECT_EQ(basis::findFirstNotOf(u"  ", CharacterSet::whitespace()), basis::TextRange{});
 }

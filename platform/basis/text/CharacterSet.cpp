@@ -93,17 +93,11 @@ bool CharacterSet::containsScalarAt(QStringView text, qsizetype utf16Index) cons
 bool CharacterSet::isEmpty() const { return impl_->set.isEmpty(); }
 
 QString trimmed(QStringView text, const CharacterSet& set) {
+  const TextRange first = findFirstNotOf(text, set);
+  if (!first.isFound()) return QStringLiteral("");
   const UChar* units = icu_text::uchars(text);
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t start = 0;
-  while (start < length) {
-    int32_t next = start;
-    UChar32 c;
-    U16_NEXT(units, next, length, c);
-    if (!set.contains(static_cast<char32_t>(c))) break;
-    start = next;
-  }
-  int32_t end = length;
+  const auto start = static_cast<int32_t>(first.location);
+  auto end = static_cast<int32_t>(text.size());
   while (end > start) {
     int32_t previous = end;
     UChar32 c;
@@ -114,15 +108,27 @@ QString trimmed(QStringView text, const CharacterSet& set) {
   return text.mid(start, end - start).toString();
 }
 
-TextRange findFirstOf(QStringView text, const CharacterSet& set, qsizetype from) {
+namespace {
+
+TextRange findFirst(QStringView text, const CharacterSet& set, qsizetype from, bool member) {
   from = std::clamp<qsizetype>(from, 0, text.size());
   TextRange found;
   icu_text::forEachScalar(text.mid(from), [&](UChar32 c, int32_t start, int32_t end) {
-    if (!set.contains(static_cast<char32_t>(c))) return true;
+    if (set.contains(static_cast<char32_t>(c)) != member) return true;
     found = TextRange{from + start, end - start};
     return false;
   });
   return found;
+}
+
+} // namespace
+
+TextRange findFirstOf(QStringView text, const CharacterSet& set, qsizetype from) {
+  return findFirst(text, set, from, true);
+}
+
+TextRange findFirstNotOf(QStringView text, const CharacterSet& set, qsizetype from) {
+  return findFirst(text, set, from, false);
 }
 
 } // namespace basis

@@ -59,5 +59,7 @@ private:
 QString trimmed(QStringView text, const CharacterSet& set);
 // The UTF-16 range of the first scalar of the set at or after `from`; not found otherwise.
 TextRange findFirstOf(QStringView text, const CharacterSet& set, qsizetype from = 0);
+// The same for the first scalar outside the set (without building the inverted set).
+TextRange findFirstNotOf(QStringView text, const CharacterSet& set, qsizetype from = 0);
 
 } // namespace basis

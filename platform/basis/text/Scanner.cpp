@@ -23,17 +23,12 @@ Scanner::Scanner(QString text) : text_(std::move(text)), skipped_(CharacterSet::
 void Scanner::setLocation(qsizetype location) { location_ = std::clamp<qsizetype>(location, 0, text_.size()); }
 
 bool Scanner::isAtEnd() const {
-  const TextRange next = findFirstOf(text_, skipped_.inverted(), location_);
-  return !next.isFound();
+  return !findFirstNotOf(text_, skipped_, location_).isFound();
 }
 
 void Scanner::skip() {
-  while (location_ < text_.size() && skipped_.containsScalarAt(text_, location_)) {
-    location_ += (text_[location_].isHighSurrogate() && location_ + 1 < text_.size() &&
-                  text_[location_ + 1].isLowSurrogate())
-                     ? 2
-                     : 1;
-  }
+  const TextRange next = findFirstNotOf(text_, skipped_, location_);
+  location_ = next.isFound() ? next.location : text_.size();
 }
 
 bool Scanner::scanString(QStringView expected) {
@@ -59,7 +54,7 @@ std::optional<QString> Scanner::scanUpToString(QStringView stop) {
 std::optional<QString> Scanner::scanCharacters(const CharacterSet& set) {
   const qsizetype start = location_;
   skip();
-  const TextRange outside = findFirstOf(text_, set.inverted(), location_);
+  const TextRange outside = findFirstNotOf(text_, set, location_);
   return take(start, outside.isFound() ? outside.location : text_.size());
 }
 
