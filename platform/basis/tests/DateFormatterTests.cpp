@@ -89,6 +89,12 @@ TEST(DateFormatter, MissingFieldsComeFromTheDefaultDateAndTwoDigitYearsFromTheWi
   birthday.setDefaultDate(utc(2000, 1, 1));
   EXPECT_EQ(text(birthday.date("02-29")), text(utc(2000, 2, 29)));  // 2000 is a leap year
 
+  // A zone read by one parse does not leak into the next one's default fields.
+  DateFormatter zoned = machineFormatter("HH:mm XXX");
+  zoned.setDefaultDate(utc(2000, 1, 1, 1));
+  EXPECT_EQ(text(zoned.date("10:30 -05:00")), text(utc(2000, 1, 1, 15, 30)));
+  EXPECT_EQ(text(zoned.date("10:30 Z")), text(utc(2000, 1, 1, 10, 30)));
+
   DateFormatter shortYear = machineFormatter("yy-MM-dd");
   shortYear.setTwoDigitStartDate(utc(1950, 1, 1));
   EXPECT_EQ(text(shortYear.date("49-06-01")), text(utc(2049, 6, 1)));
