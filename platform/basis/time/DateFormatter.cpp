@@ -248,7 +248,10 @@ std::optional<Date> DateFormatter::date(const QString& text) const {
   if (impl_->defaultDate) {
     calendar->setTime(toUDate(*impl_->defaultDate), status);
   } else {
+    // Without a default date, fields the pattern lacks take the values of 2000-01-01
+    // 00:00 in the formatter's zone, as the platform's formatters read them.
     calendar->clear();
+    calendar->set(UCAL_YEAR, 2000);
   }
   const icu::UnicodeString source = aliasOf(text);
   icu::ParsePosition position(0);
