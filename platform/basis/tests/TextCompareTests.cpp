@@ -1,6 +1,10 @@
 #include "basis/text/CaseMapping.h"
+#include "basis/text/CharacterSet.h"
 #include "basis/text/Collator.h"
+#include "basis/text/Graphemes.h"
 #include "basis/text/Normalization.h"
+#include "basis/text/Regex.h"
+#include "basis/text/Transliteration.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +151,24 @@ TEST(TextCompare, OneCollatorServesManyThreads) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(TextCompare, NullTextIsEmptyTextEverywhere) {
+  const QString null;
+  EXPECT_EQ(basis::graphemeCount(null), 0);
+  EXPECT_EQ(basis::scalarCount(null), 0);
+  EXPECT_TRUE(basis::isGraphemeBoundary(null, 0));
+  EXPECT_EQ(basis::graphemeRangeAt(null, 0), std::nullopt);
+  EXPECT_EQ(basis::utf16IndexFromGrapheme(null, 0), 0);
+  EXPECT_TRUE(basis::canonicallyEqual(null, u""));
+  EXPECT_FALSE(basis::canonicallyEqual(null, u"\u0301"));
+  EXPECT_EQ(basis::canonicalHash(null), basis::canonicalHash(u""));
+  EXPECT_TRUE(basis::toUpper(null, u"tr").isEmpty());
+  EXPECT_TRUE(basis::folded(null, basis::FoldCase | basis::FoldDiacritics | basis::FoldWidth).isEmpty());
+  EXPECT_EQ(basis::Collator::standard(u"en").compare(null, u""), 0);
+  EXPECT_LT(basis::Collator::standard(u"en").compare(null, u"a"), 0);
+  EXPECT_TRUE(basis::trimmed(null, basis::CharacterSet::whitespace()).isEmpty());
+  EXPECT_TRUE(basis::strippingMarks(null).isEmpty());
+  EXPECT_FALSE(basis::Regex(u"x*").allMatches(null).empty()) << "an empty match in empty text";
+  EXPECT_FALSE(basis::Regex(u"x").hasMatch(null));
 }

@@ -42,6 +42,15 @@ QString foldCase(const QString& text, bool turkicRules) {
          }).value_or(text);
 }
 
+// Every <wide> and <narrow> character lies in U+3000 (ideographic space) or in the
+// Halfwidth and Fullwidth Forms block; most texts hold none and skip the fold.
+bool hasWidthVariants(QStringView text) {
+  for (const QChar c : text) {
+    if (c.unicode() == 0x3000 || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF)) return true;
+  }
+  return false;
+}
+
 // Replaces each character whose compatibility decomposition is tagged <wide> or <narrow>
 // by that decomposition: "Ａ" -> "A", half-width "ｶ" -> "カ".
 QString foldWidth(const QString& text) {
@@ -70,17 +79,17 @@ QString toLower(QStringView text, QStringView locale) { return mapCase(text, loc
 
 QString folded(QStringView text, FoldOptions options, QStringView locale) {
   QString out = text.toString();
-  if (options & FoldWidth) out = foldWidth(out);
+  if ((options & FoldWidth) && hasWidthVariants(out)) out = foldWidth(out);
   if (options & FoldCase) out = foldCase(out, turkic(locale));
-  if (options & FoldDiacritics) {
-    out = strippingMarks(out);
-  }
+  if (options & FoldDiacritics) return strippingMarks(out);  // composes its result
   // Case folding can leave decomposed sequences (e.g. "ǰ" folds to "j" + U+030C), so the
   // result is composed once more to make equal texts equal code unit for code unit.
-  return normalized(out, NormalizationForm::NFC);
+  if (!isNormalized(out, NormalizationForm::NFC)) out = normalized(out, NormalizationForm::NFC);
+  return out;
 }
 
 bool equalFolded(QStringView a, QStringView b, FoldOptions options, QStringView locale) {
+  if (a == b) return true;
   return folded(a, options, locale) == folded(b, options, locale);
 }
 

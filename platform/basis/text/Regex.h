@@ -35,8 +35,8 @@ private:
   qsizetype offset_;
 };
 
-// One match: range 0 is the whole match, range n capture group n. A group that did not
-// take part in the match has location kNotFound.
+// One match (a plain value, any thread): range 0 is the whole match, range n capture
+// group n. A group that did not take part in the match has location kNotFound.
 class RegexMatch {
 public:
   explicit RegexMatch(std::vector<TextRange> ranges) : ranges_(std::move(ranges)) {}

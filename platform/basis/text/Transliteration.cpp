@@ -53,6 +53,7 @@ QString strippingMarks(QStringView text) {
     if (u_charType(c) != U_NON_SPACING_MARK) out.append(QStringView(decomposed).mid(start, end - start));
     return true;
   });
+  if (out.size() == decomposed.size() && isNormalized(text, NormalizationForm::NFC)) return text.toString();
   return normalized(out, NormalizationForm::NFC);
 }
 
