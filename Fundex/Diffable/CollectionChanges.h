@@ -16,7 +16,7 @@
 
 #include "Fundex/Global/Hashing.h"
 
-#include <nlohmann/json.hpp>
+#include "basis/values/JsonCoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,6 +46,20 @@ public:
 
     bool isRemove() const { return kind == Kind::remove; }
     bool operator==(const Change&) const = default;
+
+    // Encoded as {"isRemove", "offset", "element", "associatedOffset" (null when absent)}.
+    friend void jsonEncode(basis::JsonEncoder& out, const Change& change) {
+      out.set("isRemove", change.isRemove());
+      out.set("offset", change.offset);
+      out.set("element", change.element);
+      out.set("associatedOffset", change.associatedWith);
+    }
+    friend void jsonDecode(const basis::JsonDecoder& in, Change& change) {
+      change.offset = in.get<std::int64_t>("offset");
+      change.element = in.get<Element>("element");
+      change.associatedWith = in.get<std::optional<std::int64_t>>("associatedOffset"); // the key must be present
+      change.kind = in.get<bool>("isRemove") ? Kind::remove : Kind::insert;
+    }
 
     Kind kind = Kind::insert;
     // Position in the new collection (insertion) or the old one (removal).
@@ -132,12 +146,16 @@ public:
 
   bool operator==(const CollectionChanges&) const = default;
 
-  // For decoding: the two lists as read, without checks.
-  static CollectionChanges unchecked(std::vector<Change> insertions, std::vector<Change> removals) {
-    CollectionChanges changes;
-    changes.insertions_ = std::move(insertions);
-    changes.removals_ = std::move(removals);
-    return changes;
+  // Encoded as {"insertions": [...], "removals": [...]}. Decoding throws
+  // basis::CodingException naming the path of a missing key or a value of the wrong
+  // kind; the lists are used as read, without checks.
+  friend void jsonEncode(basis::JsonEncoder& out, const CollectionChanges& changes) {
+    out.set("insertions", changes.insertions_);
+    out.set("removals", changes.removals_);
+  }
+  friend void jsonDecode(const basis::JsonDecoder& in, CollectionChanges& changes) {
+    changes.insertions_ = in.get<std::vector<Change>>("insertions");
+    changes.removals_ = in.get<std::vector<Change>>("removals");
   }
 
 private:
@@ -341,48 +359,6 @@ size_t qHash(const CollectionChanges<Element>& changes, size_t seed = 0) {
     }
   }
   return seed;
-}
-
-// The encoded form: {"insertions": [...], "removals": [...]}, each change
-// {"isRemove", "offset", "element", "associatedOffset" (null when absent)}.
-template <class Element>
-void to_json(nlohmann::ordered_json& json, const CollectionChanges<Element>& changes) {
-  const auto list = [](const auto& changeList) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& c : changeList) {
-      nlohmann::ordered_json item;
-      item["isRemove"] = c.isRemove();
-      item["offset"] = c.offset;
-      item["element"] = c.element;
-      item["associatedOffset"] = c.associatedWith ? nlohmann::ordered_json(*c.associatedWith) : nlohmann::ordered_json(nullptr);
-      array.push_back(std::move(item));
-    }
-    return array;
-  };
-  json = nlohmann::ordered_json::object();
-  json["insertions"] = list(changes.insertions());
-  json["removals"] = list(changes.removals());
-}
-
-// Reads the encoded form; nlohmann's errors (missing key, wrong type) pass on.
-template <class Element>
-void from_json(const nlohmann::ordered_json& json, CollectionChanges<Element>& changes) {
-  using Change = typename CollectionChanges<Element>::Change;
-  const auto list = [](const nlohmann::ordered_json& array) {
-    std::vector<Change> read;
-    for (const auto& item : array) {
-      const auto offset = item.at("offset").template get<std::int64_t>();
-      auto element = item.at("element").template get<Element>();
-      const auto& associated = item.at("associatedOffset");
-      const std::optional<std::int64_t> association =
-          associated.is_null() ? std::nullopt : std::optional<std::int64_t>(associated.template get<std::int64_t>());
-      const bool isRemove = item.at("isRemove").template get<bool>();
-      read.push_back(isRemove ? Change::remove(offset, std::move(element), association)
-                              : Change::insert(offset, std::move(element), association));
-    }
-    return read;
-  };
-  changes = CollectionChanges<Element>::unchecked(list(json.at("insertions")), list(json.at("removals")));
 }
 
 } // namespace zentact

@@ -91,21 +91,24 @@ TEST(CollectionChanges, ApplyInverseAndMovesRoundTrip) {
 }
 
 TEST(CollectionChanges, EncodedForm) {
-  const auto diff = *CollectionChanges<std::string>::make(std::vector<CollectionChanges<std::string>::Change>{
-      CollectionChanges<std::string>::Change::insert(0, "x"),
-      CollectionChanges<std::string>::Change::remove(1, "m", 2),
-      CollectionChanges<std::string>::Change::insert(2, "m", 1),
+  using Strings = CollectionChanges<QString>;
+  const auto diff = *Strings::make(std::vector<Strings::Change>{
+      Strings::Change::insert(0, "x"),
+      Strings::Change::remove(1, "m", 2),
+      Strings::Change::insert(2, "m", 1),
   });
-  const nlohmann::ordered_json json = diff;
-  EXPECT_EQ(json.dump(),
+  const QByteArray bytes = basis::encodeJsonBytes(diff);
+  EXPECT_EQ(bytes.toStdString(),
             R"({"insertions":[{"isRemove":false,"offset":0,"element":"x","associatedOffset":null},)"
             R"({"isRemove":false,"offset":2,"element":"m","associatedOffset":1}],)"
             R"("removals":[{"isRemove":true,"offset":1,"element":"m","associatedOffset":2}]})");
-  EXPECT_EQ(json.get<CollectionChanges<std::string>>(), diff);
-  EXPECT_THROW(nlohmann::ordered_json::parse(R"({"insertions":[{"offset":0,"element":"x"}],"removals":[]})")
-                   .get<CollectionChanges<std::string>>(),
-               nlohmann::json::exception)
-      << "a missing associatedOffset key is an error";
+  EXPECT_EQ(basis::decodeJsonBytes<Strings>(bytes), diff);
+  try {
+    basis::decodeJsonBytes<Strings>(R"({"insertions":[{"offset":0,"element":"x","isRemove":false}],"removals":[]})");
+    FAIL() << "a missing associatedOffset key is an error";
+  } catch (const basis::CodingException& e) {
+    EXPECT_EQ(e.path(), "insertions[0].associatedOffset");
+  }
 }
 
 } // namespace
