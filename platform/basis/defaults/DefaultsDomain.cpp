@@ -128,11 +128,11 @@ bool DefaultsDomain::synchronize() {
     std::lock_guard lock(mutex_);
     if (replacePending_ || !pending_.isEmpty()) {
       ok = flushLocked(changes);
-    } else if (!stamp_ || file_.stamp() != *stamp_) {
+    } else {
       const DefaultsFile::Contents disk = file_.read();
-      if (disk.readable) {
+      if (disk.readable && disk.bytes != known_) {
         mergeLocked(disk.values, changes);
-        stamp_ = disk.stamp;
+        known_ = disk.bytes;
       }
     }
   }
@@ -169,17 +169,17 @@ bool DefaultsDomain::flushLocked(Changes& changes) {
   const DefaultsFile::Lock lock = file_.lock();
   if (!lock.held())
     return false;
-  if (!replacePending_ && (!stamp_ || file_.stamp() != *stamp_)) {
-    // Another process wrote since this one last read: keep its keys.
+  if (!replacePending_) {
     const DefaultsFile::Contents disk = file_.read();
-    if (disk.readable)
+    // Another process wrote since this one last read: keep its keys. An unreadable
+    // file is replaced by what this process holds, its last good state.
+    if (disk.readable && disk.bytes != known_)
       mergeLocked(disk.values, changes);
-    // An unreadable file is replaced by what this process holds, its last good state.
   }
-  const std::optional<FileStamp> written = file_.write(persistent_);
+  std::optional<QByteArray> written = file_.write(persistent_);
   if (!written)
     return false;
-  stamp_ = written;
+  known_ = std::move(written);
   pending_.clear();
   replacePending_ = false;
   return true;

@@ -6,9 +6,9 @@
 //
 // Values: the persistent values (the domain file, merged with this process's
 // writes) over the registered defaults (never stored). Every write goes to disk at
-// once: under the domain file's lock, the file is re-read when another process has
-// replaced it, this process's changed keys are laid over it, and the result replaces
-// the file; so no process drops keys that another one wrote. A write that cannot
+// once: under the domain file's lock, the file is re-read (and merged when its bytes
+// are not the version this process holds), this process's changed keys are laid over
+// it, and the result replaces the file; so no process drops keys that another wrote. A write that cannot
 // reach the disk stays in memory and is retried by the next write or synchronize().
 //
 // Observers of a key get every change of its effective value, with the value before
@@ -86,7 +86,7 @@ private:
   Value::Dictionary registered_;
   QSet<QString> pending_;       // keys written here and not yet on disk
   bool replacePending_ = false; // the whole domain was replaced and is not yet on disk
-  std::optional<FileStamp> stamp_;  // the file version persistent_ holds; none: unknown
+  std::optional<QByteArray> known_;  // the file version persistent_ holds; none: unknown
   ObserverList<Observer> observers_;
 };
 

@@ -13,17 +13,6 @@
 namespace basis::detail {
 
 namespace {
-FileStamp stampOf(const struct stat& st) {
-  FileStamp s;
-  s.exists = true;
-  s.device = st.st_dev;
-  s.inode = st.st_ino;
-  s.size = st.st_size;
-  s.modifiedSeconds = st.st_mtim.tv_sec;
-  s.modifiedNanoseconds = st.st_mtim.tv_nsec;
-  return s;
-}
-
 bool writeAll(int fd, const QByteArray& bytes) {
   const char* p = bytes.constData();
   qsizetype left = bytes.size();
@@ -43,13 +32,6 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 DefaultsFile::DefaultsFile(QString path) : path_(std::move(path)) {}
 
-FileStamp DefaultsFile::stamp() const {
-  struct stat st;
-  if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
-    return FileStamp{};
-  return stampOf(st);
-}
-
 DefaultsFile::Contents DefaultsFile::read() const {
   Contents contents;
   const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
@@ -57,22 +39,18 @@ DefaultsFile::Contents DefaultsFile::read() const {
     contents.readable = (errno == ENOENT);
     return contents;
   }
-  struct stat st;
-  QByteArray bytes;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    contents.stamp = stampOf(st);
-    char buffer[16384];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n < 0)
-        ok = false;
-      if (n <= 0)
-        break;
-      bytes.append(buffer, n);
-    }
+  QByteArray& bytes = contents.bytes;
+  bool ok = true;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    bytes.append(buffer, n);
   }
   ::close(fd);
   if (ok && bytes.isEmpty())
@@ -111,7 +89,7 @@ DefaultsFile::Lock DefaultsFile::lock() const {
   return Lock(fd);
 }
 
-std::optional<FileStamp> DefaultsFile::write(const Value::Dictionary& values) const {
+std::optional<QByteArray> DefaultsFile::write(const Value::Dictionary& values) const {
   QByteArray bytes;
   try {
     bytes = writePropertyList(Value(values), PropertyListFormat::Xml);
@@ -122,16 +100,15 @@ std::optional<FileStamp> DefaultsFile::write(const Value::Dictionary& values) co
   const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
   if (fd < 0)
     return std::nullopt;
-  struct stat st;
   // fsync before rename: after a crash the name points at the old file or the
   // complete new one, never at an empty one.
-  const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+  const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok || ::rename(tempPath.constData(), QFile::encodeName(path_).constData()) != 0) {
     ::unlink(tempPath.constData());
     return std::nullopt;
   }
-  return stampOf(st);
+  return bytes;
 }
 
 } // namespace basis::detail

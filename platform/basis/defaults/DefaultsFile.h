@@ -15,38 +15,25 @@
 
 #include <QString>
 #include <optional>
-#include <sys/types.h>
 
 namespace basis::detail {
-
-// What identifies one version of the file: a replaced file has a new inode, an
-// edited one a new size or modification time.
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long modifiedSeconds = 0;
-  long modifiedNanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
-};
 
 class DefaultsFile {
 public:
   explicit DefaultsFile(QString path);
   const QString& path() const { return path_; }
 
-  // The version on disk now (exists false when there is no file).
-  FileStamp stamp() const;
-
   struct Contents {
     Value::Dictionary values;
-    FileStamp stamp;
+    // The file's bytes: what tells one version from another. Inode, size and
+    // modification time do not: a replaced file may reuse a freed inode within the
+    // same timestamp tick.
+    QByteArray bytes;
     // False when the file exists but is not a property-list dictionary (or cannot be
     // read); values is then empty and must not replace what the caller knows.
     bool readable = true;
   };
-  // A missing file reads as an empty, readable dictionary.
+  // A missing file reads as an empty, readable dictionary with no bytes.
   Contents read() const;
 
   // The cross-process write lock, held while the object lives.
@@ -65,9 +52,9 @@ public:
   // Blocks until the lock is free; held() is false when the lock file cannot be made.
   Lock lock() const;
 
-  // Replaces the file with the dictionary (mode 0600). Returns the new file's stamp,
-  // or none when it could not be written (the old file is then untouched).
-  std::optional<FileStamp> write(const Value::Dictionary& values) const;
+  // Replaces the file with the dictionary (mode 0600). Returns the bytes written, or
+  // none when it could not be written (the old file is then untouched).
+  std::optional<QByteArray> write(const Value::Dictionary& values) const;
 
 private:
   QString path_;

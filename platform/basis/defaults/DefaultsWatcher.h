@@ -6,7 +6,8 @@
 //
 // Events that arrive together are coalesced: the thread drains every event that is
 // ready before it re-reads, so a burst of writes costs one re-read per domain, and a
-// domain whose file is still the version it holds (its own write) reads nothing.
+// domain whose file still holds the bytes it last wrote or read (its own write)
+// changes nothing.
 //
 // Thread-safety: watch() may be called from any thread. The watcher lives until the
 // process ends; its destructor stops and joins the thread.

@@ -255,10 +255,14 @@ std::optional<QString> decodeTextWithFallbacks(QByteArrayView bytes, QStringView
     if (auto text = decodeText(bytes, *guess)) return text;
   }
 
+  // The single-byte Western charsets come before BOM-less UTF-16: UTF-16 accepts
+  // almost any even-length data, so trying it first would turn an unlabelled Latin-1
+  // file ("\xE9a") into CJK text. Clear UTF-16 evidence was already taken by the
+  // guess above.
   static constexpr TextEncoding kFallbacks[] = {
-      TextEncoding::UTF8,        TextEncoding::UTF16,     TextEncoding::UTF16LE,
-      TextEncoding::UTF16BE,     TextEncoding::Windows1252, TextEncoding::ISOLatin1,
-      TextEncoding::ShiftJIS,    TextEncoding::ASCII,
+      TextEncoding::UTF8,     TextEncoding::Windows1252, TextEncoding::ISOLatin1,
+      TextEncoding::UTF16,    TextEncoding::UTF16LE,     TextEncoding::UTF16BE,
+      TextEncoding::ShiftJIS, TextEncoding::ASCII,
   };
   for (const TextEncoding encoding : kFallbacks) {
     if (auto text = decodeText(bytes, encoding)) return text;

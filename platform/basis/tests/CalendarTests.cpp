@@ -49,6 +49,10 @@ TEST(Calendar, DateFromComponentsRollsOverAndReadsInTheRightZone) {
   fine.second = 9;
   fine.nanosecond = 123000000;
   EXPECT_NEAR(utcCalendar.date(fine)->unixTime(), utc(2024, 3, 5, 14, 7, 9.123).unixTime(), 1e-6);
+  DateComponents noYear;
+  noYear.month = 3;
+  noYear.day = 5;
+  EXPECT_EQ(utcCalendar.component(CalendarUnit::year, *utcCalendar.date(noYear)), 1);
   DateComponents huge;
   huge.year = 1LL << 40;
   EXPECT_FALSE(utcCalendar.date(huge));

@@ -82,12 +82,17 @@ TEST(DateFormatter, StrictParsingReadsOnlyWholeValidText) {
 
 TEST(DateFormatter, MissingFieldsComeFromTheDefaultDateAndTwoDigitYearsFromTheWindow) {
   DateFormatter time = machineFormatter("HH:mm");
-  EXPECT_EQ(text(time.date("10:30")), text(utc(1970, 1, 1, 10, 30)));
-  time.setDefaultDate(utc(2000, 1, 1));
   EXPECT_EQ(text(time.date("10:30")), text(utc(2000, 1, 1, 10, 30)));
+  time.setDefaultDate(utc(2024, 5, 6));
+  EXPECT_EQ(text(time.date("10:30")), text(utc(2024, 5, 6, 10, 30)));
   DateFormatter birthday = machineFormatter("MM-dd");
-  birthday.setDefaultDate(utc(2000, 1, 1));
   EXPECT_EQ(text(birthday.date("02-29")), text(utc(2000, 2, 29)));  // 2000 is a leap year
+
+  // A zone read by one parse does not leak into the next one's default fields.
+  DateFormatter zoned = machineFormatter("HH:mm XXX");
+  zoned.setDefaultDate(utc(2000, 1, 1, 1));
+  EXPECT_EQ(text(zoned.date("10:30 -05:00")), text(utc(2000, 1, 1, 15, 30)));
+  EXPECT_EQ(text(zoned.date("10:30 Z")), text(utc(2000, 1, 1, 10, 30)));
 
   DateFormatter shortYear = machineFormatter("yy-MM-dd");
   shortYear.setTwoDigitStartDate(utc(1950, 1, 1));

@@ -290,6 +290,9 @@ std::optional<Date> Calendar::date(const DateComponents& components) const {
   }
   if (components.timeZone) calendar->adoptTimeZone(IcuAccess::zone(*components.timeZone).release());
   calendar->clear();
+  // A date without a year lies in year 1, as the platform's calendars place it (ICU alone
+  // would pick 1970).
+  if (!components.year && !components.yearForWeekOfYear) calendar->set(UCAL_YEAR, 1);
   if (!setFields(*calendar, components)) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const double udate = calendar->getTime(status);

@@ -5,9 +5,10 @@
 // Rules the callers rely on:
 //   - date(components) rolls fields over (day 31 of April is 1 May) and reads the fields
 //     in the components' zone when they carry one, else in the calendar's; absent fields
-//     below the largest given one take their lowest value (midnight). A wall time that a
-//     daylight-saving change skips moves forward by the gap (2:30 becomes 3:30); a wall time
-//     that occurs twice means its first occurrence. None only when ICU cannot place it.
+//     below the largest given one take their lowest value (midnight), a missing year is
+//     year 1. A wall time that a daylight-saving change skips moves forward by the gap
+//     (2:30 becomes 3:30); one that occurs twice means its first occurrence. None only
+//     when ICU cannot place the fields.
 //   - dateByAdding keeps the wall-clock time for days and larger units and clamps a day
 //     the target month lacks (31 January + 1 month = 29 February in a leap year); hours
 //     and smaller units are absolute durations. With wrapping, a field rolls within its

@@ -31,13 +31,17 @@ struct DateFormatter::Impl {
 
   mutable std::mutex mutex;
   mutable std::unique_ptr<icu::SimpleDateFormat> format;  // built on first use
+  mutable std::unique_ptr<icu::Calendar> parseCalendar;   // reused by every parse
 
   Impl() = default;
   Impl(const Impl& o)
       : pattern(o.pattern), dateStyle(o.dateStyle), timeStyle(o.timeStyle), fromStyles(o.fromStyles), locale(o.locale),
         zone(o.zone), calendar(o.calendar), lenient(o.lenient), defaultDate(o.defaultDate), twoDigitStart(o.twoDigitStart) {}
 
-  void changed() { format.reset(); }
+  void changed() {
+    format.reset();
+    parseCalendar.reset();
+  }
 
   void applyStyles() {
     if (dateStyle == Style::none && timeStyle == Style::none) {
@@ -78,6 +82,7 @@ struct DateFormatter::Impl {
       status = U_ZERO_ERROR;
       made->set2DigitYearStart(toUDate(*twoDigitStart), status);
     }
+    parseCalendar.reset(made->getCalendar()->clone());
     format = std::move(made);
     return format.get();
   }
@@ -235,12 +240,18 @@ std::optional<Date> DateFormatter::date(const QString& text) const {
   std::lock_guard lock(impl_->mutex);
   const icu::SimpleDateFormat* format = impl_->ensureFormat();
   if (!format || text.isEmpty()) return std::nullopt;
-  std::unique_ptr<icu::Calendar> calendar(format->getCalendar()->clone());
+  icu::Calendar* calendar = impl_->parseCalendar.get();
+  // Parsing a zone field moves the work calendar into the parsed zone; the next parse
+  // starts from the formatter's own zone again.
+  if (calendar->getTimeZone() != format->getTimeZone()) calendar->setTimeZone(format->getTimeZone());
   UErrorCode status = U_ZERO_ERROR;
   if (impl_->defaultDate) {
     calendar->setTime(toUDate(*impl_->defaultDate), status);
   } else {
+    // Without a default date, fields the pattern lacks take the values of 2000-01-01
+    // 00:00 in the formatter's zone, as the platform's formatters read them.
     calendar->clear();
+    calendar->set(UCAL_YEAR, 2000);
   }
   const icu::UnicodeString source = aliasOf(text);
   icu::ParsePosition position(0);

@@ -6,7 +6,7 @@
 // strict parsing. Machine formats set Locale::enUSPOSIX() so that the user's locale cannot
 // change digits, calendars or day periods. Parsing must consume the whole text; strict
 // parsing also rejects fields out of range (30 February) and loose spacing. Fields that the
-// pattern lacks take the values of defaultDate() when one is set, else of 1970-01-01 00:00
+// pattern lacks take the values of defaultDate() when one is set, else of 2000-01-01 00:00
 // in the formatter's zone.
 //
 // Thread-safety: any thread may use one formatter, concurrently too; the ICU format object
