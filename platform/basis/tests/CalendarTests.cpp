@@ -303,6 +303,11 @@ TEST(Calendar, NextDateMatchingComponents) {
   past.year = 2000;
   EXPECT_FALSE(calendarIn("UTC").nextDate(utc(2024, 1, 1), past));
   EXPECT_FALSE(calendarIn("UTC").nextDate(utc(2024, 1, 1), DateComponents{}));
+  // Fields no date has end the search in both directions instead of running on.
+  for (const auto direction : {D::forward, D::backward}) {
+    EXPECT_FALSE(calendarIn("UTC").nextDate(utc(2024, 1, 1), md(2, 30), P::strict, direction));
+    EXPECT_FALSE(calendarIn("UTC").nextDate(utc(2024, 1, 1), md(13, 1), P::strict, direction));
+  }
 }
 
 TEST(Calendar, SettingAComponent) {
