@@ -1,6 +1,7 @@
 #include "basis/encoding/TextEncoding.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/utf8.h>
 
@@ -127,6 +128,17 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Lenient decoding writes U+FFFD for every bad sequence. ICU's own substitute callback
+// writes U+001A instead for some single-byte charsets, which would hide the damage as a
+// control character.
+void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                               UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
+  static const UChar kReplacement = 0xFFFD;
+  *status = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
+
 // Opens the converter for an encoding with the callbacks of the mode. ICU shares the
 // converter tables between instances, so opening per call costs little.
 Converter openConverter(TextEncoding encoding, ConversionMode mode) {
@@ -140,11 +152,7 @@ Converter openConverter(TextEncoding encoding, ConversionMode mode) {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   } else {
-    // Decoding substitutes U+FFFD (not the charset's own substitute, e.g. U+001A).
-    static const UChar replacement[] = {0xFFFD};
-    ucnv_setSubstString(converter.get(), replacement, 1, &status);
-    if (U_FAILURE(status)) status = U_ZERO_ERROR;  // keep the charset's substitute byte
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, nullptr, nullptr, nullptr, &status);
     ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
   }
   return converter;
@@ -247,10 +255,14 @@ std::optional<QString> decodeTextWithFallbacks(QByteArrayView bytes, QStringView
     if (auto text = decodeText(bytes, *guess)) return text;
   }
 
+  // The single-byte Western charsets come before BOM-less UTF-16: UTF-16 accepts
+  // almost any even-length data, so trying it first would turn an unlabelled Latin-1
+  // file ("\xE9a") into CJK text. Clear UTF-16 evidence was already taken by the
+  // guess above.
   static constexpr TextEncoding kFallbacks[] = {
-      TextEncoding::UTF8,        TextEncoding::UTF16,     TextEncoding::UTF16LE,
-      TextEncoding::UTF16BE,     TextEncoding::Windows1252, TextEncoding::ISOLatin1,
-      TextEncoding::ShiftJIS,    TextEncoding::ASCII,
+      TextEncoding::UTF8,     TextEncoding::Windows1252, TextEncoding::ISOLatin1,
+      TextEncoding::UTF16,    TextEncoding::UTF16LE,     TextEncoding::UTF16BE,
+      TextEncoding::ShiftJIS, TextEncoding::ASCII,
   };
   for (const TextEncoding encoding : kFallbacks) {
     if (auto text = decodeText(bytes, encoding)) return text;

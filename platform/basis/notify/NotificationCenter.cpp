@@ -2,12 +2,15 @@
 
 #include "basis/notify/ObserverList.h"
 
+#include <optional>
+
 namespace basis {
 
 namespace {
 struct Observer {
   QString name;
   const void* sender;
+  std::optional<DispatchQueue> queue;  // none: on the posting thread
   NotificationCenter::Handler handler;
 
   bool matches(const Notification& n) const {
@@ -30,13 +33,21 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 }
 
 ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender, Handler handler) {
-  return impl_->observers.add(Observer{name, sender, std::move(handler)});
+  return impl_->observers.add(Observer{name, sender, std::nullopt, std::move(handler)});
+}
+
+ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender, const DispatchQueue& queue, Handler handler) {
+  return impl_->observers.add(Observer{name, sender, queue, std::move(handler)});
 }
 
 void NotificationCenter::post(const Notification& notification) {
   const auto snapshot = impl_->observers.snapshot();
   for (const auto& node : *snapshot) {
-    if (node->observer.matches(notification))
+    if (!node->observer.matches(notification))
+      continue;
+    if (node->observer.queue)
+      node->observer.queue->async([node, notification] { Observers::callIfActive(*node, [&](Observer& o) { o.handler(notification); }); });
+    else
       Observers::callIfActive(*node, [&](Observer& o) { o.handler(notification); });
   }
 }

@@ -4,9 +4,12 @@
 // An observer names the notification it wants (an empty name takes every name) and
 // optionally a sender (nullptr takes every sender). post() delivers synchronously, on
 // the posting thread, to the matching observers present when the post began, in the
-// order they were added; an observer added during a post does not get that post. The
-// observation lasts as long as its ObservationToken (see there for what ending it
-// guarantees, also while a post runs on another thread).
+// order they were added; an observer added during a post does not get that post. An
+// observer added with a queue gets a copy of the notification in a block given to
+// that queue instead (in posting order for a serial queue), after post() returned.
+// The observation lasts as long as its ObservationToken (see there for what ending it
+// guarantees, also while a post runs on another thread); a queued delivery whose
+// observation has ended by the time it runs does nothing.
 //
 // There is one default centre for the process and any number of separately made
 // ones; centres never share observers.
@@ -15,6 +18,7 @@
 // observer (posting, adding, ending observations). A centre owns its observer list;
 // tokens may outlive it.
 
+#include "basis/dispatch/DispatchQueue.h"
 #include "basis/notify/ObservationToken.h"
 #include "basis/values/Value.h"
 
@@ -46,6 +50,8 @@ public:
 
   // Observes `name` (empty: every name) from `sender` (nullptr: every sender).
   [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender, Handler handler);
+  // The same, delivered on `queue` (DispatchQueue::main() for the main thread).
+  [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender, const DispatchQueue& queue, Handler handler);
 
   void post(const Notification& notification);
   void post(const QString& name, const void* sender = nullptr, const Value& userInfo = Value());

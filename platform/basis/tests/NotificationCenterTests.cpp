@@ -1,3 +1,4 @@
+#include "basis/dispatch/TestLoop.h"
 #include "basis/notify/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,33 @@ TEST(NotificationCenter, PostsFromManyThreadsReachEveryObserverOnce) {
   for (auto& t : threads)
     t.join();
   EXPECT_EQ(count.load(), 1000);
+}
+
+TEST(NotificationCenter, QueuedObserversGetACopyOnTheirQueueUnlessEndedFirst) {
+  basis::TestLoop loop;
+  NotificationCenter center;
+  const basis::DispatchQueue serial(QStringLiteral("com.ostrel.tests.notify"));
+  std::vector<QString> onMain;
+  std::atomic<bool> onSerialQueue{false};
+  auto mainToken = center.addObserver(QStringLiteral("n"), nullptr, basis::DispatchQueue::main(), [&](const Notification& n) {
+    EXPECT_TRUE(basis::DispatchQueue::isMainThread());
+    onMain.push_back(n.userInfo[QStringLiteral("v")].toString().value_or(QString()));
+  });
+  auto serialToken = center.addObserver(QStringLiteral("n"), nullptr, serial, [&](const Notification&) { onSerialQueue = serial.isCurrent(); });
+  int endedCalls = 0;
+  auto ended = center.addObserver(QStringLiteral("n"), nullptr, basis::DispatchQueue::main(), [&](const Notification&) { ++endedCalls; });
+
+  std::thread([&] {
+    for (const char* v : {"first", "second"}) {
+      Value info;
+      info.insert(QStringLiteral("v"), v);
+      center.post(QStringLiteral("n"), nullptr, info);
+    }
+  }).join();
+  EXPECT_TRUE(onMain.empty());  // nothing runs on the main thread until the loop does
+  ended.cancel();               // ended while its deliveries wait in the queue
+  loop.drain();
+  EXPECT_EQ(onMain, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")}));
+  EXPECT_TRUE(onSerialQueue.load());
+  EXPECT_EQ(endedCalls, 0);
 }

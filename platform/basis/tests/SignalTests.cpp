@@ -1,3 +1,4 @@
+#include "basis/dispatch/TestLoop.h"
 #include "basis/notify/Signal.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,11 @@ TEST(Signal, DeliversToCurrentSubscribersInOrderUntilTheirTokensEnd) {
   ObservationToken moved = std::move(a);  // moving keeps the subscription
   EXPECT_FALSE(a.isActive());
   signal.send(3);
-  moved.cancel();
+  moved = signal.subscribe([&](const int& v) { seen.push_back({'c', v}); });  // replacing a token ends its observation
   signal.send(4);
-  EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}}));
+  moved.cancel();
+  signal.send(5);
+  EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}, {'c', 4}}));
   EXPECT_FALSE(signal.hasSubscribers());
 }
 
@@ -115,4 +118,27 @@ TEST(Signal, ManyThreadsSendSubscribeAndUnsubscribeAtOnce) {
   for (auto& t : threads)
     t.join();
   EXPECT_EQ(total.load(), 2000);
+}
+
+TEST(Signal, SubscribersOnTheMainQueueGetValuesInOrderWhenTheLoopRuns) {
+  basis::TestLoop loop;
+  Signal<QString> signal;
+  std::vector<QString> received;
+  auto token = signal.subscribe(basis::DispatchQueue::main(), [&](const QString& v) {
+    EXPECT_TRUE(basis::DispatchQueue::isMainThread());
+    received.push_back(v);
+  });
+  std::thread([&] {
+    QString value = QStringLiteral("a");
+    signal.send(value);
+    value = QStringLiteral("b");  // the queued delivery holds its own copy
+    signal.send(value);
+  }).join();
+  EXPECT_TRUE(received.empty());
+  loop.drain();
+  EXPECT_EQ(received, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+  signal.send(QStringLiteral("c"));
+  token.cancel();
+  loop.drain();
+  EXPECT_EQ(received.size(), 2u);
 }

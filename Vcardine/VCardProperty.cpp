@@ -1,0 +1,158 @@
+#include "Vcardine/VCardProperty.h"
+
+#include "Vcardine/VCardText.h"
+#include "Vcardine/VCardUtils.h"
+#include "Vcardine/values/VCardDateTimeValue.h"
+#include "Vcardine/values/VCardTextValue.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
+
+namespace zentact::vcard {
+
+namespace {
+
+using TypeTable = QMap<QString, QString>;
+
+struct PropertyTables {
+  TypeTable defaultType, defaultTypeV23, equivalentType;
+  QSet<QString> multiValues;
+
+  PropertyTables() {
+    auto add = [](TypeTable& t, const char* type, const char* names) {
+      for (const QString& n : QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts))
+        t.insert(n, QString::fromLatin1(type));
+    };
+    add(defaultType, "text",
+        "AGENT BIRTHPLACE CATEGORIES CLASS CLIENTPIDMAP DEATHPLACE EMAIL EXPERTISE FN HOBBY INTEREST KIND LABEL "
+        "LANG MAILER NAME NICKNAME NOTE PRODID PROFILE ROLE SORT-STRING TEL TITLE TZ UID VERSION XML");
+    add(defaultType, "uri",
+        "CALADRURI CALURI FBURL GEO IMPP KEY LOGO MEMBER ORG-DIRECTORY PHOTO RELATED SOUND SOURCE URL "
+        "X-SOCIALPROFILE X-ADDRESSBOOKSERVER-MEMBER X-OSTREL-ATTACH");
+    add(defaultType, "date-and-or-time", "ANNIVERSARY BDAY DEATHDATE");
+    add(defaultType, "date", "X-ABDate X-ANNIVERSARY X-CUSTOMDATE");
+    add(defaultType, "timestamp", "REV X-CREATED");
+    add(defaultType, "Address", "ADR");
+    add(defaultType, "N", "N");
+    add(defaultType, "Org", "ORG");
+    add(defaultType, "Gender", "GENDER");
+    add(defaultType, "Custom", "X-CUSTOM");
+    add(defaultType, "BINARY", "X-MS-CARDPICTURE");
+    add(defaultTypeV23, "BINARY", "KEY LOGO PHOTO SOUND");
+    add(defaultTypeV23, "Geo3.0", "GEO");
+    add(defaultTypeV23, "utc-offset", "TZ");
+    add(equivalentType, "text", "Address N Gender Org Geo3.0 Custom");
+    multiValues = {u"NICKNAME"_qs, u"CATEGORIES"_qs, u"X-OSTREL-LOCAL-CATEGORIES"_qs};
+  }
+};
+
+const PropertyTables& tables() {
+  static const PropertyTables t;
+  return t;
+}
+
+} // namespace
+
+std::shared_ptr<VCardProperty> VCardProperty::propertyWithName(const QString& name, std::shared_ptr<VCardValue> value) {
+  auto p = std::make_shared<VCardProperty>();
+  p->m_name = name;
+  p->m_value = std::move(value);
+  return p;
+}
+
+std::shared_ptr<VCardProperty> VCardProperty::propertyWithTextValue(const QString& name, const QString& text) {
+  return propertyWithName(name, VCardTextValue::valueWithText(text));
+}
+
+std::shared_ptr<VCardProperty> VCardProperty::propertyForVersion(long version) {
+  switch (version) {
+    case 2: return propertyWithTextValue(u"VERSION"_qs, u"2.1"_qs);
+    case 3: return propertyWithTextValue(u"VERSION"_qs, u"3.0"_qs);
+    case 4: return propertyWithTextValue(u"VERSION"_qs, u"4.0"_qs);
+    default: throw VCardInvalidArgument(QStringLiteral("vCard: invalid version: %1").arg(version));
+  }
+}
+
+QString VCardProperty::defaultTypeForVersion(int version) const {
+  if (version < 4)
+    if (auto t = objectForCaseInsensitiveKey(tables().defaultTypeV23, m_name)) return *t;
+  if (auto t = objectForCaseInsensitiveKey(tables().defaultType, m_name)) return *t;
+  return QStringLiteral("text");
+}
+
+int VCardProperty::versionValue() const {
+  if (m_name.compare(u"VERSION", Qt::CaseInsensitive) != 0) return 0;
+  const QString t = textValue();
+  int v = 0;
+  qsizetype i = 0;
+  while (i < t.size() && text::isWhitespaceOrLineBreak(t[i].unicode())) ++i;
+  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && v < 100000; ++i) v = v * 10 + (t[i].unicode() - u'0');
+  return v;
+}
+
+QString VCardProperty::textValue() const {
+  if (auto t = std::dynamic_pointer_cast<VCardTextValue>(m_value)) return t->text();
+  return QString();
+}
+
+std::optional<basis::Date> VCardProperty::dateValue() const {
+  auto dt = std::dynamic_pointer_cast<VCardDateTimeValue>(m_value);
+  if (!dt) return std::nullopt;
+  const VCardDateComponents& c = dt->comps();
+  QDate date(c.year.value_or(1), c.month.value_or(1), c.day.value_or(1));
+  QTime time(c.hour.value_or(0), c.minute.value_or(0), c.second.value_or(0));
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  QDateTime when = c.zone ? QDateTime(date, time, QTimeZone(c.zone->utc ? 0 : c.zone->offsetSeconds))
+                          : QDateTime(date, time, QTimeZone::systemTimeZone());
+  return basis::Date::fromUnix(double(when.toSecsSinceEpoch()));
+}
+
+bool VCardProperty::isMultiValueProperty() const { return tables().multiValues.contains(m_name); }
+
+void VCardProperty::addParameter(const std::shared_ptr<VCardParameter>& parameter) {
+  if (!parameter) return;
+  const QString key = parameter->name().toUpper();
+  if (auto it = m_parameterDict.find(key); it != m_parameterDict.end()) {
+    (*it)->addValues(parameter->values());
+    return;
+  }
+  m_parameterDict.insert(key, parameter);
+}
+
+std::shared_ptr<VCardParameter> VCardProperty::parameterWithName(const QString& name) const {
+  return m_parameterDict.value(name.toUpper());
+}
+
+void VCardProperty::removeParameterWithName(const QString& name) { m_parameterDict.remove(name.toUpper()); }
+
+QString VCardProperty::valueOfParameterWithName(const QString& name) const {
+  auto p = parameterWithName(name);
+  return p ? p->firstValue() : QString();
+}
+
+QList<std::shared_ptr<VCardParameter>> VCardProperty::xParameters() const {
+  QList<std::shared_ptr<VCardParameter>> out;
+  for (auto it = m_parameterDict.begin(); it != m_parameterDict.end(); ++it)
+    if (it.key().startsWith(u"X-")) out << *it;
+  return out;
+}
+
+void VCardProperty::addValueParameterIfNecessaryForVersion(int version) {
+  const QString defaultType = defaultTypeForVersion(version);
+  const QString valueType = m_value ? m_value->type() : QString();
+  const QString equivalent = tables().equivalentType.value(defaultType);
+  if ((!valueType.isNull() && valueType.compare(defaultType, Qt::CaseInsensitive) == 0) ||
+      (!equivalent.isNull() && !valueType.isNull() && equivalent.compare(valueType, Qt::CaseInsensitive) == 0) ||
+      defaultType == u"date-and-or-time") {
+    removeParameterWithName(u"VALUE"_qs);
+    return;
+  }
+  if (valueType.isNull()) return;
+  if (valueOfParameterWithName(u"VALUE"_qs).compare(valueType, Qt::CaseInsensitive) != 0)
+    addParameter(VCardParameter::parameterWithName(u"VALUE"_qs, valueType));
+}
+
+QString VCardProperty::equivalentTypeFor(const QString& type) { return tables().equivalentType.value(type); }
+
+} // namespace zentact::vcard

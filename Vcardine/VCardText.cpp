@@ -1,0 +1,190 @@
+#include "Vcardine/VCardText.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/regex.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zentact::vcard::text {
+
+bool isHeaderWhitespace(char32_t c) {
+  return c == u'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+}
+
+bool isWhitespaceOrLineBreak(char32_t c) {
+  return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
+bool isNumeric(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
+bool isUWhiteSpace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
+bool isUppercase(char32_t c) { return u_isUUppercase(UChar32(c)); }
+
+char32_t codePointAt(const QString& s, qsizetype pos) {
+  if (pos < 0 || pos >= s.size()) return 0;
+  QChar c = s[pos];
+  if (c.isHighSurrogate() && pos + 1 < s.size() && s[pos + 1].isLowSurrogate())
+    return QChar::surrogateToUcs4(c, s[pos + 1]);
+  return c.unicode();
+}
+
+char32_t codePointBefore(const QString& s, qsizetype pos) {
+  if (pos <= 0 || pos > s.size()) return 0;
+  QChar c = s[pos - 1];
+  if (c.isLowSurrogate() && pos >= 2 && s[pos - 2].isHighSurrogate())
+    return QChar::surrogateToUcs4(s[pos - 2], c);
+  return c.unicode();
+}
+
+QString trimmed(const QString& s, bool (*isTrimmed)(char32_t)) {
+  qsizetype b = 0, e = s.size();
+  while (b < e) {
+    char32_t c = codePointAt(s, b);
+    if (!isTrimmed(c)) break;
+    b += c > 0xffff ? 2 : 1;
+  }
+  while (e > b) {
+    char32_t c = codePointBefore(s, e);
+    if (!isTrimmed(c)) break;
+    e -= c > 0xffff ? 2 : 1;
+  }
+  if (b == 0 && e == s.size()) return s;
+  return s.mid(b, e - b);
+}
+
+namespace {
+
+// One character break iterator per thread: creating one costs far more than a line.
+icu::BreakIterator* characterIterator() {
+  thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) {
+      std::fprintf(stderr, "Vcardine: cannot create the character break iterator: %s\n", u_errorName(status));
+      std::abort();
+    }
+    return bi;
+  }();
+  return it.get();
+}
+
+bool needsBreakIterator(const QString& s, qsizetype from) {
+  // ASCII without CR has one grapheme per unit; only CR LF joins two ASCII units.
+  for (qsizetype i = from; i < s.size(); ++i) {
+    ushort u = s[i].unicode();
+    if (u > 0x7e || u == u'\r') return true;
+  }
+  return false;
+}
+
+} // namespace
+
+std::vector<qsizetype> graphemeBoundaries(const QString& s) {
+  std::vector<qsizetype> out;
+  out.reserve(size_t(s.size()) + 1);
+  if (!needsBreakIterator(s, 0)) {
+    for (qsizetype i = 0; i <= s.size(); ++i) out.push_back(i);
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  UText ut = UTEXT_INITIALIZER;
+  utext_openUChars(&ut, reinterpret_cast<const UChar*>(s.utf16()), s.size(), &status);
+  icu::BreakIterator* bi = characterIterator();
+  bi->setText(&ut, status);
+  for (int32_t p = bi->first(); p != icu::BreakIterator::DONE; p = bi->next()) out.push_back(p);
+  utext_close(&ut);
+  if (out.empty() || out.back() != s.size()) out.push_back(s.size());
+  return out;
+}
+
+qsizetype nextGraphemeBoundary(const QString& s, qsizetype pos) {
+  if (pos >= s.size()) return s.size();
+  ushort u = s[pos].unicode();
+  if (u < 0x7f && u != u'\r' && (pos + 1 >= s.size() || s[pos + 1].unicode() < 0x300)) return pos + 1;
+  UErrorCode status = U_ZERO_ERROR;
+  UText ut = UTEXT_INITIALIZER;
+  utext_openUChars(&ut, reinterpret_cast<const UChar*>(s.utf16()), s.size(), &status);
+  icu::BreakIterator* bi = characterIterator();
+  bi->setText(&ut, status);
+  int32_t next = bi->following(int32_t(pos));
+  utext_close(&ut);
+  return next == icu::BreakIterator::DONE ? s.size() : next;
+}
+
+void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&)) {
+  std::stable_sort(names.begin(), names.end(), [rank](const QString& a, const QString& b) {
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+  });
+}
+
+qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to) {
+  qsizetype n = 0;
+  for (qsizetype i = from; i < to; ++i) {
+    ushort u = s[i].unicode();
+    if (u < 0x80) n += 1;
+    else if (u < 0x800) n += 2;
+    else if (QChar::isHighSurrogate(u) && i + 1 < to && QChar::isLowSurrogate(s[i + 1].unicode())) { n += 4; ++i; }
+    else n += 3;
+  }
+  return n;
+}
+
+struct VCardRegex::Impl {
+  std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage)
+    : impl_(std::make_unique<Impl>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  UParseError perr;
+  icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
+  impl_->pattern.reset(icu::RegexPattern::compile(p, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, perr, status));
+  if (U_FAILURE(status)) {
+    std::fprintf(stderr, failureMessage, u_errorName(status));
+    std::fputc('\n', stderr);
+    std::abort();
+  }
+}
+
+VCardRegex::~VCardRegex() = default;
+
+namespace {
+
+std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, bool firstOnly) {
+  std::vector<VCardRegex::Match> out;
+  // Aliases the QString buffer: no copy of the searched text.
+  icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(alias, status));
+  if (U_FAILURE(status)) return out;
+  const int32_t groups = m->groupCount();
+  while (m->find(status) && U_SUCCESS(status)) {
+    VCardRegex::Match match;
+    match.start = m->start(status);
+    match.end = m->end(status);
+    for (int32_t g = 1; g <= groups; ++g) match.groups.emplace_back(m->start(g, status), m->end(g, status));
+    out.push_back(std::move(match));
+    if (firstOnly) break;
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) const {
+  auto all = runMatches(*impl_->pattern, text, true);
+  if (all.empty()) return std::nullopt;
+  return std::move(all.front());
+}
+
+std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
+  return runMatches(*impl_->pattern, text, false);
+}
+
+} // namespace zentact::vcard::text

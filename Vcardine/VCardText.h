@@ -1,0 +1,83 @@
+#pragma once
+// Character classes, grapheme walking and compiled ICU expressions shared by the
+// reader, the writer and the cleaner. Internal to Vcardine: other libraries use the
+// public helpers of VCardUtils.h instead.
+//
+// Thread-safety: every function may run on any thread. A VCardRegex is compiled once
+// and then only matched against, which is safe from any number of threads.
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zentact::vcard::text {
+
+// Tab plus the Unicode space separators.
+bool isHeaderWhitespace(char32_t c);
+// Whitespace plus LF, VT, FF, CR, NEL and the line and paragraph separators.
+bool isWhitespaceOrLineBreak(char32_t c);
+inline bool isLineTerminator(QChar c) { return c == u'\r' || c == u'\n'; }
+inline bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+inline bool isAsciiOnly(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() > 0x7f) return false;
+  return true;
+}
+
+// Unicode properties of one code point.
+bool isAlphabetic(char32_t c);
+bool isNumeric(char32_t c);
+bool isUWhiteSpace(char32_t c);
+bool isUppercase(char32_t c);
+
+// The code point that starts at / ends just before a UTF-16 position.
+char32_t codePointAt(const QString& s, qsizetype pos);
+char32_t codePointBefore(const QString& s, qsizetype pos);
+
+// Trimming with a code-point predicate.
+QString trimmed(const QString& s, bool (*isTrimmed)(char32_t));
+inline QString trimWhitespaceAndLineBreaks(const QString& s) { return trimmed(s, isWhitespaceOrLineBreak); }
+inline QString trimHeaderWhitespace(const QString& s) { return trimmed(s, isHeaderWhitespace); }
+
+// UTF-16 offsets where user-perceived characters (extended grapheme clusters) start,
+// followed by s.size().
+std::vector<qsizetype> graphemeBoundaries(const QString& s);
+// The end of the grapheme cluster that starts at pos.
+qsizetype nextGraphemeBoundary(const QString& s, qsizetype pos);
+
+// Sorts names by rank, then by plain ordinal comparison (character codes).
+void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&));
+
+// Number of UTF-8 octets the UTF-16 range of s takes.
+qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to);
+
+// A compiled ICU regular expression. Offsets are UTF-16 units of the searched text.
+class VCardRegex {
+public:
+  struct Match {
+    qsizetype start = -1, end = -1;
+    // Capture groups 1..n; start -1 when the group did not take part.
+    std::vector<std::pair<qsizetype, qsizetype>> groups;
+    bool hasGroup(int i) const { return i >= 1 && size_t(i) <= groups.size() && groups[i - 1].first >= 0; }
+    qsizetype groupStart(int i) const { return groups[i - 1].first; }
+    qsizetype groupEnd(int i) const { return groups[i - 1].second; }
+  };
+
+  // Stops the program with failureMessage (filled with ICU's error) when the pattern
+  // does not compile: every pattern of the library is a constant.
+  VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage = "Failed to compile regex: %s");
+  ~VCardRegex();
+
+  std::optional<Match> firstMatch(const QString& text) const;
+  std::vector<Match> allMatches(const QString& text) const;
+  bool matchesAnywhere(const QString& text) const { return firstMatch(text).has_value(); }
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+} // namespace zentact::vcard::text

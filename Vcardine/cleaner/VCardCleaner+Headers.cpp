@@ -1,0 +1,96 @@
+// Property-header recognition: where a header ends, its group and name, and whether
+// a line begins a property or is only value text.
+#include "Vcardine/cleaner/VCardCleaner.h"
+
+namespace zentact::vcard {
+
+using namespace text;
+
+qsizetype VCardCleaner::firstUnquotedColonIndex(const QString& line) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == u'"') quoted = !quoted;
+    else if (c == u':' && !quoted) return i;
+  }
+  return -1;
+}
+
+std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
+  const qsizetype colon = firstUnquotedColonIndex(line);
+  if (colon < 0) return std::nullopt;
+  const QString header = line.left(colon);
+  HeaderParts parts;
+  QString rest = header;
+  if (auto m = groupPrefixRegex().firstMatch(header); m && m->start == 0) {
+    parts.group = header.left(m->end - 1);
+    rest = header.mid(m->end);
+  }
+  if (qsizetype semi = rest.indexOf(u';'); semi >= 0) {
+    rest.truncate(semi);
+    if (rest.endsWith(u'\\')) rest.chop(1);  // TEL\;TYPE=HOME gives TEL
+  }
+  parts.name = asciiUppercased(rest);
+  return parts;
+}
+
+bool VCardCleaner::isAllowlistedProperty(const QString& upperName) {
+  if (allowlistFixedUpper().contains(upperName)) return true;
+  for (const auto* re : allowlistPatternRegexes())
+    if (re->matchesAnywhere(upperName)) return true;
+  return false;
+}
+
+bool VCardCleaner::startsWithAllowedHeader(const QString& line) {
+  auto m = allowedHeaderRegex().firstMatch(line);
+  return m && m->start == 0;
+}
+
+bool VCardCleaner::startsWithAnyHeader(const QString& line) {
+  auto m = anyUpperHeaderRegex().firstMatch(line);
+  return m && m->start == 0;
+}
+
+bool VCardCleaner::isPlausiblePropertyHeader(const QString& line) {
+  const qsizetype colon = firstUnquotedColonIndex(line);
+  if (colon <= 0) return false;
+  QString name = line.left(colon);
+  if (qsizetype semi = name.indexOf(u';'); semi >= 0) name.truncate(semi);
+  if (qsizetype dot = name.indexOf(u'.'); dot >= 0) name = name.mid(dot + 1);
+  if (name.isEmpty() || !isAlphabetic(codePointAt(name, 0))) return false;
+  const QString upper = asciiUppercased(name);
+  for (qsizetype i = 0; i < upper.size();) {
+    const char32_t c = codePointAt(upper, i);
+    if (!(isAlphabetic(c) || isNumeric(c) || c == U'-')) return false;
+    i += c > 0xffff ? 2 : 1;
+  }
+  const QString lower = line.toLower();
+  if (lower.contains(u"://"_qs) || lower.startsWith(u"mailto:"_qs) || lower.startsWith(u"tel:"_qs) || lower.startsWith(u"geo:"_qs)) {
+    // Possibly a bare link split off a value: only a known property or a *URI/*URL
+    // name makes it a property line.
+    return canonicalPropertyTokensUpper().contains(upper) || upper.endsWith(u"URI"_qs) || upper.endsWith(u"URL"_qs);
+  }
+  return true;
+}
+
+int VCardCleaner::countColonsIn(const QString& text) { return int(text.count(u':')); }
+
+bool VCardCleaner::fastContains(const QString& text, const QString& substring) {
+  if (substring.isEmpty()) return false;
+  return text.contains(substring, Qt::CaseInsensitive);
+}
+
+QString VCardCleaner::trimTrailingWhitespace(const QString& text) {
+  qsizetype e = text.size();
+  while (e > 0) {
+    const char32_t c = codePointBefore(text, e);
+    if (!isWhitespaceOrLineBreak(c)) break;
+    e -= c > 0xffff ? 2 : 1;
+  }
+  return e == text.size() ? text : text.left(e);
+}
+
+QString VCardCleaner::asciiUppercased(const QString& text) { return text.toUpper(); }
+QString VCardCleaner::asciiLowercased(const QString& text) { return text.toLower(); }
+
+} // namespace zentact::vcard
