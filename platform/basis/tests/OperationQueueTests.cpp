@@ -2,6 +2,8 @@
 #include "basis/dispatch/OperationQueue.h"
 #include "basis/dispatch/TestLoop.h"
 
+#include "DispatchTestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,16 +13,7 @@
 
 using namespace basis;
 
-namespace {
-struct Log {
-  std::mutex mutex;
-  std::vector<std::string> entries;
-  void add(std::string entry) {
-    std::lock_guard lock(mutex);
-    entries.push_back(std::move(entry));
-  }
-};
-} // namespace
+using Log = DispatchTestLog;
 
 TEST(OperationQueue, DependenciesAcrossQueuesDecideTheOrder) {
   TestLoop loop;
