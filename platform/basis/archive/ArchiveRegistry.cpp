@@ -67,6 +67,13 @@ void ArchiveRegistry::addClassNameAlias(const QString& archivedName, const QStri
   tables_->aliases.insert(archivedName, className);
 }
 
+QStringList ArchiveRegistry::registeredClassNames() const {
+  std::lock_guard lock(tables_->mutex);
+  QStringList names = tables_->byName.keys();
+  names.sort();
+  return names;
+}
+
 std::shared_ptr<const ArchiveRegistry::Entry> ArchiveRegistry::entryForType(std::type_index type) const {
   std::lock_guard lock(tables_->mutex);
   const auto found = tables_->byType.find(type);

@@ -71,6 +71,10 @@ public:
   // `className`.
   void addClassNameAlias(const QString& archivedName, const QString& className);
 
+  // Every registered class name: the widest allowed list a reader can give, for data
+  // whose classes are not known in advance (still only classes with a decoder).
+  QStringList registeredClassNames() const;
+
   std::shared_ptr<const Entry> entryForType(std::type_index type) const;
   // Aliases resolved.
   std::shared_ptr<const Entry> entryForClassName(const QString& archivedName) const;

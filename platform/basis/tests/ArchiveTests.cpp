@@ -201,6 +201,9 @@ TEST(Archive, RefusesDisallowedUnknownAndDamagedArchives) {
   Circle::decoded = 0;
   EXPECT_THROW(KeyedUnarchiver::unarchivedObject<Shape>(circleData, {QStringLiteral("TestGroup")}), ArchiveException);
   EXPECT_EQ(Circle::decoded, 0) << "a class not allowed never runs its decoder";
+  const QStringList everything = basis::ArchiveRegistry::shared().registeredClassNames();
+  EXPECT_TRUE(everything.contains(QStringLiteral("NSError")) && everything.contains(QStringLiteral("TestCircle")));
+  EXPECT_TRUE(KeyedUnarchiver::unarchivedObject<Shape>(circleData, everything)) << "every registered class allowed";
 
   const Value circleFields = Value(Value::Dictionary{{"radius", 2.0}, {"$class", uid(2)}});
   EXPECT_EQ(KeyedUnarchiver::unarchivedObject<Circle>(handArchive({"$null", circleFields, classInfo("OldCircle")}), kShapes)->radius,
