@@ -474,20 +474,18 @@ private:
       ex->sink->didComplete(std::nullopt);
       return;
     }
+    ex->sink->didComplete(failure(*ex, result));
+  }
+
+  static basis::Error failure(Exchange& ex, CURLcode result) {
     long osErrno = 0;
-    curl_easy_getinfo(ex->easy, CURLINFO_OS_ERRNO, &osErrno);
-    ex->sink->didComplete(makeURLError(urlErrorCode(result, osErrno), ex->url, int(result),
-                                       QString::fromUtf8(ex->errorBuffer[0] ? ex->errorBuffer : curl_easy_strerror(result))));
+    curl_easy_getinfo(ex.easy, CURLINFO_OS_ERRNO, &osErrno);
+    return makeURLError(urlErrorCode(result, osErrno), ex.url, int(result),
+                        QString::fromUtf8(ex.errorBuffer[0] ? ex.errorBuffer : curl_easy_strerror(result)));
   }
 
   void finishTrustCheck(Exchange& ex, CURLcode result) {
-    if (result != CURLE_OK) {
-      long osErrno = 0;
-      curl_easy_getinfo(ex.easy, CURLINFO_OS_ERRNO, &osErrno);
-      ex.trustCallback(std::nullopt, makeURLError(urlErrorCode(result, osErrno), ex.url, int(result),
-                                                  QString::fromUtf8(curl_easy_strerror(result))));
-      return;
-    }
+    if (result != CURLE_OK) return ex.trustCallback(std::nullopt, failure(ex, result));
     ServerTrust trust;
     curl_tlssessioninfo* info = nullptr;
     curl_easy_getinfo(ex.easy, CURLINFO_TLS_SSL_PTR, &info);
