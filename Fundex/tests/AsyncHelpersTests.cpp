@@ -1,4 +1,5 @@
 #include "Fundex/Collections/AsyncSequenceExtensions.h"
+#include "Fundex/DispatchQueue/SignalStream.h"
 #include "Fundex/Network/RetryNetworkRequest.h"
 
 #include "basis/dispatch/TestLoop.h"
@@ -141,6 +142,33 @@ TEST(AsyncSequences, MapForEachAndArraySequence) {
   EXPECT_TRUE(threw);
   EXPECT_EQ(afterEnd, std::nullopt) << "none again after the end";
   EXPECT_EQ(fromEmpty, std::nullopt);
+}
+
+TEST(SignalStream, BuffersFromCreationAndUnsubscribesWhenTheStreamEnds) {
+  basis::TestLoop loop;
+  basis::Signal<int> signal;
+  std::vector<int> received;
+  std::optional<basis::TaskHandle<void>> consumer;
+  {
+    auto values = stream(signal);
+    EXPECT_TRUE(signal.hasSubscribers()) << "making the stream subscribes";
+    signal.send(1); // before iteration starts
+    signal.send(2);
+    consumer = basis::detach(
+        [](basis::AsyncStream<int> values, std::vector<int>* received) -> basis::Task<void> {
+          while (auto value = co_await values.next())
+            received->push_back(*value);
+        }(std::move(values), &received),
+        basis::DispatchQueue::main());
+  }
+  loop.drain();
+  signal.send(3);
+  loop.drain();
+  EXPECT_EQ(received, (std::vector<int>{1, 2, 3}));
+  consumer->cancel();
+  loop.drain();
+  EXPECT_TRUE(consumer->isFinished());
+  EXPECT_FALSE(signal.hasSubscribers()) << "the stream's end ends the subscription";
 }
 
 } // namespace
