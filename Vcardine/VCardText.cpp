@@ -6,6 +6,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -156,7 +157,7 @@ VCardRegex::~VCardRegex() = default;
 
 namespace {
 
-std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, bool firstOnly) {
+std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, size_t limit) {
   std::vector<VCardRegex::Match> out;
   // Aliases the QString buffer: no copy of the searched text.
   icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
@@ -170,7 +171,7 @@ std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, cons
     match.end = m->end(status);
     for (int32_t g = 1; g <= groups; ++g) match.groups.emplace_back(m->start(g, status), m->end(g, status));
     out.push_back(std::move(match));
-    if (firstOnly) break;
+    if (out.size() >= limit) break;
   }
   return out;
 }
@@ -178,13 +179,17 @@ std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, cons
 } // namespace
 
 std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) const {
-  auto all = runMatches(*impl_->pattern, text, true);
+  auto all = runMatches(*impl_->pattern, text, 1);
   if (all.empty()) return std::nullopt;
   return std::move(all.front());
 }
 
 std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
-  return runMatches(*impl_->pattern, text, false);
+  return runMatches(*impl_->pattern, text, SIZE_MAX);
+}
+
+size_t VCardRegex::countMatches(const QString& text, size_t limit) const {
+  return runMatches(*impl_->pattern, text, limit).size();
 }
 
 } // namespace zentact::vcard::text

@@ -73,6 +73,8 @@ public:
 
   std::optional<Match> firstMatch(const QString& text) const;
   std::vector<Match> allMatches(const QString& text) const;
+  // The number of matches, counting no further than limit.
+  size_t countMatches(const QString& text, size_t limit) const;
   bool matchesAnywhere(const QString& text) const { return firstMatch(text).has_value(); }
 
 private:

@@ -5,11 +5,13 @@
 
 #include "Fundex/Global/Hashing.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <ranges>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,5 +120,47 @@ C withoutDuplicates(const C& array, KeyFn key) {
   }
   return kept;
 }
+
+// Moves one element from `from` to `to`; nothing happens when either position lies
+// outside the array or they are equal. Towards the front the element ends at `to`.
+// Towards the end, a move by one place swaps the neighbours, and a longer move puts the
+// element in front of the one that stood at `to` (it ends at `to` - 1).
+template <class C>
+void move(C& array, qsizetype from, qsizetype to) {
+  const auto count = static_cast<qsizetype>(std::size(array));
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+    return;
+  if (to < from) {
+    std::rotate(array.begin() + to, array.begin() + from, array.begin() + from + 1);
+  } else if (to == from + 1) {
+    using std::swap;
+    swap(array[from], array[to]);
+  } else {
+    std::rotate(array.begin() + from, array.begin() + from + 1, array.begin() + to);
+  }
+}
+
+// Moves one element so that it lands in front of the element that stood at `toIndex`
+// (at the end when `toIndex` is at least the count): a move by one place towards the
+// end changes nothing. Nothing happens for equal positions, a `fromIndex` outside the
+// array, or a negative `toIndex`.
+template <class C>
+void moveObject(C& array, qsizetype fromIndex, qsizetype toIndex) {
+  const auto count = static_cast<qsizetype>(std::size(array));
+  if (fromIndex == toIndex || fromIndex < 0 || fromIndex >= count || toIndex < 0)
+    return;
+  auto object = std::move(array[fromIndex]);
+  array.erase(array.begin() + fromIndex);
+  const auto remaining = count - 1;
+  if (remaining < toIndex)
+    array.insert(array.end(), std::move(object));
+  else
+    array.insert(array.begin() + (fromIndex < toIndex ? toIndex - 1 : toIndex), std::move(object));
+}
+
+// Appends the text unless a canonically equivalent text is already present.
+void addIfNotPresent(QStringList& array, const QString& text);
+// Appends the text when there is one.
+void addIfNotNil(QStringList& array, const std::optional<QString>& text);
 
 } // namespace zentact

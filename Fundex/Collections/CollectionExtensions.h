@@ -4,6 +4,8 @@
 
 #include "Fundex/Global/Hashing.h"
 
+#include "basis/dispatch/DispatchQueue.h"
+
 #include <QFlags>
 #include <QtGlobal>
 
@@ -44,6 +46,17 @@ bool containsAtLeast(const R& collection, qsizetype count) {
 template <std::ranges::range R>
 auto fullRange(R& collection) {
   return std::ranges::subrange(std::ranges::begin(collection), std::ranges::end(collection));
+}
+
+// Runs body(element) once for every element, concurrently on the shared pool and the
+// calling thread, and returns when all runs have ended. The body must be safe to run
+// on several threads at once.
+template <std::ranges::forward_range R, class Body>
+void forEachInParallel(R& collection, Body&& body) {
+  std::vector<std::ranges::iterator_t<R>> positions;
+  for (auto it = std::ranges::begin(collection); it != std::ranges::end(collection); ++it)
+    positions.push_back(it);
+  basis::DispatchQueue::concurrentPerform(positions.size(), [&](std::size_t i) { body(*positions[i]); });
 }
 
 // The element at `index`, or none when the index is not a valid position.

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,18 @@ TEST(CollectionExtensions, QueriesAndChunking) {
   EXPECT_EQ(counts.size(), 2u);
   EXPECT_EQ(counts.at("a"), 2);
   EXPECT_EQ(counts.at("b"), 1);
+}
+
+TEST(CollectionExtensions, ForEachInParallelVisitsEveryElementOnce) {
+  std::vector<std::atomic<int>> visits(1000);
+  std::vector<int> positions(1000);
+  for (int i = 0; i < 1000; ++i)
+    positions[static_cast<size_t>(i)] = i;
+  forEachInParallel(positions, [&](int position) { ++visits[static_cast<size_t>(position)]; });
+  for (const auto& count : visits)
+    ASSERT_EQ(count.load(), 1);
+  std::vector<int> none;
+  forEachInParallel(none, [](int) { FAIL(); });
 }
 
 TEST(CollectionExtensions, OptionSetElementsAreSinglePass) {

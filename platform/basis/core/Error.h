@@ -25,6 +25,7 @@ class Error {
 public:
   Error();
   Error(QString domain, long long code);
+  // userInfo must be a dictionary; any other kind of value is replaced by an empty one.
   Error(QString domain, long long code, const Value& userInfo);
   Error(const Error&);
   Error& operator=(const Error&);

@@ -109,6 +109,7 @@ public:
   using ChangeHandler = std::function<void(const KeyValueChange&)>;
   [[nodiscard]] ObservationToken observe(const QString& key, ChangeHandler handler) const;
 
+  // Made by standard() and suite() only (public for std::make_shared).
   explicit UserDefaults(std::shared_ptr<detail::DefaultsDomain> domain);
   ~UserDefaults();
 

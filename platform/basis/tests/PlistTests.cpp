@@ -205,6 +205,14 @@ TEST(PlistTest, MalformedInputIsAClearError) {
   tableOutside[tableOutside.size() - 1] = 0x7F;
   QByteArray offsetIntoTrailer = bplist({bytes({0x09})});
   offsetIntoTrailer[offsetIntoTrailer.size() - 33] = '\xF0';
+  // Eleven levels of ten references each: 10^11 characters if expanded.
+  QByteArray entityBomb = "<!DOCTYPE plist [<!ENTITY e0 \"aaaaaaaaaa\">";
+  for (int i = 1; i <= 11; ++i) {
+    entityBomb += "<!ENTITY e" + QByteArray::number(i) + " \"";
+    for (int k = 0; k < 10; ++k) entityBomb += "&e" + QByteArray::number(i - 1) + ";";
+    entityBomb += "\">";
+  }
+  entityBomb += "]><plist><string>&e11;</string></plist>";
   const struct {
     const char* proves;
     QByteArray input;
@@ -237,6 +245,7 @@ TEST(PlistTest, MalformedInputIsAClearError) {
       {"two top-level values", QByteArray("<plist><true/><false/></plist>"), "more than one"},
       {"unclosed element", QByteArray("<plist><array><true/></plist>"), "line"},
       {"stray text", QByteArray("<plist><array>x</array></plist>"), "unexpected text"},
+      {"entity expansion bomb", entityBomb, "expansion limit"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.proves);

@@ -45,9 +45,11 @@ TEST(Signal, DeliversToCurrentSubscribersInOrderUntilTheirTokensEnd) {
   ObservationToken moved = std::move(a);  // moving keeps the subscription
   EXPECT_FALSE(a.isActive());
   signal.send(3);
-  moved.cancel();
+  moved = signal.subscribe([&](const int& v) { seen.push_back({'c', v}); });  // replacing a token ends its observation
   signal.send(4);
-  EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}}));
+  moved.cancel();
+  signal.send(5);
+  EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}, {'c', 4}}));
   EXPECT_FALSE(signal.hasSubscribers());
 }
 

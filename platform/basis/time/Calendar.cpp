@@ -669,7 +669,16 @@ CalendarUnit unitOfLevel(Level level) {
   }
 }
 
+// Bounds on the search, so that fields no date has (30 February, strict) end it.
 constexpr int kSearchLimit = 200000;
+constexpr int kWindowLimit = 4000;
+
+bool plausible(const DateComponents& c) {
+  auto within = [](const std::optional<long long>& v, long long lo, long long hi) { return !v || (*v >= lo && *v <= hi); };
+  return within(c.month, 1, 12) && within(c.day, 1, 31) && within(c.hour, 0, 23) && within(c.minute, 0, 59) &&
+         within(c.second, 0, 59) && within(c.weekday, 1, 7) && within(c.quarter, 1, 4) &&
+         within(c.weekOfYear, 1, 53) && within(c.weekOfMonth, 0, 6) && within(c.nanosecond, 0, 999999999);
+}
 
 } // namespace
 
@@ -685,13 +694,12 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
     lowest = std::max(lowest, f.level);
     any = true;
   }
-  if (!any && !matching.nanosecond) return std::nullopt;
+  if ((!any && !matching.nanosecond) || !plausible(matching)) return std::nullopt;
   if (!any) {
     highest = kSecond;
     lowest = kSecond;
   }
   const long long ns = matching.nanosecond.value_or(0);
-  if (ns < 0 || ns >= 1000000000LL) return std::nullopt;
   const CalendarUnit candidateUnit = unitOfLevel(lowest);
 
   std::lock_guard lock(impl_->mutex);
@@ -699,8 +707,8 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
   const CalendarUnits fieldUnits = CalendarUnits::fromRawValue(0xFFFFFFFFu);
 
   // The first candidate (a period start of the smallest asked unit, plus the asked
-  // nanoseconds) at or after `from`, or strictly after it.
-  auto forward = [&](Date from, bool inclusive) -> std::optional<Date> {
+  // nanoseconds) at or after `from`, or strictly after it; none once `until` is reached.
+  auto forward = [&](Date from, bool inclusive, Date until) -> std::optional<Date> {
     auto period = intervalOf(calendar, candidateUnit, from);
     if (!period) return std::nullopt;
     Date candidate = period->start;
@@ -709,7 +717,7 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
       return inclusive ? at < from : at <= from;
     };
     if (before(candidate)) candidate = period->end();
-    for (int step = 0; step < kSearchLimit; ++step) {
+    for (int step = 0; step < kSearchLimit && candidate < until; ++step) {
       const DateComponents have = fieldsOf(calendar, fieldUnits, candidate);
       const MatchField* mismatch = nullptr;
       for (const MatchField& f : kMatchFields) {
@@ -749,7 +757,10 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
     return std::nullopt;
   };
 
-  if (direction == SearchDirection::forward) return forward(date, false);
+  // Without a year, every combination of the other fields recurs within one 400-year
+  // Gregorian cycle; what has not appeared by then never will.
+  const double horizon = matching.year || matching.era ? 1e300 : 401 * 366 * 86400.0;
+  if (direction == SearchDirection::forward) return forward(date, false, date.addingTimeInterval(horizon));
 
   // Backward: search forward through windows of the unit above the largest asked field,
   // newest window first, and keep the last match before `date`.
@@ -759,10 +770,10 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
                                   : highest == kMinute ? CalendarUnit::hour
                                                        : CalendarUnit::minute;
   auto window = intervalOf(calendar, windowUnit, date);
-  for (int w = 0; window && w < kSearchLimit / 10; ++w) {
+  for (int w = 0; window && w < kWindowLimit && date.timeIntervalSince(window->end()) < horizon; ++w) {
     std::optional<Date> last;
-    for (auto found = forward(window->start, true); found && *found < date && *found < window->end();
-         found = forward(*found, false)) {
+    const Date until = std::min(date, window->end());
+    for (auto found = forward(window->start, true, until); found && *found < until; found = forward(*found, false, until)) {
       last = found;
     }
     if (last) return last;

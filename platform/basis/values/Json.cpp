@@ -9,15 +9,28 @@ namespace basis {
 
 namespace {
 
-QString childPath(const QString& path, const QString& key) { return path.isEmpty() ? key : path + u'.' + key; }
-QString childPath(const QString& path, qsizetype index) { return path + u'[' + QString::number(index) + u']'; }
+// Where the walk is, as a chain of frames on the stack; spelled out only for an error,
+// so a successful conversion builds no path text.
+struct Path {
+  const Path* parent = nullptr;
+  QStringView key;      // a member's key, or
+  qsizetype index = -1; // an element's index
 
-[[noreturn]] void failAt(const QString& path, const QString& reason) {
-  throw JsonException(path.isEmpty() ? reason : path + QStringLiteral(": ") + reason);
+  QString text() const {
+    if (!parent) return QString();
+    QString prefix = parent->text();
+    if (index >= 0) return prefix + u'[' + QString::number(index) + u']';
+    return prefix.isEmpty() ? key.toString() : prefix + u'.' + key.toString();
+  }
+};
+
+[[noreturn]] void failAt(const Path& path, const QString& reason) {
+  const QString where = path.text();
+  throw JsonException(where.isEmpty() ? reason : where + QStringLiteral(": ") + reason);
 }
 
 // UTF-8 of the text, refusing lone surrogates (QString::toUtf8 would replace them).
-std::string utf8(const QString& s, const QString& path) {
+std::string utf8(const QString& s, const Path& path) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
     if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
@@ -29,7 +42,7 @@ std::string utf8(const QString& s, const QString& path) {
   return s.toStdString();
 }
 
-Json toJson(const Value& v, const QString& path, int depth) {
+Json toJson(const Value& v, const Path& path, int depth) {
   if (depth > kJsonMaxDepth) failAt(path, QStringLiteral("nesting deeper than %1 levels").arg(kJsonMaxDepth));
   switch (v.type()) {
   case Value::Type::Null: return nullptr;
@@ -48,21 +61,21 @@ Json toJson(const Value& v, const QString& path, int depth) {
   case Value::Type::Array: {
     Json array = Json::array();
     qsizetype i = 0;
-    for (const Value& e : *v.arrayIf()) array.push_back(toJson(e, childPath(path, i++), depth + 1));
+    for (const Value& e : *v.arrayIf()) array.push_back(toJson(e, Path{&path, {}, i++}, depth + 1));
     return array;
   }
   case Value::Type::Dictionary: {
     Json object = Json::object();
     const auto& d = *v.dictionaryIf();
     for (auto it = d.constBegin(); it != d.constEnd(); ++it)
-      object.emplace(utf8(it.key(), path), toJson(it.value(), childPath(path, it.key()), depth + 1));
+      object.emplace(utf8(it.key(), path), toJson(it.value(), Path{&path, it.key()}, depth + 1));
     return object;
   }
   }
   return nullptr;
 }
 
-Value fromJson(const Json& j, const QString& path, int depth) {
+Value fromJson(const Json& j, const Path& path, int depth) {
   if (depth > kJsonMaxDepth) failAt(path, QStringLiteral("nesting deeper than %1 levels").arg(kJsonMaxDepth));
   switch (j.type()) {
   case Json::value_t::null:
@@ -81,7 +94,7 @@ Value fromJson(const Json& j, const QString& path, int depth) {
     a.reserve(static_cast<qsizetype>(j.size()));
     qsizetype i = 0;
     for (const Json& e : j) {
-      a.append(fromJson(e, childPath(path, i), depth + 1));
+      a.append(fromJson(e, Path{&path, {}, i}, depth + 1));
       ++i;
     }
     return a;
@@ -90,7 +103,7 @@ Value fromJson(const Json& j, const QString& path, int depth) {
     Value::Dictionary d;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const QString key = QString::fromStdString(it.key());
-      d.insert(key, fromJson(it.value(), childPath(path, key), depth + 1));
+      d.insert(key, fromJson(it.value(), Path{&path, key}, depth + 1));
     }
     return d;
   }
@@ -144,8 +157,8 @@ QByteArray serializeJson(const Json& json, int indent) {
   }
 }
 
-Json jsonFromValue(const Value& value) { return toJson(value, QString(), 0); }
-Value valueFromJson(const Json& json) { return fromJson(json, QString(), 0); }
+Json jsonFromValue(const Value& value) { return toJson(value, Path{}, 0); }
+Value valueFromJson(const Json& json) { return fromJson(json, Path{}, 0); }
 Value readJson(QByteArrayView utf8) { return valueFromJson(parseJson(utf8)); }
 QByteArray writeJson(const Value& value, int indent) { return serializeJson(jsonFromValue(value), indent); }
 

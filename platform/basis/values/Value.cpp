@@ -4,9 +4,11 @@
 #include "basis/values/NumberText.h"
 #include "basis/values/PlistDateText.h"
 
+#include <QDebug>
 #include <QHash>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace basis {
 
@@ -265,6 +267,16 @@ void describe(QString& out, const Value& v) {
 QString Value::debugDescription() const {
   QString out;
   describe(out, *this);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Value& value) {
+  return out << value.debugDescription().toStdString();
+}
+
+QDebug operator<<(QDebug out, const Value& value) {
+  QDebugStateSaver saver(out);
+  out.noquote() << value.debugDescription();
   return out;
 }
 

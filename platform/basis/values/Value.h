@@ -28,8 +28,11 @@
 #include <QMap>
 #include <QString>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <variant>
+
+class QDebug;
 
 namespace basis {
 
@@ -131,5 +134,8 @@ private:
 
 // Hash consistent with ==: equal values hash equal.
 size_t qHash(const Value& value, size_t seed = 0);
+// The debug description, so test failures and logs show values readably.
+std::ostream& operator<<(std::ostream& out, const Value& value);
+QDebug operator<<(QDebug out, const Value& value);
 
 } // namespace basis
