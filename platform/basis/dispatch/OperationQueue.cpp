@@ -82,17 +82,22 @@ void Operation::start() {
   if (!cancelled_.load()) main();
 
   std::function<void()> completion;
+  {
+    std::lock_guard lock(mutex_);
+    completion = std::move(completion_);
+  }
+  // Before the operation counts as finished, so whoever waits for it also sees
+  // what the completion block did.
+  if (completion) completion();
   std::vector<std::weak_ptr<Operation>> dependents;
   {
     std::lock_guard lock(mutex_);
     phase_.store(kFinished);
-    completion = std::move(completion_);
     dependents = dependents_;
     for (auto* waiter : waiters_) waiter->release();
     waiters_.clear();
   }
   finishedChanged_.notify_all();
-  if (completion) completion();
   // Operations waiting on this one may now be ready in their own queues.
   for (auto& weak : dependents) {
     if (auto dependent = weak.lock()) {

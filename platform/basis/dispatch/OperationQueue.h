@@ -9,7 +9,8 @@
 // operations on the global queue; OperationQueue::main() runs them one at a time on
 // the main queue. A cancelled operation that has not started finishes without running
 // main(); one that is running sees isCancelled() and may stop early. The completion
-// block runs right after the operation finishes, on the thread that finished it.
+// block runs when the work is done, on the same thread, just before the operation
+// counts as finished: waits and dependent operations see what it did.
 //
 // Dependencies may cross queues. An operation belongs to at most one queue and runs
 // once; add dependencies before adding it to a queue.
