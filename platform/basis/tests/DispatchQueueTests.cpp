@@ -3,6 +3,8 @@
 #include "basis/dispatch/Locks.h"
 #include "basis/dispatch/TestLoop.h"
 
+#include "DispatchTestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,21 +15,7 @@
 
 using namespace basis;
 
-namespace {
-// Collects entries from any thread.
-struct Log {
-  std::mutex mutex;
-  std::vector<std::string> entries;
-  void add(std::string entry) {
-    std::lock_guard lock(mutex);
-    entries.push_back(std::move(entry));
-  }
-  std::vector<std::string> snapshot() {
-    std::lock_guard lock(mutex);
-    return entries;
-  }
-};
-} // namespace
+using Log = DispatchTestLog;
 
 TEST(DispatchQueue, SerialQueueRunsBlocksOneAtATimeInOrder) {
   TestLoop loop;
