@@ -193,6 +193,25 @@ TEST(DispatchQueue, MainQueueRunsOnTheLoopThreadAndQueuesTargetingItToo) {
   EXPECT_TRUE(DispatchQueue::isMainThread());
 }
 
+TEST(DispatchQueue, EachTestLoopStartsWithAnEmptyMainQueue) {
+  bool stale = false;
+  DispatchQueue onMain(QStringLiteral("test.leftover"), DispatchQueue::main());
+  {
+    TestLoop first;
+    onMain.async([&] { stale = true; });
+    DispatchQueue::main().async([&] { stale = true; });
+  }
+  DispatchQueue::main().async([&] { stale = true; });  // no loop installed: it waits
+  TestLoop second;
+  bool ran = false, ranTargeted = false;
+  DispatchQueue::main().async([&] { ran = true; });
+  onMain.async([&] { ranTargeted = true; });  // a queue whose leftovers were dropped still works
+  second.drain();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranTargeted);
+  EXPECT_FALSE(stale);
+}
+
 TEST(DispatchQueue, WorkerSyncOntoMainRunsWhenTheLoopIsPumped) {
   TestLoop loop;
   DispatchQueue worker(QStringLiteral("test.tomain"));
