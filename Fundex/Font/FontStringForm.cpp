@@ -1,11 +1,12 @@
 #include "Fundex/Font/FontStringForm.h"
 
+#include "Fundex/Attributed Strings/TextMeasurement.h"
+
 #include "basis/bundle/Bundle.h"
 #include "basis/values/NumberText.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QTextLayout>
 
 #include <cmath>
 #include <cstdio>
@@ -117,16 +118,7 @@ QFont fontWithStringRepresentation(const std::optional<QString>& text) {
 }
 
 double lineHeight(const QFont& font) {
-  QTextLayout layout(QStringLiteral("\u27A1\uFE0F"), font);
-  layout.setCacheEnabled(true);
-  QTextOption option;
-  option.setUseDesignMetrics(false);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLeadingIncluded(true);
-  layout.endLayout();
-  return std::ceil(line.height());
+  return std::ceil(attributed::measuredSize(QStringLiteral("\u27A1\uFE0F"), font).height());
 }
 
 std::optional<QString> displayType(const QFont& font) {
