@@ -19,7 +19,7 @@ const text::VCardRegex& numericEntityRegex() {
 const text::VCardRegex& propertyBoundaryRegex() {
   static const text::VCardRegex re(
       QStringLiteral("(?i)(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"), false,
-      "Failed to compile property boundary regex: %s");
+      "Failed to compile property boundary regex: %s", u':');
   return re;
 }
 

@@ -6,6 +6,7 @@
 #include "Vcardine/values/VCardTextValue.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QTimeZone>
 
@@ -15,14 +16,36 @@ namespace {
 
 using TypeTable = QMap<QString, QString>;
 
+// A name table looked up the way objectForCaseInsensitiveKey does (the exact key, else
+// the first key equal ignoring case), with the second step indexed: property names
+// are looked up for every property read.
+struct NameTable {
+  TypeTable exact;
+  QHash<QString, QString> byUpperName;
+
+  void finish() {
+    for (auto it = exact.begin(); it != exact.end(); ++it)
+      if (!byUpperName.contains(it.key().toUpper())) byUpperName.insert(it.key().toUpper(), *it);
+  }
+  QString find(const QString& name) const {
+    if (auto it = exact.find(name); it != exact.end()) return *it;
+    return byUpperName.value(name.toUpper());
+  }
+};
+
 struct PropertyTables {
-  TypeTable defaultType, defaultTypeV23, equivalentType;
+  NameTable defaultType, defaultTypeV23;
+  TypeTable equivalentType;
   QSet<QString> multiValues;
 
   PropertyTables() {
-    auto add = [](TypeTable& t, const char* type, const char* names) {
+    auto addTo = [](TypeTable& t, const char* type, const char* names) {
       for (const QString& n : QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts))
         t.insert(n, QString::fromLatin1(type));
+    };
+    auto add = [&](auto& table, const char* type, const char* names) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(table)>, NameTable>) addTo(table.exact, type, names);
+      else addTo(table, type, names);
     };
     add(defaultType, "text",
         "AGENT BIRTHPLACE CATEGORIES CLASS CLIENTPIDMAP DEATHPLACE EMAIL EXPERTISE FN HOBBY INTEREST KIND LABEL "
@@ -43,6 +66,8 @@ struct PropertyTables {
     add(defaultTypeV23, "Geo3.0", "GEO");
     add(defaultTypeV23, "utc-offset", "TZ");
     add(equivalentType, "text", "Address N Gender Org Geo3.0 Custom");
+    defaultType.finish();
+    defaultTypeV23.finish();
     multiValues = {u"NICKNAME"_qs, u"CATEGORIES"_qs, u"X-OSTREL-LOCAL-CATEGORIES"_qs};
   }
 };
@@ -76,8 +101,8 @@ std::shared_ptr<VCardProperty> VCardProperty::propertyForVersion(long version) {
 
 QString VCardProperty::defaultTypeForVersion(int version) const {
   if (version < 4)
-    if (auto t = objectForCaseInsensitiveKey(tables().defaultTypeV23, m_name)) return *t;
-  if (auto t = objectForCaseInsensitiveKey(tables().defaultType, m_name)) return *t;
+    if (QString t = tables().defaultTypeV23.find(m_name); !t.isNull()) return t;
+  if (QString t = tables().defaultType.find(m_name); !t.isNull()) return t;
   return QStringLiteral("text");
 }
 

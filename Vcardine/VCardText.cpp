@@ -6,6 +6,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,10 +138,12 @@ qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to) {
 
 struct VCardRegex::Impl {
   std::unique_ptr<icu::RegexPattern> pattern;
+  QChar matchesEndWith;
 };
 
-VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage)
+VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage, QChar matchesEndWith)
     : impl_(std::make_unique<Impl>()) {
+  impl_->matchesEndWith = matchesEndWith;
   UErrorCode status = U_ZERO_ERROR;
   UParseError perr;
   icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
@@ -156,13 +159,19 @@ VCardRegex::~VCardRegex() = default;
 
 namespace {
 
-std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, bool firstOnly) {
+std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, qsizetype end,
+                                          size_t limit) {
   std::vector<VCardRegex::Match> out;
   // Aliases the QString buffer: no copy of the searched text.
   icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(alias, status));
   if (U_FAILURE(status)) return out;
+  if (end < text.size()) {
+    m->useTransparentBounds(true);
+    m->useAnchoringBounds(false);
+    m->region(0, int32_t(end), status);
+  }
   const int32_t groups = m->groupCount();
   while (m->find(status) && U_SUCCESS(status)) {
     VCardRegex::Match match;
@@ -170,21 +179,31 @@ std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, cons
     match.end = m->end(status);
     for (int32_t g = 1; g <= groups; ++g) match.groups.emplace_back(m->start(g, status), m->end(g, status));
     out.push_back(std::move(match));
-    if (firstOnly) break;
+    if (out.size() >= limit) break;
   }
   return out;
 }
 
 } // namespace
 
+std::vector<VCardRegex::Match> VCardRegex::run(const QString& text, size_t limit) const {
+  qsizetype end = text.size();
+  if (!impl_->matchesEndWith.isNull()) {
+    const qsizetype last = text.lastIndexOf(impl_->matchesEndWith);
+    if (last < 0) return {};
+    end = last + 1;
+  }
+  return runMatches(*impl_->pattern, text, end, limit);
+}
+
 std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) const {
-  auto all = runMatches(*impl_->pattern, text, true);
+  auto all = run(text, 1);
   if (all.empty()) return std::nullopt;
   return std::move(all.front());
 }
 
-std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
-  return runMatches(*impl_->pattern, text, false);
-}
+std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const { return run(text, SIZE_MAX); }
+
+size_t VCardRegex::countMatches(const QString& text, size_t limit) const { return run(text, limit).size(); }
 
 } // namespace zentact::vcard::text

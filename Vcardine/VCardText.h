@@ -68,14 +68,24 @@ public:
 
   // Stops the program with failureMessage (filled with ICU's error) when the pattern
   // does not compile: every pattern of the library is a constant.
-  VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage = "Failed to compile regex: %s");
+  //
+  // matchesEndWith is for patterns whose every match ends with that character (the
+  // header patterns end in ':'): only the text up to its last occurrence is searched.
+  // The matches are the same; a long line without a colon after a position then costs
+  // one pass instead of one scan to the end per position.
+  explicit VCardRegex(const QString& pattern, bool caseInsensitive,
+                      const char* failureMessage = "Failed to compile regex: %s", QChar matchesEndWith = QChar());
   ~VCardRegex();
 
   std::optional<Match> firstMatch(const QString& text) const;
   std::vector<Match> allMatches(const QString& text) const;
+  // The number of matches, counting no further than limit.
+  size_t countMatches(const QString& text, size_t limit) const;
   bool matchesAnywhere(const QString& text) const { return firstMatch(text).has_value(); }
 
 private:
+  std::vector<Match> run(const QString& text, size_t limit) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,6 +1,7 @@
 #include "Fundex/DispatchQueue/Debouncer.h"
 
 #include "basis/dispatch/TestLoop.h"
+#include "basis/tasks/Task.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,13 @@ protected:
   std::vector<int> ran;
   std::function<void()> action(int n) {
     return [this, n] { ran.push_back(n); };
+  }
+  // Asynchronous actions record on the main queue, where the test reads.
+  std::function<basis::Task<void>()> asyncAction(int n) {
+    return [this, n]() -> basis::Task<void> {
+      co_await basis::resumeOn(basis::DispatchQueue::main());
+      ran.push_back(n);
+    };
   }
 };
 
@@ -78,12 +86,59 @@ TEST_F(DebouncerTest, CancelWorkAndReset) {
   EXPECT_TRUE(ran.empty());
 }
 
-TEST_F(DebouncerTest, DroppingTheDebouncerCancelsItsWaitingRequest) {
+TEST_F(DebouncerTest, DroppingTheDebouncerCancelsItsWaitingPlainRequestOnly) {
   auto debouncer = std::make_unique<Debouncer>(0.1);
   debouncer->debounce(main, action(1));
+  debouncer->debounce(std::nullopt, asyncAction(2));
+  loop.drain();
   debouncer.reset();
   loop.advance(1);
+  EXPECT_EQ(ran, std::vector<int>{2}) << "a waiting asynchronous request keeps what it needs and runs";
+}
+
+TEST_F(DebouncerTest, AsynchronousRequestsSupersedeEachOther) {
+  Debouncer debouncer(0.1);
+  debouncer.debounce(std::nullopt, asyncAction(1));
+  loop.advance(0.05);
+  debouncer.debounce(std::nullopt, asyncAction(2));
+  loop.drain();
+  EXPECT_EQ(debouncer.debounceCount(), 1) << "the second request superseded a stored task";
+  loop.advance(0.099);
   EXPECT_TRUE(ran.empty());
+  loop.advance(0.001);
+  EXPECT_EQ(ran, std::vector<int>{2}) << "the first task was cancelled; the second ran after its delay";
+  EXPECT_EQ(debouncer.debounceCount(), 0);
+
+  debouncer.debounce(0.5, asyncAction(3));
+  loop.advance(0.4);
+  EXPECT_EQ(ran, std::vector<int>{2}) << "its own delay";
+  loop.advance(0.1);
+  EXPECT_EQ(ran, (std::vector<int>{2, 3}));
+}
+
+TEST_F(DebouncerTest, TheTwoFamiliesAreIndependent) {
+  Debouncer debouncer(0.1);
+  debouncer.debounce(std::nullopt, asyncAction(1));
+  debouncer.debounce(main, action(2));
+  debouncer.cancelWork();
+  loop.advance(0.1);
+  EXPECT_EQ(ran, std::vector<int>{1}) << "cancelWork leaves the asynchronous request alone";
+
+  ran.clear();
+  debouncer.debounce(main, action(3));
+  debouncer.debounce(std::nullopt, asyncAction(4));
+  loop.advance(0.1);
+  std::sort(ran.begin(), ran.end());
+  EXPECT_EQ(ran, (std::vector<int>{3, 4})) << "a plain and an asynchronous request both run";
+
+  ran.clear();
+  debouncer.debounce(main, action(5));
+  debouncer.debounce(std::nullopt, asyncAction(6));
+  loop.drain();
+  debouncer.reset();
+  EXPECT_EQ(debouncer.debounceCount(), 0);
+  loop.advance(1);
+  EXPECT_TRUE(ran.empty()) << "reset drops both";
 }
 
 TEST_F(DebouncerTest, TeardownFromItsOwnActionAndFromOtherQueuesNeverWaitsOnItself) {

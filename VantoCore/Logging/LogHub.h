@@ -11,7 +11,9 @@
 //   every sink has been flushed. It must not be called from a sink.
 // - addSink()/removeSink() may be called from any thread; a removed sink receives no
 //   record submitted after removeSink() returns.
-// - The hub owns its queue and writer thread; sinks are shared with the caller.
+// - The hub owns its queue and a writer thread of its own rather than a dispatch
+//   queue: logging must keep working at start-up and exit, when the shared pool of
+//   the dispatch queues may not exist yet or any more. Sinks are shared with the caller.
 //   Destroying a hub writes out what is queued, then stops the writer thread.
 
 #include "VantoCore/Logging/LogSink.h"

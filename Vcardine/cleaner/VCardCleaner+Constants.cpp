@@ -115,7 +115,7 @@ const text::VCardRegex& VCardCleaner::allowedHeaderRegex() {
     for (const QString& alt : allowlistPatternAlternations()) pieces << u"(?:"_qs + alt + u')';
     return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') + u')' +
                                 kParameterPiece + u':',
-                            false);
+                            false, "Failed to compile header regex: %s", u':');
   }();
   return re;
 }
@@ -131,7 +131,7 @@ const text::VCardRegex& VCardCleaner::anyUpperHeaderRegex() {
     return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"((?:"_qs + pieces.join(u'|') +
                                 QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") + kParameterPiece +
                                 u':',
-                            false);
+                            false, "Failed to compile header regex: %s", u':');
   }();
   return re;
 }

@@ -16,15 +16,33 @@ qsizetype VCardCleaner::firstUnquotedColonIndex(const QString& line) {
   return -1;
 }
 
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+} // namespace
+
+// What groupPrefixRegex matches at the start of a header, without the cost of a
+// regular-expression matcher on every line: a letter, at most nine letters, digits or
+// hyphens taken atomically, then a dot. The length includes the dot; 0 for no group.
+qsizetype VCardCleaner::groupPrefixLength(const QString& header) {
+  if (header.isEmpty() || !isAsciiLetter(header[0])) return 0;
+  qsizetype i = 1;
+  while (i < header.size() && i < 10 && (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
+         header[i].unicode() < 0x80)
+    ++i;
+  return i < header.size() && header[i] == u'.' ? i + 1 : 0;
+}
+
 std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
   const qsizetype colon = firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
   const QString header = line.left(colon);
   HeaderParts parts;
   QString rest = header;
-  if (auto m = groupPrefixRegex().firstMatch(header); m && m->start == 0) {
-    parts.group = header.left(m->end - 1);
-    rest = header.mid(m->end);
+  if (qsizetype end = groupPrefixLength(header); end > 0) {
+    parts.group = header.left(end - 1);
+    rest = header.mid(end);
   }
   if (qsizetype semi = rest.indexOf(u';'); semi >= 0) {
     rest.truncate(semi);

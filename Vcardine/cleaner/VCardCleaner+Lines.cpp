@@ -39,16 +39,25 @@ QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* chan
 }
 
 QStringList VCardCleaner::unfoldLines(const QString& input) {
-  QString text = input;
-  text.replace(u"\r\n"_qs, u"\n"_qs);
-  text.replace(u'\r', u'\n');
-  const QStringList pieces = text.split(u'\n');
+  // Pieces between line breaks (CR LF, lone CR, lone LF), empty pieces kept.
+  QList<QStringView> pieces;
+  {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      const QChar c = input[i];
+      if (c != u'\r' && c != u'\n') continue;
+      pieces << QStringView(input).mid(start, i - start);
+      if (c == u'\r' && i + 1 < input.size() && input[i + 1] == u'\n') ++i;
+      start = i + 1;
+    }
+    pieces << QStringView(input).mid(start);
+  }
   QStringList result;
   result.reserve(128);
   QString logical;
   logical.reserve(256);
   bool noLineStarted = true;
-  for (const QString& piece : pieces) {
+  for (QStringView piece : pieces) {
     if (!piece.isEmpty() && isSpaceOrTab(piece[0])) {
       if (!logical.isEmpty()) {
         const qsizetype colon = firstUnquotedColonIndex(logical);
@@ -56,7 +65,7 @@ QStringList VCardCleaner::unfoldLines(const QString& input) {
             lineHasQuotedPrintableSoftBreak(logical))
           logical = removeQuotedPrintableSoftBreakSuffixFrom(logical);
       }
-      logical += QStringView(piece).mid(1);
+      logical += piece.mid(1);
       continue;
     }
     if (!noLineStarted) {

@@ -23,8 +23,10 @@ bool isFramedAsCards(const QString& normalized) {
     return false;
   const QString trimmedText = trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet);
   if (trimmedText.isEmpty()) return false;
-  const QString upper = VCardCleaner::asciiUppercased(trimmedText);
-  return upper.startsWith(u"BEGIN:VCARD"_qs) && upper.endsWith(u"END:VCARD"_qs);
+  // Upper-casing maps each character on its own (and never shortens it), so the ends
+  // of the text decide alone; upper-casing a whole file would cost far more.
+  return VCardCleaner::asciiUppercased(trimmedText.left(11)).startsWith(u"BEGIN:VCARD"_qs) &&
+         VCardCleaner::asciiUppercased(trimmedText.right(9)).endsWith(u"END:VCARD"_qs);
 }
 
 } // namespace
@@ -71,7 +73,9 @@ QString VCardCleaner::clean(const QString& vCardString) {
     } else if (name == u"NOTE"_qs && colon >= 0) {
       const QString header = line.left(colon), value = line.mid(colon + 1);
       std::optional<VCardRegex::Match> last;
-      if (auto all = anyUpperHeaderRegex().allMatches(value); !all.empty()) last = all.back();
+      // Every header ends in a colon: a value without one holds no trailing property.
+      if (value.contains(u':'))
+        if (auto all = anyUpperHeaderRegex().allMatches(value); !all.empty()) last = all.back();
       bool extracted = false;
       if (last && last->start > 0 && last->hasGroup(1)) {
         const QString tok =
@@ -98,7 +102,7 @@ QString VCardCleaner::clean(const QString& vCardString) {
       continue;
     }
 
-    if (countColonsIn(line) >= 2 && anyUpperHeaderRegex().allMatches(line).size() > 1) {
+    if (countColonsIn(line) >= 2 && anyUpperHeaderRegex().countMatches(line, 2) > 1) {
       const QStringList segments = segmentMergedLineIfSafe(line);
       const QStringList processed = postProcessSegmentsAfterSplit(segments);
       output << processed;

@@ -3,6 +3,7 @@
 // de-duplication, and the pipeline that ties them together.
 #include "TestPrinting.h"
 
+#include "Vcardine/VCard.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
 
 #include <gtest/gtest.h>
@@ -389,4 +390,15 @@ TEST(VCardCleanerPipeline, OutputOfARunIsStable) {
   c.clean(once);
   EXPECT_EQ(c.debugTotalLines(), 5);
   EXPECT_EQ(c.debugFastPathLines(), 5);
+}
+
+TEST(VCardCleanerPipeline, LongLinesWithoutAHeaderAfterTheirColon) {
+  // 400 KB of header-like text after the value's colon: each position used to be
+  // searched to the end of the line for a colon, minutes for one damaged card.
+  const QString tail = QString(u"X-A;"_qs).repeated(100000);
+  auto cards = *VCard::vCardsFromString(u"BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:a:b"_qs + tail + u"\r\nTEL:1:2"_qs + tail +
+                                        u"\r\nEND:VCARD\r\n"_qs);
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0]->propertiesWithName(u"NOTE"_qs)->first()->textValue(), u"a:b"_qs + tail);
+  EXPECT_EQ(cards[0]->propertiesWithName(u"TEL"_qs)->first()->textValue(), u"1:2"_qs + tail);
 }

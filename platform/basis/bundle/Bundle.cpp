@@ -1,6 +1,7 @@
 #include "basis/bundle/Bundle.h"
 
 #include "basis/bundle/StringsFile.h"
+#include "basis/time/Locale.h"
 #include "basis/values/PropertyList.h"
 
 #include <QDir>
@@ -178,7 +179,7 @@ QStringList Bundle::localizations() const {
 }
 
 QStringList Bundle::preferredLocalizations() const {
-  return preferredLocalizations(localizations(), userPreferredLanguages());
+  return preferredLocalizations(localizations(), Locale::preferredLanguages());
 }
 
 QStringList Bundle::preferredLocalizations(const QStringList& available, const QStringList& preferredLanguages) {
@@ -195,21 +196,6 @@ QStringList Bundle::preferredLocalizations(const QStringList& available, const Q
   for (const char* fallback : {"en", "Base"})
     if (available.contains(QLatin1String(fallback))) return {QString::fromLatin1(fallback)};
   return {};
-}
-
-QStringList Bundle::userPreferredLanguages() {
-  QStringList languages;
-  for (const QString& entry : qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-    languages.append(languageTag(entry));
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const QString value = qEnvironmentVariable(variable);
-    if (value.isEmpty()) continue;
-    languages.append(languageTag(value));
-    break;
-  }
-  if (languages.isEmpty()) languages.append(QStringLiteral("en"));
-  languages.removeDuplicates();
-  return languages;
 }
 
 std::optional<QMap<QString, QString>> Bundle::stringsTable(const QString& table, const QString& localization) const {

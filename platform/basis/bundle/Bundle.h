@@ -15,7 +15,7 @@
 // bundles ("Extensions_Fundex.bundle") are found by moduleBundle().
 //
 // Localisation: the localization used is the first of preferredLocalizations(), chosen
-// from the user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); a string missing
+// from the user's languages (Locale::preferredLanguages()); a string missing
 // from its table is looked up in "Base", then in "en", then the given value (or the key
 // when the value is empty) is the answer.
 //
@@ -78,8 +78,6 @@ public:
   // The choice behind preferredLocalizations(): for each preferred language in order
   // ("de-AT", "pt_BR.UTF-8"), an exact match, else its language alone ("de").
   static QStringList preferredLocalizations(const QStringList& available, const QStringList& preferredLanguages);
-  // The user's languages, most preferred first, as language tags ("de-AT", "en").
-  static QStringList userPreferredLanguages();
 
   // The text for `key` in <Table>.strings ("Localizable" when `table` is empty), see
   // the lookup order above.

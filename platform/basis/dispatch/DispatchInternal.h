@@ -16,10 +16,13 @@
 
 namespace basis::detail {
 
+struct QueueImpl;
+
 // One unit of queue work: a plain block or a work item (which may be cancelled).
 struct Job {
   std::function<void()> block;
   WorkItemPtr item;
+  QueueImpl* drainOf = nullptr;  // set when the block drains a queue targeting this one
   void run();
 };
 
@@ -32,6 +35,9 @@ struct QueueImpl : std::enable_shared_from_this<QueueImpl> {
   void enqueue(Job job);
   // Runs queued jobs in order (serial queues), called by the target or the root.
   void drain();
+  // Drops every queued job, and those of the queues whose drains are queued here
+  // (a test loop going away discards the main queue's leftovers).
+  void discardPending();
   // This queue and each queue it targets, innermost first.
   std::vector<const QueueImpl*> chain() const;
   // Nodes of the chain that take part in the wait record (not the global queue).

@@ -75,7 +75,7 @@ void QueueImpl::scheduleDrain() {
   auto self = shared_from_this();
   auto run = [self] { self->drain(); };
   if (target) {
-    target->enqueue(Job{std::move(run), nullptr});
+    target->enqueue(Job{std::move(run), nullptr, this});
   } else if (root == Root::Main) {
     MainLoop::postToInstalled(std::move(run));
   } else {
@@ -100,6 +100,17 @@ void QueueImpl::drain() {
     job.run();
   }
   scheduleDrain();  // still scheduled: more jobs wait behind the batch
+}
+
+void QueueImpl::discardPending() {
+  std::deque<Job> dropped;
+  {
+    std::lock_guard lock(mutex);
+    dropped.swap(jobs);
+    scheduled = false;
+  }
+  for (auto& job : dropped)
+    if (job.drainOf) job.drainOf->discardPending();
 }
 
 std::vector<const QueueImpl*> QueueImpl::chain() const {
@@ -142,10 +153,14 @@ std::vector<std::uint64_t> heldNodes() {
 }
 
 void checkNotHeld(const QueueImpl& waitedOn, const char* what) {
-  const auto held = heldNodes();
-  for (const QueueImpl* q : waitedOn.chain()) {
+  // Walks the chains in place: this runs on every sync, so no lists are built.
+  const QueueImpl* main = mainQueueImpl().get();
+  for (const QueueImpl* q = &waitedOn; q; q = q->target.get()) {
     if (!q->serial) continue;
-    if (std::find(held.begin(), held.end(), q->node) != held.end()) {
+    bool held = q == main && DispatchQueue::isMainThread();
+    for (const QueueImpl* running : t_stack)
+      for (const QueueImpl* r = running; r && !held; r = r->target.get()) held = r == q;
+    if (held) {
       std::fprintf(stderr, "basis: %s onto queue \"%s\" from code already running on \"%s\": it would never return\n",
                    what, waitedOn.label.toUtf8().constData(), q->label.toUtf8().constData());
       std::abort();
@@ -217,7 +232,7 @@ void DispatchQueue::syncRaw(const std::function<void()>& block) const {
     block();
     return;
   }
-  detail::recordWait(q.chainNodes(), "sync");
+  if (detail::waits::enabled()) detail::recordWait(q.chainNodes(), "sync");
   // An idle queue of its own (no target, not main) is claimed and the block runs on
   // the calling thread: no hop to a worker and back.
   if (!q.target && q.root == QueueImpl::Root::Pool) {

@@ -126,34 +126,47 @@ void ThreadPool::didUnblock() {
 namespace activity {
 namespace {
 std::atomic<int> g_observers{0};
-std::mutex g_mutex;
-std::condition_variable g_changed;
-unsigned long long g_generation = 0;
+
+struct Monitor {
+  std::mutex mutex;
+  std::condition_variable changed;
+  unsigned long long generation = 0;
+};
+// Leaked: workers may bump it while statics are destroyed at exit.
+Monitor& monitor() {
+  static Monitor* m = new Monitor;
+  return *m;
+}
 } // namespace
 
 void setObserved(bool observed) { g_observers.fetch_add(observed ? 1 : -1); }
 
 void bump() {
   if (g_observers.load() == 0) return;
+  Monitor& m = monitor();
   {
-    std::lock_guard lock(g_mutex);
-    ++g_generation;
+    std::lock_guard lock(m.mutex);
+    ++m.generation;
   }
-  g_changed.notify_all();
+  m.changed.notify_all();
 }
 
 unsigned long long generation() {
-  std::lock_guard lock(g_mutex);
-  return g_generation;
+  Monitor& m = monitor();
+  std::lock_guard lock(m.mutex);
+  return m.generation;
 }
 
 void waitForChange(unsigned long long seen) {
-  std::unique_lock lock(g_mutex);
-  g_changed.wait(lock, [&] { return g_generation != seen; });
+  Monitor& m = monitor();
+  std::unique_lock lock(m.mutex);
+  m.changed.wait(lock, [&] { return m.generation != seen; });
 }
+
 bool waitForChangeUntil(unsigned long long seen, std::chrono::steady_clock::time_point deadline) {
-  std::unique_lock lock(g_mutex);
-  return g_changed.wait_until(lock, deadline, [&] { return g_generation != seen; });
+  Monitor& m = monitor();
+  std::unique_lock lock(m.mutex);
+  return m.changed.wait_until(lock, deadline, [&] { return m.generation != seen; });
 }
 } // namespace activity
 

@@ -1,6 +1,9 @@
 #include "basis/bundle/Bundle.h"
 #include "basis/bundle/StringsFile.h"
 #include "basis/testing/TestSupport.h"
+#include "basis/time/Locale.h"
+
+#include "TimeTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,32 +29,6 @@ QByteArray utf16leWithBom(const QString& text) {
   QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
   return encoder.encode(text);
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment {
-public:
-  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-      if (value) qputenv(name, value);
-      else qunsetenv(name);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& entry : saved_) {
-      if (entry.wasSet) qputenv(entry.name, entry.value);
-      else qunsetenv(entry.name);
-    }
-  }
-
-private:
-  struct Saved {
-    const char* name;
-    QByteArray value;
-    bool wasSet;
-  };
-  QList<Saved> saved_;
-};
 
 // A bundle with three localizations, an Info.plist and a few resources.
 QString makeBundle() {
@@ -123,9 +100,6 @@ TEST(Bundle, ChoosesPreferredLocalization) {
   for (const Row& row : rows) EXPECT_EQ(Bundle::preferredLocalizations(available, row.preferred), row.expected) << row.proves;
   EXPECT_EQ(Bundle::preferredLocalizations({"Base", "fr"}, {"de"}), QStringList{"Base"});
   EXPECT_EQ(Bundle::preferredLocalizations({"fr"}, {"de"}), QStringList{});
-
-  ScopedEnvironment env{{"LANGUAGE", "de_AT:fr"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "en_US.UTF-8"}};
-  EXPECT_EQ(Bundle::userPreferredLanguages(), (QStringList{"de-AT", "fr", "en-US"}));
 }
 
 TEST(Bundle, LooksUpLocalizedStringsWithFallbacks) {
@@ -133,7 +107,7 @@ TEST(Bundle, LooksUpLocalizedStringsWithFallbacks) {
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->localizations(), (QStringList{"Base", "de", "en"}));
   {
-    ScopedEnvironment env{{"LANGUAGE", "de_DE"}, {"LC_ALL", nullptr}};
+    timetest::ScopedEnv env{{"LANGUAGE", "de_DE"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
     struct Row {
       const char* key;
       const char* value;
@@ -156,7 +130,8 @@ TEST(Bundle, LooksUpLocalizedStringsWithFallbacks) {
     EXPECT_EQ(bundle->preferredLocalizations(), QStringList{"de"});
     EXPECT_EQ(bundle->pathForResource(QStringLiteral("readme"), QStringLiteral("txt")), bundle->resourcePath() + "/de.lproj/readme.txt");
   }
-  ScopedEnvironment env{{"LANGUAGE", nullptr}, {"LC_ALL", "fr_FR.UTF-8"}};
+  timetest::ScopedEnv env{{"LANGUAGE", nullptr}, {"LC_ALL", "fr_FR.UTF-8"}};
+  ASSERT_EQ(basis::Locale::preferredLanguages(), QStringList{"fr-FR"});
   EXPECT_EQ(bundle->localizedString(QStringLiteral("hello")), QStringLiteral("Hello")) << "unknown language: en";
   EXPECT_EQ(bundle->stringsTable({}, QStringLiteral("en"))->value(QStringLiteral("only.en")), QStringLiteral("English only"));
   EXPECT_FALSE(bundle->stringsTable(QStringLiteral("Localizable"), QStringLiteral("fr")));
@@ -171,7 +146,7 @@ TEST(Bundle, InfoDictionaryAndResources) {
   EXPECT_TRUE(bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).isNull()) << "only the main bundle has defaults";
   EXPECT_EQ(bundle->resourcePath(), QDir(root).absolutePath() + "/Resources");
 
-  ScopedEnvironment env{{"LANGUAGE", "en"}};
+  timetest::ScopedEnv env{{"LANGUAGE", "en"}};
   const QString resources = bundle->resourcePath();
   struct Row {
     const char* name;

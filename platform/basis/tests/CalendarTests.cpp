@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using basis::Calendar;
 using basis::CalendarUnit;
 using basis::Date;
@@ -53,6 +55,11 @@ TEST(Calendar, DateFromComponentsRollsOverAndReadsInTheRightZone) {
   noYear.month = 3;
   noYear.day = 5;
   EXPECT_EQ(utcCalendar.component(CalendarUnit::year, *utcCalendar.date(noYear)), 1);
+  // A date that is not finite has no fields: the undefined marker, never garbage.
+  const Date notANumber(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(utcCalendar.components(CalendarUnit::year, notANumber), DateComponents{});
+  EXPECT_EQ(utcCalendar.component(CalendarUnit::year, notANumber), std::numeric_limits<long long>::max());
+  EXPECT_FALSE(utcCalendar.dateByAdding(CalendarUnit::day, 1, Date(std::numeric_limits<double>::infinity())));
   DateComponents huge;
   huge.year = 1LL << 40;
   EXPECT_FALSE(utcCalendar.date(huge));

@@ -58,6 +58,8 @@ TEST(DateFormatter, StrictParsingReadsOnlyWholeValidText) {
       {"yyyy-MM-dd", "2024-13-01", std::nullopt, "month 13 does not exist"},
       {"yyyy-MM-dd", "2024-03-05x", std::nullopt, "trailing text"},
       {"yyyy-MM-dd", "2024-03", std::nullopt, "text ends early"},
+      {"yyyy-MM-dd", " 2024-03-05", std::nullopt, "leading white space"},
+      {"yyyy-MM-dd", "2024-3-5", std::nullopt, "fields shorter than the pattern"},
       {"yyyy-MM-dd", "", std::nullopt, "empty text"},
       {"yyyyMMdd", "123", std::nullopt, "too short for the pattern"},
       {"yyyy-MM-dd'T'HH:mm:ss.SSSSSSS", "2024-03-05T14:07:09.0000000", utc(2024, 3, 5, 14, 7, 9), "seven fraction digits"},

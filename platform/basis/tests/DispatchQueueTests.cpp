@@ -3,6 +3,8 @@
 #include "basis/dispatch/Locks.h"
 #include "basis/dispatch/TestLoop.h"
 
+#include "DispatchTestLog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,21 +15,7 @@
 
 using namespace basis;
 
-namespace {
-// Collects entries from any thread.
-struct Log {
-  std::mutex mutex;
-  std::vector<std::string> entries;
-  void add(std::string entry) {
-    std::lock_guard lock(mutex);
-    entries.push_back(std::move(entry));
-  }
-  std::vector<std::string> snapshot() {
-    std::lock_guard lock(mutex);
-    return entries;
-  }
-};
-} // namespace
+using Log = DispatchTestLog;
 
 TEST(DispatchQueue, SerialQueueRunsBlocksOneAtATimeInOrder) {
   TestLoop loop;
@@ -203,6 +191,25 @@ TEST(DispatchQueue, MainQueueRunsOnTheLoopThreadAndQueuesTargetingItToo) {
   EXPECT_TRUE(targetedSeen);
   EXPECT_FALSE(workerSeen);
   EXPECT_TRUE(DispatchQueue::isMainThread());
+}
+
+TEST(DispatchQueue, EachTestLoopStartsWithAnEmptyMainQueue) {
+  bool stale = false;
+  DispatchQueue onMain(QStringLiteral("test.leftover"), DispatchQueue::main());
+  {
+    TestLoop first;
+    onMain.async([&] { stale = true; });
+    DispatchQueue::main().async([&] { stale = true; });
+  }
+  DispatchQueue::main().async([&] { stale = true; });  // no loop installed: it waits
+  TestLoop second;
+  bool ran = false, ranTargeted = false;
+  DispatchQueue::main().async([&] { ran = true; });
+  onMain.async([&] { ranTargeted = true; });  // a queue whose leftovers were dropped still works
+  second.drain();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranTargeted);
+  EXPECT_FALSE(stale);
 }
 
 TEST(DispatchQueue, WorkerSyncOntoMainRunsWhenTheLoopIsPumped) {

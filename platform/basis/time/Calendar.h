@@ -161,10 +161,11 @@ public:
   QStringList monthSymbols() const;
 
   std::optional<Date> date(const DateComponents& components) const;
-  // The asked fields of the date in the calendar's zone.
+  // The asked fields of the date in the calendar's zone; none for a date that is not finite.
   DateComponents components(CalendarUnits units, Date date) const;
   // Every field of the date in that zone, with timeZone and calendar filled in.
   DateComponents components(Date date, const TimeZone& zone) const;
+  // One field; the undefined marker LLONG_MAX for a date that is not finite.
   long long component(CalendarUnit unit, Date date) const;
   // Whole units from `from` to `to` (negative when `to` is earlier), larger units first.
   DateComponents components(CalendarUnits units, Date from, Date to) const;

@@ -253,6 +253,11 @@ std::optional<Date> DateFormatter::date(const QString& text) const {
     calendar->clear();
     calendar->set(UCAL_YEAR, 2000);
   }
+  // ICU skips white space before the first field even when strict; a strict read takes
+  // only text whose first character the pattern itself asks for.
+  if (!impl_->lenient && text.front().isSpace() && !(impl_->pattern.size() > 0 && impl_->pattern.front().isSpace())) {
+    return std::nullopt;
+  }
   const icu::UnicodeString source = aliasOf(text);
   icu::ParsePosition position(0);
   format->parse(source, *calendar, position);
