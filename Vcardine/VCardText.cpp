@@ -20,6 +20,30 @@ bool isWhitespaceOrLineBreak(char32_t c) {
   return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+namespace {
+
+inline char16_t foldToAsciiUpper(char16_t c) {
+  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
+  if (c == 0x017F) return u'S';  // long s
+  if (c == 0x212A) return u'K';  // Kelvin sign
+  return c;
+}
+
+} // namespace
+
+qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from) {
+  const qsizetype n = needle.size();
+  if (n == 0 || from < 0) return -1;
+  const char16_t first = needle[0].unicode();
+  for (qsizetype i = from; i + n <= text.size(); ++i) {
+    if (foldToAsciiUpper(text[i].unicode()) != first) continue;
+    qsizetype k = 1;
+    while (k < n && foldToAsciiUpper(text[i + k].unicode()) == needle[k].unicode()) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
 bool isNumeric(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 bool isUWhiteSpace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }

@@ -27,6 +27,14 @@ inline bool isAsciiOnly(const QString& s) {
   return true;
 }
 
+// Case-insensitive search of an upper-case ASCII needle, as Qt::CaseInsensitive finds it
+// (simple case folding: the only other characters that fold to ASCII letters are
+// U+017F and U+212A), without folding every character of the text. -1 when absent.
+qsizetype indexOfIgnoringCase(QStringView text, QStringView upperAsciiNeedle, qsizetype from = 0);
+inline bool containsIgnoringCase(QStringView text, QStringView upperAsciiNeedle) {
+  return indexOfIgnoringCase(text, upperAsciiNeedle) >= 0;
+}
+
 // Unicode properties of one code point.
 bool isAlphabetic(char32_t c);
 bool isNumeric(char32_t c);
