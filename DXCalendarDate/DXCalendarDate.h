@@ -39,6 +39,14 @@ public:
   // The marker of a calendar field that has no value (the fields of a non-finite instant).
   static constexpr long long kUndefined = LLONG_MAX;
 
+  // How a calendar item stands in time, for display (TimeToEvent.h).
+  enum class TimeToEventType : long long;
+  enum class TimeToEventTimeStyle : long long;
+  enum class TimeToEventTextRole : long long;
+  enum class TimeToEventFontRole : long long;
+  struct TimeToEventText;
+  class TimeToEventInfo;
+
   // Now, in the default zone.
   DXCalendarDate();
   // The seconds since the reference date, in the default zone.

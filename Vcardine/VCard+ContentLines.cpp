@@ -19,7 +19,7 @@ const text::VCardRegex& numericEntityRegex() {
 const text::VCardRegex& propertyBoundaryRegex() {
   static const text::VCardRegex re(
       QStringLiteral("(?i)(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"), false,
-      "Failed to compile property boundary regex: %s");
+      "Failed to compile property boundary regex: %s", u':');
   return re;
 }
 
@@ -86,8 +86,8 @@ QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString
 QStringList VCard::candidatePropertyLinesFromLine(const QString& line) {
   if (line.isNull()) return {};
   const QStringList alone{line};
-  const qsizetype first = line.indexOf(u"X-ADDRESSBOOKSERVER-", 0, Qt::CaseInsensitive);
-  if (first < 0 || line.indexOf(u"X-ADDRESSBOOKSERVER-", first + 1, Qt::CaseInsensitive) < 0) return alone;
+  const qsizetype first = text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-");
+  if (first < 0 || text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-", first + 1) < 0) return alone;
   qsizetype pos = 0;
   while (pos < line.size() && text::isWhitespaceOrLineBreak(line[pos].unicode())) ++pos;
   if (pos >= line.size()) return alone;

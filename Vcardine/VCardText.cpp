@@ -20,6 +20,30 @@ bool isWhitespaceOrLineBreak(char32_t c) {
   return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
+namespace {
+
+inline char16_t foldToAsciiUpper(char16_t c) {
+  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
+  if (c == 0x017F) return u'S';  // long s
+  if (c == 0x212A) return u'K';  // Kelvin sign
+  return c;
+}
+
+} // namespace
+
+qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype from) {
+  const qsizetype n = needle.size();
+  if (n == 0 || from < 0) return -1;
+  const char16_t first = needle[0].unicode();
+  for (qsizetype i = from; i + n <= text.size(); ++i) {
+    if (foldToAsciiUpper(text[i].unicode()) != first) continue;
+    qsizetype k = 1;
+    while (k < n && foldToAsciiUpper(text[i + k].unicode()) == needle[k].unicode()) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
 bool isNumeric(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 bool isUWhiteSpace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
@@ -138,10 +162,12 @@ qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to) {
 
 struct VCardRegex::Impl {
   std::unique_ptr<icu::RegexPattern> pattern;
+  QChar matchesEndWith;
 };
 
-VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage)
+VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage, QChar matchesEndWith)
     : impl_(std::make_unique<Impl>()) {
+  impl_->matchesEndWith = matchesEndWith;
   UErrorCode status = U_ZERO_ERROR;
   UParseError perr;
   icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
@@ -157,13 +183,19 @@ VCardRegex::~VCardRegex() = default;
 
 namespace {
 
-std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, size_t limit) {
+std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, qsizetype end,
+                                          size_t limit) {
   std::vector<VCardRegex::Match> out;
   // Aliases the QString buffer: no copy of the searched text.
   icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(alias, status));
   if (U_FAILURE(status)) return out;
+  if (end < text.size()) {
+    m->useTransparentBounds(true);
+    m->useAnchoringBounds(false);
+    m->region(0, int32_t(end), status);
+  }
   const int32_t groups = m->groupCount();
   while (m->find(status) && U_SUCCESS(status)) {
     VCardRegex::Match match;
@@ -178,18 +210,24 @@ std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, cons
 
 } // namespace
 
+std::vector<VCardRegex::Match> VCardRegex::run(const QString& text, size_t limit) const {
+  qsizetype end = text.size();
+  if (!impl_->matchesEndWith.isNull()) {
+    const qsizetype last = text.lastIndexOf(impl_->matchesEndWith);
+    if (last < 0) return {};
+    end = last + 1;
+  }
+  return runMatches(*impl_->pattern, text, end, limit);
+}
+
 std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) const {
-  auto all = runMatches(*impl_->pattern, text, 1);
+  auto all = run(text, 1);
   if (all.empty()) return std::nullopt;
   return std::move(all.front());
 }
 
-std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
-  return runMatches(*impl_->pattern, text, SIZE_MAX);
-}
+std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const { return run(text, SIZE_MAX); }
 
-size_t VCardRegex::countMatches(const QString& text, size_t limit) const {
-  return runMatches(*impl_->pattern, text, limit).size();
-}
+size_t VCardRegex::countMatches(const QString& text, size_t limit) const { return run(text, limit).size(); }
 
 } // namespace zentact::vcard::text

@@ -27,6 +27,14 @@ inline bool isAsciiOnly(const QString& s) {
   return true;
 }
 
+// Case-insensitive search of an upper-case ASCII needle, as Qt::CaseInsensitive finds it
+// (simple case folding: the only other characters that fold to ASCII letters are
+// U+017F and U+212A), without folding every character of the text. -1 when absent.
+qsizetype indexOfIgnoringCase(QStringView text, QStringView upperAsciiNeedle, qsizetype from = 0);
+inline bool containsIgnoringCase(QStringView text, QStringView upperAsciiNeedle) {
+  return indexOfIgnoringCase(text, upperAsciiNeedle) >= 0;
+}
+
 // Unicode properties of one code point.
 bool isAlphabetic(char32_t c);
 bool isNumeric(char32_t c);
@@ -68,7 +76,13 @@ public:
 
   // Stops the program with failureMessage (filled with ICU's error) when the pattern
   // does not compile: every pattern of the library is a constant.
-  VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage = "Failed to compile regex: %s");
+  //
+  // matchesEndWith is for patterns whose every match ends with that character (the
+  // header patterns end in ':'): only the text up to its last occurrence is searched.
+  // The matches are the same; a long line without a colon after a position then costs
+  // one pass instead of one scan to the end per position.
+  explicit VCardRegex(const QString& pattern, bool caseInsensitive,
+                      const char* failureMessage = "Failed to compile regex: %s", QChar matchesEndWith = QChar());
   ~VCardRegex();
 
   std::optional<Match> firstMatch(const QString& text) const;
@@ -78,6 +92,8 @@ public:
   bool matchesAnywhere(const QString& text) const { return firstMatch(text).has_value(); }
 
 private:
+  std::vector<Match> run(const QString& text, size_t limit) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

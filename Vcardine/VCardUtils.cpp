@@ -353,11 +353,11 @@ void VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(QString& line) {
 }
 
 bool VCardUtils::headerDeclaresQuotedPrintable(const QString& header) {
-  if (header.contains(u"ENCODING=QUOTED-PRINTABLE", Qt::CaseInsensitive)) return true;
+  if (containsIgnoringCase(header, u"ENCODING=QUOTED-PRINTABLE")) return true;
   // Version 2.1 allows the encoding as a bare parameter: NOTE;QUOTED-PRINTABLE:...
   qsizetype from = 0;
   for (;;) {
-    qsizetype i = header.indexOf(u"QUOTED-PRINTABLE", from, Qt::CaseInsensitive);
+    qsizetype i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE", from);
     if (i < 0) return false;
     qsizetype end = i + 16;
     if (i > 0 && header[i - 1] == u';' && (end == header.size() || header[end] == u';')) return true;

@@ -1,6 +1,7 @@
 #include "Fundex/String/StringBasics.h"
 
 #include "Fundex/CharacterSet/HexCharacterSet.h"
+#include "Fundex/String/Characters.h"
 #include "Fundex/String/LocaleNumber.h"
 
 #include "basis/text/CaseMapping.h"
@@ -18,6 +19,8 @@ namespace zentact::strings {
 namespace {
 
 using basis::CharacterSet;
+using detail::characterViews;
+using detail::endOfCharacters;
 
 // The canonical (NFC) form, case-folded when the comparison ignores case.
 QString searchForm(QStringView text, bool caseSensitive) {
@@ -28,27 +31,6 @@ QString searchForm(QStringView text, bool caseSensitive) {
 // The forms affix tests compare: lower-cased when case does not matter, then NFC.
 QString affixForm(QStringView text, bool caseSensitive) {
   return basis::normalized(caseSensitive ? text.toString() : basis::toLower(text), basis::NormalizationForm::NFC);
-}
-
-std::vector<QStringView> characters(QStringView text) {
-  std::vector<QStringView> out;
-  basis::forEachGrapheme(text, [&](basis::TextRange range) {
-    out.push_back(text.mid(range.location, range.length));
-    return true;
-  });
-  return out;
-}
-
-// The UTF-16 index where the first `count` characters end (the text's end when it has fewer).
-qsizetype endOfCharacters(QStringView text, qsizetype count) {
-  qsizetype end = 0;
-  qsizetype seen = 0;
-  if (count <= 0) return 0;
-  basis::forEachGrapheme(text, [&](basis::TextRange range) {
-    end = range.end();
-    return ++seen < count;
-  });
-  return end;
 }
 
 template <typename Test>
@@ -72,7 +54,7 @@ bool isWordSeparator(QStringView character) {
 QString capitalized(QStringView text) {
   QString out;
   bool wordStart = true;
-  for (const QStringView character : characters(text)) {
+  for (const QStringView character : characterViews(text)) {
     if (isWordSeparator(character)) {
       out += character;
       wordStart = true;
@@ -117,9 +99,9 @@ bool endsWith(QStringView text, QStringView suffix, bool caseSensitive) {
 }
 
 bool containsCharactersSequentially(QStringView text, QStringView other) {
-  const auto wanted = characters(other);
+  const auto wanted = characterViews(other);
   if (wanted.empty()) return true;
-  const auto have = characters(text);
+  const auto have = characterViews(text);
   if (have.size() < wanted.size()) return false;
   size_t next = 0;
   for (const QStringView character : have) {
@@ -259,7 +241,7 @@ bool isNumeric(QStringView text, const basis::Locale& locale) {
 
 bool isPalindrome(QStringView text) {
   std::vector<QString> letters;
-  for (const QStringView character : characters(text)) {
+  for (const QStringView character : characterViews(text)) {
     if (u_isUAlphabetic(static_cast<UChar32>(character.toUcs4().value(0)))) letters.push_back(basis::toLower(character));
   }
   if (letters.empty()) return false;
@@ -273,7 +255,7 @@ bool isPalindrome(QStringView text) {
 bool hasUniqueCharacters(QStringView text) {
   if (text.isEmpty()) return false;
   QSet<QString> seen;
-  for (const QStringView character : characters(text)) {
+  for (const QStringView character : characterViews(text)) {
     const QString key = basis::normalized(character, basis::NormalizationForm::NFC);
     if (seen.contains(key)) return false;
     seen.insert(key);

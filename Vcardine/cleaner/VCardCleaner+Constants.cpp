@@ -3,6 +3,7 @@
 #include "Vcardine/cleaner/VCardCleaner.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zentact::vcard {
 
@@ -56,10 +57,15 @@ const QStringList& VCardCleaner::allowlistPatternAlternations() {
 }
 
 const std::vector<const text::VCardRegex*>& VCardCleaner::allowlistPatternRegexes() {
+  static const std::vector<std::unique_ptr<text::VCardRegex>> owned = [] {
+    std::vector<std::unique_ptr<text::VCardRegex>> out;
+    for (const QString& alt : allowlistPatternAlternations())
+      out.push_back(std::make_unique<text::VCardRegex>(u'^' + alt + u'$', true));
+    return out;
+  }();
   static const std::vector<const text::VCardRegex*> list = [] {
     std::vector<const text::VCardRegex*> out;
-    for (const QString& alt : allowlistPatternAlternations())
-      out.push_back(new text::VCardRegex(u'^' + alt + u'$', true));  // lives for the process
+    for (const auto& re : owned) out.push_back(re.get());
     return out;
   }();
   return list;
@@ -115,7 +121,7 @@ const text::VCardRegex& VCardCleaner::allowedHeaderRegex() {
     for (const QString& alt : allowlistPatternAlternations()) pieces << u"(?:"_qs + alt + u')';
     return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') + u')' +
                                 kParameterPiece + u':',
-                            false);
+                            false, "Failed to compile header regex: %s", u':');
   }();
   return re;
 }
@@ -131,7 +137,7 @@ const text::VCardRegex& VCardCleaner::anyUpperHeaderRegex() {
     return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"((?:"_qs + pieces.join(u'|') +
                                 QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") + kParameterPiece +
                                 u':',
-                            false);
+                            false, "Failed to compile header regex: %s", u':');
   }();
   return re;
 }

@@ -20,12 +20,10 @@ namespace {
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-} // namespace
-
 // What groupPrefixRegex matches at the start of a header, without the cost of a
 // regular-expression matcher on every line: a letter, at most nine letters, digits or
 // hyphens taken atomically, then a dot. The length includes the dot; 0 for no group.
-qsizetype VCardCleaner::groupPrefixLength(const QString& header) {
+qsizetype groupPrefixLength(const QString& header) {
   if (header.isEmpty() || !isAsciiLetter(header[0])) return 0;
   qsizetype i = 1;
   while (i < header.size() && i < 10 && (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
@@ -33,6 +31,8 @@ qsizetype VCardCleaner::groupPrefixLength(const QString& header) {
     ++i;
   return i < header.size() && header[i] == u'.' ? i + 1 : 0;
 }
+
+} // namespace
 
 std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
   const qsizetype colon = firstUnquotedColonIndex(line);

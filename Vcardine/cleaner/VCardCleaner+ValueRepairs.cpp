@@ -47,7 +47,7 @@ QString VCardCleaner::trimTrailingNoteSeparators(const QString& value) {
 
 QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value) {
   // Every fragment begins with X- or VND-: most values hold neither.
-  if (!value.contains(u"X-"_qs, Qt::CaseInsensitive) && !value.contains(u"VND-"_qs, Qt::CaseInsensitive)) return value;
+  if (!containsIgnoringCase(value, u"X-") && !containsIgnoringCase(value, u"VND-")) return value;
   QString current = value;
   bool changed = false;
   for (;;) {

@@ -19,7 +19,7 @@ const QString kSummaryDeduplicated = QStringLiteral("Removed duplicate metadata 
 const QString kSummaryNormalized = QStringLiteral("Performed vCard normalization");
 
 bool isFramedAsCards(const QString& normalized) {
-  if (!normalized.contains(u"BEGIN:VCARD"_qs, Qt::CaseInsensitive) || !normalized.contains(u"END:VCARD"_qs, Qt::CaseInsensitive))
+  if (!containsIgnoringCase(normalized, u"BEGIN:VCARD") || !containsIgnoringCase(normalized, u"END:VCARD"))
     return false;
   const QString trimmedText = trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet);
   if (trimmedText.isEmpty()) return false;

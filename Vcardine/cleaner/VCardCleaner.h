@@ -78,8 +78,6 @@ public:
   // Position of the first ':' outside double quotes; -1 when there is none.
   static qsizetype firstUnquotedColonIndex(const QString& line);
   static std::optional<HeaderParts> propertyHeaderParts(const QString& line);
-  // Length (dot included) of the group prefix groupPrefixRegex finds at the start; 0 if none.
-  static qsizetype groupPrefixLength(const QString& header);
   static bool isAllowlistedProperty(const QString& upperName);
   static bool startsWithAllowedHeader(const QString& line);
   static bool startsWithAnyHeader(const QString& line);

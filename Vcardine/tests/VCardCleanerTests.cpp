@@ -3,6 +3,7 @@
 // de-duplication, and the pipeline that ties them together.
 #include "TestPrinting.h"
 
+#include "Vcardine/VCard.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,10 @@ TEST(VCardCleanerPipeline, Repairs) {
       {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1&#10;urn:uuid:2\nEND:VCARD"_qs,
        u"BEGIN:VCARD\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:2\r\nEND:VCARD"_qs,
        {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs}, "member entities split"},
+      {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1X-ABLABEL:x\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1\r\nX-ABLABEL:x\r\nEND:VCARD"_qs,
+       {u"Split merged properties starting at X-ADDRESSBOOKSERVER-MEMBER"_qs},
+       "a member line its own split leaves alone is still segmented"},
       {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:&#10;\nFN:x\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD"_qs,
        {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs}, "a member line of only breaks is dropped"},
       {u"BEGIN:VCARD\nTEL:555X-ABLABEL\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD"_qs,
@@ -389,4 +394,25 @@ TEST(VCardCleanerPipeline, OutputOfARunIsStable) {
   c.clean(once);
   EXPECT_EQ(c.debugTotalLines(), 5);
   EXPECT_EQ(c.debugFastPathLines(), 5);
+}
+
+TEST(VCardCleanerPipeline, LongLinesWithoutAHeaderAfterTheirColon) {
+  // 400 KB of header-like text after the value's colon: each position used to be
+  // searched to the end of the line for a colon, minutes for one damaged card.
+  const QString tail = QString(u"X-A;"_qs).repeated(100000);
+  auto cards = *VCard::vCardsFromString(u"BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:a:b"_qs + tail + u"\r\nTEL:1:2"_qs + tail +
+                                        u"\r\nEND:VCARD\r\n"_qs);
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_EQ(cards[0]->propertiesWithName(u"NOTE"_qs)->first()->textValue(), u"a:b"_qs + tail);
+  EXPECT_EQ(cards[0]->propertiesWithName(u"TEL"_qs)->first()->textValue(), u"1:2"_qs + tail);
+}
+
+TEST(VCardCleanerPipeline, GroupPrefixOfHeadersMatchesTheGroupPattern) {
+  // propertyHeaderParts finds groups without running groupPrefixRegex; both must agree.
+  for (const QString& line : {u"item1.TEL:1"_qs, u"abcdefghij.TEL:1"_qs, u"abcdefghijk.TEL:1"_qs, u"1item.TEL:1"_qs,
+                              u"a-b.TEL:1"_qs, u"ä.TEL:1"_qs, u".TEL:1"_qs, u"item1TEL:1"_qs, u"x.:1"_qs}) {
+    auto m = C::groupPrefixRegex().firstMatch(line.left(C::firstUnquotedColonIndex(line)));
+    const QString expected = m && m->start == 0 ? line.left(m->end - 1) : QString();
+    EXPECT_EQ(C::propertyHeaderParts(line)->group, expected) << line.toStdString();
+  }
 }

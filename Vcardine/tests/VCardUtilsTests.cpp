@@ -2,6 +2,7 @@
 // escaping of text and parameter values, the XML filter, version support tables.
 #include "Vcardine/VCardConstants.h"
 #include "Vcardine/VCardScanner.h"
+#include "Vcardine/VCardText.h"
 #include "Vcardine/VCardUtils.h"
 #include "Vcardine/VCardVersionSupport.h"
 
@@ -166,4 +167,13 @@ TEST(VCardVocabulary, VersionSupport) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(r.test(QString::fromLatin1(r.name), r.version), r.expected) << r.name << " v" << r.version;
+}
+
+TEST(VCardUtils, FastCaseInsensitiveSearchAgreesWithQt) {
+  const QString needle = u"X-ADDRESSBOOKSERVER-"_qs;
+  for (const QString& text : {u"x-addressbookserver-member"_qs, u"a;X-AddressBookServer-Kind"_qs, u"X-ADDRESSBOOKſERVER-"_qs,
+                              u"X-ADDRESSBOOK\u212AERVER-"_qs.replace(u"BOOK\u212A"_qs, u"BOO\u212A"_qs), u"X-ADDRESSBOOKSERVER"_qs,
+                              u"ẋ-addressbookserver-"_qs, u""_qs})
+    EXPECT_EQ(zentact::vcard::text::indexOfIgnoringCase(text, needle), text.indexOf(needle, 0, Qt::CaseInsensitive))
+        << text.toStdString();
 }

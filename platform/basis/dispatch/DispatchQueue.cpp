@@ -43,20 +43,30 @@ void Job::run() {
   }
 }
 
-QueueImpl::QueueImpl(QString label_, bool serial_, Root root_, std::shared_ptr<QueueImpl> target_)
-    : label(std::move(label_)), serial(serial_), root(target_ ? target_->root : root_),
+QueueImpl::QueueImpl(QString label_, Kind kind_, Root root_, std::shared_ptr<QueueImpl> target_)
+    : label(std::move(label_)), kind(kind_), root(target_ ? target_->root : root_),
       target(std::move(target_)), node(waits::newNode(label)) {}
 
 QueueImpl::~QueueImpl() { waits::forget(node); }
 
-void QueueImpl::enqueue(Job job) {
-  if (!serial) {
-    // The global queue: every block goes to the pool on its own.
+void QueueImpl::enqueue(Job job, bool barrier) {
+  if (kind == Kind::Global) {
+    // Every block goes to the pool on its own (a barrier means nothing here).
     auto self = shared_from_this();
     ThreadPool::shared().submit([self, job = std::move(job)]() mutable {
       StackEntry entry(self.get());
       job.run();
     });
+    return;
+  }
+  if (kind == Kind::Concurrent) {
+    std::vector<Pending> startable;
+    {
+      std::lock_guard lock(mutex);
+      pending.push_back(Pending{std::move(job), barrier});
+      startable = takeStartableLocked();
+    }
+    startConcurrent(std::move(startable));
     return;
   }
   bool schedule = false;
@@ -71,11 +81,80 @@ void QueueImpl::enqueue(Job job) {
   if (schedule) scheduleDrain();
 }
 
+std::vector<QueueImpl::Pending> QueueImpl::takeStartableLocked() {
+  std::vector<Pending> startable;
+  while (!pending.empty() && !barrierRunning) {
+    if (pending.front().barrier) {
+      if (running > 0) break;  // the barrier waits for the blocks before it
+      barrierRunning = true;
+    } else {
+      ++running;
+    }
+    startable.push_back(std::move(pending.front()));
+    pending.pop_front();
+  }
+  return startable;
+}
+
+void QueueImpl::startConcurrent(std::vector<Pending> startable) {
+  for (auto& item : startable) {
+    auto self = shared_from_this();
+    ThreadPool::shared().submit([self, job = std::move(item.job), barrier = item.barrier]() mutable {
+      {
+        StackEntry entry(self.get());
+        job.run();
+      }
+      self->unclaim(barrier);
+    });
+  }
+}
+
+bool QueueImpl::tryClaim(bool barrier) {
+  if (target || root != Root::Pool || kind == Kind::Global) return false;
+  std::lock_guard lock(mutex);
+  if (kind == Kind::Serial) {
+    if (scheduled) return false;
+    scheduled = true;
+    return true;
+  }
+  if (!pending.empty() || barrierRunning || (barrier && running > 0)) return false;
+  if (barrier) {
+    barrierRunning = true;
+  } else {
+    ++running;
+  }
+  return true;
+}
+
+void QueueImpl::unclaim(bool barrier) {
+  if (kind == Kind::Concurrent) {
+    std::vector<Pending> startable;
+    {
+      std::lock_guard lock(mutex);
+      if (barrier) {
+        barrierRunning = false;
+      } else {
+        --running;
+      }
+      startable = takeStartableLocked();
+    }
+    startConcurrent(std::move(startable));
+    return;
+  }
+  bool more = false;
+  {
+    std::lock_guard lock(mutex);
+    more = !jobs.empty();
+    if (!more) scheduled = false;
+  }
+  if (more) ThreadPool::shared().submit([self = shared_from_this()] { self->drain(); });
+}
+
 void QueueImpl::scheduleDrain() {
   auto self = shared_from_this();
   auto run = [self] { self->drain(); };
   if (target) {
-    target->enqueue(Job{std::move(run), nullptr});
+    target->enqueue(Job{std::move(run), nullptr, this});
   } else if (root == Root::Main) {
     MainLoop::postToInstalled(std::move(run));
   } else {
@@ -102,6 +181,18 @@ void QueueImpl::drain() {
   scheduleDrain();  // still scheduled: more jobs wait behind the batch
 }
 
+void QueueImpl::discardPending() {
+  // Only the main queue and queues targeting it are discarded: both are serial.
+  std::deque<Job> dropped;
+  {
+    std::lock_guard lock(mutex);
+    dropped.swap(jobs);
+    scheduled = false;
+  }
+  for (auto& job : dropped)
+    if (job.drainOf) job.drainOf->discardPending();
+}
+
 std::vector<const QueueImpl*> QueueImpl::chain() const {
   std::vector<const QueueImpl*> result;
   for (const QueueImpl* q = this; q; q = q->target.get()) result.push_back(q);
@@ -111,29 +202,32 @@ std::vector<const QueueImpl*> QueueImpl::chain() const {
 std::vector<std::uint64_t> QueueImpl::chainNodes() const {
   std::vector<std::uint64_t> result;
   for (const QueueImpl* q : chain())
-    if (q->serial) result.push_back(q->node);
+    if (q->inWaitRecord()) result.push_back(q->node);
   return result;
 }
 
 std::shared_ptr<QueueImpl> mainQueueImpl() {
   static auto* queue = new std::shared_ptr<QueueImpl>(
-      std::make_shared<QueueImpl>(QStringLiteral("main"), true, QueueImpl::Root::Main, nullptr));
+      std::make_shared<QueueImpl>(QStringLiteral("main"), QueueImpl::Kind::Serial, QueueImpl::Root::Main, nullptr));
   return *queue;
 }
 
 std::shared_ptr<QueueImpl> globalQueueImpl() {
   static auto* queue = new std::shared_ptr<QueueImpl>(
-      std::make_shared<QueueImpl>(QStringLiteral("global"), false, QueueImpl::Root::Pool, nullptr));
+      std::make_shared<QueueImpl>(QStringLiteral("global"), QueueImpl::Kind::Global, QueueImpl::Root::Pool, nullptr));
   return *queue;
 }
 
 const std::vector<QueueImpl*>& currentStack() { return t_stack; }
 
 std::vector<std::uint64_t> heldNodes() {
+  // A block of a concurrent queue does not hold it (others run beside it), so only
+  // serial queues count here; waits on a concurrent queue are still recorded.
   std::vector<std::uint64_t> held;
   for (QueueImpl* queue : t_stack)
-    for (auto n : queue->chainNodes())
-      if (std::find(held.begin(), held.end(), n) == held.end()) held.push_back(n);
+    for (const QueueImpl* q : queue->chain())
+      if (q->kind == QueueImpl::Kind::Serial && std::find(held.begin(), held.end(), q->node) == held.end())
+        held.push_back(q->node);
   if (DispatchQueue::isMainThread()) {
     const auto mainNode = mainQueueImpl()->node;
     if (std::find(held.begin(), held.end(), mainNode) == held.end()) held.push_back(mainNode);
@@ -142,10 +236,14 @@ std::vector<std::uint64_t> heldNodes() {
 }
 
 void checkNotHeld(const QueueImpl& waitedOn, const char* what) {
-  const auto held = heldNodes();
-  for (const QueueImpl* q : waitedOn.chain()) {
-    if (!q->serial) continue;
-    if (std::find(held.begin(), held.end(), q->node) != held.end()) {
+  // Walks the chains in place: this runs on every sync, so no lists are built.
+  const QueueImpl* main = mainQueueImpl().get();
+  for (const QueueImpl* q = &waitedOn; q; q = q->target.get()) {
+    if (!q->inWaitRecord()) continue;
+    bool held = q == main && DispatchQueue::isMainThread();
+    for (const QueueImpl* running : t_stack)
+      for (const QueueImpl* r = running; r && !held; r = r->target.get()) held = r == q;
+    if (held) {
       std::fprintf(stderr, "basis: %s onto queue \"%s\" from code already running on \"%s\": it would never return\n",
                    what, waitedOn.label.toUtf8().constData(), q->label.toUtf8().constData());
       std::abort();
@@ -175,19 +273,27 @@ using detail::QueueImpl;
 DispatchQueue::DispatchQueue(std::shared_ptr<detail::QueueImpl> impl) : impl_(std::move(impl)) {}
 
 DispatchQueue::DispatchQueue(const QString& label)
-    : impl_(std::make_shared<QueueImpl>(label, true, QueueImpl::Root::Pool, nullptr)) {}
+    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool, nullptr)) {}
 
 DispatchQueue::DispatchQueue(const QString& label, const DispatchQueue& target)
-    : impl_(std::make_shared<QueueImpl>(label, true, QueueImpl::Root::Pool, target.impl_)) {}
+    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool, target.impl_)) {}
+
+DispatchQueue DispatchQueue::concurrent(const QString& label) {
+  return DispatchQueue(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Concurrent, QueueImpl::Root::Pool, nullptr));
+}
 
 DispatchQueue DispatchQueue::main() { return DispatchQueue(detail::mainQueueImpl()); }
 DispatchQueue DispatchQueue::global() { return DispatchQueue(detail::globalQueueImpl()); }
 
 const QString& DispatchQueue::label() const { return impl_->label; }
-bool DispatchQueue::isSerial() const { return impl_->serial; }
+bool DispatchQueue::isSerial() const { return impl_->kind == QueueImpl::Kind::Serial; }
 std::uint64_t DispatchQueue::waitNode() const { return impl_->node; }
 
 void DispatchQueue::async(std::function<void()> block) const { impl_->enqueue(detail::Job{std::move(block), nullptr}); }
+
+void DispatchQueue::asyncBarrier(std::function<void()> block) const {
+  impl_->enqueue(detail::Job{std::move(block), nullptr}, true);
+}
 
 void DispatchQueue::async(const WorkItemPtr& item) const {
   item->setSubmittedQueue(impl_->node);
@@ -208,41 +314,25 @@ void DispatchQueue::asyncAfter(double seconds, const WorkItemPtr& item) const {
   detail::TimerService::shared().schedule(seconds, impl_, detail::Job{nullptr, item});
 }
 
-void DispatchQueue::syncRaw(const std::function<void()>& block) const {
+void DispatchQueue::syncRaw(const std::function<void()>& block, bool barrier) const {
   QueueImpl& q = *impl_;
   detail::checkNotHeld(q, "sync");
-  if (!q.serial) {
+  if (q.kind == QueueImpl::Kind::Global) {
     // The global queue has no order to join: run here, as one of its threads would.
     detail::StackEntry entry(impl_.get());
     block();
     return;
   }
-  detail::recordWait(q.chainNodes(), "sync");
-  // An idle queue of its own (no target, not main) is claimed and the block runs on
-  // the calling thread: no hop to a worker and back.
-  if (!q.target && q.root == QueueImpl::Root::Pool) {
-    bool claimed = false;
+  if (detail::waits::enabled()) detail::recordWait(q.chainNodes(), "sync");
+  // A queue of its own that could start the block now is claimed, and the block runs
+  // on the calling thread: no hop to a worker and back.
+  if (q.tryClaim(barrier)) {
     {
-      std::lock_guard lock(q.mutex);
-      if (!q.scheduled) {
-        q.scheduled = true;
-        claimed = true;
-      }
+      detail::StackEntry entry(impl_.get());
+      block();
     }
-    if (claimed) {
-      {
-        detail::StackEntry entry(impl_.get());
-        block();
-      }
-      bool more = false;
-      {
-        std::lock_guard lock(q.mutex);
-        more = !q.jobs.empty();
-        if (!more) q.scheduled = false;
-      }
-      if (more) detail::ThreadPool::shared().submit([self = impl_] { self->drain(); });
-      return;
-    }
+    q.unclaim(barrier);
+    return;
   }
   std::mutex mutex;
   std::condition_variable cv;
@@ -254,7 +344,8 @@ void DispatchQueue::syncRaw(const std::function<void()>& block) const {
                           wait.release();
                           cv.notify_one();
                         },
-                        nullptr});
+                        nullptr},
+            barrier);
   wait.park(lock, cv);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// basis::DispatchQueue: labelled serial queues on a shared thread pool, the main
-// queue, and the global (concurrent) queue.
+// basis::DispatchQueue: labelled serial and concurrent queues on a shared thread
+// pool, the main queue, and the global queue.
 //
 // Ordering: blocks given to one serial queue run one at a time, in the order they
 // were given (a block given by asyncAfter joins the order when its deadline passes).
 // Everything a block wrote is visible to the blocks that run after it on the same
-// queue. A queue may target another serial queue (or the main queue): its blocks
+// queue. A concurrent queue starts its blocks in the order given and runs them side
+// by side, except barrier blocks, which wait for the blocks before them and run
+// alone (a read given after a barrier write sees the write). A queue may target another serial queue (or the main queue): its blocks
 // then also run one at a time with the target's own blocks, and queue-specific
 // values are looked up along that target chain.
 //
@@ -67,8 +69,13 @@ public:
   explicit DispatchQueue(const QString& label);
   DispatchQueue(const QString& label, const DispatchQueue& target);
 
+  // A new concurrent queue: its blocks start in order and may run at the same time,
+  // except barrier blocks, which run alone (reads in parallel, writes exclusive).
+  static DispatchQueue concurrent(const QString& label);
+
   static DispatchQueue main();
-  // The concurrent queue: blocks may run at the same time on several threads.
+  // The pool's own concurrent queue: blocks may run at the same time on several
+  // threads; barriers mean nothing on it.
   static DispatchQueue global();
 
   const QString& label() const;
@@ -85,30 +92,14 @@ public:
   // has run. Aborts when called from code already running on this queue.
   template <class F>
   std::invoke_result_t<F&> sync(F&& f) const {
-    using R = std::invoke_result_t<F&>;
-    if constexpr (std::is_void_v<R>) {
-      std::exception_ptr error;
-      syncRaw([&] {
-        try {
-          f();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      });
-      if (error) std::rethrow_exception(error);
-    } else {
-      std::optional<R> result;
-      std::exception_ptr error;
-      syncRaw([&] {
-        try {
-          result.emplace(f());
-        } catch (...) {
-          error = std::current_exception();
-        }
-      });
-      if (error) std::rethrow_exception(error);
-      return std::move(*result);
-    }
+    return syncWith(std::forward<F>(f), false);
+  }
+  // Barrier blocks: on a concurrent queue the block runs alone, after the blocks given
+  // before it and before those given after it. On a serial queue they are plain blocks.
+  void asyncBarrier(std::function<void()> block) const;
+  template <class F>
+  std::invoke_result_t<F&> syncBarrier(F&& f) const {
+    return syncWith(std::forward<F>(f), true);
   }
 
   // Stores (or, with nullopt, removes) a value on this queue under key.
@@ -153,7 +144,37 @@ public:
   explicit DispatchQueue(std::shared_ptr<detail::QueueImpl> impl);
 
 private:
-  void syncRaw(const std::function<void()>& block) const;
+  template <class F>
+  std::invoke_result_t<F&> syncWith(F&& f, bool barrier) const {
+    using R = std::invoke_result_t<F&>;
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<R>) {
+      syncRaw(
+          [&] {
+            try {
+              f();
+            } catch (...) {
+              error = std::current_exception();
+            }
+          },
+          barrier);
+      if (error) std::rethrow_exception(error);
+    } else {
+      std::optional<R> result;
+      syncRaw(
+          [&] {
+            try {
+              result.emplace(f());
+            } catch (...) {
+              error = std::current_exception();
+            }
+          },
+          barrier);
+      if (error) std::rethrow_exception(error);
+      return std::move(*result);
+    }
+  }
+  void syncRaw(const std::function<void()>& block, bool barrier) const;
   void setSpecificRaw(std::uint64_t key, std::shared_ptr<void> value) const;
   std::shared_ptr<void> specificRaw(std::uint64_t key) const;
   static std::shared_ptr<void> currentSpecificRaw(std::uint64_t key);

@@ -17,8 +17,15 @@ namespace basis {
 class TestLoop::Impl final : public MainLoop {
 public:
   Impl() : thread_(std::this_thread::get_id()) {}
-  ~Impl() override {
-    for (auto& fn : posted_) MainLoop::postToInstalled(std::move(fn));
+  // Drops what was posted and what waits on the main queue: it belongs to the test
+  // that queued it, whose objects are gone (or, at the start, to an earlier test).
+  void discard() {
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      dropped.swap(posted_);
+    }
+    detail::mainQueueImpl()->discardPending();
   }
 
   void post(std::function<void()> fn) override {
@@ -68,9 +75,11 @@ TestLoop::TestLoop() : TestLoop(std::make_shared<TestClock>()) {
 TestLoop::TestLoop(std::shared_ptr<TestClock> clock) : clock_(std::move(clock)), impl_(std::make_shared<Impl>()) {
   detail::activity::setObserved(true);
   MainLoop::install(impl_);
+  impl_->discard();
 }
 
 TestLoop::~TestLoop() {
+  impl_->discard();
   MainLoop::install(nullptr);
   impl_.reset();
   if (installedClock_) Clock::setCurrent(previousClock_);

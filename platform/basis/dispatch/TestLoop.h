@@ -9,8 +9,10 @@
 // whatever became due, on the main queue (here, on this thread) and on every other
 // queue (waiting until the pool has settled).
 //
-// Blocks posted to the main queue but not run when the loop goes away are kept for
-// the next loop installed.
+// Each test starts with an empty main queue: creating the loop discards main-queue
+// blocks left from before, and destroying it discards those it did not run (they
+// refer to the test's objects, which are gone by then). Other queues are not
+// touched; a test drains what it started.
 //
 // Thread-safety: the pumping members (drain, advance, runUntil, pumpUntil) only on
 // the thread that created the loop; the rest is used by the runtime from any thread.

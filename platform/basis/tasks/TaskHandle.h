@@ -130,9 +130,7 @@ public:
   // rethrows). Aborts on the main thread. A synchronous wait on the task's executor.
   T wait() const {
     detail::checkMayBlockOnTask();
-    detail::recordWait(state_->executor.isSerial() ? std::vector<std::uint64_t>{state_->executor.waitNode()}
-                                                   : std::vector<std::uint64_t>{},
-                       "task wait");
+    if (state_->executor != DispatchQueue::global()) detail::recordWait({state_->executor.waitNode()}, "task wait");
     {
       std::unique_lock lock(state_->mutex);
       if (!state_->finished) {

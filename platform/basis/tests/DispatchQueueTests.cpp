@@ -179,6 +179,50 @@ TEST(DispatchQueue, QueuesTargetingOneAnotherShareItsOrder) {
   EXPECT_FALSE(overlapped);
 }
 
+TEST(DispatchQueue, ConcurrentQueueRunsReadsSideBySideAndBarriersAlone) {
+  TestLoop loop;
+  auto queue = DispatchQueue::concurrent(QStringLiteral("test.concurrent"));
+  std::atomic<int> inside{0};
+  int value = 0;  // written only in barriers
+  DispatchSemaphore gate, aInside;
+  std::atomic<int> insideSeenByB{-1}, insideSeenByBarrier{-1}, valueSeenByD{-1};
+  std::atomic<bool> barrierRan{false};
+  queue.async([&] {  // A: stays inside until the gate opens
+    inside.fetch_add(1);
+    aInside.signal();
+    gate.wait();
+    inside.fetch_sub(1);
+  });
+  queue.async([&] {  // B: can only get here while A is still inside
+    aInside.wait();
+    insideSeenByB = inside.load();
+  });
+  queue.asyncBarrier([&] {                                // C: waits for A, runs alone
+    insideSeenByBarrier = inside.load();
+    value = 42;
+    barrierRan = true;
+  });
+  queue.async([&] { valueSeenByD = value; });  // D: after the barrier
+  loop.drain();
+  EXPECT_EQ(insideSeenByB.load(), 1);
+  EXPECT_FALSE(barrierRan.load());
+  EXPECT_EQ(valueSeenByD.load(), -1);
+  gate.signal();
+  loop.drain();
+  EXPECT_EQ(insideSeenByBarrier.load(), 0);
+  EXPECT_EQ(valueSeenByD.load(), 42);
+
+  // From one thread: a read given after a barrier write sees the write. (A fresh
+  // queue: main may not wait on one whose blocks waited for main's signal.)
+  auto state = DispatchQueue::concurrent(QStringLiteral("test.concurrent.state"));
+  state.asyncBarrier([&] { value = 7; });
+  EXPECT_EQ(state.sync([&] { return value; }), 7);
+  state.syncBarrier([&] { value = 8; });
+  EXPECT_EQ(state.sync([&] { return value; }), 8);
+  EXPECT_FALSE(state.isSerial());
+  EXPECT_TRUE(state.sync([&] { return state.isCurrent(); }));
+}
+
 TEST(DispatchQueue, MainQueueRunsOnTheLoopThreadAndQueuesTargetingItToo) {
   TestLoop loop;
   DispatchQueue onMain(QStringLiteral("test.onmain"), DispatchQueue::main());
@@ -191,6 +235,25 @@ TEST(DispatchQueue, MainQueueRunsOnTheLoopThreadAndQueuesTargetingItToo) {
   EXPECT_TRUE(targetedSeen);
   EXPECT_FALSE(workerSeen);
   EXPECT_TRUE(DispatchQueue::isMainThread());
+}
+
+TEST(DispatchQueue, EachTestLoopStartsWithAnEmptyMainQueue) {
+  bool stale = false;
+  DispatchQueue onMain(QStringLiteral("test.leftover"), DispatchQueue::main());
+  {
+    TestLoop first;
+    onMain.async([&] { stale = true; });
+    DispatchQueue::main().async([&] { stale = true; });
+  }
+  DispatchQueue::main().async([&] { stale = true; });  // no loop installed: it waits
+  TestLoop second;
+  bool ran = false, ranTargeted = false;
+  DispatchQueue::main().async([&] { ran = true; });
+  onMain.async([&] { ranTargeted = true; });  // a queue whose leftovers were dropped still works
+  second.drain();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(ranTargeted);
+  EXPECT_FALSE(stale);
 }
 
 TEST(DispatchQueue, WorkerSyncOntoMainRunsWhenTheLoopIsPumped) {

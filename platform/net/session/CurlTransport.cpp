@@ -103,6 +103,13 @@ struct TlsCheck {
   // Evaluation only: record the verdict, let the handshake finish.
   bool recordOnly = false;
   QString firstError;
+  // Evaluation only: the chain as verified, the server's own certificate first.
+  QList<QByteArray> chain;
+  X509* leaf = nullptr;
+
+  ~TlsCheck() {
+    if (leaf) X509_free(leaf);
+  }
 };
 
 int verifyCallback(int preverifyOk, X509_STORE_CTX* store) {
@@ -111,6 +118,17 @@ int verifyCallback(int preverifyOk, X509_STORE_CTX* store) {
   if (!check) return preverifyOk;
   const int depth = X509_STORE_CTX_get_error_depth(store);
   if (check->recordOnly) {
+    if (depth == 0 && !check->leaf) {
+      if (STACK_OF(X509)* chain = X509_STORE_CTX_get1_chain(store)) {
+        for (int i = 0; i < sk_X509_num(chain); ++i) check->chain.append(derOf(sk_X509_value(chain, i)));
+        sk_X509_pop_free(chain, X509_free);
+      }
+      if (X509* leaf = X509_STORE_CTX_get_current_cert(store)) {
+        X509_up_ref(leaf);
+        check->leaf = leaf;
+        if (check->chain.isEmpty()) check->chain.append(derOf(leaf));
+      }
+    }
     if (!preverifyOk && check->firstError.isEmpty())
       check->firstError = QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
     X509_STORE_CTX_set_error(store, X509_V_OK);
@@ -487,20 +505,12 @@ private:
   void finishTrustCheck(Exchange& ex, CURLcode result) {
     if (result != CURLE_OK) return ex.trustCallback(std::nullopt, failure(ex, result));
     ServerTrust trust;
-    curl_tlssessioninfo* info = nullptr;
-    curl_easy_getinfo(ex.easy, CURLINFO_TLS_SSL_PTR, &info);
-    if (info && info->backend == CURLSSLBACKEND_OPENSSL && info->internals) {
-      SSL* ssl = static_cast<SSL*>(info->internals);
-      if (STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl))
-        for (int i = 0; i < sk_X509_num(chain); ++i) trust.certificateChain.append(derOf(sk_X509_value(chain, i)));
-      if (X509* leaf = SSL_get0_peer_certificate(ssl)) {
-        if (trust.certificateChain.isEmpty()) trust.certificateChain.append(derOf(leaf));
-        const QByteArray host = ex.host.toUtf8();
-        const bool nameOk = X509_check_host(leaf, host.constData(), size_t(host.size()), 0, nullptr) == 1 ||
-                            X509_check_ip_asc(leaf, host.constData(), 0) == 1;
-        if (!nameOk && ex.tls->firstError.isEmpty())
-          ex.tls->firstError = QStringLiteral("certificate does not match host name");
-      }
+    trust.certificateChain = ex.tls->chain;
+    if (X509* leaf = ex.tls->leaf) {
+      const QByteArray host = ex.host.toUtf8();
+      const bool nameOk = X509_check_host(leaf, host.constData(), size_t(host.size()), 0, nullptr) == 1 ||
+                          X509_check_ip_asc(leaf, host.constData(), 0) == 1;
+      if (!nameOk && ex.tls->firstError.isEmpty()) ex.tls->firstError = QStringLiteral("certificate does not match host name");
     }
     if (trust.certificateChain.isEmpty() && ex.tls->firstError.isEmpty())
       ex.tls->firstError = QStringLiteral("no certificate presented");

@@ -88,7 +88,9 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   // host:port -> pinned digest (empty: the system's verdict was accepted).
   std::map<QString, QByteArray> trustAnswers;
 
+  // On the queue; the pointer stays valid there until finish() erases the record.
   TaskRecord* record(std::uint64_t id) {
+    std::lock_guard lock(mutex); // tasks may be added from any thread
     auto it = tasks.find(id);
     return it == tasks.end() ? nullptr : it->second.get();
   }
@@ -480,7 +482,12 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   }
 
   void releaseDelegateIfDone() {
-    if (invalidated && tasks.empty()) delegate.reset();
+    bool done;
+    {
+      std::lock_guard lock(mutex);
+      done = tasks.empty();
+    }
+    if (invalidated && done) delegate.reset();
   }
 };
 
@@ -551,8 +558,10 @@ void URLSession::invalidateAndCancel() {
   core_->queue.async([core = core_] {
     core->invalidated = true;
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, rec] : core->tasks)
-      ids.push_back(id); // suspended tasks end too: every task ends once
+    {
+      std::lock_guard lock(core->mutex);
+      for (const auto& [id, rec] : core->tasks) ids.push_back(id); // suspended tasks end too: every task ends once
+    }
     for (auto id : ids)
       if (TaskRecord* rec = core->record(id)) core->finish(id, makeURLError(URLError::Cancelled, core->urlText(*rec)));
     core->releaseDelegateIfDone();

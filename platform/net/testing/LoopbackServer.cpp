@@ -1,7 +1,13 @@
 #include "net/testing/LoopbackServer.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -101,14 +107,53 @@ bool authorized(const Guard& g, const LoopbackRequest& req) {
   return param(ps, "response") == expected && req.target == param(ps, "uri");
 }
 
-bool sendAll(int fd, const char* data, qsizetype size) {
-  while (size > 0) {
-    const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    data += n;
-    size -= n;
+// One accepted connection, plain or TLS.
+struct Connection {
+  int fd = -1;
+  SSL* ssl = nullptr;
+
+  ~Connection() {
+    if (ssl) SSL_free(ssl);
   }
-  return true;
+  // Bytes already decrypted wait inside OpenSSL, where poll() cannot see them.
+  bool pending() const { return ssl && SSL_pending(ssl) > 0; }
+  ssize_t receive(char* buffer, size_t size) {
+    if (!ssl) return ::recv(fd, buffer, size, 0);
+    const int n = SSL_read(ssl, buffer, int(size));
+    return n > 0 ? n : -1;
+  }
+  bool sendAll(const char* data, qsizetype size) {
+    while (size > 0) {
+      const ssize_t n = ssl ? SSL_write(ssl, data, int(size)) : ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+};
+
+// A self-signed certificate for 127.0.0.1, made fresh for each server.
+std::pair<EVP_PKEY*, X509*> makeCertificate() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), long(QDateTime::currentMSecsSinceEpoch() % 1000000007));
+  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+  if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+    X509_add_ext(cert, san, -1);
+    X509_EXTENSION_free(san);
+  }
+  X509_sign(cert, key, EVP_sha256());
+  return {key, cert};
 }
 
 const char* reason(int status) {
@@ -131,6 +176,8 @@ const char* reason(int status) {
 } // namespace
 
 struct LoopbackServer::State {
+  SSL_CTX* tls = nullptr;
+  QByteArray certificateDer;
   int listenFd = -1;
   int port = 0;
   std::atomic<bool> stopping{false};
@@ -156,12 +203,23 @@ struct LoopbackServer::State {
       std::lock_guard lock(mutex);
       ++connectionCount;
       fds.push_back(fd);
-      connections.emplace_back([this, fd] { serve(fd); });
+      connections.emplace_back([this, fd] {
+        Connection c{fd, nullptr};
+        if (tls) {
+          c.ssl = SSL_new(tls);
+          SSL_set_fd(c.ssl, fd);
+          if (SSL_accept(c.ssl) != 1) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+          }
+        }
+        serve(c);
+      });
     }
   }
 
   // Reads until the buffer holds a whole request; false when the peer left.
-  bool readRequest(int fd, QByteArray& buffer, LoopbackRequest& req) {
+  bool readRequest(Connection& c, QByteArray& buffer, LoopbackRequest& req) {
     char chunk[16384];
     while (true) {
       const qsizetype end = buffer.indexOf("\r\n\r\n");
@@ -180,7 +238,7 @@ struct LoopbackServer::State {
         }
         length = req.header("Content-Length").toLongLong();
         while (buffer.size() < end + 4 + length) {
-          const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+          const ssize_t n = c.receive(chunk, sizeof chunk);
           if (n <= 0) return false;
           buffer.append(chunk, n);
         }
@@ -188,11 +246,11 @@ struct LoopbackServer::State {
         buffer.remove(0, end + 4 + length);
         return true;
       }
-      pollfd p{fd, POLLIN, 0};
-      const int ready = ::poll(&p, 1, 100);
+      pollfd p{c.fd, POLLIN, 0};
+      const int ready = c.pending() ? 1 : ::poll(&p, 1, 100);
       if (stopping) return false;
       if (ready <= 0) continue;
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      const ssize_t n = c.receive(chunk, sizeof chunk);
       if (n <= 0) return false;
       buffer.append(chunk, n);
     }
@@ -228,18 +286,18 @@ struct LoopbackServer::State {
     return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
   }
 
-  void serve(int fd) {
+  void serve(Connection& c) {
     QByteArray buffer;
     while (!stopping) {
       LoopbackRequest req;
-      if (!readRequest(fd, buffer, req)) break;
+      if (!readRequest(c, buffer, req)) break;
       const LoopbackResponse r = answer(req);
       if (r.dropConnection) break;
       QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
       for (const auto& [n, v] : r.headers) head += n + ": " + v + "\r\n";
       const bool noBody = req.method == "HEAD" || r.status == 204 || r.status == 304;
       head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
-      if (!sendAll(fd, head.constData(), head.size())) break;
+      if (!c.sendAll(head.constData(), head.size())) break;
       if (r.stallAfterHead) {
         while (pause(1000)) {
         }
@@ -250,19 +308,34 @@ struct LoopbackServer::State {
         bool ok = true;
         for (qsizetype i = 0; ok && i < r.body.size(); i += r.chunkSize) {
           if (i > 0 && !pause(r.chunkDelayMs)) ok = false;
-          else ok = sendAll(fd, r.body.constData() + i, std::min<qsizetype>(r.chunkSize, r.body.size() - i));
+          else ok = c.sendAll(r.body.constData() + i, std::min<qsizetype>(r.chunkSize, r.body.size() - i));
         }
         if (!ok) break;
-      } else if (!sendAll(fd, r.body.constData(), r.body.size())) {
+      } else if (!c.sendAll(r.body.constData(), r.body.size())) {
         break;
       }
     }
-    ::shutdown(fd, SHUT_RDWR);
+    ::shutdown(c.fd, SHUT_RDWR);
   }
 };
 
-LoopbackServer::LoopbackServer(Handler handler) : state_(std::make_shared<State>()) {
+LoopbackServer::LoopbackServer(Handler handler, LoopbackTLS tls) : state_(std::make_shared<State>()) {
   state_->handler = std::move(handler);
+  if (tls.enabled) {
+    // A client that leaves mid-answer must not end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
+    auto [key, cert] = makeCertificate();
+    state_->tls = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(state_->tls, cert);
+    SSL_CTX_use_PrivateKey(state_->tls, key);
+    if (tls.maximumVersion) SSL_CTX_set_max_proto_version(state_->tls, tls.maximumVersion);
+    unsigned char* der = nullptr;
+    const int len = i2d_X509(cert, &der);
+    state_->certificateDer = QByteArray(reinterpret_cast<const char*>(der), len);
+    OPENSSL_free(der);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
   state_->listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
   const int one = 1;
   ::setsockopt(state_->listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -294,12 +367,16 @@ LoopbackServer::~LoopbackServer() {
   for (auto& t : threads) t.join();
   for (int fd : state_->fds) ::close(fd);
   ::close(state_->listenFd);
+  if (state_->tls) SSL_CTX_free(state_->tls);
 }
+
+QByteArray LoopbackServer::certificateDer() const { return state_->certificateDer; }
 
 int LoopbackServer::port() const { return state_->port; }
 
 QString LoopbackServer::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:") + QString::number(state_->port) + path;
+  return (state_->tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+         QString::number(state_->port) + path;
 }
 
 void LoopbackServer::setHandler(Handler handler) {

@@ -50,18 +50,29 @@ struct LoopbackResponse {
   static LoopbackResponse redirect(int status, const QByteArray& location);
 };
 
+struct LoopbackTLS {
+  // Serve https with a fresh self-signed certificate for 127.0.0.1 (no system store
+  // trusts it).
+  bool enabled = false;
+  // The newest TLS version offered, as OpenSSL's number (TLS1_2_VERSION, ...); 0: any.
+  int maximumVersion = 0;
+};
+
 class LoopbackServer {
 public:
   using Handler = std::function<LoopbackResponse(const LoopbackRequest&)>;
 
-  explicit LoopbackServer(Handler handler = {});
+  explicit LoopbackServer(Handler handler = {}, LoopbackTLS tls = {});
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int port() const;
-  // "http://127.0.0.1:<port>" followed by the path.
+  // "http://127.0.0.1:<port>" (https with TLS) followed by the path.
   QString url(const QString& path = QStringLiteral("/")) const;
+
+  // With TLS: the DER of the server's certificate.
+  QByteArray certificateDer() const;
 
   void setHandler(Handler handler);
   // Requests whose path starts with the prefix need these credentials first.

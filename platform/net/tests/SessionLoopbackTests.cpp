@@ -136,7 +136,7 @@ TEST_F(SessionLoopback, AServerThatStallsTimesOutOnTheClock) {
   req.setTimeoutInterval(30);
   auto task = session.dataTask(req);
   task->resume();
-  ASSERT_TRUE(loop.pumpUntil([&] { return delegate->streamed.has_value(); }, 20));
+  ASSERT_TRUE(loop.pumpUntil([&] { return delegate->responded.load(); }, 20));
   loop.advance(29);
   EXPECT_FALSE(delegate->streamDone);
   loop.advance(2);

@@ -65,6 +65,7 @@ struct RecordingDelegate : URLSessionDelegate {
   std::optional<HTTPURLResponse> streamed;
   std::optional<basis::Error> streamError;
   std::atomic<bool> streamDone{false};
+  std::atomic<bool> responded{false};
 
   void didReceiveChallenge(URLSessionTask&, const AuthenticationChallenge& ch, ChallengeCompletion completion) override {
     Answer a{ChallengeDisposition::PerformDefaultHandling, std::nullopt};
@@ -76,7 +77,10 @@ struct RecordingDelegate : URLSessionDelegate {
     completion(a.disposition, a.credential);
   }
   bool wantsServerTrustChallenges() const override { return trustChallenges; }
-  void didReceiveResponse(URLSessionTask&, const HTTPURLResponse& r) override { streamed = r; }
+  void didReceiveResponse(URLSessionTask&, const HTTPURLResponse& r) override {
+    streamed = r;
+    responded = true;
+  }
   void didReceiveData(URLSessionTask&, const QByteArray& d) override { chunks.append(d); }
   void didComplete(URLSessionTask&, const std::optional<basis::Error>& e) override {
     streamError = e;
