@@ -83,11 +83,14 @@ std::shared_ptr<UbiquitousController> UbiquitousController::make(std::shared_ptr
 }
 
 const std::shared_ptr<UbiquitousController>& UbiquitousController::shared() {
-  static const std::shared_ptr<UbiquitousController> controller = [] {
+  // Never destroyed: it lives until the process ends, and tearing it down among the
+  // static objects it observes (notification center, preference domains) would race
+  // their own destruction.
+  static const auto* controller = new std::shared_ptr<UbiquitousController>([] {
     auto defaults = UserDefaultsStoreIsolation::userDefaults(std::nullopt);
     return make(defaults ? defaults : basis::UserDefaults::standard(), nullptr, true);
-  }();
-  return controller;
+  }());
+  return *controller;
 }
 
 std::shared_ptr<UbiquitousController> UbiquitousController::controller(const std::optional<QString>& suiteName, bool isEnabled) {

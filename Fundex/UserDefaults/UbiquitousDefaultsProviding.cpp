@@ -75,10 +75,11 @@ UbiquitousDefaultsResolver::UbiquitousDefaultsResolver(const QString& queueLabel
     : resolutionQueue_(queueLabel), storeFactory_(std::move(storeFactory)) {}
 
 const std::shared_ptr<UbiquitousDefaultsResolver>& UbiquitousDefaultsResolver::shared() {
-  static const auto resolver = std::make_shared<UbiquitousDefaultsResolver>(QStringLiteral("com.ostrel.ubiquitous-defaults-resolver"), [] {
-    return std::make_shared<CloudKeyValueStoreProvider>(basis::UbiquitousKeyValueStore::defaultStore());
-  });
-  return resolver;
+  // Never destroyed, like the store it makes.
+  static const auto* resolver = new std::shared_ptr<UbiquitousDefaultsResolver>(std::make_shared<UbiquitousDefaultsResolver>(
+      QStringLiteral("com.ostrel.ubiquitous-defaults-resolver"),
+      [] { return std::make_shared<CloudKeyValueStoreProvider>(basis::UbiquitousKeyValueStore::defaultStore()); }));
+  return *resolver;
 }
 
 void UbiquitousDefaultsResolver::resolve(Completion completion) {

@@ -17,8 +17,9 @@ void postOutsideChange(const QString& key, const basis::KeyValueChange& change) 
 } // namespace userdefaults_detail
 
 UserDefaultCache& UserDefaultCache::shared() {
-  static UserDefaultCache cache;
-  return cache;
+  // Never destroyed: its value caches observe preference domains until the process ends.
+  static auto* cache = new UserDefaultCache;
+  return *cache;
 }
 
 UserDefaultCache::UserDefaultCache() : accessQueue_(QStringLiteral("com.quarnel.fundex.cache.accessQueue")) {}

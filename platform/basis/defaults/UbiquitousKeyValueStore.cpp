@@ -28,9 +28,10 @@ QString UbiquitousKeyValueStore::cloudFolder() {
 bool UbiquitousKeyValueStore::hasUbiquityIdentity() { return QDir().mkpath(cloudFolder()); }
 
 std::shared_ptr<UbiquitousKeyValueStore> UbiquitousKeyValueStore::defaultStore() {
-  static const std::shared_ptr<UbiquitousKeyValueStore> store =
-      std::make_shared<UbiquitousKeyValueStore>(cloudFolder() + u'/' + QString::fromLatin1(kStoreFileName));
-  return store;
+  // Never destroyed: it observes its domain until the process ends.
+  static const auto* store =
+      new std::shared_ptr<UbiquitousKeyValueStore>(std::make_shared<UbiquitousKeyValueStore>(cloudFolder() + u'/' + QString::fromLatin1(kStoreFileName)));
+  return *store;
 }
 
 UbiquitousKeyValueStore::UbiquitousKeyValueStore(const QString& filePath)
