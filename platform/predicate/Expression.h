@@ -20,6 +20,7 @@
 //   - a last component "length" after a path or on a variable is the function "length"
 //     ("fieldString.length", "$row.fieldString.length").
 
+#include "basis/archive/ArchiveRegistry.h"
 #include "basis/kvc/KeyValueCoding.h"
 
 #include <QHash>
@@ -52,7 +53,7 @@ enum class ExpressionType : unsigned {
   Aggregate = 14,
 };
 
-class Expression : public std::enable_shared_from_this<Expression> {
+class Expression : public basis::Archivable, public std::enable_shared_from_this<Expression> {
 public:
   // A constant: a Value, an object, or a list of them (a set of books, object ids).
   static ExpressionPtr constant(KeyValue value);

@@ -96,9 +96,8 @@ private:
   std::variant<KeyValue, ExpressionPtr> v_;
 };
 
-class Predicate : public std::enable_shared_from_this<Predicate> {
+class Predicate : public basis::Archivable, public std::enable_shared_from_this<Predicate> {
 public:
-  virtual ~Predicate() = default;
 
   // Parses the format language. Throws ParseException (with the position) for text
   // that does not parse and for arguments that are missing, left over or of the wrong

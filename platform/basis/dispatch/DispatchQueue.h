@@ -141,6 +141,7 @@ public:
   // The node of this queue in the wait record (used by waits built on queues).
   std::uint64_t waitNode() const;
 
+  // A handle to a queue the runtime already has (current(), main(), global()).
   explicit DispatchQueue(std::shared_ptr<detail::QueueImpl> impl);
 
 private:

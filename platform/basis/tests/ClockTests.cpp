@@ -29,3 +29,20 @@ TEST(Clock, SystemClockIsRestoredAndReferenceDateOffsetHolds) {
   EXPECT_GT(Date::now().unixTime(), 1.7e9);
   EXPECT_EQ(Date::fromUnix(978307200.0), Date(0));
 }
+
+TEST(Clock, AdvanceToLandsExactlyOnTheTargetAndNeverGoesBack) {
+  basis::ScopedTestClock scoped(Date(0));
+  auto& clock = scoped.clock();
+  int calls = 0;
+  clock.addAdvanceListener([&] { ++calls; });
+  const double start = clock.monotonicNow();
+  // Repeated differences drift (0.1 + 0.2 != 0.3); advancing to a deadline must not.
+  const double deadline = start + 0.1 + 0.2;
+  clock.advance(0.1);
+  clock.advanceTo(deadline);
+  EXPECT_EQ(clock.monotonicNow(), deadline);
+  EXPECT_NEAR(clock.now().secondsSinceReferenceDate(), 0.3, 1e-9);  // wall time follows
+  clock.advanceTo(start);  // earlier: time stays, listeners still hear of it
+  EXPECT_EQ(clock.monotonicNow(), deadline);
+  EXPECT_EQ(calls, 3);
+}

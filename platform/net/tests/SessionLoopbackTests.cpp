@@ -248,3 +248,19 @@ TEST_F(SessionLoopback, WrongPasswordsCountFailuresAndDefaultHandlingDeliversThe
   EXPECT_EQ(seen[1].previousFailureCount, 1);
   EXPECT_EQ(seen[2].previousFailureCount, 2);
 }
+
+TEST_F(SessionLoopback, BearerTokensAreSentAsTheDelegateGivesThem) {
+  server.setHandler([](const LoopbackRequest& r) {
+    if (r.header("Authorization") == "Bearer t0ken") return LoopbackResponse::text(200, "ok");
+    LoopbackResponse denied = LoopbackResponse::text(401, "no");
+    denied.addHeader("WWW-Authenticate", R"(Bearer realm="api", error="invalid_token")");
+    return denied;
+  });
+  delegate->answers = {{ChallengeDisposition::UseCredential, Credential::bearer("t0ken")}};
+  auto result = fetch(loop, session, request(server.url(QStringLiteral("/api"))));
+  EXPECT_EQ(result->status(), 200);
+  const auto seen = delegate->seen();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0].protectionSpace.authenticationMethod, AuthScheme::Bearer);
+  EXPECT_EQ(seen[0].protectionSpace.parameters.value("error"), QStringLiteral("invalid_token"));
+}

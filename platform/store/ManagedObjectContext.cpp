@@ -1,0 +1,768 @@
+#include "store/ManagedObjectContext.h"
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+[[noreturn]] void failWith(StoreErrorCondition condition, const QString& message) {
+  throw StoreException(makeError(condition, message));
+}
+
+basis::Value uriList(const QList<ObjectID>& ids) {
+  basis::Value::Array out;
+  out.reserve(ids.size());
+  for (const ObjectID& id : ids) {
+    out.append(id.uriRepresentation());
+  }
+  return basis::Value(std::move(out));
+}
+
+} // namespace
+
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store, ManagedObjectContextPtr parent)
+    : type_(type),
+      queue_(type == ConcurrencyType::MainQueue ? basis::DispatchQueue::main()
+                                                : basis::DispatchQueue(QStringLiteral("store.context"))),
+      store_(std::move(store)),
+      parent_(std::move(parent)) {}
+
+ManagedObjectContextPtr ManagedObjectContext::make(ConcurrencyType type, PersistentStorePtr store) {
+  if (!store) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("a context needs a store"));
+  }
+  return ManagedObjectContextPtr(new ManagedObjectContext(type, std::move(store), nullptr));
+}
+
+ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type, ManagedObjectContextPtr parent) {
+  if (!parent) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("a child context needs a parent"));
+  }
+  PersistentStorePtr store = parent->store_;
+  return ManagedObjectContextPtr(new ManagedObjectContext(type, std::move(store), std::move(parent)));
+}
+
+ManagedObjectContext::~ManagedObjectContext() {
+  // Objects may outlive the context; the links between them would keep each other alive.
+  for (const ManagedObjectPtr& o : std::as_const(registered_)) {
+    o->breakLinks();
+    o->context_ = nullptr;
+  }
+}
+
+void ManagedObjectContext::perform(std::function<void()> block) {
+  queue_.async([self = shared_from_this(), block = std::move(block)] { block(); });
+}
+
+void ManagedObjectContext::performAndWait(const std::function<void()>& block) {
+  const bool here = type_ == ConcurrencyType::MainQueue ? basis::DispatchQueue::isMainThread() || queue_.isCurrent()
+                                                       : queue_.isCurrent();
+  if (here) {
+    block();
+  } else {
+    queue_.sync(block);
+  }
+}
+
+void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool on) {
+  autoMerge_ = on;
+  if (!on) {
+    mergeObservation_ = basis::ObservationToken();
+    return;
+  }
+  std::weak_ptr<ManagedObjectContext> weak = weak_from_this();
+  const void* parent = parent_.get();
+  const QString storeId = store_->identifier();
+  mergeObservation_ = basis::NotificationCenter::defaultCenter().addObserver(
+      QString::fromLatin1(kDidSaveNotification), nullptr, queue_, [weak, parent, storeId](const basis::Notification& n) {
+        ManagedObjectContextPtr self = weak.lock();
+        if (!self || n.object == self.get()) {
+          return;
+        }
+        const bool fromParent = parent && n.object == parent;
+        const bool fromSibling = !parent && n.userInfo[QStringLiteral("root")].toBool().value_or(false) &&
+                                 n.userInfo[QStringLiteral("store")].toString() == storeId;
+        if (fromParent || fromSibling) {
+          self->mergeChangesFromDidSave(n);
+        }
+      });
+}
+
+const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) const {
+  const EntityDescription* e = model()->entity(name);
+  if (!e) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the model has no entity \"%1\"").arg(name));
+  }
+  return e;
+}
+
+// --- Objects -----------------------------------------------------------------------
+
+ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName) {
+  ManagedObjectPtr object = ManagedObject::create(entityNamed(entityName));
+  insert(object);
+  return object;
+}
+
+void ManagedObjectContext::insert(const ManagedObjectPtr& object) {
+  if (!object || object->context_ == this) {
+    return;
+  }
+  if (object->context_) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object belongs to another context"));
+  }
+  if (&object->entity() != model()->entity(object->entity().name())) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object's entity is of another model"));
+  }
+  object->context_ = this;
+  object->inserted_ = true;
+  object->deleted_ = false;
+  registered_.insert(object->id_, object);
+  inserted_.append(object);
+  insertedSet_.insert(object.get());
+  pendingInserted_.append(object->id_);
+  object->awakeFromInsert();
+  // Objects linked before the insert join the context with it.
+  for (auto& slot : object->relationships_) {
+    if (slot.one && !slot.one->context_) {
+      insert(slot.one);
+    }
+    for (const ManagedObjectPtr& o : QList<ManagedObjectPtr>(slot.many)) {
+      if (!o->context_) {
+        insert(o);
+      }
+    }
+  }
+}
+
+void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
+  if (!object || object->deleted_) {
+    return;
+  }
+  if (object->context_ != this) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object is not in this context"));
+  }
+  object->fireFault();
+  object->deleted_ = true;
+  deleted_.append(object);
+  deletedSet_.insert(object.get());
+  pendingDeleted_.append(object->id_);
+  unprocessedDeletes_.append(object);
+}
+
+QList<ManagedObjectPtr> ManagedObjectContext::insertedObjects() const {
+  QList<ManagedObjectPtr> out;
+  for (const ManagedObjectPtr& o : inserted_) {
+    if (!o->deleted_) {
+      out.append(o);
+    }
+  }
+  return out;
+}
+
+QList<ManagedObjectPtr> ManagedObjectContext::updatedObjects() const {
+  QList<ManagedObjectPtr> out;
+  for (const ManagedObjectPtr& o : updated_) {
+    if (o->isUpdated()) {
+      out.append(o);
+    }
+  }
+  return out;
+}
+
+QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
+  QList<ManagedObjectPtr> out;
+  for (const ManagedObjectPtr& o : deleted_) {
+    if (!o->inserted_) {
+      out.append(o);
+    }
+  }
+  return out;
+}
+
+QList<ManagedObjectPtr> ManagedObjectContext::registeredObjects() const { return registered_.values(); }
+
+bool ManagedObjectContext::hasChanges() const {
+  return !insertedObjects().isEmpty() || !deletedObjects().isEmpty() || !updatedObjects().isEmpty();
+}
+
+void ManagedObjectContext::objectDidChange(ManagedObject* object) {
+  if (object->inserted_ || object->deleted_ || updatedSet_.contains(object)) {
+    return;
+  }
+  updatedSet_.insert(object);
+  updated_.append(object->shared_from_this());
+  pendingUpdated_.append(object->id_);
+}
+
+void ManagedObjectContext::registerObject(const ManagedObjectPtr& object) {
+  object->context_ = this;
+  registered_.insert(object->id_, object);
+}
+
+void ManagedObjectContext::rekey(ManagedObject* object, const ObjectID& id) {
+  ManagedObjectPtr keep = object->shared_from_this();
+  registered_.remove(object->id_);
+  object->id_ = id;
+  registered_.insert(id, keep);
+}
+
+// Takes the object out of the context; links to it from registered objects go, without
+// counting as changes (the store already reflects them).
+void ManagedObjectContext::forget(ManagedObject* object, bool invalidated) {
+  ManagedObjectPtr keep = object->shared_from_this();
+  for (const RelationshipDescription& r : object->entity_->relationships()) {
+    if (!r.inverse) {
+      continue;
+    }
+    const ManagedObject::RelationshipSlot& slot = object->relationships_[r.index];
+    QList<ManagedObjectPtr> others = slot.many;
+    if (slot.one) {
+      others.append(slot.one);
+    }
+    for (const ManagedObjectPtr& other : others) {
+      const RelationshipDescription* inv = other->entity_->relationship(r.inverse->name);
+      ManagedObject::RelationshipSlot& back = other->relationships_[inv->index];
+      if (back.one.get() == object) {
+        back.one = nullptr;
+      }
+      back.many.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
+    }
+  }
+  registered_.remove(object->id_);
+  insertedSet_.remove(object);
+  updatedSet_.remove(object);
+  deletedSet_.remove(object);
+  inserted_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
+  updated_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
+  deleted_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
+  unprocessedDeletes_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
+  if (invalidated) {
+    pendingInvalidated_.append(object->id_);
+  }
+  object->breakLinks();
+  object->context_ = nullptr;
+}
+
+std::optional<ObjectSnapshot> ManagedObjectContext::snapshotFor(const ObjectID& id) {
+  if (ManagedObjectPtr o = registered_.value(id)) {
+    if (o->deleted_) {
+      return std::nullopt;
+    }
+    if (!o->fault_) {
+      return o->snapshot();
+    }
+  }
+  if (!parent_) {
+    return id.isTemporaryID() ? std::nullopt : store_->loadRow(id);
+  }
+  std::optional<ObjectSnapshot> out;
+  parent_->performAndWait([&] { out = parent_->snapshotFor(id); });
+  return out;
+}
+
+QList<ObjectID> ManagedObjectContext::toManyFor(const ObjectID& id, const RelationshipDescription& r) {
+  QList<ObjectID> out;
+  ManagedObjectPtr o = registered_.value(id);
+  if (!o && !parent_) {
+    return id.isTemporaryID() ? out : store_->loadToMany(id, r);
+  }
+  if (!o) {
+    o = objectWithID(id);
+  }
+  for (const ManagedObjectPtr& d : o->objects(r.name)) {
+    out.append(d->objectID());
+  }
+  return out;
+}
+
+void ManagedObjectContext::fulfillFault(ManagedObject* object) {
+  std::optional<ObjectSnapshot> s;
+  if (!parent_) {
+    s = object->id_.isTemporaryID() ? std::nullopt : store_->loadRow(object->id_);
+  } else {
+    parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
+  }
+  if (!s || s->id.entity() != object->entity_) {
+    basis::Error error = makeError(StoreErrorCondition::ObjectVanished,
+                                   QStringLiteral("the object %1 no longer exists").arg(object->id_.uriRepresentation()));
+    error.userInfo().insert(QString::fromLatin1(kAffectedObjectKey), object->id_.uriRepresentation());
+    throw StoreException(error);
+  }
+  object->applySnapshot(*s, false);
+  object->awakeFromFetch();
+}
+
+QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object, const RelationshipDescription& r) {
+  if (object->id_.isTemporaryID() && !parent_) {
+    return {};
+  }
+  if (!parent_) {
+    return store_->loadToMany(object->id_, r);
+  }
+  QList<ObjectID> out;
+  parent_->performAndWait([&] { out = parent_->toManyFor(object->id_, r); });
+  return out;
+}
+
+ManagedObjectPtr ManagedObjectContext::objectWithID(const ObjectID& id) {
+  if (ManagedObjectPtr o = registered_.value(id)) {
+    return o;
+  }
+  if (id.isNull()) {
+    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("a null object ID"));
+  }
+  // A key from a relationship names the destination's root; the row says which
+  // sub-entity the object is, so such IDs load at once.
+  if (!id.entity()->subentities().isEmpty()) {
+    std::optional<ObjectSnapshot> s;
+    if (parent_) {
+      parent_->performAndWait([&] { s = parent_->snapshotFor(id); });
+    } else if (!id.isTemporaryID()) {
+      s = store_->loadRow(id);
+    }
+    if (s) {
+      if (ManagedObjectPtr o = registered_.value(s->id)) {
+        return o;
+      }
+      ManagedObjectPtr o = ManagedObject::instantiate(s->id.entity());
+      o->id_ = s->id;
+      registerObject(o);
+      o->applySnapshot(*s, false);
+      o->awakeFromFetch();
+      return o;
+    }
+  }
+  ManagedObjectPtr o = ManagedObject::instantiate(id.entity());
+  o->id_ = id;
+  o->fault_ = true;
+  registerObject(o);
+  return o;
+}
+
+ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis::Error* error) {
+  try {
+    ManagedObjectPtr o = objectWithID(id);
+    if (o->deleted_ && !o->inserted_) {
+      throw StoreException(makeError(StoreErrorCondition::ObjectVanished, QStringLiteral("the object is deleted")));
+    }
+    o->fireFault();
+    return o;
+  } catch (const StoreException& e) {
+    if (ManagedObjectPtr o = registered_.value(id); o && o->fault_) {
+      forget(o.get(), false);
+    }
+    if (error) {
+      *error = e.error();
+    }
+    return nullptr;
+  }
+}
+
+bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& objects, basis::Error* error) {
+  QHash<const EntityDescription*, QList<ManagedObject*>> byRoot;
+  for (const ManagedObjectPtr& o : objects) {
+    if (o && o->context_ == this && o->id_.isTemporaryID()) {
+      byRoot[o->entity_->rootEntity()].append(o.get());
+    }
+  }
+  try {
+    for (auto it = byRoot.begin(); it != byRoot.end(); ++it) {
+      const QList<long long> keys = store_->allocateKeys(it.key(), int(it->size()));
+      for (qsizetype i = 0; i < it->size(); ++i) {
+        ManagedObject* o = (*it)[i];
+        rekey(o, ObjectID::permanent(o->entity_, store_->identifier(), keys[i]));
+      }
+    }
+    return true;
+  } catch (const StoreException& e) {
+    if (error) {
+      *error = e.error();
+    }
+    return false;
+  }
+}
+
+void ManagedObjectContext::clearChangeLists() {
+  inserted_.clear();
+  insertedSet_.clear();
+  updated_.clear();
+  updatedSet_.clear();
+  deleted_.clear();
+  deletedSet_.clear();
+  unprocessedDeletes_.clear();
+}
+
+// --- Pending changes -----------------------------------------------------------------
+
+void ManagedObjectContext::processPendingChanges() {
+  while (!unprocessedDeletes_.isEmpty()) {
+    ManagedObjectPtr object = unprocessedDeletes_.takeFirst();
+    for (const RelationshipDescription& r : object->entity_->relationships()) {
+      if (r.deleteRule == DeleteRule::Deny || r.deleteRule == DeleteRule::None) {
+        continue;
+      }
+      object->ensureLoaded(r);
+      const ManagedObject::RelationshipSlot& slot = object->relationships_[r.index];
+      QList<ManagedObjectPtr> targets = slot.many;
+      if (slot.one) {
+        targets.append(slot.one);
+      }
+      for (const ManagedObjectPtr& t : targets) {
+        if (r.deleteRule == DeleteRule::Cascade) {
+          deleteObject(t);
+        } else if (!t->deleted_) {
+          object->unlinkInverse(r, t.get());
+        }
+      }
+    }
+  }
+  if (pendingInserted_.isEmpty() && pendingUpdated_.isEmpty() && pendingDeleted_.isEmpty() &&
+      pendingRefreshed_.isEmpty() && pendingInvalidated_.isEmpty()) {
+    return;
+  }
+  basis::Value::Dictionary info;
+  info.insert(QStringLiteral("inserted"), uriList(pendingInserted_));
+  info.insert(QStringLiteral("updated"), uriList(pendingUpdated_));
+  info.insert(QStringLiteral("deleted"), uriList(pendingDeleted_));
+  info.insert(QStringLiteral("refreshed"), uriList(pendingRefreshed_));
+  info.insert(QStringLiteral("invalidated"), uriList(pendingInvalidated_));
+  pendingInserted_.clear();
+  pendingUpdated_.clear();
+  pendingDeleted_.clear();
+  pendingRefreshed_.clear();
+  pendingInvalidated_.clear();
+  basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kObjectsDidChangeNotification), this,
+                                                  basis::Value(std::move(info)));
+}
+
+void ManagedObjectContext::validate(QList<basis::Error>& errors) {
+  for (const ManagedObjectPtr& o : insertedObjects()) {
+    o->validateForInsert(errors);
+  }
+  for (const ManagedObjectPtr& o : updatedObjects()) {
+    o->validateForUpdate(errors);
+  }
+  for (const ManagedObjectPtr& o : deleted_) {
+    o->validateForDelete(errors);
+  }
+}
+
+bool ManagedObjectContext::save(basis::Error* error) {
+  auto fail = [&](const basis::Error& e) {
+    if (error) {
+      *error = e;
+    }
+    return false;
+  };
+  if (saving_) {
+    return fail(makeError(StoreErrorCondition::SaveFailed, QStringLiteral("a save is already running in this context")));
+  }
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{saving_ = true};
+  try {
+    processPendingChanges();
+    if (!hasChanges()) {
+      return true;
+    }
+    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kWillSaveNotification), this);
+    for (const ManagedObjectPtr& o : insertedObjects() + updatedObjects()) {
+      o->willSave();
+    }
+    processPendingChanges();
+    QList<basis::Error> errors;
+    validate(errors);
+    if (errors.size() == 1) {
+      return fail(errors.front());
+    }
+    if (errors.size() > 1) {
+      basis::Error multiple = makeError(StoreErrorCondition::ValidationMultiple,
+                                        QStringLiteral("%1 validation errors").arg(errors.size()));
+      basis::Value::Array detailed;
+      for (const basis::Error& e : errors) {
+        detailed.append(errorValue(e));
+      }
+      multiple.userInfo().insert(QString::fromLatin1(basis::kDetailedErrorsKey), detailed);
+      return fail(multiple);
+    }
+    if (parent_) {
+      saveToParent();
+      return true;
+    }
+    return saveToStore(error);
+  } catch (const StoreException& e) {
+    return fail(e.error());
+  }
+}
+
+bool ManagedObjectContext::saveToStore(basis::Error* error) {
+  PersistentStore::SaveRequest request;
+  request.inserted = insertedObjects();
+  request.updated = updatedObjects();
+  request.deleted = deletedObjects();
+  request.policy = mergePolicy;
+  request.author = transactionAuthor;
+  request.contextName = name;
+  PersistentStore::SaveResult result;
+  try {
+    result = store_->save(request);
+  } catch (const StoreException& e) {
+    if (error) {
+      *error = e.error();
+    }
+    return false;
+  }
+  QList<ObjectID> inserted, updated, deleted;
+  for (const ManagedObjectPtr& o : request.inserted) {
+    if (auto it = result.permanentIDs.find(o.get()); it != result.permanentIDs.end()) {
+      rekey(o.get(), *it);
+    }
+  }
+  QSet<const ManagedObject*> vanished(result.vanished.begin(), result.vanished.end());
+  for (const ManagedObjectPtr& o : request.inserted + request.updated) {
+    if (vanished.contains(o.get())) {
+      continue;
+    }
+    (o->inserted_ ? inserted : updated).append(o->id_);
+    o->inserted_ = false;
+    o->commit(result.versions.value(o.get(), o->version_));
+  }
+  const QList<ManagedObjectPtr> gone = deleted_;
+  clearChangeLists();
+  for (const ObjectSnapshot& merged : result.merged) {
+    if (ManagedObjectPtr o = registered_.value(merged.id)) {
+      o->applySnapshot(merged, false);
+      pendingRefreshed_.append(o->id_);
+    }
+  }
+  for (const ManagedObject* o : result.vanished) {
+    forget(const_cast<ManagedObject*>(o), true);
+  }
+  for (const ManagedObjectPtr& o : gone) {
+    if (!o->inserted_) {
+      deleted.append(o->id_);
+    }
+    forget(o.get(), false);
+  }
+  for (const ManagedObjectPtr& o : request.inserted + request.updated) {
+    if (o->context_ == this) {
+      o->didSave();
+    }
+  }
+  postDidSave(inserted, updated, deleted, result.transaction);
+  processPendingChanges();
+  return true;
+}
+
+void ManagedObjectContext::saveToParent() {
+  QList<ObjectSnapshot> inserted, updated;
+  QHash<ObjectID, QHash<int, QList<ObjectID>>> toMany;
+  QList<ObjectID> deleted;
+  const QList<ManagedObjectPtr> ins = insertedObjects(), upd = updatedObjects(), del = deletedObjects();
+  for (const ManagedObjectPtr& o : ins + upd) {
+    (o->inserted_ ? inserted : updated).append(o->snapshot());
+    for (const RelationshipDescription& r : o->entity_->relationships()) {
+      const bool own = r.isManyToMany() || (r.toMany && !r.inverse);
+      if (own && (o->inserted_ || o->changedRelationships_[r.index]) && o->relationships_[r.index].loaded) {
+        QList<ObjectID>& ids = toMany[o->id_][r.index];
+        for (const ManagedObjectPtr& d : o->relationships_[r.index].many) {
+          ids.append(d->id_);
+        }
+      }
+    }
+  }
+  for (const ManagedObjectPtr& o : del) {
+    deleted.append(o->id_);
+  }
+  parent_->performAndWait([&] { parent_->acceptChildChanges(inserted, updated, toMany, deleted); });
+  QList<ObjectID> insertedIDs, updatedIDs;
+  for (const ManagedObjectPtr& o : ins) {
+    o->inserted_ = false;
+    o->commit(o->version_);
+    insertedIDs.append(o->id_);
+  }
+  for (const ManagedObjectPtr& o : upd) {
+    o->commit(o->version_);
+    updatedIDs.append(o->id_);
+  }
+  for (const ManagedObjectPtr& o : QList<ManagedObjectPtr>(deleted_)) {
+    forget(o.get(), false);
+  }
+  clearChangeLists();
+  for (const ManagedObjectPtr& o : ins + upd) {
+    o->didSave();
+  }
+  postDidSave(insertedIDs, updatedIDs, deleted, 0);
+}
+
+void ManagedObjectContext::acceptChildChanges(const QList<ObjectSnapshot>& inserted, const QList<ObjectSnapshot>& updated,
+                                              const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany,
+                                              const QList<ObjectID>& deleted) {
+  for (const ObjectSnapshot& s : inserted) {
+    if (registered_.contains(s.id)) {
+      continue;
+    }
+    ManagedObjectPtr o = ManagedObject::create(s.id.entity());
+    o->id_ = s.id;
+    insert(o);
+  }
+  for (const ObjectSnapshot& s : inserted + updated) {
+    ManagedObjectPtr o = objectWithID(s.id);
+    for (const AttributeDescription& a : o->entity_->attributes()) {
+      if (o->value(a.name) != s.attributes[a.index]) {
+        o->setValue(a.name, s.attributes[a.index]);
+      }
+    }
+    for (const RelationshipDescription& r : o->entity_->relationships()) {
+      if (r.toMany) {
+        continue;
+      }
+      ManagedObjectPtr target = s.toOne[r.index] ? objectWithID(*s.toOne[r.index]) : nullptr;
+      if (o->object(r.name) != target) {
+        o->setObject(r.name, target);
+      }
+    }
+  }
+  for (auto it = toMany.begin(); it != toMany.end(); ++it) {
+    ManagedObjectPtr o = objectWithID(it.key());
+    for (auto r = it->begin(); r != it->end(); ++r) {
+      QList<ManagedObjectPtr> objects;
+      for (const ObjectID& id : *r) {
+        objects.append(objectWithID(id));
+      }
+      o->setObjects(o->entity_->relationships()[r.key()].name, objects);
+    }
+  }
+  for (const ObjectID& id : deleted) {
+    deleteObject(objectWithID(id));
+  }
+  processPendingChanges();
+}
+
+void ManagedObjectContext::postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
+                                       const QList<ObjectID>& deleted, long long transaction) {
+  basis::Value::Dictionary info;
+  info.insert(QStringLiteral("inserted"), uriList(inserted));
+  info.insert(QStringLiteral("updated"), uriList(updated));
+  info.insert(QStringLiteral("deleted"), uriList(deleted));
+  info.insert(QStringLiteral("store"), store_->identifier());
+  info.insert(QStringLiteral("root"), !parent_);
+  if (!parent_) {
+    info.insert(QStringLiteral("historyToken"), HistoryToken(store_->identifier(), transaction).data());
+  }
+  basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidSaveNotification), this,
+                                                  basis::Value(std::move(info)));
+}
+
+void ManagedObjectContext::rollback() {
+  const QList<ManagedObjectPtr> added = inserted_;
+  const QList<ManagedObjectPtr> changed = updated_ + deleted_;
+  inserted_.clear();
+  insertedSet_.clear();
+  for (const ManagedObjectPtr& o : added) {
+    forget(o.get(), false);
+  }
+  for (const ManagedObjectPtr& o : changed) {
+    if (!o->context_) {
+      continue;
+    }
+    o->deleted_ = false;
+    o->values_ = o->committed_;
+    for (const RelationshipDescription& r : o->entity_->relationships()) {
+      ManagedObject::RelationshipSlot& slot = o->relationships_[r.index];
+      if (r.toMany) {
+        slot = ManagedObject::RelationshipSlot();
+      } else {
+        slot.one = o->committedToOne_[r.index] ? objectWithID(*o->committedToOne_[r.index]) : nullptr;
+        slot.loaded = true;
+      }
+    }
+    o->clearChanges();
+    pendingRefreshed_.append(o->id_);
+  }
+  // Loaded to-many lists may still hold objects that were linked or unlinked since the
+  // last save: they load again on their next read.
+  for (const ManagedObjectPtr& o : std::as_const(registered_)) {
+    for (const RelationshipDescription& r : o->entity_->relationships()) {
+      if (r.toMany && !o->inserted_) {
+        o->relationships_[r.index] = ManagedObject::RelationshipSlot();
+      }
+    }
+  }
+  clearChangeLists();
+  pendingInserted_.clear();
+  pendingUpdated_.clear();
+  pendingDeleted_.clear();
+  processPendingChanges();
+}
+
+void ManagedObjectContext::reset() {
+  for (const ManagedObjectPtr& o : std::as_const(registered_)) {
+    o->breakLinks();
+    o->context_ = nullptr;
+  }
+  registered_.clear();
+  clearChangeLists();
+  pendingInserted_.clear();
+  pendingUpdated_.clear();
+  pendingDeleted_.clear();
+  pendingRefreshed_.clear();
+  pendingInvalidated_.clear();
+}
+
+void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeChanges) {
+  if (!object || object->context_ != this || object->inserted_) {
+    return;
+  }
+  if (!mergeChanges || object->fault_) {
+    updatedSet_.remove(object.get());
+    updated_.removeIf([&](const ManagedObjectPtr& p) { return p == object; });
+    object->turnIntoFault();
+    pendingRefreshed_.append(object->id_);
+    return;
+  }
+  std::optional<ObjectSnapshot> s;
+  if (!parent_) {
+    s = store_->loadRow(object->id_);
+  } else {
+    parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
+  }
+  if (!s) {
+    forget(object.get(), true);
+    return;
+  }
+  object->applySnapshot(*s, true);
+  pendingRefreshed_.append(object->id_);
+}
+
+void ManagedObjectContext::mergeChangesFromDidSave(const basis::Notification& notification) {
+  const basis::Value& info = notification.userInfo;
+  if (info[QStringLiteral("store")].toString() != store_->identifier()) {
+    return;
+  }
+  auto ids = [&](const char* key) {
+    QList<ObjectID> out;
+    for (const basis::Value& v : info[key].toArray().value_or(basis::Value::Array())) {
+      if (std::optional<ObjectID> id = store_->objectIDForURI(v.toString().value_or(QString()))) {
+        out.append(*id);
+      }
+    }
+    return out;
+  };
+  for (const ObjectID& id : ids("updated")) {
+    if (ManagedObjectPtr o = registered_.value(id); o && !o->fault_) {
+      refresh(o, true);
+    }
+  }
+  for (const ObjectID& id : ids("deleted")) {
+    if (ManagedObjectPtr o = registered_.value(id)) {
+      forget(o.get(), true);
+    }
+  }
+  processPendingChanges();
+}
+
+} // namespace store

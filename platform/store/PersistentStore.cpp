@@ -1,0 +1,1005 @@
+#include "store/PersistentStore.h"
+
+#include "basis/data/Uuid.h"
+#include "basis/values/PropertyList.h"
+#include "store/sql/Sqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace store {
+
+using sql::Connection;
+using sql::SqliteException;
+using sql::Statement;
+
+namespace {
+
+const QString kMetadataTable = QStringLiteral("Z_METADATA");
+
+QString sqlType(AttributeType t) {
+  switch (t) {
+  case AttributeType::String:
+  case AttributeType::Uuid:
+    return QStringLiteral("TEXT");
+  case AttributeType::Double:
+  case AttributeType::Date:
+    return QStringLiteral("REAL");
+  case AttributeType::Binary:
+    return QStringLiteral("BLOB");
+  default:
+    return QStringLiteral("INTEGER");
+  }
+}
+
+basis::Value readValue(const Statement& st, int column, AttributeType type) {
+  if (st.isNull(column)) {
+    return basis::Value();
+  }
+  switch (type) {
+  case AttributeType::String:
+  case AttributeType::Uuid:
+    return basis::Value(st.columnText(column));
+  case AttributeType::Integer16:
+  case AttributeType::Integer32:
+  case AttributeType::Integer64:
+    return basis::Value(st.columnInt(column));
+  case AttributeType::Double:
+    return basis::Value(st.columnDouble(column));
+  case AttributeType::Bool:
+    return basis::Value(st.columnInt(column) != 0);
+  case AttributeType::Date:
+    return basis::Value(basis::Date(st.columnDouble(column)));
+  case AttributeType::Binary:
+    return basis::Value(st.columnBlob(column));
+  }
+  return basis::Value();
+}
+
+QString entityList(const QList<const EntityDescription*>& entities) {
+  QStringList numbers;
+  for (const EntityDescription* e : entities) {
+    numbers.append(QString::number(e->entityNumber()));
+  }
+  return numbers.join(QLatin1Char(','));
+}
+
+// Makes the file with mode 0600 before SQLite sees it: SQLite gives its WAL and
+// shared-memory files the mode of the database file.
+void createPrivateFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  }
+}
+
+basis::Value storeKeys(const QString& uuid, const basis::Value& stored) {
+  basis::Value out = stored.isDictionary() ? stored : basis::Value(basis::Value::Dictionary());
+  out.insert(QString::fromLatin1(kStoreUUIDKey), uuid);
+  out.insert(QString::fromLatin1(kStoreTypeKey), QStringLiteral("SQLite"));
+  return out;
+}
+
+struct Transaction {
+  explicit Transaction(Connection& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+  ~Transaction() {
+    if (!done_) {
+      try {
+        db_.exec(QStringLiteral("ROLLBACK"));
+      } catch (const SqliteException&) {
+        // The transaction is already gone (SQLite rolls back on some errors itself).
+      }
+    }
+  }
+  void commit() {
+    db_.exec(QStringLiteral("COMMIT"));
+    done_ = true;
+  }
+  Connection& db_;
+  bool done_ = false;
+};
+
+} // namespace
+
+PersistentStore::PersistentStore(QString path, ModelPtr model) : path_(std::move(path)), model_(std::move(model)) {}
+
+PersistentStore::~PersistentStore() = default;
+
+void PersistentStore::rethrow(const std::exception& e, StoreErrorCondition fallback, const QString& what) const {
+  if (auto* s = dynamic_cast<const SqliteException*>(&e)) {
+    basis::Error error = makeSqliteError(s->code(), what + QStringLiteral(": ") + s->message(), fallback);
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
+    throw StoreException(error);
+  }
+  if (auto* s = dynamic_cast<const StoreException*>(&e)) {
+    throw *s;
+  }
+  throw StoreException(makeError(fallback, what + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+}
+
+PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Options options) {
+  PersistentStorePtr store(new PersistentStore(path, std::move(model)));
+  for (const auto& e : store->model_->entities()) {
+    const EntityDescription* root = e->rootEntity();
+    if (store->layouts_.contains(root)) {
+      continue;
+    }
+    Layout layout;
+    for (const EntityDescription* member : root->selfAndDescendants()) {
+      std::vector<int> attrs, ones(member->relationships().size(), -1);
+      for (const AttributeDescription& a : member->attributes()) {
+        if (!layout.columns.contains(a.column)) {
+          layout.columns.append(a.column);
+        }
+        attrs.push_back(3 + int(layout.columns.indexOf(a.column)));
+      }
+      for (const RelationshipDescription& r : member->relationships()) {
+        if (!r.toMany) {
+          if (!layout.columns.contains(r.column)) {
+            layout.columns.append(r.column);
+          }
+          ones[r.index] = 3 + int(layout.columns.indexOf(r.column));
+        }
+      }
+      layout.attributeAt.insert(member, attrs);
+      layout.toOneAt.insert(member, ones);
+    }
+    layout.select = QStringLiteral("Z_PK, Z_ENT, Z_OPT");
+    for (const QString& c : layout.columns) {
+      layout.select += QStringLiteral(", ") + c;
+    }
+    store->layouts_.insert(root, layout);
+  }
+  try {
+    if (!QFileInfo::exists(path)) {
+      createPrivateFile(path);
+    }
+    store->db_ = std::make_unique<Connection>(path, Connection::Mode::ReadWrite, options.busyTimeoutMs);
+    store->db_->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // WAL with NORMAL: a crash (of the process or the machine) never corrupts the file;
+    // a power cut may lose the last commits, never half of one.
+    store->db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    store->readIdentity(options);
+  } catch (const std::exception& e) {
+    store->rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot open the store at %1").arg(path));
+  }
+  return store;
+}
+
+void PersistentStore::readIdentity(const Options& options) {
+  Statement check = db_->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"));
+  check.bindText(1, kMetadataTable);
+  check.step();
+  const bool exists = check.columnInt(0) > 0;
+  if (!exists) {
+    Transaction tx(*db_);
+    identifier_ = basis::Uuid::random().toString();
+    createSchema();
+    basis::Value::Dictionary meta;
+    meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
+    meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
+    meta.insert(QString::fromLatin1(kModelNameKey), model_->name());
+    Statement st = db_->prepare(QStringLiteral("INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)"));
+    st.bindText(1, identifier_);
+    st.bind(2, basis::writePropertyList(basis::Value(meta), basis::PropertyListFormat::Binary));
+    st.run();
+    tx.commit();
+    return;
+  }
+  basis::Value meta = metadata();
+  identifier_ = meta[kStoreUUIDKey].toString().value_or(QString());
+  const QString hash = meta[kModelVersionHashKey].toString().value_or(QString());
+  if (hash == model_->versionHash()) {
+    return;
+  }
+  if (options.failIfModelVersionDiffers) {
+    basis::Error error = makeError(StoreErrorCondition::IncompatibleModel,
+                                   QStringLiteral("The model used to open the store is incompatible with the one used to create it."));
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
+    throw StoreException(error);
+  }
+  // Another version that only adds entities, attributes and relationships: add the
+  // missing tables and columns and take the new version.
+  Transaction tx(*db_);
+  createSchema();
+  meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
+  meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
+  Statement st = db_->prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+  meta.remove(QString::fromLatin1(kStoreUUIDKey));
+  meta.remove(QString::fromLatin1(kStoreTypeKey));
+  st.bind(1, basis::writePropertyList(meta, basis::PropertyListFormat::Binary));
+  st.run();
+  tx.commit();
+}
+
+void PersistentStore::createSchema() {
+  Connection& db = *db_;
+  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID TEXT, Z_PLIST BLOB)"));
+  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME TEXT, Z_MAX INTEGER)"));
+  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "ZTIMESTAMP REAL, ZAUTHOR TEXT, ZCONTEXTNAME TEXT)"));
+  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, ZTRANSACTION INTEGER, "
+                         "ZCHANGETYPE INTEGER, ZENTITY TEXT, ZENTITYPK INTEGER, ZCOLUMNS TEXT)"));
+  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE (ZTRANSACTION)"));
+  // The last transaction deleted by pruning: tokens at or before it have expired.
+  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYPRUNED (Z_ID INTEGER PRIMARY KEY, Z_MAX INTEGER)"));
+  for (const EntityDescription* root : model_->rootEntities()) {
+    const QString& table = root->tableName();
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER)").arg(table));
+    QStringList existing;
+    Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.step()) {
+      existing.append(info.columnText(1));
+    }
+    QStringList indexed{QStringLiteral("Z_ENT")};
+    for (const EntityDescription* member : root->selfAndDescendants()) {
+      for (const AttributeDescription& a : member->attributes()) {
+        if (!existing.contains(a.column)) {
+          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, a.column, sqlType(a.type)));
+          existing.append(a.column);
+        }
+        if (a.indexed && !indexed.contains(a.column)) {
+          indexed.append(a.column);
+        }
+      }
+      for (const RelationshipDescription& r : member->relationships()) {
+        if (!r.toMany && !existing.contains(r.column)) {
+          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, r.column));
+          existing.append(r.column);
+        }
+        if (!r.toMany && !indexed.contains(r.column)) {
+          indexed.append(r.column);
+        }
+        if (r.isManyToMany() && r.joinOwner) {
+          db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER, Z_DST INTEGER, UNIQUE (Z_SRC, Z_DST))").arg(r.joinTable));
+          db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Z_DST ON %1 (Z_DST)").arg(r.joinTable));
+        }
+      }
+    }
+    for (const QString& column : indexed) {
+      db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_INDEX ON %1 (%2)").arg(table, column));
+    }
+    Statement key = db.prepare(QStringLiteral("INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_MAX) VALUES (?, ?, 0)"));
+    key.bindInt(1, root->entityNumber());
+    key.bindText(2, root->name());
+    key.run();
+  }
+}
+
+const PersistentStore::Layout& PersistentStore::layout(const EntityDescription* entity) const {
+  return *layouts_.find(entity->rootEntity());
+}
+
+std::optional<ObjectID> PersistentStore::objectIDForURI(const QString& uri) const {
+  std::optional<ObjectID> id = ObjectID::fromURI(uri, *model_);
+  if (id && !id->isTemporaryID() && id->storeIdentifier() != identifier_) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+basis::Value PersistentStore::metadata() const {
+  std::lock_guard lock(mutex_);
+  try {
+    Statement& st = db_->cached(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
+    if (!st.step()) {
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("the store has no metadata")));
+    }
+    const QString uuid = st.columnText(0);
+    basis::Value stored = basis::readPropertyList(st.columnBlob(1));
+    st.reset();
+    return storeKeys(uuid, stored);
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read the store metadata"));
+  }
+}
+
+void PersistentStore::setMetadata(const basis::Value& metadata) {
+  std::lock_guard lock(mutex_);
+  try {
+    basis::Value current = this->metadata();
+    basis::Value out = metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
+    for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey}) {
+      out.insert(QString::fromLatin1(key), current[key]);
+    }
+    out.remove(QString::fromLatin1(kStoreUUIDKey));
+    out.remove(QString::fromLatin1(kStoreTypeKey));
+    Statement& st = db_->cached(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+    st.bind(1, basis::writePropertyList(out, basis::PropertyListFormat::Binary));
+    st.run();
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot write the store metadata"));
+  }
+}
+
+basis::Value PersistentStore::metadataForStore(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    basis::Error error = makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no store at %1").arg(path));
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path);
+    throw StoreException(error);
+  }
+  try {
+    Connection db(path, Connection::Mode::ReadOnly, 100);
+    Statement st = db.prepare(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
+    if (!st.step()) {
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("%1 has no metadata").arg(path)));
+    }
+    return storeKeys(st.columnText(0), basis::readPropertyList(st.columnBlob(1)));
+  } catch (const SqliteException& e) {
+    basis::Error error = makeSqliteError(e.code(), QStringLiteral("cannot read the metadata of %1: %2").arg(path, e.message()),
+                                         StoreErrorCondition::OperationFailed);
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path);
+    throw StoreException(error);
+  } catch (const StoreException&) {
+    throw;
+  } catch (const basis::Exception& e) {
+    throw StoreException(makeError(StoreErrorCondition::Corrupt, QStringLiteral("%1: unreadable metadata: %2").arg(path, e.message())));
+  }
+}
+
+void PersistentStore::setMetadataForStore(const QString& path, const basis::Value& metadata) {
+  const basis::Value current = metadataForStore(path);
+  basis::Value out = metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
+  for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey}) {
+    out.insert(QString::fromLatin1(key), current[key]);
+  }
+  out.remove(QString::fromLatin1(kStoreUUIDKey));
+  out.remove(QString::fromLatin1(kStoreTypeKey));
+  try {
+    Connection db(path, Connection::Mode::ReadWrite, 100);
+    Statement st = db.prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+    st.bind(1, basis::writePropertyList(out, basis::PropertyListFormat::Binary));
+    st.run();
+  } catch (const SqliteException& e) {
+    throw StoreException(makeSqliteError(e.code(), QStringLiteral("cannot write the metadata of %1: %2").arg(path, e.message()),
+                                         StoreErrorCondition::OperationFailed));
+  }
+}
+
+bool PersistentStore::destroyStore(const QString& path, basis::Error* error) {
+  for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    if (QFileInfo::exists(file) && !QFile::remove(file)) {
+      if (error) {
+        *error = makeError(StoreErrorCondition::OperationFailed, QStringLiteral("cannot remove %1").arg(file));
+        error->userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), file);
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+void PersistentStore::replaceStore(const QString& destination, const QString& source) {
+  if (!QFileInfo::exists(source)) {
+    throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no store at %1").arg(source)));
+  }
+  try {
+    Connection from(source, Connection::Mode::ReadOnly, 1000);
+    // The source must be a store, not just any database.
+    from.prepare(QStringLiteral("SELECT Z_UUID FROM Z_METADATA WHERE Z_VERSION = 1")).run();
+    if (!QFileInfo::exists(destination)) {
+      createPrivateFile(destination);
+    }
+    Connection to(destination, Connection::Mode::ReadWrite, 1000);
+    sqlite3_backup* backup = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!backup) {
+      to.fail(sqlite3_errcode(to.handle()), QStringLiteral("backup"));
+    }
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+      throw SqliteException(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+  } catch (const SqliteException& e) {
+    basis::Error error = makeSqliteError(e.code(), QStringLiteral("cannot replace %1 with %2: %3").arg(destination, source, e.message()),
+                                         StoreErrorCondition::OperationFailed);
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), destination);
+    throw StoreException(error);
+  }
+}
+
+ObjectSnapshot PersistentStore::readRow(const Statement& st) const {
+  const EntityDescription* entity = model_->entityByNumber(int(st.columnInt(1)));
+  if (!entity) {
+    throw StoreException(makeError(StoreErrorCondition::Corrupt, QStringLiteral("a row names an unknown entity")));
+  }
+  const Layout& l = layout(entity);
+  ObjectSnapshot s;
+  s.id = ObjectID::permanent(entity, identifier_, st.columnInt(0));
+  s.version = st.columnInt(2);
+  const std::vector<int>& at = *l.attributeAt.find(entity);
+  s.attributes.reserve(at.size());
+  for (const AttributeDescription& a : entity->attributes()) {
+    s.attributes.push_back(readValue(st, at[a.index], a.type));
+  }
+  const std::vector<int>& ones = *l.toOneAt.find(entity);
+  s.toOne.resize(entity->relationships().size());
+  for (const RelationshipDescription& r : entity->relationships()) {
+    if (!r.toMany && !st.isNull(ones[r.index])) {
+      // The destination's exact entity is read when it loads; its root is enough here.
+      s.toOne[r.index] = ObjectID::permanent(r.destination, identifier_, st.columnInt(ones[r.index]));
+    }
+  }
+  return s;
+}
+
+std::optional<ObjectSnapshot> PersistentStore::loadRow(const ObjectID& id) const {
+  std::lock_guard lock(mutex_);
+  try {
+    const Layout& l = layout(id.entity());
+    Statement& st = db_->cached(QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(l.select, id.entity()->tableName()));
+    st.bindInt(1, id.primaryKey());
+    if (!st.step()) {
+      return std::nullopt;
+    }
+    ObjectSnapshot s = readRow(st);
+    st.reset();
+    return s;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read a row"));
+  }
+}
+
+QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source, const RelationshipDescription& r) const {
+  std::lock_guard lock(mutex_);
+  try {
+    const EntityDescription* dest = r.destination;
+    QString text;
+    if (r.isForeignKeyToMany()) {
+      text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE %2 = ? ORDER BY Z_PK").arg(dest->tableName(), r.inverse->column);
+    } else {
+      const QString mine = r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST");
+      const QString theirs = r.joinOwner ? QStringLiteral("Z_DST") : QStringLiteral("Z_SRC");
+      text = QStringLiteral("SELECT d.Z_PK, d.Z_ENT FROM %1 j JOIN %2 d ON d.Z_PK = j.%3 WHERE j.%4 = ? ORDER BY j.rowid")
+                 .arg(r.joinTable, dest->tableName(), theirs, mine);
+    }
+    Statement& st = db_->cached(text);
+    st.bindInt(1, source.primaryKey());
+    QList<ObjectID> out;
+    while (st.step()) {
+      const EntityDescription* e = model_->entityByNumber(int(st.columnInt(1)));
+      if (e && e->isKindOf(dest)) {
+        out.append(ObjectID::permanent(e, identifier_, st.columnInt(0)));
+      }
+    }
+    return out;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read a relationship"));
+  }
+}
+
+QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescription*>& entities, const QString& where,
+                                                 const basis::Value::Array& bindings, const QString& orderBy,
+                                                 long long limit, long long offset) const {
+  std::lock_guard lock(mutex_);
+  try {
+    const EntityDescription* root = entities.front()->rootEntity();
+    QString text = QStringLiteral("SELECT %1 FROM %2 WHERE Z_ENT IN (%3)").arg(layout(root).select, root->tableName(), entityList(entities));
+    if (!where.isEmpty()) {
+      text += QStringLiteral(" AND (") + where + QLatin1Char(')');
+    }
+    if (!orderBy.isEmpty()) {
+      text += QStringLiteral(" ORDER BY ") + orderBy;
+    }
+    if (limit >= 0 || offset > 0) {
+      text += QStringLiteral(" LIMIT ? OFFSET ?");
+    }
+    Statement& st = db_->cached(text);
+    int i = 1;
+    for (const basis::Value& v : bindings) {
+      st.bind(i++, v);
+    }
+    if (limit >= 0 || offset > 0) {
+      st.bindInt(i++, limit);
+      st.bindInt(i++, offset);
+    }
+    QList<ObjectSnapshot> out;
+    while (st.step()) {
+      out.append(readRow(st));
+    }
+    return out;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot fetch"));
+  }
+}
+
+long long PersistentStore::countRows(const QList<const EntityDescription*>& entities, const QString& where,
+                                     const basis::Value::Array& bindings) const {
+  std::lock_guard lock(mutex_);
+  try {
+    const EntityDescription* root = entities.front()->rootEntity();
+    QString text = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Z_ENT IN (%2)").arg(root->tableName(), entityList(entities));
+    if (!where.isEmpty()) {
+      text += QStringLiteral(" AND (") + where + QLatin1Char(')');
+    }
+    Statement& st = db_->cached(text);
+    int i = 1;
+    for (const basis::Value& v : bindings) {
+      st.bind(i++, v);
+    }
+    st.step();
+    const long long n = st.columnInt(0);
+    st.reset();
+    return n;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot count"));
+  }
+}
+
+QList<long long> PersistentStore::allocateKeys(const EntityDescription* root, int count) {
+  std::lock_guard lock(mutex_);
+  try {
+    const bool outer = sqlite3_get_autocommit(db_->handle()) != 0;
+    std::optional<Transaction> tx;
+    if (outer) {
+      tx.emplace(*db_);
+    }
+    Statement& st = db_->cached(QStringLiteral("UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + ? WHERE Z_ENT = ? RETURNING Z_MAX"));
+    st.bindInt(1, count);
+    st.bindInt(2, root->entityNumber());
+    if (!st.step()) {
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no key counter for %1").arg(root->name())));
+    }
+    const long long last = st.columnInt(0);
+    st.reset();
+    if (tx) {
+      tx->commit();
+    }
+    QList<long long> keys;
+    keys.reserve(count);
+    for (long long k = last - count + 1; k <= last; ++k) {
+      keys.append(k);
+    }
+    return keys;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot give out keys"));
+  }
+}
+
+ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const {
+  ObjectSnapshot s;
+  s.id = ids.value(&object, object.objectID());
+  s.version = object.rowVersion();
+  s.attributes = object.values_;
+  s.toOne.resize(object.relationships_.size());
+  for (const RelationshipDescription& r : object.entity().relationships()) {
+    const ManagedObjectPtr& one = object.relationships_[r.index].one;
+    if (!r.toMany && one) {
+      s.toOne[r.index] = ids.value(one.get(), one->objectID());
+    }
+  }
+  return s;
+}
+
+void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
+  const EntityDescription* e = row.id.entity();
+  QStringList columns;
+  for (const AttributeDescription& a : e->attributes()) {
+    columns.append(a.column);
+  }
+  for (const RelationshipDescription& r : e->relationships()) {
+    if (!r.toMany) {
+      columns.append(r.column);
+    }
+  }
+  QString text;
+  if (insert) {
+    text = QStringLiteral("INSERT INTO %1 (Z_PK, Z_ENT, Z_OPT").arg(e->tableName());
+    for (const QString& c : columns) {
+      text += QStringLiteral(", ") + c;
+    }
+    text += QStringLiteral(") VALUES (?1, ?2, ?3");
+    for (int i = 0; i < columns.size(); ++i) {
+      text += QStringLiteral(", ?") + QString::number(i + 4);
+    }
+    text += QLatin1Char(')');
+  } else {
+    text = QStringLiteral("UPDATE %1 SET Z_ENT = ?2, Z_OPT = ?3").arg(e->tableName());
+    for (int i = 0; i < columns.size(); ++i) {
+      text += QStringLiteral(", %1 = ?%2").arg(columns[i]).arg(i + 4);
+    }
+    text += QStringLiteral(" WHERE Z_PK = ?1");
+  }
+  Statement& st = db_->cached(text);
+  st.bindInt(1, row.id.primaryKey());
+  st.bindInt(2, e->entityNumber());
+  st.bindInt(3, row.version);
+  int i = 4;
+  for (const AttributeDescription& a : e->attributes()) {
+    st.bind(i++, row.attributes[a.index]);
+  }
+  for (const RelationshipDescription& r : e->relationships()) {
+    if (!r.toMany) {
+      if (row.toOne[r.index]) {
+        st.bindInt(i++, row.toOne[r.index]->primaryKey());
+      } else {
+        st.bindNull(i++);
+      }
+    }
+  }
+  st.run();
+}
+
+void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted) {
+  const ObjectID id = ids.value(&object, object.objectID());
+  for (const RelationshipDescription& r : object.entity().relationships()) {
+    if (!r.isManyToMany() || !r.joinOwner || (!inserted && !object.changedRelationships_[r.index])) {
+      continue;
+    }
+    const ManagedObject::RelationshipSlot& slot = object.relationships_[r.index];
+    if (!slot.loaded) {
+      continue;
+    }
+    Statement& clear = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
+    clear.bindInt(1, id.primaryKey());
+    clear.run();
+    for (const ManagedObjectPtr& o : slot.many) {
+      Statement& add = db_->cached(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
+      add.bindInt(1, id.primaryKey());
+      add.bindInt(2, ids.value(o.get(), o->objectID()).primaryKey());
+      add.run();
+    }
+  }
+}
+
+void PersistentStore::deleteJoins(const ObjectID& id) {
+  for (const RelationshipDescription& r : id.entity()->relationships()) {
+    if (!r.isManyToMany()) {
+      continue;
+    }
+    Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                    .arg(r.joinTable, r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")));
+    st.bindInt(1, id.primaryKey());
+    st.run();
+  }
+}
+
+long long PersistentStore::appendHistory(const QString& author, const QString& contextName, const QList<HistoryChange>& changes) {
+  Statement& tx = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME) VALUES (?, ?, ?)"));
+  tx.bind(1, basis::Value(basis::Date::now()));
+  tx.bind(2, author.isNull() ? basis::Value() : basis::Value(author));
+  tx.bind(3, contextName.isNull() ? basis::Value() : basis::Value(contextName));
+  tx.run();
+  const long long number = db_->lastInsertRowId();
+  for (const HistoryChange& c : changes) {
+    Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
+                                               "VALUES (?, ?, ?, ?, ?)"));
+    const std::optional<ObjectID> id = ObjectID::fromURI(c.objectURI, *model_);
+    st.bindInt(1, number);
+    st.bindInt(2, int(c.type));
+    st.bindText(3, c.entityName);
+    st.bindInt(4, id ? id->primaryKey() : 0);
+    st.bind(5, c.updatedKeys.isEmpty() ? basis::Value() : basis::Value(c.updatedKeys.join(QLatin1Char(','))));
+    st.run();
+  }
+  return number;
+}
+
+PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
+  std::lock_guard lock(mutex_);
+  SaveResult result;
+  try {
+    std::optional<Transaction> tx;
+    try {
+      tx.emplace(*db_);
+    } catch (const SqliteException& e) {
+      throw StoreException(makeSqliteError(e.code(), QStringLiteral("the store is busy: %1").arg(e.message()),
+                                           StoreErrorCondition::SaveFailed));
+    }
+    IdMap& ids = result.permanentIDs;
+    QHash<const EntityDescription*, QList<const ManagedObject*>> needKeys;
+    for (const ManagedObjectPtr& o : request.inserted) {
+      if (o->objectID().isTemporaryID()) {
+        needKeys[o->entity().rootEntity()].append(o.get());
+      }
+    }
+    for (auto it = needKeys.begin(); it != needKeys.end(); ++it) {
+      const QList<long long> keys = allocateKeys(it.key(), int(it->size()));
+      for (qsizetype i = 0; i < it->size(); ++i) {
+        const ManagedObject* o = (*it)[i];
+        ids.insert(o, ObjectID::permanent(&o->entity(), identifier_, keys[i]));
+      }
+    }
+    QList<HistoryChange> history;
+    auto change = [&](HistoryChange::Type type, const ObjectID& id, QStringList keys = {}) {
+      history.append({type, id.uriRepresentation(), id.entity()->name(), std::move(keys)});
+    };
+    for (const ManagedObjectPtr& o : request.inserted) {
+      ObjectSnapshot row = resolvedSnapshot(*o, ids);
+      row.version = 1;
+      writeRow(row, true);
+      writeJoins(*o, ids, true);
+      result.versions.insert(o.get(), 1);
+      change(HistoryChange::Type::Insert, row.id);
+    }
+    QStringList conflicts;
+    for (const ManagedObjectPtr& o : request.updated) {
+      ObjectSnapshot row = resolvedSnapshot(*o, ids);
+      QStringList keys = o->changedValues().keys();
+      std::optional<ObjectSnapshot> stored;
+      {
+        const Layout& l = layout(o->objectID().entity());
+        Statement& st = db_->cached(QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(l.select, row.id.entity()->tableName()));
+        st.bindInt(1, row.id.primaryKey());
+        if (st.step()) {
+          stored = readRow(st);
+        }
+        st.reset();
+      }
+      if (stored && stored->version == o->rowVersion()) {
+        row.version = stored->version + 1;
+        writeRow(row, false);
+        result.versions.insert(o.get(), row.version);
+        change(HistoryChange::Type::Update, row.id, keys);
+        writeJoins(*o, ids, false);
+        continue;
+      }
+      // Someone else saved (or deleted) the row since this object read it.
+      switch (request.policy) {
+      case MergePolicyKind::Error:
+        conflicts.append(row.id.uriRepresentation());
+        continue;
+      case MergePolicyKind::Rollback:
+      case MergePolicyKind::MergeByPropertyStoreTrump:
+        if (!stored) {
+          result.vanished.append(o.get());
+          continue;
+        }
+        break;
+      case MergePolicyKind::MergeByPropertyObjectTrump:
+      case MergePolicyKind::Overwrite:
+        if (!stored) {
+          row.version = 1;
+          writeRow(row, true);
+          result.versions.insert(o.get(), 1);
+          change(HistoryChange::Type::Insert, row.id);
+          writeJoins(*o, ids, true);
+          continue;
+        }
+        break;
+      }
+      ObjectSnapshot merged = *stored;
+      if (request.policy == MergePolicyKind::Overwrite) {
+        merged.attributes = row.attributes;
+        merged.toOne = row.toOne;
+      } else if (request.policy != MergePolicyKind::Rollback) {
+        const bool storeTrumps = request.policy == MergePolicyKind::MergeByPropertyStoreTrump;
+        for (const AttributeDescription& a : o->entity().attributes()) {
+          if (!o->changedAttributes_[a.index]) {
+            continue;
+          }
+          // Store trump: our change stands only where the store kept the value we read.
+          if (!storeTrumps || stored->attributes[a.index] == o->committed_[a.index]) {
+            merged.attributes[a.index] = row.attributes[a.index];
+          }
+        }
+        for (const RelationshipDescription& r : o->entity().relationships()) {
+          if (r.toMany || !o->changedRelationships_[r.index]) {
+            continue;
+          }
+          if (!storeTrumps || stored->toOne[r.index] == o->committedToOne_[r.index]) {
+            merged.toOne[r.index] = row.toOne[r.index];
+          }
+        }
+      }
+      merged.version = stored->version + 1;
+      if (request.policy != MergePolicyKind::Rollback) {
+        writeRow(merged, false);
+        writeJoins(*o, ids, false);
+        change(HistoryChange::Type::Update, row.id, keys);
+      } else {
+        merged.version = stored->version;
+      }
+      result.versions.insert(o.get(), merged.version);
+      result.merged.append(merged);
+    }
+    for (const ManagedObjectPtr& o : request.deleted) {
+      const ObjectID& id = o->objectID();
+      if (id.isTemporaryID()) {
+        continue;
+      }
+      Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ? AND Z_OPT = ?").arg(id.entity()->tableName()));
+      st.bindInt(1, id.primaryKey());
+      st.bindInt(2, o->rowVersion());
+      st.run();
+      if (db_->changes() == 0) {
+        Statement& any = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(id.entity()->tableName()));
+        any.bindInt(1, id.primaryKey());
+        any.run();
+        if (db_->changes() > 0 && request.policy == MergePolicyKind::Error) {
+          conflicts.append(id.uriRepresentation());
+        }
+      }
+      deleteJoins(id);
+      change(HistoryChange::Type::Delete, id);
+    }
+    if (!conflicts.isEmpty()) {
+      basis::Error error = makeError(StoreErrorCondition::MergeConflict,
+                                     QStringLiteral("Could not merge changes: %1 objects were changed by someone else").arg(conflicts.size()));
+      basis::Value::Array list;
+      for (const QString& uri : conflicts) {
+        list.append(uri);
+      }
+      error.userInfo().insert(QString::fromLatin1(kConflictListKey), list);
+      throw StoreException(error);
+    }
+    result.transaction = appendHistory(request.author, request.contextName, history);
+    tx->commit();
+    return result;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::SaveFailed, QStringLiteral("the save failed"));
+  }
+}
+
+QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription*>& entities, const QString& where,
+                                             const basis::Value::Array& bindings, const QString& author,
+                                             const QString& contextName) {
+  std::lock_guard lock(mutex_);
+  try {
+    Transaction tx(*db_);
+    const EntityDescription* root = entities.front()->rootEntity();
+    QString text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE Z_ENT IN (%2)").arg(root->tableName(), entityList(entities));
+    if (!where.isEmpty()) {
+      text += QStringLiteral(" AND (") + where + QLatin1Char(')');
+    }
+    QList<ObjectID> ids;
+    {
+      Statement st = db_->prepare(text);
+      int i = 1;
+      for (const basis::Value& v : bindings) {
+        st.bind(i++, v);
+      }
+      while (st.step()) {
+        ids.append(ObjectID::permanent(model_->entityByNumber(int(st.columnInt(1))), identifier_, st.columnInt(0)));
+      }
+    }
+    QList<HistoryChange> history;
+    for (const ObjectID& id : ids) {
+      Statement& del = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(root->tableName()));
+      del.bindInt(1, id.primaryKey());
+      del.run();
+      deleteJoins(id);
+      // A batch delete does not apply delete rules; keys pointing at the rows are
+      // cleared so no row keeps a dangling link.
+      for (const auto& e : model_->entities()) {
+        for (const RelationshipDescription& r : e->relationships()) {
+          if (!r.toMany && r.entity == e.get() && id.entity()->isKindOf(r.destination)) {
+            Statement& clear = db_->cached(QStringLiteral("UPDATE %1 SET %2 = NULL, Z_OPT = Z_OPT + 1 WHERE %2 = ?")
+                                               .arg(e->tableName(), r.column));
+            clear.bindInt(1, id.primaryKey());
+            clear.run();
+          }
+        }
+      }
+      history.append({HistoryChange::Type::Delete, id.uriRepresentation(), id.entity()->name(), {}});
+    }
+    appendHistory(author, contextName, history);
+    tx.commit();
+    return ids;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("the batch delete failed"));
+  }
+}
+
+HistoryToken PersistentStore::currentHistoryToken() const {
+  std::lock_guard lock(mutex_);
+  try {
+    Statement& st = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION"));
+    st.step();
+    const long long n = st.columnInt(0);
+    st.reset();
+    Statement& pruned = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
+    pruned.step();
+    const long long p = pruned.columnInt(0);
+    pruned.reset();
+    return HistoryToken(identifier_, std::max(n, p));
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read the history"));
+  }
+}
+
+QList<HistoryTransaction> PersistentStore::history(const HistoryToken& after) const {
+  std::lock_guard lock(mutex_);
+  if (!after.storeIdentifier().isEmpty() && after.storeIdentifier() != identifier_) {
+    throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the history token is of another store")));
+  }
+  try {
+    Statement& pruned = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
+    pruned.step();
+    const long long prunedThrough = pruned.columnInt(0);
+    pruned.reset();
+    if (after.transaction() < prunedThrough) {
+      throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the history token has expired")));
+    }
+    QList<HistoryTransaction> out;
+    QHash<long long, qsizetype> at;
+    Statement& st = db_->cached(QStringLiteral("SELECT Z_PK, ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME FROM Z_HISTORYTRANSACTION "
+                                               "WHERE Z_PK > ? ORDER BY Z_PK"));
+    st.bindInt(1, after.transaction());
+    while (st.step()) {
+      HistoryTransaction t;
+      t.number = st.columnInt(0);
+      t.timestamp = basis::Date(st.columnDouble(1));
+      t.author = st.isNull(2) ? QString() : st.columnText(2);
+      t.contextName = st.isNull(3) ? QString() : st.columnText(3);
+      at.insert(t.number, out.size());
+      out.append(t);
+    }
+    Statement& ch = db_->cached(QStringLiteral("SELECT ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS FROM Z_HISTORYCHANGE "
+                                               "WHERE ZTRANSACTION > ? ORDER BY Z_PK"));
+    ch.bindInt(1, after.transaction());
+    while (ch.step()) {
+      auto it = at.find(ch.columnInt(0));
+      const EntityDescription* entity = model_->entity(ch.columnText(2));
+      if (it == at.end() || !entity) {
+        continue;
+      }
+      HistoryChange c;
+      c.type = HistoryChange::Type(ch.columnInt(1));
+      c.entityName = entity->name();
+      c.objectURI = ObjectID::permanent(entity, identifier_, ch.columnInt(3)).uriRepresentation();
+      if (!ch.isNull(4)) {
+        c.updatedKeys = ch.columnText(4).split(QLatin1Char(','));
+      }
+      out[*it].changes.append(c);
+    }
+    return out;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read the history"));
+  }
+}
+
+void PersistentStore::deleteHistory(basis::Date before) {
+  std::lock_guard lock(mutex_);
+  try {
+    Transaction tx(*db_);
+    Statement& last = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION WHERE ZTIMESTAMP < ?"));
+    last.bind(1, basis::Value(before));
+    last.step();
+    const long long through = last.columnInt(0);
+    last.reset();
+    if (through > 0) {
+      Statement& changes = db_->cached(QStringLiteral("DELETE FROM Z_HISTORYCHANGE WHERE ZTRANSACTION <= ?"));
+      changes.bindInt(1, through);
+      changes.run();
+      Statement& txs = db_->cached(QStringLiteral("DELETE FROM Z_HISTORYTRANSACTION WHERE Z_PK <= ?"));
+      txs.bindInt(1, through);
+      txs.run();
+      Statement& mark = db_->cached(QStringLiteral("INSERT OR REPLACE INTO Z_HISTORYPRUNED (Z_ID, Z_MAX) VALUES (1, MAX(?, COALESCE((SELECT Z_MAX FROM Z_HISTORYPRUNED WHERE Z_ID = 1), 0)))"));
+      mark.bindInt(1, through);
+      mark.run();
+    }
+    tx.commit();
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot delete history"));
+  }
+}
+
+HistoryToken HistoryToken::fromData(const QByteArray& data) {
+  try {
+    const basis::Value v = basis::readPropertyList(data);
+    const std::optional<QString> store = v[QStringLiteral("store")].toString();
+    const std::optional<std::int64_t> tx = v[QStringLiteral("transaction")].toInt64();
+    if (store && tx && *tx >= 0) {
+      return HistoryToken(*store, *tx);
+    }
+  } catch (const basis::Exception&) {
+    // Falls through to the error below.
+  }
+  throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the data is no history token")));
+}
+
+QByteArray HistoryToken::data() const {
+  basis::Value::Dictionary d;
+  d.insert(QStringLiteral("store"), store_);
+  d.insert(QStringLiteral("transaction"), basis::Value(transaction_));
+  return basis::writePropertyList(basis::Value(d), basis::PropertyListFormat::Binary);
+}
+
+} // namespace store

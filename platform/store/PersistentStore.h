@@ -1,0 +1,212 @@
+#pragma once
+// store::PersistentStore: one SQLite store file of one model, shared by the contexts
+// that read and save through it.
+//
+// Layout: one table per root entity ("Z" + upper-case name) with the key "Z_PK", the
+// entity number "Z_ENT", the row version "Z_OPT" and one column per attribute and
+// to-one relationship of the whole hierarchy; one join table per many-to-many pair;
+// indexes on every foreign key and every attribute the model marks indexed; "Z_METADATA"
+// (store UUID and the metadata dictionary as a binary property list); "Z_PRIMARYKEY"
+// (the last key given out per root table); the history tables.
+//
+// The connection runs in WAL mode with extended result codes and a short busy timeout,
+// so contention surfaces as SQLITE_BUSY (a Busy error, 132001) to the caller's retry
+// logic instead of stalling a queue. Database files are created with mode 0600.
+//
+// Thread-safety: every member may be called from any thread; one mutex serialises the
+// use of the connection. Contexts are the usual callers; the row and save members are
+// their internals.
+
+#include "basis/core/Error.h"
+#include "basis/time/Date.h"
+#include "basis/values/Value.h"
+#include "store/ManagedObject.h"
+#include "store/ObjectID.h"
+#include "store/model/Model.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace store {
+
+namespace sql {
+class Connection;
+class Statement;
+}
+
+class PersistentStore;
+using PersistentStorePtr = std::shared_ptr<PersistentStore>;
+
+// Metadata keys the store writes.
+inline constexpr const char* kStoreUUIDKey = "NSStoreUUID";
+inline constexpr const char* kStoreTypeKey = "NSStoreType";
+inline constexpr const char* kModelVersionHashKey = "NSStoreModelVersionHash";
+inline constexpr const char* kModelVersionKey = "NSStoreModelVersionIdentifier";
+inline constexpr const char* kModelNameKey = "NSStoreModelName";
+
+// One transaction of the persistent history.
+struct HistoryChange {
+  enum class Type { Insert = 0, Update = 1, Delete = 2 };
+  Type type = Type::Insert;
+  // URI form of the changed object.
+  QString objectURI;
+  QString entityName;
+  // Update: the keys whose values changed.
+  QStringList updatedKeys;
+};
+
+struct HistoryTransaction {
+  long long number = 0;
+  basis::Date timestamp;
+  QString author;
+  QString contextName;
+  QList<HistoryChange> changes;
+};
+
+// A position in the history: archivable as a property list (data()), read back with
+// fromData(). Any thread.
+class HistoryToken {
+public:
+  HistoryToken() = default;
+  HistoryToken(QString storeIdentifier, long long transaction)
+      : store_(std::move(storeIdentifier)), transaction_(transaction) {}
+  // Throws StoreException (HistoryTokenExpired) for bytes that are no token.
+  static HistoryToken fromData(const QByteArray& data);
+  QByteArray data() const;
+  const QString& storeIdentifier() const { return store_; }
+  // The last transaction the token has seen (0: none).
+  long long transaction() const { return transaction_; }
+  bool operator==(const HistoryToken&) const = default;
+
+private:
+  QString store_;
+  long long transaction_ = 0;
+};
+
+class PersistentStore : public std::enable_shared_from_this<PersistentStore> {
+public:
+  struct Options {
+    // Refuse (IncompatibleModel, 134100) a store made with another model version.
+    bool failIfModelVersionDiffers = true;
+    // Milliseconds SQLite waits for a lock before answering busy.
+    int busyTimeoutMs = 100;
+  };
+
+  // Opens the store file, creating it (mode 0600) and its tables when missing. Throws
+  // StoreException: Corrupt (259) for a file that is no database, IncompatibleModel,
+  // Busy, or OperationFailed with the SQLite code in the user info.
+  static PersistentStorePtr open(const QString& path, ModelPtr model, Options options);
+  static PersistentStorePtr open(const QString& path, ModelPtr model) { return open(path, std::move(model), Options()); }
+  ~PersistentStore();
+
+  const QString& path() const { return path_; }
+  const ModelPtr& model() const { return model_; }
+  // The store's UUID, the host part of its object URIs.
+  const QString& identifier() const { return identifier_; }
+  // An ID of this store from its URI form; none when it is malformed or of another
+  // store.
+  std::optional<ObjectID> objectIDForURI(const QString& uri) const;
+
+  // The metadata dictionary (store UUID, model version hash, and what callers added).
+  basis::Value metadata() const;
+  // Replaces the callers' entries (the store's own keys stay) and writes at once.
+  void setMetadata(const basis::Value& metadata);
+
+  // Store files. Each works on a closed store file; none opens the store's model.
+  // Throws StoreException when the file is missing or no store.
+  static basis::Value metadataForStore(const QString& path);
+  // Writes at once (in one transaction); throws StoreException.
+  static void setMetadataForStore(const QString& path, const basis::Value& metadata);
+  // Removes the store file and its WAL and shared-memory files; false (and the error)
+  // when a file could not be removed. A missing store is no error.
+  static bool destroyStore(const QString& path, basis::Error* error = nullptr);
+  // Copies the store at `source` over the one at `destination` page by page through
+  // the backup API, in one step, so a reader of the destination sees the old or the new
+  // store, never a mix. Throws StoreException.
+  static void replaceStore(const QString& destination, const QString& source);
+
+  // History.
+  HistoryToken currentHistoryToken() const;
+  // Transactions after the token, oldest first. Throws StoreException
+  // (HistoryTokenExpired) for a token of another store or one older than the pruned
+  // part of the history.
+  QList<HistoryTransaction> history(const HistoryToken& after) const;
+  // Deletes transactions older than the date; tokens from before then expire.
+  void deleteHistory(basis::Date before);
+
+  // --- Internals for contexts ---
+  // A row by ID; none when it is gone.
+  std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
+  // The IDs on the far side of a to-many relationship of a saved object, in key order.
+  QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
+  // Rows of the entities with a WHERE fragment over the root table ("" for all), its
+  // bound values, an ORDER BY fragment ("" for none), limit (<0 none) and offset.
+  QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities, const QString& where,
+                                  const basis::Value::Array& bindings, const QString& orderBy, long long limit,
+                                  long long offset) const;
+  long long countRows(const QList<const EntityDescription*>& entities, const QString& where,
+                      const basis::Value::Array& bindings) const;
+  // Keys for new objects of the root entities, given out in one transaction.
+  QList<long long> allocateKeys(const EntityDescription* root, int count);
+
+  enum class MergePolicyKind { Error, MergeByPropertyStoreTrump, MergeByPropertyObjectTrump, Overwrite, Rollback };
+  struct SaveRequest {
+    QList<ManagedObjectPtr> inserted, updated, deleted;
+    MergePolicyKind policy = MergePolicyKind::Error;
+    QString author, contextName;
+  };
+  struct SaveResult {
+    // Inserted objects that had temporary IDs: their permanent ones.
+    QHash<const ManagedObject*, ObjectID> permanentIDs;
+    // Objects whose values the merge policy changed: the merged snapshot to apply.
+    QList<ObjectSnapshot> merged;
+    // New row versions of inserted and updated objects.
+    QHash<const ManagedObject*, long long> versions;
+    // Updated objects dropped because the store had deleted them (store-trump policies).
+    QList<const ManagedObject*> vanished;
+    long long transaction = 0;
+  };
+  // One transaction (BEGIN IMMEDIATE); throws StoreException and leaves the file as it
+  // was on any failure.
+  SaveResult save(const SaveRequest& request);
+  // Deletes the rows matching a fetch (as fetchRows) and their join rows, with history;
+  // the deleted IDs.
+  QList<ObjectID> batchDelete(const QList<const EntityDescription*>& entities, const QString& where,
+                              const basis::Value::Array& bindings, const QString& author,
+                              const QString& contextName);
+
+private:
+  PersistentStore(QString path, ModelPtr model);
+  void createSchema();
+  void readIdentity(const Options& options);
+  ObjectSnapshot readRow(const sql::Statement& statement) const;
+  [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback, const QString& what) const;
+  using IdMap = QHash<const ManagedObject*, ObjectID>;
+  ObjectSnapshot resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const;
+  void writeRow(const ObjectSnapshot& row, bool insert);
+  void writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted);
+  void deleteJoins(const ObjectID& id);
+  long long appendHistory(const QString& author, const QString& contextName, const QList<HistoryChange>& changes);
+
+  // The columns of a root table after Z_PK, Z_ENT, Z_OPT, and where each entity's
+  // attributes and to-one keys sit among them.
+  struct Layout {
+    QStringList columns;
+    QString select; // "Z_PK, Z_ENT, Z_OPT, ..."
+    QHash<const EntityDescription*, std::vector<int>> attributeAt, toOneAt;
+  };
+  const Layout& layout(const EntityDescription* entity) const;
+
+  QString path_;
+  ModelPtr model_;
+  QHash<const EntityDescription*, Layout> layouts_; // by root entity
+  QString identifier_;
+  mutable std::recursive_mutex mutex_;
+  std::unique_ptr<sql::Connection> db_;
+};
+
+} // namespace store

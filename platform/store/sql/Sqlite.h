@@ -1,0 +1,94 @@
+#pragma once
+// Internal to the store: thin RAII over one SQLite connection and its prepared
+// statements. Every value reaches SQL as a bound parameter; only names from the model
+// (checked to be identifiers when the model loads) are ever put into statement text.
+//
+// A Connection is used by one thread at a time (the store serialises its users).
+// Failures throw SqliteException carrying the extended result code.
+
+#include "basis/core/Error.h"
+#include "basis/values/Value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store::sql {
+
+class SqliteException : public basis::Exception {
+public:
+  SqliteException(int extendedCode, const QString& message)
+      : Exception(message), code_(extendedCode) {}
+  // The extended result code (SQLITE_BUSY is 5, SQLITE_CORRUPT 11, SQLITE_NOTADB 26).
+  int code() const { return code_; }
+
+private:
+  int code_;
+};
+
+class Statement {
+public:
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement(const Statement&) = delete;
+  ~Statement();
+
+  // Binding is 1-based, as in SQLite.
+  void bind(int index, const basis::Value& value);
+  void bindInt(int index, long long value);
+  void bindText(int index, const QString& text);
+  void bindNull(int index);
+  // Steps once; true while there is a row.
+  bool step();
+  // Steps to the end (for statements without rows).
+  void run();
+  void reset();
+
+  int columnCount() const;
+  bool isNull(int column) const;
+  long long columnInt(int column) const;
+  double columnDouble(int column) const;
+  QString columnText(int column) const;
+  QByteArray columnBlob(int column) const;
+  // The column as a Value by its storage class (integer, real, text, blob, null).
+  basis::Value columnValue(int column) const;
+
+private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+class Connection {
+public:
+  enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+  // Opens with extended result codes on and the given busy timeout in milliseconds.
+  Connection(const QString& path, Mode mode, int busyTimeoutMs);
+  ~Connection();
+  Connection(const Connection&) = delete;
+
+  // A statement from the connection's cache (reset and cleared of bindings), or a new
+  // one. The cache holds statements by their text.
+  Statement& cached(const QString& sql);
+  Statement prepare(const QString& sql);
+  void exec(const QString& sql);
+  long long changes() const;
+  long long lastInsertRowId() const;
+  sqlite3* handle() const { return db_; }
+  [[noreturn]] void fail(int code, const QString& what) const;
+
+private:
+  sqlite3* db_ = nullptr;
+  QHash<QString, std::shared_ptr<Statement>> cache_;
+};
+
+// The folding and regex functions that translated predicates call:
+//   zfold(text, options)  text case- and/or diacritic-folded (options: 1 case, 2 diacritics)
+//   zregexp(pattern, text) 1 when the whole text matches the ICU pattern
+void registerFunctions(sqlite3* db);
+
+} // namespace store::sql
