@@ -181,11 +181,14 @@ public:
 
   // Compares two values with this predicate's operator and options, as a direct
   // comparison (no modifier).
-  bool compareValues(const KeyValue& left, const KeyValue& right) const;
+  bool compareValues(const KeyValue& left, const KeyValue& right) const { return compare(left, right, false); }
 
   struct Prepared;
 
 private:
+  // `rightIsConstant`: `right` is this predicate's own constant, prepared once.
+  bool compare(const KeyValue& left, const KeyValue& right, bool rightIsConstant) const;
+
   ExpressionPtr left_, right_;
   Operator op_;
   Modifier modifier_;
