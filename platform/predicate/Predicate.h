@@ -98,16 +98,14 @@ private:
 
 class Predicate : public basis::Archivable, public std::enable_shared_from_this<Predicate> {
 public:
-
   // Parses the format language: %K %@ %d %i %ld %lu %f, $VARIABLE, == = != <> < <= > >=
   // IN CONTAINS BEGINSWITH ENDSWITH LIKE MATCHES BETWEEN with [c] [d] [n], ANY SOME ALL
   // NONE, AND && OR || NOT !, TRUEPREDICATE FALSEPREDICATE, SUBQUERY(c, $x, p), SELF,
   // nil NIL NULL, YES NO TRUE FALSE, numbers, 'strings' and "strings" (where "%%" is one
   // "%", as the writer doubles it), {arrays}, #escaped keys, CAST(seconds, "NSDate") and
   // FUNCTION(operand, 'valueForKeyPath:', "any key path"). Keywords ignore case.
-  // Throws ParseException (with the position) for text
-  // that does not parse and for arguments that are missing, left over or of the wrong
-  // kind; never anything else for any input.
+  // Throws ParseException (with the position) for text that does not parse and for
+  // arguments that are missing, left over or of the wrong kind; never anything else.
   static PredicatePtr withFormat(const QString& format, const QList<FormatArgument>& arguments = {});
   static PredicatePtr truePredicate();
   static PredicatePtr falsePredicate();
