@@ -23,7 +23,7 @@ bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 // What groupPrefixRegex matches at the start of a header, without the cost of a
 // regular-expression matcher on every line: a letter, at most nine letters, digits or
 // hyphens taken atomically, then a dot. The length includes the dot; 0 for no group.
-qsizetype groupPrefixLength(const QString& header) {
+qsizetype groupPrefixLength(QStringView header) {
   if (header.isEmpty() || !isAsciiLetter(header[0])) return 0;
   qsizetype i = 1;
   while (i < header.size() && i < 10 && (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
@@ -37,18 +37,18 @@ qsizetype groupPrefixLength(const QString& header) {
 std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
   const qsizetype colon = firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
-  const QString header = line.left(colon);
+  const QStringView header = QStringView(line).left(colon);
   HeaderParts parts;
-  QString rest = header;
+  QStringView rest = header;
   if (qsizetype end = groupPrefixLength(header); end > 0) {
-    parts.group = header.left(end - 1);
+    parts.group = header.left(end - 1).toString();
     rest = header.mid(end);
   }
   if (qsizetype semi = rest.indexOf(u';'); semi >= 0) {
     rest.truncate(semi);
     if (rest.endsWith(u'\\')) rest.chop(1);  // TEL\;TYPE=HOME gives TEL
   }
-  parts.name = asciiUppercased(rest);
+  parts.name = upperCasedName(rest);
   return parts;
 }
 
