@@ -115,25 +115,16 @@ TEST(VCardFastPaths, PropertyHeaderPartsMatchesTheCopyingForm) {
   std::mt19937 rng(42);
   const QString fixed[] = {u":x"_qs, u"item1.EMAIL;TYPE=HOME:a"_qs, u"TEL\\;TYPE=HOME:1"_qs, u"a.:x"_qs,
                            u"abcdefghijk.N:x"_qs, u"\"a:b\":c"_qs, u"note"_qs, u"it\u00E9m.note:x"_qs};
-  for (const QString& line : fixed) {
+  auto compare = [](const QString& line) {
     const auto fast = VCardCleaner::propertyHeaderParts(line);
     const auto slow = slowPropertyHeaderParts(line);
     ASSERT_EQ(fast.has_value(), slow.has_value()) << line.toStdString();
-    if (!fast) continue;
+    if (!fast) return;
     EXPECT_EQ(fast->group, slow->group) << line.toStdString();
     EXPECT_EQ(fast->group.isNull(), slow->group.isNull()) << line.toStdString();
     EXPECT_EQ(fast->name, slow->name) << line.toStdString();
     EXPECT_EQ(fast->name.isNull(), slow->name.isNull()) << line.toStdString();
-  }
-  for (int i = 0; i < 20000; ++i) {
-    const QString line = randomText(rng, 16);
-    const auto fast = VCardCleaner::propertyHeaderParts(line);
-    const auto slow = slowPropertyHeaderParts(line);
-    ASSERT_EQ(fast.has_value(), slow.has_value()) << line.toStdString();
-    if (!fast) continue;
-    EXPECT_EQ(fast->group, slow->group) << line.toStdString();
-    EXPECT_EQ(fast->group.isNull(), slow->group.isNull()) << line.toStdString();
-    EXPECT_EQ(fast->name, slow->name) << line.toStdString();
-    EXPECT_EQ(fast->name.isNull(), slow->name.isNull()) << line.toStdString();
-  }
+  };
+  for (const QString& line : fixed) compare(line);
+  for (int i = 0; i < 20000; ++i) compare(randomText(rng, 16));
 }
