@@ -128,3 +128,20 @@ TEST(VCardFastPaths, PropertyHeaderPartsMatchesTheCopyingForm) {
   for (const QString& line : fixed) compare(line);
   for (int i = 0; i < 20000; ++i) compare(randomText(rng, 16));
 }
+
+TEST(VCardFastPaths, ExtensionPrefixPrefilterNeverHidesAnExtendedName) {
+  // The de-duplication skips lines the prefilter rules out: every name it looks for
+  // must begin with X- or VND-.
+  for (const QString& name : VCardCleaner::singularPropertiesUpper())
+    EXPECT_TRUE(name.startsWith(u"X-"_qs) || name.startsWith(u"VND-"_qs)) << name.toStdString();
+  EXPECT_TRUE(VCardCleaner::const_memberUpper().startsWith(u"X-"_qs));
+  std::mt19937 rng(99);
+  const QString prefixes[] = {u"x-"_qs, u"VnD-"_qs, u"item1.x"_qs, u"\u00DF"_qs, u"n"_qs, u""_qs};
+  for (int i = 0; i < 20000; ++i) {
+    const QString line = prefixes[size_t(i) % std::size(prefixes)] + randomText(rng, 12);
+    if (VCardCleaner::nameMayStartWithExtensionPrefix(line)) continue;
+    const auto parts = VCardCleaner::propertyHeaderParts(line);
+    if (!parts) continue;
+    EXPECT_FALSE(parts->name.startsWith(u'X') || parts->name.startsWith(u'V')) << line.toStdString();
+  }
+}
