@@ -194,7 +194,8 @@ namespace {
 basis::Task<void> awaitOpening(WorkspaceMailtoLinkOpener::OpenRequest request, QList<basis::Url> urls,
                                QString application, bool activates) {
   try {
-    co_await request(urls, application, activates);
+    basis::Task<void> opening = request(urls, application, activates);
+    co_await opening;
   } catch (const basis::ErrorException& failure) {
     logOpeningFailed(application, failure.error());
     throw;

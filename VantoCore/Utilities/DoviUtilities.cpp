@@ -135,6 +135,7 @@ DoviEnvironment& DoviUtilities::environment() {
       // Linux desktops keep no per-application automation permissions to show.
       [] { logInfoLine(QStringLiteral("doviAttachment: the desktop has no Automation settings to open")); },
       [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); },
+      [](const std::optional<QString>& scriptPath) { return os::automationConsentStatus(scriptPath); },
       os::systemLauncher(),
   };
   return environment;
@@ -370,7 +371,7 @@ PrivacyConsentController& PrivacyConsentController::sharedController() {
 
 int PrivacyConsentController::automationConsentForBundleIdentifier(const QString& bundleIdentifier, bool) const {
   logDetailedLine(QStringLiteral("doviAttachment: will ask for automation permission: %1").arg(bundleIdentifier));
-  if (os::automationConsentStatus(DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
+  if (DoviUtilities::environment().automationConsent(DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
     logDetailedLine(QStringLiteral("Automation permitted for %1.").arg(bundleIdentifier));
     return 1;
   }

@@ -54,6 +54,8 @@ struct DoviEnvironment {
   std::function<void()> openAutomationSettings;
   // Blocks the calling thread (the wait after a launch).
   std::function<void(double seconds)> sleep;
+  // The desktop's answer for a handler script (0 granted, -1744 undetermined).
+  std::function<int(const std::optional<QString>& scriptPath)> automationConsent;
   // Starts programs (xdg-email) detached.
   os::DetachedLauncher launcher;
 };
