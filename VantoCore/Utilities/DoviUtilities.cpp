@@ -2,6 +2,7 @@
 
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Mail/DoviClientRegistry.h"
+#include "VantoCore/Utilities/MiscUtilities.h"
 
 #include "os/XdgEmail.h"
 
@@ -309,13 +310,13 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
   const basis::Date now = basis::Clock::current().now();
   const bool prompt = !lastRequest || (now.secondsSinceReferenceDate() - lastRequest->secondsSinceReferenceDate()) > 1.0;
   lastRequest = now;
-  const auto& consent = PrivacyConsentController::sharedController();
-  int status = consent.automationConsentForBundleIdentifier(target, prompt);
-  if (status == 0) {
+  auto& consent = PrivacyConsentController::sharedController();
+  AutomationConsent status = consent.automationConsentForBundleIdentifier(target, prompt);
+  if (status == AutomationConsent::unknown) {
     launchMailerIfNecessary(target);
     status = consent.automationConsentForBundleIdentifier(target, prompt);
   }
-  if (status != 1) {
+  if (status != AutomationConsent::granted) {
     const auto& bundle = basis::Bundle::main();
     const QString table = QStringLiteral("Alert");
     const QString message = bundle.localizedString(QStringLiteral("Your authorization is required in order to send email"), {}, table);
@@ -362,25 +363,6 @@ void DoviUtilities::bringDoviToFront(const QString& bundleIdentifier) {
       environment().workspace->activate(application.bundleIdentifier);
       return;
     }
-}
-
-PrivacyConsentController& PrivacyConsentController::sharedController() {
-  static PrivacyConsentController controller;
-  return controller;
-}
-
-int PrivacyConsentController::automationConsentForBundleIdentifier(const QString& bundleIdentifier, bool) const {
-  logDetailedLine(QStringLiteral("doviAttachment: will ask for automation permission: %1").arg(bundleIdentifier));
-  if (DoviUtilities::environment().automationConsent(DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
-    logDetailedLine(QStringLiteral("Automation permitted for %1.").arg(bundleIdentifier));
-    return 1;
-  }
-  logDetailedLine(QStringLiteral("Automation consent not yet granted for %1, would require user consent.").arg(bundleIdentifier));
-  return 0;
-}
-
-void PrivacyConsentController::launchPrivacyAndSecurityPreferencesAutomationSubPane() const {
-  DoviUtilities::environment().openAutomationSettings();
 }
 
 } // namespace zentact

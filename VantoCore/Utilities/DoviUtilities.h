@@ -91,14 +91,4 @@ public:
   static std::optional<basis::Date>& lastAutomationPermissionRequestDate();
 };
 
-// Automation consent: 1 granted, 2 refused, 0 undetermined. The desktop has no such
-// permission; consent is granted for a client whose handler script this application
-// carries and starts itself, and undetermined for any other.
-class PrivacyConsentController {
-public:
-  static PrivacyConsentController& sharedController();
-  int automationConsentForBundleIdentifier(const QString& bundleIdentifier, bool promptIfNeeded) const;
-  void launchPrivacyAndSecurityPreferencesAutomationSubPane() const;
-};
-
 } // namespace zentact
