@@ -175,9 +175,11 @@ basis::Task<DoviAppPreflightResult> preparing(std::shared_ptr<DoviAppPreflightEn
   // The query may block while the desktop asks the user: it runs on the global queue.
   // The task's own `environment` keeps the environment alive until it is resumed.
   DoviAppPreflightEnvironment* const env = environment.get();
-  const int status = co_await basis::withCheckedContinuation<int>([env, id, ask](basis::CheckedContinuation<int> c) {
+  // Named before the co_await: GCC 12 destroys a capturing lambda written inside one twice.
+  auto query = [env, id, ask](basis::CheckedContinuation<int> c) {
     basis::DispatchQueue::global().async([env, id, ask, c] { c.resume(env->automationPermissionStatus(id, ask)); });
-  });
+  };
+  const int status = co_await basis::withCheckedContinuation<int>(std::move(query));
   co_return mapStatus(id, status, ask);
 }
 } // namespace

@@ -11,6 +11,22 @@
 // message; a continuation whose every copy is dropped without a resume is reported
 // on standard error, since its task can never go on.
 //
+// Lifetimes: start() is moved out of the awaiter and runs to its end even when the
+// task resumes on another thread meanwhile; its captures die with it when it returns,
+// so what the callback needs later it captures itself (by value, like c above).
+//
+// GCC 12: a lambda with non-trivial captures (std::shared_ptr, QString, ...) written
+// inside a co_await expression is destroyed twice by the compiler; a captured
+// shared_ptr then drops one reference too many and frees its object early. Name the
+// closure first and pass it in:
+//
+//   auto start = [device](CheckedContinuation<int> c) { device->ask([c](int r) { c.resume(r); }); };
+//   int status = co_await withCheckedContinuation<int>(std::move(start));
+//
+// Lambdas capturing only references or plain values are not affected. (The same
+// compiler also rejects QStringLiteral inside a coroutine body: name the text
+// outside the coroutine or use QString::fromUtf8.)
+//
 // Thread-safety: a continuation may be copied and resumed from any thread.
 
 #include "basis/tasks/Task.h"

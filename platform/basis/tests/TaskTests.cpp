@@ -163,6 +163,45 @@ TEST(Task, CheckedContinuationBridgesACallbackFromAnotherThread) {
   EXPECT_EQ(result, "7 denied main");
 }
 
+// The start closure is moved out of the awaiter and lives until it returns, even when
+// the task resumes (and frees the awaiter) on another thread meanwhile; what it hands
+// to the callback by value lives until the callback is gone. The closures are named
+// first (see CheckedContinuation.h on GCC 12); under ASan this catches an early free.
+TEST(Task, CheckedContinuationKeepsTheStartClosureAndItsCapturesAlive) {
+  TestLoop loop;
+  DispatchQueue service(QStringLiteral("test.task.lifetime"));
+  auto shared = std::make_shared<std::string>("kept");
+  std::atomic<long> countWhileSuspended{0};
+  std::string seenLater;
+  auto body = [&]() -> Task<std::string> {
+    // Resumed later, from another queue: the callback holds its own copy.
+    auto resumeLater = [shared, &service, &seenLater](CheckedContinuation<void> c) {
+      service.asyncAfter(1, [c, shared, &seenLater] {
+        seenLater = *shared;
+        c.resume();
+      });
+    };
+    co_await withCheckedContinuation<void>(std::move(resumeLater));
+    // Resumed at once from a worker while the closure still runs and reads its capture.
+    const auto start = [shared, &countWhileSuspended](CheckedContinuation<std::size_t> c) {
+      DispatchQueue::global().async([c, size = shared->size()] { c.resume(size); });
+      countWhileSuspended = shared.use_count();
+      EXPECT_EQ(*shared, "kept");
+    };
+    const std::size_t size = co_await withCheckedContinuation<std::size_t>(start);  // copied, `start` stays
+    co_return seenLater + " " + std::to_string(size);
+  };
+  auto task = detach(body(), DispatchQueue::main());
+  std::string result;
+  auto readBody = [&]() -> Task<void> { result = co_await task.value(); };
+  auto reader = detach(readBody(), DispatchQueue::main());
+  ASSERT_TRUE(loop.runUntil([&] { return reader.isFinished(); }, 2));
+  EXPECT_EQ(result, "kept 4");
+  // Ours, the named `start`, and the copy being run.
+  EXPECT_GE(countWhileSuspended.load(), 3);
+  EXPECT_EQ(shared.use_count(), 1) << "every closure and callback copy released its capture";
+}
+
 TEST(Task, AsyncStreamDeliversBufferedValuesThenItsEnd) {
   TestLoop loop;
   struct Row {
