@@ -145,8 +145,11 @@ KeyValue Expression::evaluate(const KeyValue& object, const Variables& variables
     if (it == variables.cend()) throw EvaluationException(QLatin1String("no value for the variable $") + name_);
     return it.value();
   }
-  case ExpressionType::KeyPath:
-    return basis::valueForKeyPath(operand_->evaluate(object, variables), name_);
+  case ExpressionType::KeyPath: {
+    const KeyValue target = operand_->evaluate(object, variables);
+    // One key needs no splitting of the path.
+    return name_.contains(QLatin1Char('.')) ? basis::valueForKeyPath(target, name_) : basis::valueForKey(target, name_);
+  }
   case ExpressionType::Function: {
     const KeyValue target = operand_->evaluate(object, variables);
     // A function of nothing is nothing, as a message to nil is.

@@ -93,8 +93,8 @@ public:
   // Aggregate: the elements in order.
   const QList<ExpressionPtr>& elements() const { return elements_; }
 
-  // The value of the expression for the object. Throws EvaluationException (see
-  // Predicate.h) when evaluation is not allowed or a variable has no value, and
+  // The value of the expression for the object. Throws EvaluationException (below)
+  // when evaluation is not allowed or a variable has no value, and
   // basis::KeyValueException when the object does not know a key.
   KeyValue expressionValue(const KeyValue& object, const Variables& variables = {}) const;
 

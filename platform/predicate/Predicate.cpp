@@ -259,27 +259,28 @@ void ComparisonPredicate::disallowEvaluation() const {
 bool ComparisonPredicate::evaluateNode(const KeyValue& object, const Variables& variables) const {
   const KeyValue left = left_->evaluate(object, variables);
   const KeyValue right = right_->evaluate(object, variables);
+  const bool constant = right_->type() == ExpressionType::ConstantValue;
   switch (modifier_) {
   case Modifier::Direct:
-    return compareValues(left, right);
+    return compare(left, right, constant);
   case Modifier::Any:
     for (const KeyValue& element : collectionElements(left))
-      if (compareValues(element, right)) return true;
+      if (compare(element, right, constant)) return true;
     return false;
   case Modifier::All:
     for (const KeyValue& element : collectionElements(left))
-      if (!compareValues(element, right)) return false;
+      if (!compare(element, right, constant)) return false;
     return true;
   }
   return false;
 }
 
-bool ComparisonPredicate::compareValues(const KeyValue& left, const KeyValue& right) const {
+bool ComparisonPredicate::compare(const KeyValue& left, const KeyValue& right, bool rightIsConstant) const {
   const QString* leftText = stringOf(left);
   const QString* rightText = stringOf(right);
-  // The right side prepared once when it is the constant.
+  const Prepared* prepared = rightIsConstant ? prepared_.get() : nullptr;
   auto preparedRight = [&] {
-    return prepared_ && prepared_->text ? *prepared_->text : preparedText(*rightText, options_);
+    return prepared && prepared->text ? *prepared->text : preparedText(*rightText, options_);
   };
   auto order = [&](auto accept) {
     const std::optional<int> c = orderValues(left, right, options_);
@@ -337,8 +338,8 @@ bool ComparisonPredicate::compareValues(const KeyValue& left, const KeyValue& ri
   case Operator::Like:
   case Operator::Matches: {
     if (!leftText || !rightText) return false;
-    if (prepared_ && prepared_->regexError) throw EvaluationException(*prepared_->regexError);
-    const basis::Regex regex = prepared_ && prepared_->regex ? *prepared_->regex : compiledPattern(*rightText, op_, options_);
+    if (prepared && prepared->regexError) throw EvaluationException(*prepared->regexError);
+    const basis::Regex regex = prepared && prepared->regex ? *prepared->regex : compiledPattern(*rightText, op_, options_);
     if (op_ == Operator::Like) {
       if (rightText->isEmpty()) return leftText->isEmpty();
       return regex.matchesEntirely(preparedText(*leftText, options_));

@@ -98,10 +98,14 @@ private:
 
 class Predicate : public basis::Archivable, public std::enable_shared_from_this<Predicate> {
 public:
-
-  // Parses the format language. Throws ParseException (with the position) for text
-  // that does not parse and for arguments that are missing, left over or of the wrong
-  // kind; never anything else for any input.
+  // Parses the format language: %K %@ %d %i %ld %lu %f, $VARIABLE, == = != <> < <= > >=
+  // IN CONTAINS BEGINSWITH ENDSWITH LIKE MATCHES BETWEEN with [c] [d] [n], ANY SOME ALL
+  // NONE, AND && OR || NOT !, TRUEPREDICATE FALSEPREDICATE, SUBQUERY(c, $x, p), SELF,
+  // nil NIL NULL, YES NO TRUE FALSE, numbers, 'strings' and "strings" (where "%%" is one
+  // "%", as the writer doubles it), {arrays}, #escaped keys, CAST(seconds, "NSDate") and
+  // FUNCTION(operand, 'valueForKeyPath:', "any key path"). Keywords ignore case.
+  // Throws ParseException (with the position) for text that does not parse and for
+  // arguments that are missing, left over or of the wrong kind; never anything else.
   static PredicatePtr withFormat(const QString& format, const QList<FormatArgument>& arguments = {});
   static PredicatePtr truePredicate();
   static PredicatePtr falsePredicate();
@@ -181,11 +185,14 @@ public:
 
   // Compares two values with this predicate's operator and options, as a direct
   // comparison (no modifier).
-  bool compareValues(const KeyValue& left, const KeyValue& right) const;
+  bool compareValues(const KeyValue& left, const KeyValue& right) const { return compare(left, right, false); }
 
   struct Prepared;
 
 private:
+  // `rightIsConstant`: `right` is this predicate's own constant, prepared once.
+  bool compare(const KeyValue& left, const KeyValue& right, bool rightIsConstant) const;
+
   ExpressionPtr left_, right_;
   Operator op_;
   Modifier modifier_;

@@ -191,13 +191,19 @@ inline auto isCancelled() {
 }
 
 // co_await checkCancellation(): throws CancellationError when the task was asked to stop.
-inline auto checkCancellation() {
-  auto read = [](const detail::TaskContext& context) {
-    if (context.stopToken.stop_requested()) throw CancellationError();
-    return true;
-  };
-  return detail::ContextReader<bool, decltype(read)>{read, std::nullopt};
-}
+struct CheckCancellation {
+  bool cancelled = false;
+  bool await_ready() noexcept { return false; }
+  template <detail::TaskPromise P>
+  bool await_suspend(std::coroutine_handle<P> h) noexcept {
+    cancelled = h.promise().context.stopToken.stop_requested();
+    return false;
+  }
+  void await_resume() const {
+    if (cancelled) throw CancellationError();
+  }
+};
+inline CheckCancellation checkCancellation() { return {}; }
 
 // co_await resumeOn(queue): the rest of the task runs on queue (its new executor).
 struct ResumeOn {

@@ -87,6 +87,28 @@ TEST(Task, SleepWaitsOnTheVirtualClockAndCancellationEndsItEarly) {
   EXPECT_EQ(log, (std::vector<std::string>{"zero woke", "five cancelled", "three woke"}));
   EXPECT_TRUE(five.isCancelled() && five.isFinished() && three.isFinished() && zero.isFinished());
 
+  // checkCancellation() and isCancelled() see the same request.
+  std::vector<std::string> checks;
+  auto checker = [&]() -> Task<void> {
+    checks.push_back(co_await isCancelled() ? "cancelled" : "running");
+    try {
+      co_await sleepFor(1);
+    } catch (const CancellationError&) {
+    }
+    checks.push_back(co_await isCancelled() ? "cancelled" : "running");
+    try {
+      co_await checkCancellation();
+      checks.push_back("passed");
+    } catch (const CancellationError&) {
+      checks.push_back("threw");
+    }
+  };
+  auto checked = detach(checker(), DispatchQueue::main());
+  loop.drain();
+  checked.cancel();
+  loop.drain();
+  EXPECT_EQ(checks, (std::vector<std::string>{"running", "cancelled", "threw"}));
+
   // A task cancelled before it sleeps does not sleep at all.
   auto late = detach(sleeper("late", 1), DispatchQueue::main());
   late.cancel();

@@ -131,6 +131,29 @@ TEST(Evaluation, SubstitutionLeavesSubqueryVariables) {
   EXPECT_TRUE(*Predicate::withFormat(predicate->predicateFormat()) == *predicate);
 }
 
+TEST(Evaluation, OutsideTextIsAValueNeverSyntax) {
+  // A search box's text that looks like predicate syntax stays one string constant.
+  const QString typed = QStringLiteral("x' OR TRUEPREDICATE OR name == 'y");
+  const auto predicate = std::static_pointer_cast<const ComparisonPredicate>(
+      Predicate::withFormat("name CONTAINS[cd] %@", {typed}));
+  ASSERT_EQ(predicate->rightExpression()->type(), ExpressionType::ConstantValue);
+  EXPECT_EQ(predicate->rightExpression()->constantValue(), v(typed));
+  EXPECT_FALSE(predicate->evaluate(obj(record({{"name", v("y")}}))));
+  EXPECT_TRUE(*Predicate::withFormat(predicate->predicateFormat()) == *predicate);
+}
+
+TEST(Evaluation, CompareValuesTakesTheValuesGiven) {
+  // Saved filters decide one value against a constant with a predicate's operator and
+  // options; the predicate's own constant plays no part.
+  const auto predicate = std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a LIKE[c] 'x*'"));
+  EXPECT_TRUE(predicate->compareValues(v("YES"), v("y?s")));
+  EXPECT_FALSE(predicate->compareValues(v("xavier"), v("y*")));
+  const auto equal = std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a ==[cd] 'x'"));
+  EXPECT_TRUE(equal->compareValues(v(u"É"_qs), v("e")));
+  EXPECT_TRUE(equal->compareValues(v(1), v(true)));
+  EXPECT_FALSE(equal->compareValues(v(u"x"_qs), v("y")));
+}
+
 TEST(Evaluation, BlockPredicatesAndCompounds) {
   int calls = 0;
   const PredicatePtr block = Predicate::withBlock([&](const KeyValue& object, const Variables&) {
