@@ -1,14 +1,15 @@
 #pragma once
 // store::FetchRequest: what a context fetches. A plain value; any thread may build one.
 //
-// The entity's sub-entities are included unless includesSubentities is off. Filters
-// are key equalities (all must hold), checked in memory on every candidate object, so
-// unsaved changes count; the store narrows the candidates in SQL first. Sorting compares
-// values plainly (numbers by value, text by UTF-16 units); a sort on a relationship or
-// unknown key throws StoreException. Batch size only changes how rows are read, never
-// the results.
+// The entity's sub-entities are included unless includesSubentities is off. The
+// predicate decides in memory (the reference); the store narrows the rows in SQL first
+// with what of it translates. Sort descriptors order plainly in SQL when they can
+// ("compare:" on an attribute), otherwise in memory. Batch size only changes how rows
+// are read, never the results. A key the objects do not know fails the fetch with a
+// StoreException.
 
-#include "basis/values/Value.h"
+#include "predicate/Predicate.h"
+#include "predicate/SortDescriptor.h"
 #include "store/ObjectID.h"
 
 #include <QList>
@@ -16,33 +17,23 @@
 
 namespace store {
 
-struct SortDescriptor {
-  QString key;
-  bool ascending = true;
-};
-
 class FetchRequest {
 public:
   enum class ResultType { ManagedObject, ManagedObjectID, Dictionary, Count };
-
-  struct KeyEquals {
-    // An attribute, or a to-one relationship compared by the destination's ID.
-    QString key;
-    basis::Value value;
-    ObjectID objectID;
-  };
 
   explicit FetchRequest(QString entityName = {}) : entityName(std::move(entityName)) {}
 
   QString entityName;
   bool includesSubentities = true;
-  QList<KeyEquals> filters;
-  QList<SortDescriptor> sortDescriptors;
+  // nullptr: every object.
+  predicate::PredicatePtr predicate;
+  QList<predicate::SortDescriptor> sortDescriptors;
   long long fetchLimit = 0;  // 0: no limit
   long long fetchOffset = 0;
   long long fetchBatchSize = 0;
   ResultType resultType = ResultType::ManagedObject;
-  // Dictionary results: the attributes to give (every attribute when empty).
+  // Dictionary results: the attributes and to-one relationships to give (every
+  // attribute when empty); a to-one gives its destination's URI.
   QStringList propertiesToFetch;
   // Dictionary results: drop repeated dictionaries.
   bool returnsDistinctResults = false;
@@ -51,15 +42,12 @@ public:
   // Objects already registered take the fetched values (unsaved changes are kept).
   bool shouldRefreshRefetchedObjects = false;
 
-  // Filters on an attribute, or on a to-one relationship's destination.
-  FetchRequest& where(const QString& key, const basis::Value& value) {
-    filters.append({key, value, {}});
-    return *this;
-  }
-  FetchRequest& where(const QString& key, const ObjectID& destination) {
-    filters.append({key, {}, destination});
-    return *this;
-  }
+  // Adds "key == value" to the predicate (with AND).
+  FetchRequest& where(const QString& key, const basis::Value& value);
+  // Adds "key.objectID == <the ID's URI>" for a to-one relationship ("objectID == ..."
+  // for the key "self"); a null ID adds "key == nil".
+  FetchRequest& where(const QString& key, const ObjectID& id);
+  FetchRequest& sortedBy(const QString& key, bool ascending = true);
 };
 
 } // namespace store

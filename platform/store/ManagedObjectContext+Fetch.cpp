@@ -5,6 +5,8 @@
 
 #include "store/ManagedObjectContext.h"
 
+#include "store/sql/PredicateTranslator.h"
+
 #include <algorithm>
 
 namespace store {
@@ -15,146 +17,40 @@ namespace {
   throw StoreException(makeError(StoreErrorCondition::OperationFailed, message));
 }
 
-int typeRank(const basis::Value& v) {
-  switch (v.type()) {
-  case basis::Value::Type::Null: return 0;
-  case basis::Value::Type::Bool:
-  case basis::Value::Type::Integer:
-  case basis::Value::Type::Real: return 1;
-  case basis::Value::Type::Date: return 2;
-  case basis::Value::Type::String: return 3;
-  case basis::Value::Type::Data: return 4;
-  default: return 5;
-  }
-}
-
-// The order SQLite gives the stored forms: null first, then numbers (bools as 0 and 1,
-// dates as their seconds), text, blobs.
-int compareValues(const basis::Value& a, const basis::Value& b) {
-  auto number = [](const basis::Value& v) {
-    if (v.isBool()) {
-      return *v.toBool() ? 1.0 : 0.0;
-    }
-    if (v.isDate()) {
-      return v.toDate()->secondsSinceReferenceDate();
-    }
-    return v.toDouble().value_or(0);
-  };
-  const int ra = typeRank(a) == 2 ? 1 : typeRank(a), rb = typeRank(b) == 2 ? 1 : typeRank(b);
-  if (ra != rb) {
-    return ra < rb ? -1 : 1;
-  }
-  switch (ra) {
-  case 1: {
-    if (a.isInteger() && b.isInteger() && a.toInt64() && b.toInt64()) {
-      return *a.toInt64() < *b.toInt64() ? -1 : (*a.toInt64() > *b.toInt64() ? 1 : 0);
-    }
-    const double x = number(a), y = number(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
-  case 3: {
-    // SQLite's binary order is UTF-8 byte order, which is code point order.
-    const QString &x = *a.stringIf(), &y = *b.stringIf();
-    const QList<uint> cx = x.toUcs4(), cy = y.toUcs4();
-    return std::lexicographical_compare(cx.begin(), cx.end(), cy.begin(), cy.end())
-               ? -1
-               : (std::lexicographical_compare(cy.begin(), cy.end(), cx.begin(), cx.end()) ? 1 : 0);
-  }
-  case 4: {
-    const int c = a.dataIf()->compare(*b.dataIf());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
-  }
-  default:
-    return 0;
-  }
-}
-
 struct Plan {
   QList<const EntityDescription*> entities;
-  QString where;
-  basis::Value::Array bindings;
-  QString orderBy;
-  // Filters in the attribute's own kind, for the check in memory.
-  QList<std::pair<const AttributeDescription*, basis::Value>> attributeFilters;
-  QList<std::pair<const RelationshipDescription*, ObjectID>> relationshipFilters;
-  bool impossible = false;
+  std::optional<sql::Translation> filter;
+  std::optional<QString> order;
 };
 
-Plan plan(const EntityDescription* entity, const FetchRequest& request) {
+Plan plan(const EntityDescription* entity, const FetchRequest& request, const QString& storeIdentifier) {
   Plan p;
   p.entities = request.includesSubentities ? entity->selfAndDescendants() : QList<const EntityDescription*>{entity};
-  QStringList clauses;
-  for (const FetchRequest::KeyEquals& f : request.filters) {
-    if (const AttributeDescription* a = entity->attribute(f.key)) {
-      // The value as the attribute keeps it; one that cannot be kept matches nothing.
-      ManagedObjectPtr probe = std::make_shared<ManagedObject>(entity);
-      basis::Value v;
-      try {
-        probe->setValue(f.key, f.value);
-        v = probe->value(f.key);
-      } catch (const StoreException&) {
-        p.impossible = true;
-        continue;
-      }
-      p.attributeFilters.append({a, v});
-      if (v.isNull()) {
-        clauses.append(a->column + QStringLiteral(" IS NULL"));
-      } else {
-        clauses.append(a->column + QStringLiteral(" = ?"));
-        p.bindings.append(v);
-      }
-      continue;
-    }
-    const RelationshipDescription* r = entity->relationship(f.key);
-    if (!r || r->toMany) {
-      badRequest(QStringLiteral("%1 has no attribute or to-one relationship \"%2\"").arg(entity->name(), f.key));
-    }
-    p.relationshipFilters.append({r, f.objectID});
-    if (f.objectID.isNull()) {
-      clauses.append(r->column + QStringLiteral(" IS NULL"));
-    } else if (f.objectID.isTemporaryID()) {
-      p.impossible = true; // no saved row points at an unsaved object
-    } else {
-      clauses.append(r->column + QStringLiteral(" = ?"));
-      p.bindings.append(basis::Value(f.objectID.primaryKey()));
-    }
+  if (request.predicate) {
+    p.filter = sql::translatePredicate(*request.predicate, entity, storeIdentifier);
   }
-  p.where = clauses.join(QStringLiteral(" AND "));
-  QStringList order;
-  for (const SortDescriptor& s : request.sortDescriptors) {
-    const AttributeDescription* a = entity->attribute(s.key);
-    if (!a) {
-      badRequest(QStringLiteral("%1 cannot be sorted by \"%2\"").arg(entity->name(), s.key));
-    }
-    order.append(a->column + (s.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
-  }
-  if (!order.isEmpty()) {
-    order.append(QStringLiteral("Z_PK"));
-  }
-  p.orderBy = order.join(QStringLiteral(", "));
+  p.order = sql::translateSort(request.sortDescriptors, entity);
   return p;
 }
 
-bool matches(const ManagedObject& o, const Plan& p) {
-  for (const auto& [a, v] : p.attributeFilters) {
-    if (o.value(a->name) != v) {
-      return false;
-    }
+// Runs an evaluation, turning the evaluator's failures (unknown keys, comparisons it
+// cannot make) into the store's error.
+template <class F>
+auto evaluating(F&& f) {
+  try {
+    return f();
+  } catch (const basis::KeyValueException& e) {
+    badRequest(QStringLiteral("the fetch reads an unknown key: %1").arg(e.message()));
+  } catch (const predicate::EvaluationException& e) {
+    badRequest(QStringLiteral("the fetch cannot be evaluated: %1").arg(e.message()));
   }
-  for (const auto& [r, id] : p.relationshipFilters) {
-    ManagedObjectPtr d = o.object(r->name);
-    if (id.isNull() ? d != nullptr : (!d || d->objectID() != id)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 } // namespace
 
 QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& request) {
   const EntityDescription* entity = entityNamed(request.entityName);
-  const Plan p = plan(entity, request);
+  const Plan p = plan(entity, request, store_->identifier());
   const bool pending = request.includesPendingChanges && (parent_ || hasChanges() || !unprocessedDeletes_.isEmpty());
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
   const long long offset = std::max(0LL, request.fetchOffset);
@@ -176,31 +72,34 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     return o;
   };
 
-  if (!pending && !parent_) {
-    if (p.impossible) {
-      return {};
-    }
+  // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
+  const bool exactFilter = !request.predicate || (p.filter && p.filter->exact);
+  if (!pending && !parent_ && exactFilter && p.order) {
     QList<ManagedObjectPtr> out;
-    for (const ObjectSnapshot& s : store_->fetchRows(p.entities, p.where, p.bindings, p.orderBy, limit, offset)) {
+    const QString where = p.filter ? p.filter->where : QString();
+    const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
+    const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
+    for (const ObjectSnapshot& s : store_->fetchRows(p.entities, where, bindings, order, limit, offset)) {
       out.append(adopt(s));
     }
     return out;
   }
 
   QList<ManagedObjectPtr> candidates;
-  QSet<const ManagedObject*> seen;
   if (!parent_) {
-    if (!p.impossible) {
-      for (const ObjectSnapshot& s : store_->fetchRows(p.entities, p.where, p.bindings, QString(), -1, 0)) {
-        candidates.append(adopt(s));
-      }
+    // Unsaved changes of related objects are not in the rows a relationship path reads.
+    const bool usable = p.filter && !(pending && p.filter->throughRelationships);
+    const QString where = usable ? p.filter->where : QString();
+    const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
+    for (const ObjectSnapshot& s : store_->fetchRows(p.entities, where, bindings, QString(), -1, 0)) {
+      candidates.append(adopt(s));
     }
   } else {
-    FetchRequest below = request;
-    below.fetchLimit = 0;
-    below.fetchOffset = 0;
-    below.sortDescriptors.clear();
-    below.resultType = FetchRequest::ResultType::ManagedObjectID;
+    // The parent lists every object of the entity as it sees them; this context's own
+    // changes decide the rest.
+    FetchRequest below(request.entityName);
+    below.includesSubentities = request.includesSubentities;
+    below.includesPendingChanges = request.includesPendingChanges;
     QList<ObjectID> ids;
     parent_->performAndWait([&] { ids = parent_->fetchObjectIDs(below); });
     for (const ObjectID& id : ids) {
@@ -214,51 +113,41 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
       }
     }
   }
-  QList<ManagedObjectPtr> out;
+  QSet<const ManagedObject*> seen;
+  QList<basis::KeyValue> passed;
   for (const ManagedObjectPtr& o : candidates) {
-    if (seen.contains(o.get()) || !o->context_) {
+    if (seen.contains(o.get()) || !o->context_ || (request.includesPendingChanges && o->deleted_)) {
       continue;
     }
     seen.insert(o.get());
-    if (request.includesPendingChanges && o->deleted_) {
-      continue;
-    }
     try {
-      if (matches(*o, p)) {
-        out.append(o);
-      }
+      o->fireFault();
     } catch (const StoreException& e) {
       if (e.error().code() != errorCode(StoreErrorCondition::ObjectVanished)) {
         throw;
       }
-      // A row deleted by another context since the parent listed it.
+      continue; // deleted by another context since the parent listed it
+    }
+    const basis::KeyValue object{basis::KeyValueObject(o)};
+    if (!request.predicate || evaluating([&] { return request.predicate->evaluate(object); })) {
+      passed.append(object);
     }
   }
   if (!request.sortDescriptors.isEmpty()) {
-    QList<std::pair<const AttributeDescription*, bool>> keys;
-    for (const SortDescriptor& s : request.sortDescriptors) {
-      keys.append({entity->attribute(s.key), s.ascending});
-    }
-    std::stable_sort(out.begin(), out.end(), [&](const ManagedObjectPtr& a, const ManagedObjectPtr& b) {
-      for (const auto& [attr, ascending] : keys) {
-        const int c = compareValues(a->value(attr->name), b->value(attr->name));
-        if (c != 0) {
-          return ascending ? c < 0 : c > 0;
-        }
+    // Ties keep the store's order: saved objects by key, then unsaved ones as inserted.
+    std::stable_sort(passed.begin(), passed.end(), [](const basis::KeyValue& a, const basis::KeyValue& b) {
+      const ObjectID& x = static_cast<const ManagedObject*>(a.objectIf().get())->objectID();
+      const ObjectID& y = static_cast<const ManagedObject*>(b.objectIf().get())->objectID();
+      if (x.isTemporaryID() != y.isTemporaryID()) {
+        return y.isTemporaryID();
       }
-      // Saved objects by key, then unsaved ones in insertion order.
-      const bool ta = a->id_.isTemporaryID(), tb = b->id_.isTemporaryID();
-      if (ta != tb) {
-        return tb;
-      }
-      return !ta && a->id_.primaryKey() < b->id_.primaryKey();
+      return !x.isTemporaryID() && x.primaryKey() < y.primaryKey();
     });
+    passed = evaluating([&] { return predicate::sortedArray(passed, request.sortDescriptors); });
   }
-  if (offset > 0) {
-    out = offset >= out.size() ? QList<ManagedObjectPtr>() : out.mid(offset);
-  }
-  if (limit >= 0 && out.size() > limit) {
-    out.resize(limit);
+  QList<ManagedObjectPtr> out;
+  for (qsizetype i = offset; i < passed.size() && (limit < 0 || out.size() < limit); ++i) {
+    out.append(std::static_pointer_cast<ManagedObject>(passed[i].objectIf()));
   }
   return out;
 }
@@ -277,8 +166,13 @@ long long ManagedObjectContext::count(const FetchRequest& request) {
   const bool pending = request.includesPendingChanges && (parent_ || hasChanges());
   if (!pending && !parent_ && request.fetchLimit <= 0 && request.fetchOffset <= 0) {
     const EntityDescription* entity = entityNamed(request.entityName);
-    const Plan p = plan(entity, request);
-    return p.impossible ? 0 : store_->countRows(p.entities, p.where, p.bindings);
+    const Plan p = plan(entity, request, store_->identifier());
+    if (!request.predicate) {
+      return store_->countRows(p.entities, QString(), {});
+    }
+    if (p.filter && p.filter->exact) {
+      return store_->countRows(p.entities, p.filter->where, p.filter->bindings);
+    }
   }
   return fetchObjects(request).size();
 }
@@ -327,11 +221,13 @@ QList<ObjectID> ManagedObjectContext::batchDelete(const FetchRequest& request) {
     badRequest(QStringLiteral("a batch delete runs on a context over the store"));
   }
   const EntityDescription* entity = entityNamed(request.entityName);
-  const Plan p = plan(entity, request);
-  if (p.impossible) {
-    return {};
+  const Plan p = plan(entity, request, store_->identifier());
+  if (request.predicate && !(p.filter && p.filter->exact)) {
+    badRequest(QStringLiteral("a batch delete needs a predicate the store can run in SQL"));
   }
-  const QList<ObjectID> ids = store_->batchDelete(p.entities, p.where, p.bindings, transactionAuthor, name);
+  const QString where = p.filter ? p.filter->where : QString();
+  const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
+  const QList<ObjectID> ids = store_->batchDelete(p.entities, where, bindings, transactionAuthor, name);
   for (const ObjectID& id : ids) {
     if (ManagedObjectPtr o = registered_.value(id)) {
       forget(o.get(), true);

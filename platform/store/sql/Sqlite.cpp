@@ -1,6 +1,7 @@
 #include "store/sql/Sqlite.h"
 
 #include "basis/text/CaseMapping.h"
+#include "basis/text/Normalization.h"
 #include "basis/text/Regex.h"
 
 #include <sqlite3.h>
@@ -195,6 +196,20 @@ long long Connection::changes() const { return sqlite3_changes64(db_); }
 long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 void Connection::fail(int code, const QString& what) const { failOn(db_, code, what); }
 
+QString preparedText(QStringView text, unsigned options) {
+  if (options & 4) {
+    return text.toString();
+  }
+  basis::FoldOptions fold = 0;
+  if (options & 1) {
+    fold |= basis::FoldCase;
+  }
+  if (options & 2) {
+    fold |= basis::FoldDiacritics;
+  }
+  return fold ? basis::folded(text, fold) : basis::normalized(text, basis::NormalizationForm::NFC);
+}
+
 namespace {
 
 QString argText(sqlite3_value* v) {
@@ -207,27 +222,26 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  const unsigned options = unsigned(sqlite3_value_int(argv[1]));
-  basis::FoldOptions fold = 0;
-  if (options & 1) {
-    fold |= basis::FoldCase;
-  }
-  if (options & 2) {
-    fold |= basis::FoldDiacritics;
-  }
-  const QString out = basis::folded(argText(argv[0]), fold);
+  const QString out = preparedText(argText(argv[0]), unsigned(sqlite3_value_int(argv[1])));
   sqlite3_result_text16(ctx, out.utf16(), int(out.size() * 2), SQLITE_TRANSIENT);
 }
 
+QString diacriticFolded(const QString& text, unsigned options) {
+  return !(options & 4) && (options & 2) ? basis::folded(text, basis::FoldDiacritics) : text;
+}
+
 void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
     sqlite3_result_int(ctx, 0);
     return;
   }
+  const unsigned options = unsigned(sqlite3_value_int(argv[2]));
   // The compiled pattern stays with the statement while its argument is constant.
   auto* regex = static_cast<basis::Regex*>(sqlite3_get_auxdata(ctx, 0));
   if (!regex) {
-    std::optional<basis::Regex> compiled = basis::Regex::tryCompile(argText(argv[0]));
+    const bool caseless = !(options & 4) && (options & 1);
+    std::optional<basis::Regex> compiled = basis::Regex::tryCompile(
+        diacriticFolded(argText(argv[0]), options), caseless ? basis::Regex::Options(basis::Regex::CaseInsensitive) : basis::Regex::Options(0));
     if (!compiled) {
       sqlite3_result_int(ctx, 0);
       return;
@@ -240,7 +254,14 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       return;
     }
   }
-  sqlite3_result_int(ctx, regex->matchesEntirely(argText(argv[1])) ? 1 : 0);
+  sqlite3_result_int(ctx, regex->matchesEntirely(diacriticFolded(argText(argv[1]), options)) ? 1 : 0);
+}
+
+int compareCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  QStringView x(static_cast<const QChar*>(a), lengthA / 2), y(static_cast<const QChar*>(b), lengthB / 2);
+  const bool plain = basis::isNormalized(x, basis::NormalizationForm::NFC) && basis::isNormalized(y, basis::NormalizationForm::NFC);
+  const int c = plain ? x.compare(y) : basis::normalized(x, basis::NormalizationForm::NFC).compare(basis::normalized(y, basis::NormalizationForm::NFC));
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -248,7 +269,8 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void registerFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "zfold", 2, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "zregexp", 2, flags, nullptr, regexFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "zregexp", 3, flags, nullptr, regexFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_collation_v2(db, "ZCOMPARE", SQLITE_UTF16_ALIGNED, nullptr, compareCollation, nullptr);
 }
 
 } // namespace store::sql

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -86,9 +87,17 @@ private:
   QHash<QString, std::shared_ptr<Statement>> cache_;
 };
 
-// The folding and regex functions that translated predicates call:
-//   zfold(text, options)  text case- and/or diacritic-folded (options: 1 case, 2 diacritics)
-//   zregexp(pattern, text) 1 when the whole text matches the ICU pattern
+// The text a string comparison works on, as the predicate evaluator prepares it:
+// options 4 (normalised) leaves it as it is; 1 (case) and 2 (diacritics) fold; no
+// options gives NFC.
+QString preparedText(QStringView text, unsigned options);
+
+// The functions and the collation that translated predicates and sorts use:
+//   zfold(text, options)            preparedText() of the text
+//   zregexp(pattern, text, options) 1 when the whole text matches the ICU pattern (case-
+//                                   insensitive with option 1, both diacritic-folded
+//                                   with option 2, raw with option 4)
+//   COLLATE ZCOMPARE                texts in NFC, compared by UTF-16 units
 void registerFunctions(sqlite3* db);
 
 } // namespace store::sql

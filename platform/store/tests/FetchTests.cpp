@@ -39,7 +39,7 @@ struct Populated : Fixture {
 TEST(StoreFetch, FiltersSortsAndCutsTheSameWithAndWithoutPendingChanges) {
   Populated f;
   FetchRequest sorted("Person");
-  sorted.sortDescriptors = {{"name", true}};
+  sorted.sortedBy("name");
   const QStringList all = {"Ada", "Bob", "Cleo", "Dan", "Eve"};
   struct Row {
     long long limit, offset, batch;
@@ -65,7 +65,7 @@ TEST(StoreFetch, FiltersSortsAndCutsTheSameWithAndWithoutPendingChanges) {
     f.context->rollback();
   }
   FetchRequest desc("Person");
-  desc.sortDescriptors = {{"age", false}};
+  desc.sortedBy("age", false);
   EXPECT_EQ(names(f.context->fetch(desc)), QStringList({"Dan", "Bob", "Eve", "Ada", "Cleo"}));
 }
 
@@ -77,7 +77,7 @@ TEST(StoreFetch, PendingChangesOfTheContextCount) {
   f.context->deleteObject(cleo);
   f.person("Fay", 99);
   FetchRequest r = FetchRequest("Person").where("age", 99);
-  r.sortDescriptors = {{"name", true}};
+  r.sortedBy("name");
   EXPECT_EQ(names(f.context->fetch(r)), QStringList({"Bob", "Fay"}));
   EXPECT_EQ(f.context->count(FetchRequest("Person")), 5);
   r.includesPendingChanges = false;
@@ -110,7 +110,7 @@ TEST(StoreFetch, SubEntitiesRelationshipsAndResultTypes) {
   EXPECT_THROW(c->fetch(FetchRequest("Nobody")), StoreException);
   EXPECT_THROW(c->fetch(FetchRequest("Person").where("nosuch", 1)), StoreException);
   FetchRequest badSort("Person");
-  badSort.sortDescriptors = {{"books", true}};
+  badSort.sortedBy("nosuch");
   EXPECT_THROW(c->fetch(badSort), StoreException);
   // A value the attribute cannot hold matches nothing rather than failing.
   EXPECT_EQ(c->count(FetchRequest("Person").where("age", "thirty")), 0);
