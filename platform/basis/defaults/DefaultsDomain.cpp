@@ -186,7 +186,11 @@ bool DefaultsDomain::flushLocked(Changes& changes) {
 }
 
 ObservationToken DefaultsDomain::observe(const QString& key, Handler handler) {
-  return observers_.add(Observer{key, std::move(handler)});
+  return observers_.add(Observer{key, std::move(handler), nullptr});
+}
+
+ObservationToken DefaultsDomain::observeAll(BatchHandler handler) {
+  return observers_.add(Observer{QString(), nullptr, std::move(handler)});
 }
 
 void DefaultsDomain::notify(const Changes& changes) {
@@ -195,9 +199,13 @@ void DefaultsDomain::notify(const Changes& changes) {
   const auto snapshot = observers_.snapshot();
   for (const KeyValueChange& change : changes) {
     for (const auto& node : *snapshot) {
-      if (node->observer.key == change.key)
+      if (!node->observer.batch && node->observer.key == change.key)
         ObserverList<Observer>::callIfActive(*node, [&](Observer& o) { o.handler(change); });
     }
+  }
+  for (const auto& node : *snapshot) {
+    if (node->observer.batch)
+      ObserverList<Observer>::callIfActive(*node, [&](Observer& o) { o.batch(changes); });
   }
 }
 

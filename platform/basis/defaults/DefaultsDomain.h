@@ -17,6 +17,8 @@
 // changes found in the file (another process wrote it) on the thread that found
 // them: the basis file-watcher thread, or the thread of a write or synchronize() that
 // merged the file first. Observers are called with no lock of the domain held.
+// Observers of every key (observeAll) get the same changes, one call per batch (a
+// write with what it merged, a re-read of the file), after the per-key observers.
 //
 // Thread-safety: every member may be called from any thread. One mutex guards the
 // values and serialises this process's file writes.
@@ -37,6 +39,7 @@ namespace basis::detail {
 class DefaultsDomain {
 public:
   using Handler = std::function<void(const KeyValueChange&)>;
+  using BatchHandler = std::function<void(const std::vector<KeyValueChange>&)>;
 
   // The domain of that name, opened on first use. The name must already be checked
   // (a plain file name). Its file is filePath.
@@ -63,11 +66,13 @@ public:
   void reloadFromDisk();
 
   [[nodiscard]] ObservationToken observe(const QString& key, Handler handler);
+  [[nodiscard]] ObservationToken observeAll(BatchHandler handler);
 
 private:
   struct Observer {
     QString key;
-    Handler handler;
+    Handler handler;     // one key
+    BatchHandler batch;  // every key, when set
   };
   using Changes = std::vector<KeyValueChange>;
 
