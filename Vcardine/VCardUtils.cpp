@@ -101,34 +101,8 @@ std::optional<basis::TextEncoding> VCardUtils::encodingForCharset(const QString&
 
 QString VCardUtils::stringFromData(const std::optional<QByteArray>& data, const QString& charset) {
   if (!data) return QString();
-  const QByteArray& bytes = *data;
-  auto decode = [&](basis::TextEncoding e) -> std::optional<QString> {
-    auto s = basis::decodeText(bytes, e, basis::ConversionMode::Strict);
-    if (s && s->isNull()) s = QString(u""_qs);
-    return s;
-  };
-  if (auto encoding = encodingForCharset(charset)) {
-    if (auto s = decode(*encoding)) return *s;
-    auto cleaned = basis::decodeText(cleanUTF8(bytes), basis::TextEncoding::UTF8, basis::ConversionMode::Strict);
-    return cleaned ? (cleaned->isNull() ? QString(u""_qs) : *cleaned) : QString();
-  }
-  std::optional<basis::TextEncoding> guess;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-  // A byte-order mark picks the byte order and is not part of the text.
-  if (bytes.size() >= 2 && ((b[0] == 0xff && b[1] == 0xfe) || (b[0] == 0xfe && b[1] == 0xff)))
-    guess = basis::TextEncoding::UTF16;
-  else if (bytes.size() >= 4 && b[1] == 0 && b[3] == 0 && b[0] != 0) guess = basis::TextEncoding::UTF16LE;
-  else if (bytes.size() >= 4 && b[0] == 0 && b[2] == 0 && b[1] != 0) guess = basis::TextEncoding::UTF16BE;
-  if (guess)
-    if (auto s = decode(*guess)) return *s;
-  // Windows-1252 and Latin-1 come before BOM-less UTF-16: an even-length Latin-1
-  // file must import as Latin-1, not as CJK text holding no cards.
-  static constexpr basis::TextEncoding fallbacks[] = {
-      basis::TextEncoding::UTF8,        basis::TextEncoding::Windows1252, basis::TextEncoding::ISOLatin1,
-      basis::TextEncoding::UTF16,       basis::TextEncoding::UTF16LE,     basis::TextEncoding::UTF16BE,
-      basis::TextEncoding::ShiftJIS,    basis::TextEncoding::ASCII};
-  for (auto e : fallbacks)
-    if (auto s = decode(e)) return *s;
+  // A decoded empty text is empty, not absent: callers tell "no data" from "".
+  if (auto text = basis::decodeTextWithFallbacks(*data, charset)) return text->isNull() ? QString(u""_qs) : *text;
   return QString();
 }
 

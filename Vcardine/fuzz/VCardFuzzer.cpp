@@ -1,0 +1,36 @@
+// libFuzzer entry for the vCard reader, the cleaner and the writer: whatever bytes a
+// file or a server hands us, decoding, cleaning, reading and writing every card back
+// in each version must neither crash nor hang.
+
+#include "Vcardine/VCard.h"
+#include "Vcardine/VCardDateFormatter.h"
+#include "Vcardine/VCardUtils.h"
+#include "Vcardine/cleaner/VCardCleaner.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace zentact::vcard;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QString text = VCardUtils::stringFromData(bytes, QString());
+
+  VCardCleaner cleaner;
+  (void)cleaner.clean(text);
+
+  QStringList summaries;
+  const auto cards = VCard::vCardsFromString(text, &summaries);
+  if (!cards) return 0;
+  VCardDateFormatter formatter;
+  formatter.setLocaleIdentifier(QStringLiteral("en_US_POSIX"));
+  for (const auto& card : *cards) {
+    for (int version : {2, 3, 4}) {
+      QString out;
+      card->generate(out, version, formatter);
+      // What we write must read again.
+      (void)VCard::vCardsFromString(out);
+    }
+  }
+  return 0;
+}
