@@ -1,9 +1,16 @@
 // Reading and writing a 10,000-card vCard 3.0 text (every 20th card with an inline
 // photo of about 8 KB), reported in MB/s of vCard text.
+//
+// ZENTACT_BENCH_VCF_OUT=<path> also writes the corpus there as UTF-8, so that another
+// parser (scripts/bench-vcard-compare runs KContacts) can read the very same file.
 #include "Vcardine/VCard.h"
 #include "Vcardine/VCardDateFormatter.h"
+#include "Vcardine/VCardUtils.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <cstdlib>
 
 using namespace zentact::vcard;
 
@@ -35,6 +42,10 @@ const QString& corpus() {
       }
       out += u"END:VCARD\r\n"_qs;
     }
+    if (const char* path = std::getenv("ZENTACT_BENCH_VCF_OUT")) {
+      QFile file(QString::fromLocal8Bit(path));
+      if (file.open(QIODevice::WriteOnly)) file.write(out.toUtf8());
+    }
     return out;
   }();
   return text;
@@ -51,6 +62,18 @@ void BM_ReadCards(benchmark::State& state) {
   state.counters["cards"] = 10000;
 }
 BENCHMARK(BM_ReadCards)->Unit(benchmark::kMillisecond);
+
+// From the bytes of a file: charset guessing and decoding included, as a baseline
+// parser that takes bytes does it.
+void BM_ReadFileBytes(benchmark::State& state) {
+  const QByteArray bytes = corpus().toUtf8();
+  for (auto _ : state) {
+    auto cards = VCard::vCardsFromString(VCardUtils::stringFromData(bytes, QString()));
+    benchmark::DoNotOptimize(cards);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 
 void BM_WriteCards(benchmark::State& state) {
   const auto cards = *VCard::vCardsFromString(corpus());

@@ -29,6 +29,7 @@
 
 #include "basis/core/Error.h"
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/tasks/Task.h"
 
 #include <QByteArray>
 #include <QString>
@@ -99,6 +100,12 @@ private:
   std::weak_ptr<SessionCore> core_;
 };
 
+// What an awaited request gives: the body and the response, whatever its status.
+struct DataResponse {
+  QByteArray body;
+  HTTPURLResponse response;
+};
+
 class URLSession {
 public:
   using DataCompletion =
@@ -115,7 +122,17 @@ public:
   URLSession(const URLSession&) = delete;
   URLSession& operator=(const URLSession&) = delete;
 
+  // The process's session without a delegate (default handling of every challenge),
+  // for callers that send a request and wait for its answer.
+  static URLSession& shared();
+
   const basis::DispatchQueue& delegateQueue() const;
+
+  // Sends the request as a data task and resumes with its answer. Throws
+  // basis::ErrorException with the URL error when the exchange fails, and
+  // basis::CancellationError when the awaiting task is cancelled (the request is
+  // cancelled with it).
+  basis::Task<DataResponse> data(URLRequest request);
 
   // Tasks start suspended; resume() sends them.
   // The body in memory, then the completion.
