@@ -161,15 +161,18 @@ void readDates(Reader& r) {
                         r.group(m, 2).toLongLong(), !year.isNull());
          });
   // 15.3.2025 (day first), 3/15/2025 (month first), 15/3, 3-15
-  // (not "9.30pm", a time)
-  r.read(QStringLiteral("(?<![\\d./:-])(\\d{1,2})([./-])(\\d{1,2})(?:\\2(\\d{4}|\\d{1,2}))?\\.?(?![\\d/:-])"
-                        "(?!\\s*[ap]\\.?m?\\.?(?![a-z]))"),
+  // (not "9.30pm", a time); with hyphens only day, month and a four-digit year, since
+  // "27-3-15" may as well be year first.
+  r.read(QStringLiteral("(?<![\\d./:-])(\\d{1,2})(?:([./])(\\d{1,2})(?:\\2(\\d{4}|\\d{1,2}))?|(-)(\\d{1,2})-(\\d{4}))"
+                        "\\.?(?![\\d/:-])(?!\\s*[ap]\\.?m?\\.?(?![a-z]))"),
          [&](const basis::RegexMatch& m) -> std::optional<Piece> {
-           long long first = r.group(m, 1).toLongLong(), second = r.group(m, 3).toLongLong();
+           const bool hyphens = !r.group(m, 5).isNull();
+           const long long first = r.group(m, 1).toLongLong();
+           const long long second = r.group(m, hyphens ? 6 : 3).toLongLong();
            const bool dayFirst = r.group(m, 2) == u".";
            long long month = dayFirst ? second : first, day = dayFirst ? first : second;
            if (month > 12 && day <= 12) std::swap(month, day);
-           const QString year = r.group(m, 4);
+           const QString year = r.group(m, hyphens ? 7 : 4);
            return dated(year.isNull() ? referenceYear : widenedYear(year.toLongLong()), month, day, !year.isNull());
          });
   // Day words; the longer phrases first.
@@ -289,8 +292,9 @@ std::vector<CasualDateParser::Result> CasualDateParser::parse(const QString& tex
     });
     readDates(reader);
   }
-  if (readsTimes || readsDates) readSpans(reader, readsDates);
-  if (readsTimes) readTimes(reader);
+  readSpans(reader, readsDates);
+  // Dates only still takes the time written next to a date; a time alone names no date.
+  readTimes(reader);
 
   std::vector<Piece> pieces = reader.pieces();
   std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.index < b.index; });
@@ -331,13 +335,17 @@ std::vector<CasualDateParser::Result> CasualDateParser::parse(const QString& tex
     result.index = piece.index;
     result.length = piece.length;
     if (piece.instant) {
+      if (!readsTimes && !piece.day) {
+        // "in 2 hours" names a moment, not a date.
+        continue;
+      }
       result.start = *piece.instant;
       result.hasTime = true;
     } else {
       if (piece.day && !readsDates) continue;
       if (!piece.day && !readsTimes) continue;
       DateComponents fields = piece.day ? *piece.day : dayOf(calendar, reference);
-      result.hasTime = piece.hour.has_value() && readsTimes;
+      result.hasTime = piece.hour.has_value();
       fields.hour = result.hasTime ? *piece.hour : 12;
       fields.minute = result.hasTime ? piece.minute.value_or(0) : 0;
       fields.second = result.hasTime ? piece.second.value_or(0) : 0;

@@ -10,14 +10,15 @@
 //     after today; "last": the last one before today;
 //   - spans: "in 3 days", "2 weeks ago", "an hour from now" (minutes to years);
 //   - dates: "2024-03-15"; "15.3.2025" (day first); "3/15/2025" (month first unless the
-//     first number cannot be a month); "March 15", "15 March 2025", "Mar 15, 2025";
+//     first number cannot be a month); "3-15-2025" (hyphens need the four-digit year);
+//     "March 15", "15 March 2025", "Mar 15, 2025";
 //     a date without a year takes the reference's year;
 //   - times: "3pm", "3:30 p.m.", "15:30", "noon", "midnight", "at 5".
 // A time next to a date (with "at", ",", "@" or spaces between) joins it; a time alone
 // lies on the reference day; a date alone is at 12:00.
 //
 // Two configurations: casual (dates and times) and time-only. The caller's flags can
-// further restrict a parse to times or to dates.
+// further restrict a parse to times, or to dates (a time then counts only next to a date).
 //
 // Thread-safety: immutable; the shared configurations may be used from any thread.
 

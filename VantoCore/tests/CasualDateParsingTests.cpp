@@ -43,6 +43,7 @@ TEST_F(CasualDateParserTest, ReadsCasualDatesAndTimes) {
       {"3/15/2025", local(2025, 3, 15, 12), "slashed dates are month first"},
       {"15/3/24", local(2024, 3, 15, 12), "a first number above 12 is the day"},
       {"2024-03-15", local(2024, 3, 15, 12), ""},
+      {"3-15-2025", local(2025, 3, 15, 12), "hyphens with a four-digit year"},
       {"March 15", local(2024, 3, 15, 12), "no year: the reference's year"},
       {"15 Mar 2025", local(2025, 3, 15, 12), ""},
       {"Mar 15th, 2025 at 8am", local(2025, 3, 15, 8), ""},
@@ -67,9 +68,13 @@ TEST_F(CasualDateParserTest, ConfigurationsFlagsAndRefinements) {
   EXPECT_TRUE(CasualDateParser::timeOnly().parse(QStringLiteral("tomorrow"), true, false, now, calendar).empty());
   EXPECT_EQ(CasualDateParser::timeOnly().parse(QStringLiteral("3:30pm"), true, false, now, calendar).front().start,
             local(2024, 3, 5, 15, 30));
-  // Dates only: the time is left out.
+  // Dates only: a time counts next to a date, not alone.
   EXPECT_EQ(CasualDateParser::casual().parse(QStringLiteral("friday 5pm"), false, true, now, calendar).front().start,
-            local(2024, 3, 8, 12));
+            local(2024, 3, 8, 17));
+  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("5pm"), false, true, now, calendar).empty());
+  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("in 2 hours"), false, true, now, calendar).empty());
+  // Hyphens with a short last group may be year first: not read.
+  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("27-3-15"), false, false, now, calendar).empty());
   // Several moments in reading order.
   const auto two = CasualDateParser::casual().parse(QStringLiteral("from monday to friday"), false, false, now, calendar);
   ASSERT_EQ(two.size(), 2u);
