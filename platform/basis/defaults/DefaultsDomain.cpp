@@ -20,7 +20,7 @@ Registry& registry() {
 }
 } // namespace
 
-std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const QString& filePath) {
+std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const QString& filePath, PropertyListFormat format) {
   // The registry is made before the watcher, so the watcher (destroyed first at
   // exit) has stopped before any domain goes away.
   Registry& r = registry();
@@ -30,7 +30,7 @@ std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const 
   if (!slot) {
     const QFileInfo info(filePath);
     QDir().mkpath(info.absolutePath());
-    auto domain = std::make_shared<DefaultsDomain>(name, filePath);
+    auto domain = std::make_shared<DefaultsDomain>(name, filePath, format);
     // Watch before the first read, so no change between the two is missed; read
     // before publishing, so no caller sees the domain empty.
     watcher.watch(info.absolutePath(), info.fileName(), domain);
@@ -40,7 +40,8 @@ std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const 
   return slot;
 }
 
-DefaultsDomain::DefaultsDomain(QString name, const QString& filePath) : name_(std::move(name)), file_(filePath) {}
+DefaultsDomain::DefaultsDomain(QString name, const QString& filePath, PropertyListFormat format)
+    : name_(std::move(name)), file_(filePath, format) {}
 
 Value DefaultsDomain::effectiveLocked(const QString& key, const Value::Dictionary& persistent) const {
   const auto it = persistent.constFind(key);

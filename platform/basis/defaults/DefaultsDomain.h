@@ -42,10 +42,10 @@ public:
   using BatchHandler = std::function<void(const std::vector<KeyValueChange>&)>;
 
   // The domain of that name, opened on first use. The name must already be checked
-  // (a plain file name). Its file is filePath.
-  static std::shared_ptr<DefaultsDomain> open(const QString& name, const QString& filePath);
+  // (a plain file name). Its file is filePath, written in `format`.
+  static std::shared_ptr<DefaultsDomain> open(const QString& name, const QString& filePath, PropertyListFormat format = PropertyListFormat::Xml);
 
-  DefaultsDomain(QString name, const QString& filePath);
+  DefaultsDomain(QString name, const QString& filePath, PropertyListFormat format = PropertyListFormat::Xml);
   const QString& name() const { return name_; }
 
   Value value(const QString& key) const;

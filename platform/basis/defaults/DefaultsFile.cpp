@@ -30,7 +30,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 }
 } // namespace
 
-DefaultsFile::DefaultsFile(QString path) : path_(std::move(path)) {}
+DefaultsFile::DefaultsFile(QString path, PropertyListFormat format) : path_(std::move(path)), format_(format) {}
 
 DefaultsFile::Contents DefaultsFile::read() const {
   Contents contents;
@@ -92,7 +92,7 @@ DefaultsFile::Lock DefaultsFile::lock() const {
 std::optional<QByteArray> DefaultsFile::write(const Value::Dictionary& values) const {
   QByteArray bytes;
   try {
-    bytes = writePropertyList(Value(values), PropertyListFormat::Xml);
+    bytes = writePropertyList(Value(values), format_);
   } catch (const PropertyListException&) {
     return std::nullopt;  // callers check values before they take them in
   }

@@ -11,6 +11,7 @@
 // Thread-safety: the object is immutable; its functions may run on any thread. Two
 // threads of one process that both take lock() exclude each other like two processes.
 
+#include "basis/values/PropertyList.h"
 #include "basis/values/Value.h"
 
 #include <QString>
@@ -20,7 +21,9 @@ namespace basis::detail {
 
 class DefaultsFile {
 public:
-  explicit DefaultsFile(QString path);
+  // Preference files are XML; the cloud store's file is binary, whose dates keep their
+  // fractions of a second (its change stamps are compared at that precision).
+  explicit DefaultsFile(QString path, PropertyListFormat format = PropertyListFormat::Xml);
   const QString& path() const { return path_; }
 
   struct Contents {
@@ -58,6 +61,7 @@ public:
 
 private:
   QString path_;
+  PropertyListFormat format_;
 };
 
 } // namespace basis::detail

@@ -35,7 +35,7 @@ std::shared_ptr<UbiquitousKeyValueStore> UbiquitousKeyValueStore::defaultStore()
 }
 
 UbiquitousKeyValueStore::UbiquitousKeyValueStore(const QString& filePath)
-    : domain_(detail::DefaultsDomain::open(QString::fromLatin1(kStoreFileName), filePath)) {
+    : domain_(detail::DefaultsDomain::open(QString::fromLatin1(kStoreFileName), filePath, PropertyListFormat::Binary)) {
   token_ = domain_->observeAll([this](const std::vector<KeyValueChange>& changes) {
     Value::Array keys;
     for (const KeyValueChange& change : changes) {

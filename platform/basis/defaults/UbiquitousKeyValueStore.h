@@ -6,8 +6,8 @@
 // changes through the did-change-externally notification.
 //
 // The folder is $ZENTACT_CLOUD_HOME when set, else "<data root>/Cloud" (see
-// StateFolders.h); the store is the property list "com.ostrel.zentact.plist" in it,
-// written atomically under a lock and merged with what other processes wrote, like a
+// StateFolders.h); the store is the binary property list "com.ostrel.zentact.plist" in
+// it (binary: dates keep their fractions of a second), written atomically under a lock and merged with what other processes wrote, like a
 // preferences domain (see UserDefaults.h). A write reaches the file before it
 // returns; synchronize() takes in what others wrote now (the file watcher also takes
 // it in as soon as the file is replaced).
