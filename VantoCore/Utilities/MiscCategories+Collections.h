@@ -1,0 +1,66 @@
+#pragma once
+// Defensive helpers over lists, maps and string lists, and the conversion of a thrown
+// exception into an error value.
+//
+// A string list keeps a missing entry as the empty string, so that positions stay
+// meaningful. The helpers take no lock: they have the thread rules of the collection
+// they are given.
+
+#include "basis/core/Error.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace zentact {
+
+// Whether some element equals the text ignoring case; false for a null text.
+bool caseInsensitiveContainsString(const QStringList& list, const QString& text);
+// The elements that are not empty, order kept.
+QStringList arrayByRemovingEmptiesInStringList(const QStringList& list);
+void removeEmptiesInStringList(QStringList& list);
+// Appends the text (the empty string for a null one).
+void addStringListEntry(QStringList& list, const QString& text);
+// Pads with empty strings while the count is below the index, then inserts.
+void insertStringListEntry(QStringList& list, const QString& text, qsizetype index);
+// Pads with empty strings while the index is not below the count, then replaces.
+void replaceStringListEntry(QStringList& list, qsizetype index, const QString& text);
+
+// Lists longer than this are left unsorted by limitedSort (sorting them would stall the caller).
+inline constexpr qsizetype kLimitedSortMaximum = 200;
+
+// Sorts with `less` only when the list has at most 200 elements.
+template <typename T, typename Less>
+void limitedSort(QList<T>& list, Less less) {
+  if (list.size() <= kLimitedSortMaximum)
+    std::stable_sort(list.begin(), list.end(), less);
+}
+
+// The value under the exact key; else under the first key (in the map's order) equal to
+// it ignoring case; else none.
+template <typename T>
+std::optional<T> objectForCaseInsensitiveKey(const QMap<QString, T>& map, const QString& key) {
+  if (auto it = map.constFind(key); it != map.cend())
+    return it.value();
+  for (auto it = map.cbegin(); it != map.cend(); ++it)
+    if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+      return it.value();
+  return std::nullopt;
+}
+
+// Runs the block: true when it returns normally. When it throws, false, and `error` (when
+// given) receives: for a basis::ErrorException its error; for another exception the
+// domain "NSGenericException" (the C++ type is not a name), code 0, its message as the
+// failure reason and the call stack; for anything else the domain
+// "ForeignExceptionDomain", code -1, a fixed description.
+bool catchException(const std::function<void()>& block, basis::Error* error = nullptr);
+
+// The failure-reason key of the error user info.
+inline constexpr const char* kLocalizedFailureReasonErrorKey = "NSLocalizedFailureReason";
+
+} // namespace zentact

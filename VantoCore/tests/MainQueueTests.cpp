@@ -1,0 +1,49 @@
+#include "VantoCore/Utilities/MiscCategories+MainQueue.h"
+
+#include "basis/dispatch/DispatchQueue.h"
+#include "basis/dispatch/TestLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace zentact;
+
+TEST(MainQueue, InlineAndLater) {
+  basis::TestLoop loop;
+  bool ran = false;
+  runAsyncOnMainQueueWithoutDeadlocking([&] { ran = true; });
+  EXPECT_TRUE(ran);  // on the main thread: before it returns
+
+  ran = false;
+  runAsyncOnMainQueue([&] { ran = true; });
+  EXPECT_FALSE(ran);  // always later
+  loop.drain();
+  EXPECT_TRUE(ran);
+
+  ran = false;
+  runAsyncOnMainQueueWithDelay(2.0f, [&] { ran = true; });
+  loop.advance(1.9);
+  EXPECT_FALSE(ran);
+  loop.advance(0.2);
+  EXPECT_TRUE(ran);
+
+  ran = false;
+  runAsyncOnMainQueueWithArtificialDelay([&] { ran = true; });
+  loop.advance(0.011);
+  EXPECT_TRUE(ran);
+}
+
+TEST(MainQueue, FromAnotherQueueReachesMain) {
+  basis::TestLoop loop;
+  std::atomic<bool> onMain{false};
+  std::atomic<bool> done{false};
+  basis::DispatchQueue(u"test.mainqueue"_qs).async([&] {
+    runAsyncOnMainQueueWithoutDeadlocking([&] {
+      onMain = isMainQueue();
+      done = true;
+    });
+  });
+  ASSERT_TRUE(loop.pumpUntil([&] { return done.load(); }, 10));
+  EXPECT_TRUE(onMain);
+}
