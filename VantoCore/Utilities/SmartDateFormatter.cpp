@@ -3,8 +3,8 @@
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Utilities/CasualDateParser.h"
 #include "VantoCore/Utilities/DateFormatterExtras.h"
+#include "VantoCore/Utilities/MiscCategories+Strings.h"
 
-#include "basis/text/CharacterSet.h"
 
 #include <cmath>
 
@@ -219,7 +219,7 @@ bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, co
   for (const char* noise : {" at ", " around ", " @ "}) text.replace(QLatin1String(noise), QStringLiteral(" "));
   for (const char16_t mark : {u'\'', u',', u';', u'?', u'+'}) text.replace(QChar(mark), u' ');
   text.replace(QStringLiteral("  "), QStringLiteral(" "));
-  text = basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines());
+  text = trim(text);
   debug([&] { return QStringLiteral("SmartFormatter: process date '%1'").arg(text); });
 
   if (text.isEmpty()) {
