@@ -106,7 +106,8 @@ enum class ChallengeDisposition {
   // 401/407: deliver the answer as an ordinary response (after trying a credential
   // kept for the session, if any); server trust: the system's verdict stands.
   PerformDefaultHandling,
-  // The task fails as cancelled.
+  // The task fails: 401/407 with -1012 (user cancelled authentication), server
+  // trust with -999 (cancelled).
   CancelAuthenticationChallenge,
   // 401/407: try the next offered scheme, else deliver the answer; server trust:
   // the certificate is refused.

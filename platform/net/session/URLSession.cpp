@@ -288,7 +288,9 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         ++r->offerIndex;
         return challenge(id);
       case ChallengeDisposition::CancelAuthenticationChallenge:
-        return finish(id, makeURLError(URLError::Cancelled, urlText(*r)));
+        // Told apart from a cancelled task (-999): the sync engines read -1012 as
+        // "no usable credentials".
+        return finish(id, makeURLError(URLError::UserCancelledAuthentication, urlText(*r)));
       }
     });
   }

@@ -124,6 +124,10 @@ TEST_F(SessionLoopback, TransportFailuresMapToUrlErrorsWithTheCurlCode) {
   missing.setHttpMethod(QStringLiteral("PUT"));
   missing.setHttpBodyFile(QStringLiteral("/nonexistent/body"));
   EXPECT_EQ(fetch(loop, session, missing)->errorCode(), URLError::FileDoesNotExist);
+
+  // Only http and https go through the session.
+  EXPECT_EQ(fetch(loop, session, request(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())))->errorCode(),
+            URLError::UnsupportedURL);
 }
 
 TEST_F(SessionLoopback, AServerThatStallsTimesOutOnTheClock) {

@@ -66,8 +66,8 @@ TEST_F(SessionScripted, ChallengeAnswersDecideWhatHappensNext) {
        {AuthScheme::Digest, AuthScheme::Basic}},
       {"rejecting every offer delivers the 401", {{D::RejectProtectionSpace, {}}, {D::RejectProtectionSpace, {}}}, 401, 0,
        1, {AuthScheme::Digest, AuthScheme::Basic}},
-      {"cancel fails the task as cancelled", {{D::CancelAuthenticationChallenge, {}}}, 0, URLError::Cancelled, 1,
-       {AuthScheme::Digest}},
+      {"cancel fails the task as a cancelled authentication", {{D::CancelAuthenticationChallenge, {}}}, 0,
+       URLError::UserCancelledAuthentication, 1, {AuthScheme::Digest}},
       {"use-credential without one is a cancelled authentication", {{D::UseCredential, {}}}, 0,
        URLError::UserCancelledAuthentication, 1, {AuthScheme::Digest}},
   };
