@@ -3,6 +3,7 @@
 
 #include "Fundex/UserDefaults/UbiquitousController.h"
 
+#include "Fundex/Date/DateConstruction.h"
 #include "basis/time/Calendar.h"
 #include "basis/time/Clock.h"
 #include "basis/time/TimeZone.h"
@@ -22,12 +23,10 @@ QString destinationText(UbiquitousControllerDataStore destination) {
 std::optional<basis::Date> UbiquitousController::currentMoment() {
   // Rebuilt from every calendar component of now in the default zone, as the stamps
   // of other machines are; a moment the calendar cannot place gives none.
-  basis::Calendar calendar = basis::Calendar::current();
-  calendar.setTimeZone(basis::TimeZone::defaultZone());
-  const basis::CalendarUnits units{basis::CalendarUnit::era,  basis::CalendarUnit::year,   basis::CalendarUnit::month,
-                                   basis::CalendarUnit::day,  basis::CalendarUnit::hour,   basis::CalendarUnit::minute,
-                                   basis::CalendarUnit::second, basis::CalendarUnit::nanosecond};
-  return calendar.date(calendar.components(units, basis::Clock::current().now()));
+  const basis::Calendar calendar = basis::Calendar::current();
+  const basis::TimeZone zone = basis::TimeZone::defaultZone();
+  const basis::DateComponents now = calendar.components(basis::Clock::current().now(), zone);
+  return makeDate(calendar, zone, now.era, now.year, now.month, now.day, now.hour, now.minute, now.second, now.nanosecond);
 }
 
 void UbiquitousController::writeGlobalStamp(basis::UserDefaults& defaults) {

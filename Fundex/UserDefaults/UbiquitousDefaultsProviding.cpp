@@ -36,7 +36,12 @@ UbiquitousDefaultsProvider DeferredUbiquitousDefaultsProviding::currentProvider(
 
 basis::Value::Dictionary MockUbiquitousDefaultsProviding::dictionaryRepresentation() const {
   std::lock_guard lock(lock_);
-  return values_;
+  // Entries of its own: set() changes values_ in place once no copy shares it, which is
+  // not ordered after another thread's reads of a copy it has just released.
+  basis::Value::Dictionary copy;
+  for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
+    copy.insert(it.key(), it.value());
+  return copy;
 }
 
 basis::Value MockUbiquitousDefaultsProviding::object(const QString& key) const {

@@ -45,12 +45,6 @@ public:
   using basis::Exception::Exception;
 };
 
-template <class T>
-concept UserDefaultStorable = requires(const basis::Value& v, const T& t) {
-  { userDefaultExactValue<T>(v) } -> std::same_as<std::optional<T>>;
-  { userDefaultStoredValue<T>(t) } -> std::same_as<basis::Value>;
-};
-
 namespace userdefaults_detail {
 
 // The suite part of a cache slot: the resolved name, or "standard".

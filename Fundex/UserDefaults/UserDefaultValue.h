@@ -31,10 +31,17 @@ std::optional<std::uint64_t> scalarUInt(const basis::Value& object);
 std::optional<double> scalarDouble(const basis::Value& object);
 } // namespace userdefaults_detail
 
+// The value types that have a property-list form of their own.
+template <class T>
+concept UserDefaultStorable =
+    std::is_arithmetic_v<T> || std::is_same_v<T, basis::Value> || std::is_same_v<T, QString> || std::is_same_v<T, QByteArray> ||
+    std::is_same_v<T, basis::Date> || std::is_same_v<T, basis::Value::Array> || std::is_same_v<T, basis::Value::Dictionary> ||
+    std::is_same_v<T, QStringList>;
+
 // The stored value read as T only when it already is one: a bool for bool, an integer
 // (or an integral real) in range for the integer types, a number the double holds
 // exactly for float and double, and the matching kind for the rest.
-template <class T>
+template <UserDefaultStorable T>
 std::optional<T> userDefaultExactValue(const basis::Value& object) {
   if constexpr (std::is_same_v<T, basis::Value>) {
     return object.isNull() ? std::nullopt : std::optional<T>(object);
@@ -61,7 +68,8 @@ std::optional<T> userDefaultExactValue(const basis::Value& object) {
     return object.toArray();
   } else if constexpr (std::is_same_v<T, basis::Value::Dictionary>) {
     return object.toDictionary();
-  } else if constexpr (std::is_same_v<T, QStringList>) {
+  } else {
+    static_assert(std::is_same_v<T, QStringList>);
     const basis::Value::Array* array = object.arrayIf();
     if (!array) return std::nullopt;
     QStringList list;
@@ -71,13 +79,11 @@ std::optional<T> userDefaultExactValue(const basis::Value& object) {
       list.append(*text);
     }
     return list;
-  } else {
-    static_assert(sizeof(T) == 0, "no stored form for this preference type");
   }
 }
 
 // The stored form of a value.
-template <class T>
+template <UserDefaultStorable T>
 basis::Value userDefaultStoredValue(const T& value) {
   if constexpr (std::is_same_v<T, basis::Value>) {
     return value;
@@ -109,7 +115,7 @@ basis::Value userDefaultStoredValue(const T& value) {
 //   - unsigned integers: the same, never below zero;
 //   - float and double: a number; a trimmed text spelling a number in full ("1e3").
 // Anything else, and a number out of the type's range, is none.
-template <class T>
+template <UserDefaultStorable T>
 std::optional<T> typedUserDefaultScalarValue(const basis::Value& object) {
   if (auto exact = userDefaultExactValue<T>(object)) return exact;
   if (object.isNull()) return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zentact {
 
@@ -35,7 +36,11 @@ QStringList runningIdentifiers() {
 } // namespace
 
 QString appName() {
-  static const QString value = infoValue("CFBundleExecutable");
+  // Without an Info.plist entry the executable's own file name is the name.
+  static const QString value = [] {
+    const QString name = infoValue("CFBundleExecutable");
+    return name.isEmpty() ? QFileInfo(QFile::symLinkTarget(u"/proc/self/exe"_qs)).fileName() : name;
+  }();
   return value;
 }
 

@@ -11,8 +11,8 @@
 
 namespace zentact {
 
-// The main bundle's "CFBundleExecutable", "CFBundleShortVersionString" and "CFBundleVersion"
-// values; a null text when missing.
+// The main bundle's "CFBundleExecutable" (else the executable's file name),
+// "CFBundleShortVersionString" and "CFBundleVersion" values; an empty text when missing.
 QString appName();
 QString appVersion();
 QString appBuild();

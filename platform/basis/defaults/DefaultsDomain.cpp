@@ -57,7 +57,10 @@ Value DefaultsDomain::value(const QString& key) const {
 
 Value::Dictionary DefaultsDomain::effectiveValues() const {
   std::lock_guard lock(mutex_);
-  Value::Dictionary all = registered_;
+  // Entries of its own, as persistentValues() explains.
+  Value::Dictionary all;
+  for (auto it = registered_.constBegin(); it != registered_.constEnd(); ++it)
+    all.insert(it.key(), it.value());
   for (auto it = persistent_.constBegin(); it != persistent_.constEnd(); ++it)
     all.insert(it.key(), it.value());
   return all;
@@ -65,7 +68,13 @@ Value::Dictionary DefaultsDomain::effectiveValues() const {
 
 Value::Dictionary DefaultsDomain::persistentValues() const {
   std::lock_guard lock(mutex_);
-  return persistent_;
+  // A map of its own, sharing no entries with persistent_: the domain changes its map
+  // in place once no copy shares it, and that check (a relaxed read of the count) is
+  // not ordered after another thread's last read of a copy it has just released.
+  Value::Dictionary copy;
+  for (auto it = persistent_.constBegin(); it != persistent_.constEnd(); ++it)
+    copy.insert(it.key(), it.value());
+  return copy;
 }
 
 void DefaultsDomain::set(const QString& key, const Value& value) {
