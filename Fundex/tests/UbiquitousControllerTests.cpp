@@ -231,6 +231,7 @@ TEST_F(UbiquitousControllerTest, SyncToCloudWritesStampsAndRemovals) {
   mock->set(Value(1), "gone");
   controller->syncToCloud(QStringLiteral("gone"), Value());
   EXPECT_FALSE(mock->dictionaryRepresentation().contains("gone"));
+  EXPECT_TRUE(controller->makeRemoteWriteOperations({}).empty()) << "a batch for no keys, not even the global stamp";
   EXPECT_TRUE(mock->dictionaryRepresentation().contains("udcDate"));
   EXPECT_TRUE(mock->dictionaryRepresentation().contains("udcDate.gone"));
 
@@ -269,6 +270,41 @@ TEST_F(UbiquitousControllerTest, RegistryAndProcessEligibility) {
   EXPECT_FALSE(UbiquitousController::isExtensionShapedProcess(std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("APPL")}}));
   EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("XPC!")}}));
   EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(QStringLiteral("app"), Value::Dictionary{{"NSExtension", Value(Value::Dictionary{})}}));
+}
+
+// A provider that says it is the real cloud store (an opted-out process leaves it alone).
+class RealStoreStandIn final : public UbiquitousDefaultsProviding {
+public:
+  basis::Value::Dictionary dictionaryRepresentation() const override { return mock.dictionaryRepresentation(); }
+  bool isRealCloudStore() const override { return true; }
+  basis::Value object(const QString& key) const override { return mock.object(key); }
+  void set(const basis::Value& value, const QString& key) override { mock.set(value, key); }
+  void removeObject(const QString& key) override { mock.removeObject(key); }
+  bool synchronize() override { return true; }
+  MockUbiquitousDefaultsProviding mock;
+};
+
+// The opt-out is process-wide and permanent: checked in a fresh process of its own.
+TEST(UbiquitousControllerDeathTest, ProcessOptOutSilencesTheRealStoreOnly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        basis::TestLoop loop;
+        auto local = basis::UserDefaults::suite(uniqueSuite());
+        auto real = std::make_shared<RealStoreStandIn>();
+        auto mock = std::make_shared<MockUbiquitousDefaultsProviding>();
+        auto silenced = UbiquitousController::make(local, real, true);
+        auto other = UbiquitousController::make(local, mock, true);
+        UbiquitousController::disableICloudSyncForCurrentProcess();
+        silenced->syncToCloud(QStringLiteral("k"), Value(1));
+        other->syncToCloud(QStringLiteral("k"), Value(1));
+        loop.drain();
+        const bool ok = UbiquitousController::isICloudSyncDisabledForCurrentProcess() && !UbiquitousController::canUseICloudKeyValueStore() &&
+                        silenced->isSilencedByProcessOptOut() && !other->isSilencedByProcessOptOut() &&
+                        real->mock.recordedWriteKeys().isEmpty() && mock->object(QStringLiteral("k")) == Value(1);
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The deferred mode: the mock arrives through a resolver once resolution is allowed.

@@ -274,12 +274,17 @@ TEST_F(UserDefaultWrapperTest, PublishesOwnChangesOnTheMainQueue) {
   order.setWrappedValue(NameOrder::lastFirst);
   ASSERT_EQ(recorder.posts.size(), 3u);
   EXPECT_EQ(recorder.posts[2].userInfo["change"]["old"], Value(0)) << "the default case was stored by the write before";
+  UserDefaultIntEnum<NameOrder> fresh(QStringLiteral("freshOrder"), NameOrder::firstLast, {.suiteName = suite});
+  fresh.setWrappedValue(NameOrder::lastCommaFirst);
+  ASSERT_EQ(recorder.posts.size(), 4u);
+  EXPECT_TRUE(recorder.posts[3].userInfo["change"]["old"].isNull()) << "nothing was stored before";
+  EXPECT_EQ(recorder.posts[3].userInfo["change"]["new"], Value(2));
 
   std::thread([&] { count.setWrappedValue(4); }).join();
-  EXPECT_EQ(recorder.posts.size(), 3u) << "a background write publishes later, on the main queue";
+  EXPECT_EQ(recorder.posts.size(), 4u) << "a background write publishes later, on the main queue";
   loop.drain();
-  ASSERT_EQ(recorder.posts.size(), 4u);
-  EXPECT_TRUE(recorder.posts[3].onMain);
+  ASSERT_EQ(recorder.posts.size(), 5u);
+  EXPECT_TRUE(recorder.posts[4].onMain);
 }
 
 TEST_F(UserDefaultWrapperTest, CrossThreadCachedReadsAndWritesStayConsistent) {

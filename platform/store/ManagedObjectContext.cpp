@@ -184,7 +184,9 @@ QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
 QList<ManagedObjectPtr> ManagedObjectContext::registeredObjects() const { return registered_.values(); }
 
 bool ManagedObjectContext::hasChanges() const {
-  return !insertedObjects().isEmpty() || !deletedObjects().isEmpty() || !updatedObjects().isEmpty();
+  return std::any_of(inserted_.begin(), inserted_.end(), [](const ManagedObjectPtr& o) { return !o->deleted_; }) ||
+         std::any_of(deleted_.begin(), deleted_.end(), [](const ManagedObjectPtr& o) { return !o->inserted_; }) ||
+         std::any_of(updated_.begin(), updated_.end(), [](const ManagedObjectPtr& o) { return o->isUpdated(); });
 }
 
 void ManagedObjectContext::objectDidChange(ManagedObject* object) {

@@ -1,18 +1,39 @@
 #include "store/ObjectID.h"
 
+#include "basis/data/Random.h"
 #include "basis/data/Uuid.h"
+
+#include <atomic>
 
 namespace store {
 
 namespace {
+
 const QString kScheme = QStringLiteral("x-coredata://");
+
+// Temporary IDs are made by the hundred thousand in an import: a random per-process half
+// and a counter make them unique without a trip to the system's generator for each.
+QString nextTemporaryIdentifier() {
+  static const std::uint64_t process = basis::randomUInt64();
+  static std::atomic<std::uint64_t> counter{0};
+  basis::Uuid::Bytes bytes{};
+  const std::uint64_t n = ++counter;
+  for (int i = 0; i < 8; ++i) {
+    bytes[i] = std::uint8_t(process >> (56 - 8 * i));
+    bytes[8 + i] = std::uint8_t(n >> (56 - 8 * i));
+  }
+  bytes[6] = std::uint8_t((bytes[6] & 0x0f) | 0x40); // version 4
+  bytes[8] = std::uint8_t((bytes[8] & 0x3f) | 0x80); // variant 1
+  return basis::Uuid(bytes).toString();
 }
+
+} // namespace
 
 ObjectID ObjectID::temporary(const EntityDescription* entity, const QString& storeIdentifier) {
   ObjectID id;
   id.entity_ = entity;
   id.store_ = storeIdentifier;
-  id.temporary_ = basis::Uuid::random().toString();
+  id.temporary_ = nextTemporaryIdentifier();
   return id;
 }
 

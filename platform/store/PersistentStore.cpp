@@ -577,8 +577,11 @@ ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, co
   return s;
 }
 
-void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
-  const EntityDescription* e = row.id.entity();
+const QString& PersistentStore::rowStatement(const EntityDescription* e, bool insert) {
+  QHash<const EntityDescription*, QString>& cache = insert ? insertText_ : updateText_;
+  if (auto it = cache.find(e); it != cache.end()) {
+    return *it;
+  }
   QStringList columns;
   for (const AttributeDescription& a : e->attributes()) {
     columns.append(a.column);
@@ -606,7 +609,12 @@ void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
     }
     text += QStringLiteral(" WHERE Z_PK = ?1");
   }
-  Statement& st = db_->cached(text);
+  return *cache.insert(e, text);
+}
+
+void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
+  const EntityDescription* e = row.id.entity();
+  Statement& st = db_->cached(rowStatement(e, insert));
   st.bindInt(1, row.id.primaryKey());
   st.bindInt(2, e->entityNumber());
   st.bindInt(3, row.version);
@@ -660,22 +668,21 @@ void PersistentStore::deleteJoins(const ObjectID& id) {
   }
 }
 
-long long PersistentStore::appendHistory(const QString& author, const QString& contextName, const QList<HistoryChange>& changes) {
+long long PersistentStore::appendHistory(const QString& author, const QString& contextName, const QList<ChangeRecord>& changes) {
   Statement& tx = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME) VALUES (?, ?, ?)"));
   tx.bind(1, basis::Value(basis::Date::now()));
   tx.bind(2, author.isNull() ? basis::Value() : basis::Value(author));
   tx.bind(3, contextName.isNull() ? basis::Value() : basis::Value(contextName));
   tx.run();
   const long long number = db_->lastInsertRowId();
-  for (const HistoryChange& c : changes) {
+  for (const ChangeRecord& c : changes) {
     Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
                                                "VALUES (?, ?, ?, ?, ?)"));
-    const std::optional<ObjectID> id = ObjectID::fromURI(c.objectURI, *model_);
     st.bindInt(1, number);
     st.bindInt(2, int(c.type));
-    st.bindText(3, c.entityName);
-    st.bindInt(4, id ? id->primaryKey() : 0);
-    st.bind(5, c.updatedKeys.isEmpty() ? basis::Value() : basis::Value(c.updatedKeys.join(QLatin1Char(','))));
+    st.bindText(3, c.id.entity()->name());
+    st.bindInt(4, c.id.primaryKey());
+    st.bind(5, c.keys.isEmpty() ? basis::Value() : basis::Value(c.keys.join(QLatin1Char(','))));
     st.run();
   }
   return number;
@@ -706,9 +713,9 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
         ids.insert(o, ObjectID::permanent(&o->entity(), identifier_, keys[i]));
       }
     }
-    QList<HistoryChange> history;
+    QList<ChangeRecord> history;
     auto change = [&](HistoryChange::Type type, const ObjectID& id, QStringList keys = {}) {
-      history.append({type, id.uriRepresentation(), id.entity()->name(), std::move(keys)});
+      history.append({type, id, std::move(keys)});
     };
     for (const ManagedObjectPtr& o : request.inserted) {
       ObjectSnapshot row = resolvedSnapshot(*o, ids);
@@ -859,7 +866,7 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
         ids.append(ObjectID::permanent(model_->entityByNumber(int(st.columnInt(1))), identifier_, st.columnInt(0)));
       }
     }
-    QList<HistoryChange> history;
+    QList<ChangeRecord> history;
     for (const ObjectID& id : ids) {
       Statement& del = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(root->tableName()));
       del.bindInt(1, id.primaryKey());
@@ -877,7 +884,7 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
           }
         }
       }
-      history.append({HistoryChange::Type::Delete, id.uriRepresentation(), id.entity()->name(), {}});
+      history.append({HistoryChange::Type::Delete, id, {}});
     }
     appendHistory(author, contextName, history);
     tx.commit();

@@ -190,7 +190,13 @@ private:
   void writeRow(const ObjectSnapshot& row, bool insert);
   void writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted);
   void deleteJoins(const ObjectID& id);
-  long long appendHistory(const QString& author, const QString& contextName, const QList<HistoryChange>& changes);
+  struct ChangeRecord {
+    HistoryChange::Type type;
+    ObjectID id;
+    QStringList keys;
+  };
+  long long appendHistory(const QString& author, const QString& contextName, const QList<ChangeRecord>& changes);
+  const QString& rowStatement(const EntityDescription* entity, bool insert);
 
   // The columns of a root table after Z_PK, Z_ENT, Z_OPT, and where each entity's
   // attributes and to-one keys sit among them.
@@ -204,6 +210,7 @@ private:
   QString path_;
   ModelPtr model_;
   QHash<const EntityDescription*, Layout> layouts_; // by root entity
+  QHash<const EntityDescription*, QString> insertText_, updateText_;
   QString identifier_;
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<sql::Connection> db_;

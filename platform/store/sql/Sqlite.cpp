@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace store::sql {
 
 Statement::~Statement() {
@@ -258,9 +261,18 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 int compareCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
-  QStringView x(static_cast<const QChar*>(a), lengthA / 2), y(static_cast<const QChar*>(b), lengthB / 2);
-  const bool plain = basis::isNormalized(x, basis::NormalizationForm::NFC) && basis::isNormalized(y, basis::NormalizationForm::NFC);
-  const int c = plain ? x.compare(y) : basis::normalized(x, basis::NormalizationForm::NFC).compare(basis::normalized(y, basis::NormalizationForm::NFC));
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  // ASCII is in NFC and orders the same by bytes and by UTF-16 units: most names
+  // compare without a conversion.
+  auto ascii = [](const unsigned char* p, int n) { return std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; }); };
+  if (ascii(x, lengthA) && ascii(y, lengthB)) {
+    const int c = std::memcmp(x, y, std::size_t(std::min(lengthA, lengthB)));
+    return c != 0 ? (c < 0 ? -1 : 1) : (lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0));
+  }
+  const QString p = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(x), lengthA), basis::NormalizationForm::NFC);
+  const QString q = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(y), lengthB), basis::NormalizationForm::NFC);
+  const int c = p.compare(q);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -270,7 +282,7 @@ void registerFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "zfold", 2, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "zregexp", 3, flags, nullptr, regexFunction, nullptr, nullptr, nullptr);
-  sqlite3_create_collation_v2(db, "ZCOMPARE", SQLITE_UTF16_ALIGNED, nullptr, compareCollation, nullptr);
+  sqlite3_create_collation_v2(db, "ZCOMPARE", SQLITE_UTF8, nullptr, compareCollation, nullptr);
 }
 
 } // namespace store::sql

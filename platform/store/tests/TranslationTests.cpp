@@ -233,3 +233,34 @@ TEST(StoreTranslation, UnsavedChangesCountTheSameThroughThePreFilter) {
     EXPECT_EQ(uris(c->fetch(request)), *expected) << p->predicateFormat().toStdString();
   }
 }
+
+TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
+  Fixture f;
+  Random r{std::mt19937(7)};
+  populate(f, r);
+  ManagedObjectContextPtr c = f.newContext();
+  QList<basis::KeyValue> all;
+  for (const ManagedObjectPtr& o : c->fetch(FetchRequest("Person"))) {
+    all.append(basis::KeyValue(basis::KeyValueObject(o)));
+  }
+  const QList<QList<predicate::SortDescriptor>> orders = {
+      {predicate::SortDescriptor("name")},
+      {predicate::SortDescriptor("name", false), predicate::SortDescriptor("age")},
+      {predicate::SortDescriptor("email"), predicate::SortDescriptor("rating", false)},
+      {predicate::SortDescriptor("born"), predicate::SortDescriptor("active")},
+  };
+  for (const auto& order : orders) {
+    ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person")));
+    QStringList expected;
+    for (const basis::KeyValue& o : predicate::sortedArray(all, order)) {
+      expected.append(std::static_pointer_cast<ManagedObject>(o.objectIf())->objectID().uriRepresentation());
+    }
+    FetchRequest request("Person");
+    request.sortDescriptors = order;
+    QStringList got;
+    for (const ManagedObjectPtr& o : f.newContext()->fetch(request)) {
+      got.append(o->objectID().uriRepresentation());
+    }
+    EXPECT_EQ(got, expected) << order.front().keyPath().toStdString();
+  }
+}
