@@ -4,6 +4,7 @@
 #include "basis/data/Uuid.h"
 
 #include <atomic>
+#include <charconv>
 
 namespace store {
 
@@ -80,8 +81,24 @@ QString ObjectID::uriRepresentation() const {
   if (!entity_) {
     return QString();
   }
-  const QString key = isTemporaryID() ? QLatin1Char('t') + temporary_ : QLatin1Char('p') + QString::number(pk_);
-  return kScheme + store_ + QLatin1Char('/') + entity_->name() + QLatin1Char('/') + key;
+  // Built in one buffer: saves list every changed object's URI.
+  QString out;
+  out.reserve(kScheme.size() + store_.size() + entity_->name().size() + 4 + (isTemporaryID() ? temporary_.size() : 20));
+  out += kScheme;
+  out += store_;
+  out += QLatin1Char('/');
+  out += entity_->name();
+  out += QLatin1Char('/');
+  if (isTemporaryID()) {
+    out += QLatin1Char('t');
+    out += temporary_;
+  } else {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, pk_).ptr;
+    out += QLatin1Char('p');
+    out += QLatin1StringView(digits, end - digits);
+  }
+  return out;
 }
 
 bool ObjectID::operator==(const ObjectID& other) const {

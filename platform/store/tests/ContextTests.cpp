@@ -299,3 +299,21 @@ TEST(StoreContext, AWriterHoldingTheFileMakesTheSaveBusy) {
   EXPECT_TRUE(f.context->save(&error)); // the changes were kept for the retry
   EXPECT_EQ(f.newContext()->count(FetchRequest("Person")), 1);
 }
+
+TEST(StoreContext, PrivateChildOfAPrivateParentSavesThroughIt) {
+  Fixture f;
+  ManagedObjectContextPtr parent = ManagedObjectContext::make(Type::PrivateQueue, f.store);
+  ManagedObjectContextPtr child = ManagedObjectContext::makeChild(Type::PrivateQueue, parent);
+  child->performAndWait([&] {
+    ManagedObjectPtr p = child->insertNewObject("Person");
+    p->setValue("name", "Nested");
+    ASSERT_TRUE(child->save());
+  });
+  bool saved = false;
+  parent->performAndWait([&] {
+    EXPECT_EQ(parent->insertedObjects().size(), 1);
+    saved = parent->save();
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(f.context->count(FetchRequest("Person").where("name", "Nested")), 1);
+}
