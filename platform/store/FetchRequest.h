@@ -4,9 +4,9 @@
 // The entity's sub-entities are included unless includesSubentities is off. The
 // predicate decides in memory (the reference); the store narrows the rows in SQL first
 // with what of it translates. Sort descriptors order plainly in SQL when they can
-// ("compare:" on an attribute), otherwise in memory. Batch size only changes how rows
-// are read, never the results. A key the objects do not know fails the fetch with a
-// StoreException.
+// ("compare:" on an attribute), otherwise in memory. The result kind is the context
+// member called (fetch, fetchObjectIDs, count, fetchDictionaries). A key the objects do
+// not know fails the fetch with a StoreException.
 
 #include "predicate/Predicate.h"
 #include "predicate/SortDescriptor.h"
@@ -19,8 +19,6 @@ namespace store {
 
 class FetchRequest {
 public:
-  enum class ResultType { ManagedObject, ManagedObjectID, Dictionary, Count };
-
   explicit FetchRequest(QString entityName = {}) : entityName(std::move(entityName)) {}
 
   QString entityName;
@@ -30,8 +28,9 @@ public:
   QList<predicate::SortDescriptor> sortDescriptors;
   long long fetchLimit = 0;  // 0: no limit
   long long fetchOffset = 0;
+  // Accepted from callers that tune reading; every row is read in one pass, so it never
+  // changes the results.
   long long fetchBatchSize = 0;
-  ResultType resultType = ResultType::ManagedObject;
   // Dictionary results: the attributes and to-one relationships to give (every
   // attribute when empty); a to-one gives its destination's URI.
   QStringList propertiesToFetch;
