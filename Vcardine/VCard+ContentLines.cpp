@@ -83,11 +83,15 @@ QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString
   return out;
 }
 
+bool VCard::mayHoldMergedAddressBookServerProperties(const QString& line) {
+  const qsizetype first = text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-");
+  return first >= 0 && text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-", first + 1) >= 0;
+}
+
 QStringList VCard::candidatePropertyLinesFromLine(const QString& line) {
   if (line.isNull()) return {};
   const QStringList alone{line};
-  const qsizetype first = text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-");
-  if (first < 0 || text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-", first + 1) < 0) return alone;
+  if (!mayHoldMergedAddressBookServerProperties(line)) return alone;
   qsizetype pos = 0;
   while (pos < line.size() && text::isWhitespaceOrLineBreak(line[pos].unicode())) ++pos;
   if (pos >= line.size()) return alone;

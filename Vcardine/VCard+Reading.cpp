@@ -56,7 +56,15 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
   bool complete = false;
   while (haveLine && !complete) {
     const QString line = normalizedStringByDecodingNumericEntitiesFromString(logical);
-    for (const QString& candidate : candidatePropertyLinesFromLine(line)) {
+    // A line with fewer than two X-ADDRESSBOOKSERVER- properties is its own only
+    // candidate: no list is built for it.
+    const QStringList merged = mayHoldMergedAddressBookServerProperties(line)
+                                   ? candidatePropertyLinesFromLine(line)
+                                   : QStringList();
+    const QString* const begin = merged.isEmpty() ? &line : merged.constData();
+    const QString* const end = merged.isEmpty() ? &line + 1 : merged.constData() + merged.size();
+    for (const QString* it = begin; it != end; ++it) {
+      const QString& candidate = *it;
       const QString trimmedCandidate = trimWhitespaceAndLineBreaks(candidate);
       if (!card) {
         if (trimmedCandidate.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
@@ -79,10 +87,13 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
     if (!complete) haveLine = scanner.scanFoldedLineIntoString(&logical);
   }
   if (card && version == 0) card->addProperty(VCardProperty::propertyForVersion(3));
-  QString raw;
-  if (scanner.location() > start && scanner.location() <= scanner.string().size())
-    raw = scanner.string().mid(start, scanner.location() - start);
-  updateVCardUsingNoteReader(card, raw);
+  // Only a 2.1 card can need the note repair: other cards skip copying their raw text.
+  if (card && card->version() == 2) {
+    QString raw;
+    if (scanner.location() > start && scanner.location() <= scanner.string().size())
+      raw = scanner.string().mid(start, scanner.location() - start);
+    updateVCardUsingNoteReader(card, raw);
+  }
   return card;
 }
 

@@ -58,6 +58,9 @@ public:
   // The content lines of a logical line that carries several merged
   // X-ADDRESSBOOKSERVER- properties; the line alone otherwise.
   static QStringList candidatePropertyLinesFromLine(const QString& line);
+  // Whether X-ADDRESSBOOKSERVER- occurs at least twice (ignoring case): only then can
+  // the line hold more than one candidate.
+  static bool mayHoldMergedAddressBookServerProperties(const QString& line);
 
   // --- Model ---
   // A shallow copy of the map; the lists inside are the card's own.

@@ -29,27 +29,27 @@ bool looksLikeUTCOffset(const QString& value) {
 
 bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& formatter) {
   VCardScanner scanner(line);
-  QString head;
+  QStringView head;
   if (!scanner.scanQuotedStringOrUptoDelimiters(u";:", &head)) return false;
   if (qsizetype dot = head.indexOf(u'.'); dot >= 0) {
-    m_group = head.left(dot);
-    m_name = head.mid(dot + 1).toUpper();
+    m_group = head.left(dot).toString();
+    m_name = text::upperCasedName(head.mid(dot + 1));
   } else {
-    m_name = head.toUpper();
+    m_name = text::upperCasedName(head);
   }
   bool valueSet = false;
   while (!scanner.isAtEnd()) {
     const QChar c = scanner.peek();
     scanner.setLocation(scanner.location() + 1);
     if (c == u';') {
-      QString token;
+      QStringView token;
       if (!scanner.scanQuotedStringOrUptoDelimiters(u"=;:", &token)) return false;
       std::shared_ptr<VCardParameter> parameter;
       if (scanner.peek() == u'=') {
         scanner.setLocation(scanner.location() + 1);
-        QString value;
+        QStringView value;
         if (!scanner.scanQuotedStringOrUptoDelimiters(u",;:", &value)) return false;
-        parameter = VCardParameter::parameterWithName(token, value);
+        parameter = VCardParameter::parameterWithName(text::upperCasedName(token), text::sharedToken(value));
       } else {
         // A bare value in the manner of 2.1: a TYPE value, except for the encodings
         // that 2.1 writers put there (PHOTO;BASE64, NOTE;QUOTED-PRINTABLE).
@@ -58,13 +58,13 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
           name = QStringLiteral("ENCODING");
         else if (version != 3 && version != 4 && token.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
           name = QStringLiteral("ENCODING");
-        parameter = VCardParameter::parameterWithName(name, token);
+        parameter = VCardParameter::parameterWithName(name, text::sharedToken(token));
       }
       while (scanner.peek() == u',') {
         scanner.setLocation(scanner.location() + 1);
-        QString more;
+        QStringView more;
         if (!scanner.scanQuotedStringOrUptoDelimiters(u",;:", &more)) break;
-        parameter->addValue(more);
+        parameter->addValue(text::sharedToken(more));
       }
       addParameter(parameter);
     } else if (c == u':') {

@@ -152,6 +152,7 @@ std::shared_ptr<VCardParameter> VCardProperty::parameterWithName(const QString& 
 void VCardProperty::removeParameterWithName(const QString& name) { m_parameterDict.remove(name.toUpper()); }
 
 QString VCardProperty::valueOfParameterWithName(const QString& name) const {
+  if (m_parameterDict.isEmpty()) return QString();  // most properties have no parameter
   auto p = parameterWithName(name);
   return p ? p->firstValue() : QString();
 }

@@ -3,6 +3,8 @@
 #include "Vcardine/VCardText.h"
 #include "Vcardine/VCardUtils.h"
 
+#include <optional>
+
 namespace zentact::vcard {
 
 bool VCardScanner::scanUpToCharacters(CharTest set, QString* into) {
@@ -38,21 +40,42 @@ bool VCardScanner::scanString(QStringView literal) {
 }
 
 bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QString* into, bool endOfLineIsOK) {
-  scanCharacters(text::isHeaderWhitespace);
+  QStringView token;
+  if (!scanQuotedStringOrUptoDelimiters(delimiters, &token, endOfLineIsOK)) {
+    if (into && !token.isEmpty()) *into = token.toString();
+    return false;
+  }
+  if (into) *into = token.toString();
+  return true;
+}
+
+bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStringView* into, bool endOfLineIsOK) {
+  const qsizetype size = text_.size();
+  const QChar* data = text_.constData();
+  // Leading whitespace: ASCII decided here, everything else by its Unicode class.
+  while (pos_ < size) {
+    const char16_t u = data[pos_].unicode();
+    if (u < 0x80) {
+      if (u != u' ' && u != u'\t') break;
+      ++pos_;
+    } else if (!scanCharacters(text::isHeaderWhitespace)) {
+      break;
+    }
+  }
   qsizetype start = pos_;
   qsizetype end = pos_;
-  if (peek() == u'"') {
+  if (pos_ < size && data[pos_] == u'"') {
     ++pos_;
     start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != u'"') ++pos_;
+    while (pos_ < size && data[pos_] != u'"') ++pos_;
     end = pos_;
-    if (pos_ < text_.size()) ++pos_;
+    if (pos_ < size) ++pos_;
   } else {
-    while (pos_ < text_.size() && !delimiters.contains(text_[pos_])) ++pos_;
+    while (pos_ < size && !delimiters.contains(data[pos_])) ++pos_;
     end = pos_;
   }
   if (end == start) return false;
-  if (into) *into = text_.mid(start, end - start);
+  if (into) *into = QStringView(text_).mid(start, end - start);
   if (!endOfLineIsOK && isAtEnd()) return false;
   return true;
 }
@@ -61,10 +84,21 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
   QString buffer;
   bool headerExamined = false;
   bool quotedPrintable = false;
+  // Whether the line is an X-ADDRESSBOOKSERVER- property; fixed once its header is
+  // known, so long folded values (photos) do not test it again at every fold.
+  std::optional<bool> addressBookServerLine;
+  const QChar* const data = text_.constData();
+  const qsizetype size = text_.size();
+  auto passLineTerminators = [&] {
+    while (pos_ < size && text::isLineTerminator(data[pos_])) ++pos_;
+  };
   for (;;) {
-    QString piece;
-    if (!scanUpToCharacters([](char32_t c) { return c == U'\r' || c == U'\n'; }, &piece)) break;
-    buffer += piece;
+    const qsizetype pieceStart = pos_;
+    while (pos_ < size && !text::isLineTerminator(data[pos_])) ++pos_;
+    if (pos_ == pieceStart) break;
+    const QStringView piece(data + pieceStart, pos_ - pieceStart);
+    if (buffer.isEmpty()) buffer = piece.toString();
+    else buffer += piece;
     bool complete = true;
     if (!headerExamined) {
       bool quoted = false;
@@ -73,28 +107,34 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
         if (c == u'"') quoted = !quoted;
         else if (c == u':' && !quoted) {
           headerExamined = true;
-          quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(buffer.left(i));
+          quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(QStringView(buffer).left(i));
           break;
         }
       }
     }
-    if (quotedPrintable && !piece.isEmpty()) {
+    if (quotedPrintable) {
       qsizetype i = piece.size() - 1;
       while (i >= 0 && text::isSpaceOrTab(piece[i])) --i;
       if (i >= 0 && piece[i] == u'=') complete = false;
     }
-    scanCharacters([](char32_t c) { return c == U'\r' || c == U'\n'; });
-    if (!isAtEnd() && text::isSpaceOrTab(peek())) {
+    passLineTerminators();
+    if (pos_ < size && text::isSpaceOrTab(data[pos_])) {
       ++pos_;  // the fold
+      bool isAddressBookServerLine;
+      if (addressBookServerLine) {
+        isAddressBookServerLine = *addressBookServerLine;
+      } else {
+        isAddressBookServerLine = VCardUtils::lineIsAddressBookServerProperty(buffer);
+        if (headerExamined) addressBookServerLine = isAddressBookServerLine;
+      }
       qsizetype propertyStart = 0;
-      if (VCardUtils::lineIsAddressBookServerProperty(buffer) &&
-          VCardUtils::lineBeginsWithAddressBookServerProperty(*this, pos_, &propertyStart)) {
+      if (isAddressBookServerLine && VCardUtils::lineBeginsWithAddressBookServerProperty(*this, pos_, &propertyStart)) {
         // Servers indent a further member like a fold; it is a property of its own.
         pos_ = propertyStart;
         break;
       }
       if (!complete) VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(buffer);
-      scanCharacters([](char32_t c) { return c == U'\r' || c == U'\n'; });
+      passLineTerminators();
       continue;
     }
     if (complete) break;

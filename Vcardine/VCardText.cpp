@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 namespace zentact::vcard::text {
 
@@ -35,13 +37,89 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
   const qsizetype n = needle.size();
   if (n == 0 || from < 0) return -1;
   const char16_t first = needle[0].unicode();
-  for (qsizetype i = from; i + n <= text.size(); ++i) {
-    if (foldToAsciiUpper(text[i].unicode()) != first) continue;
+  // Candidates for the first character without folding each one: an ASCII letter
+  // matches in either case, and only S and K have a further character folding to them.
+  const bool letter = first >= u'A' && first <= u'Z';
+  const char16_t firstLower = letter ? char16_t(first | 0x20) : first;
+  const char16_t other = first == u'S' ? char16_t(0x017F) : first == u'K' ? char16_t(0x212A) : first;
+  const char16_t* p = text.utf16();
+  const qsizetype last = text.size() - n;
+  for (qsizetype i = from; i <= last; ++i) {
+    const char16_t c = p[i];
+    if (c != first && c != firstLower && c != other) continue;
     qsizetype k = 1;
-    while (k < n && foldToAsciiUpper(text[i + k].unicode()) == needle[k].unicode()) ++k;
+    while (k < n && foldToAsciiUpper(p[i + k]) == needle[k].unicode()) ++k;
     if (k == n) return i;
   }
   return -1;
+}
+
+namespace {
+
+// Names looked up without allocating: the standard property names, the extended ones
+// cards commonly carry, and the parameter names.
+const char* const kKnownUpperNames =
+    "ADR AGENT ANNIVERSARY BDAY BEGIN BIRTHPLACE CALADRURI CALURI CATEGORIES CLASS CLIENTPIDMAP DEATHDATE "
+    "DEATHPLACE EMAIL END EXPERTISE FBURL FN GENDER GEO HOBBY IMPP INTEREST KEY KIND LABEL LANG LOGO MAILER "
+    "MEMBER N NAME NICKNAME NOTE ORG ORG-DIRECTORY PHOTO PRODID PROFILE RELATED REV ROLE SORT-STRING SOUND "
+    "SOURCE TEL TITLE TZ UID URL VERSION XML X-ABADR X-ABLABEL X-ABDATE X-ABRELATEDNAMES X-ABSHOWAS X-ABUID "
+    "X-SOCIALPROFILE X-ADDRESSBOOKSERVER-KIND X-ADDRESSBOOKSERVER-MEMBER X-AIM X-ICQ X-JABBER X-MSN X-SKYPE "
+    "X-YAHOO X-GENDER X-ANNIVERSARY X-ASSISTANT X-MANAGER X-SPOUSE X-PHONETIC-FIRST-NAME X-PHONETIC-LAST-NAME "
+    "TYPE ENCODING CHARSET VALUE LANGUAGE PREF PID ALTID CALSCALE SORT-AS MEDIATYPE INDEX LEVEL";
+
+// Parameter values as cards write them, case kept.
+const char* const kKnownTokens =
+    "INTERNET internet HOME home WORK work CELL cell VOICE voice FAX fax PREF pref pref=1 MAIN main IPHONE "
+    "iPhone OTHER other PAGER pager MSG msg TEXT text X400 PARCEL POSTAL DOM INTL JPEG jpeg PNG png GIF "
+    "image/jpeg image/png b B BASE64 base64 QUOTED-PRINTABLE quoted-printable UTF-8 utf-8 date DATE uri URI "
+    "date-time timestamp 1 2 3";
+
+using NameMap = std::unordered_map<std::u16string_view, QString>;
+
+// Each key views the characters of its own value, which the map keeps alive.
+NameMap buildMap(const char* words) {
+  NameMap map;
+  for (const QString& w : QString::fromLatin1(words).split(u' ', Qt::SkipEmptyParts))
+    map.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())), w);
+  return map;
+}
+
+const NameMap& knownUpperNames() {
+  static const NameMap map = buildMap(kKnownUpperNames);
+  return map;
+}
+
+const NameMap& knownTokens() {
+  static const NameMap map = buildMap(kKnownTokens);
+  return map;
+}
+
+constexpr qsizetype kLongestKnown = 40;
+
+} // namespace
+
+QString upperCasedName(QStringView s) {
+  if (s.isEmpty() || s.size() > kLongestKnown) return s.toString().toUpper();
+  char16_t upper[kLongestKnown];
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i].unicode();
+    if (c > 0x7f) return s.toString().toUpper();  // full case mapping (ß, ligatures) is Qt's job
+    upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+  }
+  const std::u16string_view key(upper, size_t(s.size()));
+  const NameMap& names = knownUpperNames();
+  if (auto it = names.find(key); it != names.end()) return it->second;
+  return QString(reinterpret_cast<const QChar*>(upper), s.size());
+}
+
+QString sharedToken(QStringView s) {
+  if (s.isNull()) return QString();
+  if (s.size() <= kLongestKnown) {
+    const NameMap& tokens = knownTokens();
+    if (auto it = tokens.find(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()))); it != tokens.end())
+      return it->second;
+  }
+  return s.toString();
 }
 
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }

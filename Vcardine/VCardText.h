@@ -35,6 +35,14 @@ inline bool containsIgnoringCase(QStringView text, QStringView upperAsciiNeedle)
   return indexOfIgnoringCase(text, upperAsciiNeedle) >= 0;
 }
 
+// The text upper-cased exactly as QString::toUpper() does it. The names every card
+// repeats (property and parameter names) come back as one shared string, so reading
+// a card allocates nothing for them.
+QString upperCasedName(QStringView s);
+// The text as a QString; the parameter values cards repeat (TYPE values, encodings)
+// come back as one shared string instead of a new allocation.
+QString sharedToken(QStringView s);
+
 // Unicode properties of one code point.
 bool isAlphabetic(char32_t c);
 bool isNumeric(char32_t c);

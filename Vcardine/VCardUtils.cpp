@@ -326,7 +326,7 @@ void VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(QString& line) {
   line.truncate(e);
 }
 
-bool VCardUtils::headerDeclaresQuotedPrintable(const QString& header) {
+bool VCardUtils::headerDeclaresQuotedPrintable(QStringView header) {
   if (containsIgnoringCase(header, u"ENCODING=QUOTED-PRINTABLE")) return true;
   // Version 2.1 allows the encoding as a bare parameter: NOTE;QUOTED-PRINTABLE:...
   qsizetype from = 0;

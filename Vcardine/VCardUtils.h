@@ -83,7 +83,7 @@ public:
   // Whether a property header (the text before its value's colon) declares
   // quoted-printable: ENCODING=QUOTED-PRINTABLE, or the bare QUOTED-PRINTABLE
   // parameter that version 2.1 allows and phones write.
-  static bool headerDeclaresQuotedPrintable(const QString& header);
+  static bool headerDeclaresQuotedPrintable(QStringView header);
 };
 
 } // namespace zentact::vcard

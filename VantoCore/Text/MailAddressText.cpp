@@ -76,13 +76,26 @@ bool isMailboxContactAddress(QStringView text) {
   return pieces.size() == 2 && !pieces[0].isEmpty() && !pieces[1].isEmpty();
 }
 
+// "?", "#", "&" and "%" would end the address or start new fields of a mail link, so
+// they are escaped wherever they stand; "@" also inside a quoted local part.
 std::optional<QString> stringByAddingMailtoPercentEscapes(const QString& text) {
   const auto end = quotedPrefixEnd(text);
-  if (!end)
-    return stringByAddingPercentEscapesIncludingAmpersand(text);
-  QString prefix = text.first(*end);
+  if (!end) {
+    auto escaped = stringByAddingPercentEscapesIncludingAmpersand(text);
+    if (escaped)
+      escaped->replace(u'?', QStringLiteral("%3F"));  // the query set keeps "?"
+    return escaped;
+  }
+  const auto escapeSeparators = [](QString part) {
+    part.replace(u'%', QStringLiteral("%25"));
+    part.replace(u'?', QStringLiteral("%3F"));
+    part.replace(u'#', QStringLiteral("%23"));
+    part.replace(u'&', QStringLiteral("%26"));
+    return part;
+  };
+  QString prefix = escapeSeparators(text.first(*end));
   prefix.replace(u'@', QStringLiteral("%40"));
-  return prefix + text.mid(*end);
+  return prefix + escapeSeparators(text.mid(*end));
 }
 
 QString removeNonLatinCharacters(QStringView text) {

@@ -21,8 +21,9 @@ bool isValidEmail(QStringView text);
 bool requiresMailtoScheme(QStringView text);
 // Whether the text is one mailbox address alone: no display name, angle brackets or scheme.
 bool isMailboxContactAddress(QStringView text);
-// The text escaped for use after "mailto:": with a quoted local part, its "@" become
-// "%40" and the rest stays; otherwise the query-value escaping. None when escaping fails.
+// The text escaped for use after "mailto:": "?", "#", "&" and "%" are escaped everywhere,
+// so an address cannot add fields to a link; with a quoted local part, its "@" become
+// "%40" too and the rest stays; otherwise the query-value escaping. None when escaping fails.
 std::optional<QString> stringByAddingMailtoPercentEscapes(const QString& text);
 // The characters (graphemes) of the text that are members of the fixed Latin set.
 QString removeNonLatinCharacters(QStringView text);

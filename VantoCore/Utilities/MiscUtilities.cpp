@@ -1,5 +1,7 @@
 #include "VantoCore/Utilities/MiscUtilities.h"
 
+#include "VantoCore/Utilities/DoviUtilities.h"
+
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 #include "basis/url/PercentEncoding.h"
@@ -61,7 +63,18 @@ PrivacyConsentController& PrivacyConsentController::sharedController() {
 AutomationConsent PrivacyConsentController::automationConsentForBundleIdentifier(const QString& bundleIdentifier,
                                                                                  bool) {
   logDetailed([&] { return u"doviAttachment: will ask for automation permission: "_qs + bundleIdentifier; });
+  if (DoviUtilities::environment().automationConsent(DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
+    logDetailed([&] { return u"Automation permitted for "_qs + bundleIdentifier + u'.'; });
+    return AutomationConsent::granted;
+  }
+  logDetailed([&] {
+    return u"Automation consent not yet granted for "_qs + bundleIdentifier + u", would require user consent."_qs;
+  });
   return AutomationConsent::unknown;
+}
+
+void PrivacyConsentController::launchPrivacyAndSecurityPreferencesAutomationSubPane() const {
+  DoviUtilities::environment().openAutomationSettings();
 }
 
 } // namespace zentact

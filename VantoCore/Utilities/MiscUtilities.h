@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the application and the model call directly: a URL for text a user
 // typed, the text form of a rectangle, splitting a range, and the automation-consent
-// question (which has no counterpart on this system: consent is always "unknown").
+// question (granted only for the handler scripts this application starts itself).
 //
 // Pure functions; any thread.
 
@@ -28,12 +28,16 @@ void SplitRange(basis::TextRange range, qsizetype offset, basis::TextRange& firs
 // Consent states of automating another application.
 enum class AutomationConsent { unknown = 0, granted = 1, denied = 2 };
 
-// Sending events to other applications goes through the script runner, which needs no
-// consent: the state is always unknown.
+// Driving another application goes through the handler scripts this application carries
+// and starts itself (os::ScriptRunner); the desktop has no consent of its own. Consent is
+// therefore granted for a client whose handler script can be started, and unknown for
+// any other.
 class PrivacyConsentController {
 public:
   static PrivacyConsentController& sharedController();
   AutomationConsent automationConsentForBundleIdentifier(const QString& bundleIdentifier, bool promptIfNeeded);
+  // Opens the desktop's settings for permissions of applications (see DoviEnvironment).
+  void launchPrivacyAndSecurityPreferencesAutomationSubPane() const;
 };
 
 } // namespace zentact

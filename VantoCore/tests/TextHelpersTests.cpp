@@ -95,6 +95,9 @@ TEST(MailAddressText, EmailTests) {
 TEST(MailAddressText, EscapingAndFiltering) {
   EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a@b\"@example.com"_qs), u"\"a%40b\"@example.com");
   EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"a&b@example.com"_qs), u"a%26b@example.com");
+  // No address adds fields to a mail link, quoted or not.
+  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"a@x.org?bcc=spy@evil.org#f"_qs), u"a@x.org%3Fbcc=spy@evil.org%23f");
+  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a?b%\"@x.org?cc=c&d#e"_qs), u"\"a%3Fb%25\"@x.org%3Fcc=c%26d%23e");
   EXPECT_EQ(removeNonLatinCharacters(u"Zoë & Co"), u"Zo  Co");
   EXPECT_EQ(removeNonLatinCharacters(u"Zoe\u0308"), u"Zo");  // the combining form goes whole
   EXPECT_EQ(NameSpace(u"A", u"B"), u"B A");

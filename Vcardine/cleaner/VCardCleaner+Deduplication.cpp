@@ -16,6 +16,8 @@ QString cardKey(const QString& line) { return VCardCleaner::asciiUppercased(line
 
 bool VCardCleaner::containsSingularPropertyIn(const QStringList& lines) {
   for (const QString& line : lines) {
+    // Every singular name, and the member name, begins with X- or VND-.
+    if (!nameMayStartWithExtensionPrefix(line)) continue;
     auto parts = propertyHeaderParts(line);
     if (!parts) continue;
     if (singularPropertiesUpper().contains(parts->name) || parts->name == const_memberUpper()) return true;

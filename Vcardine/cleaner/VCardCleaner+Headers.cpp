@@ -23,7 +23,7 @@ bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 // What groupPrefixRegex matches at the start of a header, without the cost of a
 // regular-expression matcher on every line: a letter, at most nine letters, digits or
 // hyphens taken atomically, then a dot. The length includes the dot; 0 for no group.
-qsizetype groupPrefixLength(const QString& header) {
+qsizetype groupPrefixLength(QStringView header) {
   if (header.isEmpty() || !isAsciiLetter(header[0])) return 0;
   qsizetype i = 1;
   while (i < header.size() && i < 10 && (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
@@ -34,22 +34,49 @@ qsizetype groupPrefixLength(const QString& header) {
 
 } // namespace
 
-std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
-  const qsizetype colon = firstUnquotedColonIndex(line);
+namespace {
+
+// The header's group (none without one) and its name as written, or nothing when the
+// line has no unquoted colon.
+struct HeaderViews {
+  QStringView group, name;
+};
+
+std::optional<HeaderViews> headerViews(const QString& line) {
+  const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
-  const QString header = line.left(colon);
-  HeaderParts parts;
-  QString rest = header;
+  const QStringView header = QStringView(line).left(colon);
+  HeaderViews views;
+  views.name = header;
   if (qsizetype end = groupPrefixLength(header); end > 0) {
-    parts.group = header.left(end - 1);
-    rest = header.mid(end);
+    views.group = header.left(end - 1);
+    views.name = header.mid(end);
   }
-  if (qsizetype semi = rest.indexOf(u';'); semi >= 0) {
-    rest.truncate(semi);
-    if (rest.endsWith(u'\\')) rest.chop(1);  // TEL\;TYPE=HOME gives TEL
+  if (qsizetype semi = views.name.indexOf(u';'); semi >= 0) {
+    views.name.truncate(semi);
+    if (views.name.endsWith(u'\\')) views.name.chop(1);  // TEL\;TYPE=HOME gives TEL
   }
-  parts.name = asciiUppercased(rest);
+  return views;
+}
+
+} // namespace
+
+std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
+  const auto views = headerViews(line);
+  if (!views) return std::nullopt;
+  HeaderParts parts;
+  if (!views->group.isNull()) parts.group = views->group.toString();
+  parts.name = upperCasedName(views->name);
   return parts;
+}
+
+bool VCardCleaner::nameMayStartWithExtensionPrefix(const QString& line) {
+  const auto views = headerViews(line);
+  if (!views) return false;
+  if (views->name.isEmpty()) return false;
+  // Upper-casing maps no character but x and v to a text beginning with X or V.
+  const char16_t first = views->name[0].unicode();
+  return first > 0x7f || first == u'x' || first == u'X' || first == u'v' || first == u'V';
 }
 
 bool VCardCleaner::isAllowlistedProperty(const QString& upperName) {

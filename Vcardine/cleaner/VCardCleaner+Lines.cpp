@@ -60,9 +60,8 @@ QStringList VCardCleaner::unfoldLines(const QString& input) {
   for (QStringView piece : pieces) {
     if (!piece.isEmpty() && isSpaceOrTab(piece[0])) {
       if (!logical.isEmpty()) {
-        const qsizetype colon = firstUnquotedColonIndex(logical);
-        if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(logical.left(colon)) &&
-            lineHasQuotedPrintableSoftBreak(logical))
+        // The soft break at the end is the cheap test: most folds are not quoted-printable.
+        if (lineHasQuotedPrintableSoftBreak(logical) && lineUsesQuotedPrintable(logical))
           logical = removeQuotedPrintableSoftBreakSuffixFrom(logical);
       }
       logical += piece.mid(1);

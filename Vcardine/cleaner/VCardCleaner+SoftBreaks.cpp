@@ -10,7 +10,7 @@ using namespace text;
 
 bool VCardCleaner::lineUsesQuotedPrintable(const QString& line) {
   const qsizetype colon = firstUnquotedColonIndex(line);
-  return colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(line.left(colon));
+  return colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon));
 }
 
 bool VCardCleaner::lineHasQuotedPrintableSoftBreak(const QString& line) {
@@ -48,10 +48,15 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
   out.reserve(lines.size());
   for (const QString& line : lines) {
     auto append = [&] { out << line; };
+    // Only a line after a quoted-printable soft break can be merged; the tests are
+    // ordered cheapest first, and all of them must pass for a merge.
+    if (out.isEmpty() || !lineHasQuotedPrintableSoftBreak(out.last()) || !lineUsesQuotedPrintable(out.last())) {
+      append();
+      continue;
+    }
     const QString key = asciiUppercased(line.left(11));
-    if (key.startsWith(u"BEGIN:VCARD"_qs) || key.startsWith(u"END:VCARD"_qs) || out.isEmpty()) { append(); continue; }
+    if (key.startsWith(u"BEGIN:VCARD"_qs) || key.startsWith(u"END:VCARD"_qs)) { append(); continue; }
     const QString& previous = out.last();
-    if (!lineUsesQuotedPrintable(previous) || !lineHasQuotedPrintableSoftBreak(previous)) { append(); continue; }
     if (trimWhitespaceAndLineBreaks(line).isEmpty()) { append(); continue; }
     if (auto parts = propertyHeaderParts(line)) {
       const QString& name = parts->name;

@@ -75,7 +75,10 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInLine(const QString& line, c
     return QString();
   const qsizetype colon = firstUnquotedColonIndex(line);
   if (colon < 0) return QString();
-  const QString value = line.mid(colon + 1);
+  // Every fragment begins with X- or VND-: most values hold neither, and need no copy.
+  const QStringView valueView = QStringView(line).mid(colon + 1);
+  if (!containsIgnoringCase(valueView, u"X-") && !containsIgnoringCase(valueView, u"VND-")) return QString();
+  const QString value = valueView.toString();
   const QString repaired = trimDanglingExtendedFragmentsInValue(value);
   if (repaired == value) return QString();
   return line.left(colon) + u':' + repaired;

@@ -71,6 +71,14 @@ QString VCardCleaner::clean(const QString& vCardString) {
         continue;
       }
     } else if (name == u"NOTE"_qs && colon >= 0) {
+      const QStringView valueView = QStringView(line).mid(colon + 1);
+      // Without a colon no property trails the note, and without "&#1" no line-break
+      // reference is decoded: the line stays as it is.
+      if (!valueView.contains(u':') && !valueView.contains(u"&#1")) {
+        output << line;
+        ++debug_fastPathLines;
+        continue;
+      }
       const QString header = line.left(colon), value = line.mid(colon + 1);
       std::optional<VCardRegex::Match> last;
       // Every header ends in a colon: a value without one holds no trailing property.
@@ -146,7 +154,7 @@ QString VCardCleaner::clean(const QString& vCardString) {
   bool keepUnfolded = false;
   for (const QString& line : output) {
     const qsizetype colon = firstUnquotedColonIndex(line);
-    if (colon > 0 && VCardUtils::headerDeclaresQuotedPrintable(line.left(colon))) {
+    if (colon > 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon))) {
       keepUnfolded = true;
       break;
     }

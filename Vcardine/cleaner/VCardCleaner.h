@@ -78,6 +78,9 @@ public:
   // Position of the first ':' outside double quotes; -1 when there is none.
   static qsizetype firstUnquotedColonIndex(const QString& line);
   static std::optional<HeaderParts> propertyHeaderParts(const QString& line);
+  // False when the upper-cased name of the line's header certainly does not begin
+  // with "X-" or "VND-" (nor with X or V at all); a test without upper-casing.
+  static bool nameMayStartWithExtensionPrefix(const QString& line);
   static bool isAllowlistedProperty(const QString& upperName);
   static bool startsWithAllowedHeader(const QString& line);
   static bool startsWithAnyHeader(const QString& line);

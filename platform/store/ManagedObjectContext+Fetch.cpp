@@ -23,7 +23,60 @@ struct Plan {
   std::optional<QString> order;
 };
 
+// A key the entity does not have fails the fetch up front, also when no row would have
+// been evaluated.
+void checkKeyPath(const EntityDescription* entity, const QString& keyPath) {
+  const QString first = keyPath.section(QLatin1Char('.'), 0, 0);
+  if (!entity->attribute(first) && !entity->relationship(first) && first != QLatin1String("objectID") &&
+      first != QLatin1String("self")) {
+    badRequest(QStringLiteral("%1 has no key \"%2\"").arg(entity->name(), first));
+  }
+}
+
+void checkKeys(const EntityDescription* entity, const predicate::Expression& e) {
+  switch (e.type()) {
+  case predicate::ExpressionType::KeyPath:
+    if (!e.operand() || e.operand()->type() == predicate::ExpressionType::EvaluatedObject) {
+      checkKeyPath(entity, e.keyPath());
+    }
+    return;
+  case predicate::ExpressionType::Function:
+    if (e.operand()) {
+      checkKeys(entity, *e.operand());
+    }
+    return;
+  case predicate::ExpressionType::Subquery:
+    checkKeys(entity, *e.collection());
+    return;
+  case predicate::ExpressionType::Aggregate:
+    for (const predicate::ExpressionPtr& element : e.elements()) {
+      checkKeys(entity, *element);
+    }
+    return;
+  default:
+    return;
+  }
+}
+
+void checkKeys(const EntityDescription* entity, const predicate::Predicate& p) {
+  if (p.kind() == predicate::PredicateKind::Comparison) {
+    const auto& c = static_cast<const predicate::ComparisonPredicate&>(p);
+    checkKeys(entity, *c.leftExpression());
+    checkKeys(entity, *c.rightExpression());
+  } else if (p.kind() == predicate::PredicateKind::Compound) {
+    for (const predicate::PredicatePtr& sub : static_cast<const predicate::CompoundPredicate&>(p).subpredicates()) {
+      checkKeys(entity, *sub);
+    }
+  }
+}
+
 Plan plan(const EntityDescription* entity, const FetchRequest& request, const QString& storeIdentifier) {
+  if (request.predicate) {
+    checkKeys(entity, *request.predicate);
+  }
+  for (const predicate::SortDescriptor& d : request.sortDescriptors) {
+    checkKeyPath(entity, d.keyPath());
+  }
   Plan p;
   p.entities = request.includesSubentities ? entity->selfAndDescendants() : QList<const EntityDescription*>{entity};
   if (request.predicate) {

@@ -108,6 +108,9 @@ TEST(StoreFetch, SubEntitiesRelationshipsAndResultTypes) {
   EXPECT_EQ(c->fetchDictionaries(dict).size(), 5);
 
   EXPECT_THROW(c->fetch(FetchRequest("Nobody")), StoreException);
+  // Unknown keys fail even where no row would be read.
+  EXPECT_THROW(c->count(FetchRequest("Book").where("nosuch", 1)), StoreException);
+  EXPECT_THROW(c->fetch(FetchRequest("Book").sortedBy("nosuch")), StoreException);
   EXPECT_THROW(c->fetch(FetchRequest("Person").where("nosuch", 1)), StoreException);
   FetchRequest badSort("Person");
   badSort.sortedBy("nosuch");
