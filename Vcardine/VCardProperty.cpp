@@ -21,14 +21,17 @@ using TypeTable = QMap<QString, QString>;
 // are looked up for every property read.
 struct NameTable {
   TypeTable exact;
+  QHash<QString, QString> exactIndex;  // exact, hashed for lookups
   QHash<QString, QString> byUpperName;
 
   void finish() {
-    for (auto it = exact.begin(); it != exact.end(); ++it)
+    for (auto it = exact.begin(); it != exact.end(); ++it) {
+      exactIndex.insert(it.key(), *it);
       if (!byUpperName.contains(it.key().toUpper())) byUpperName.insert(it.key().toUpper(), *it);
+    }
   }
   QString find(const QString& name) const {
-    if (auto it = exact.find(name); it != exact.end()) return *it;
+    if (auto it = exactIndex.find(name); it != exactIndex.end()) return *it;
     return byUpperName.value(name.toUpper());
   }
 };

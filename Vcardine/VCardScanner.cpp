@@ -71,7 +71,12 @@ bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStr
     end = pos_;
     if (pos_ < size) ++pos_;
   } else {
-    while (pos_ < size && !delimiters.contains(data[pos_])) ++pos_;
+    auto isDelimiter = [&](QChar c) {
+      for (QChar d : delimiters)
+        if (c == d) return true;
+      return false;
+    };
+    while (pos_ < size && !isDelimiter(data[pos_])) ++pos_;
     end = pos_;
   }
   if (end == start) return false;

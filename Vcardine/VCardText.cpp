@@ -44,6 +44,22 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
   const char16_t other = first == u'S' ? char16_t(0x017F) : first == u'K' ? char16_t(0x212A) : first;
   const char16_t* p = text.utf16();
   const qsizetype last = text.size() - n;
+  auto matchesAt = [&](qsizetype i) {
+    qsizetype k = 0;
+    while (k < n && foldToAsciiUpper(p[i + k]) == needle[k].unicode()) ++k;
+    return k == n;
+  };
+  // Nothing but '-' folds to '-': when the needle holds one, only the places of '-' in
+  // the text (found by Qt's vectorised search) can start a match.
+  if (const qsizetype dash = needle.indexOf(u'-'); dash >= 0) {
+    for (qsizetype i = from; i <= last;) {
+      const qsizetype at = text.indexOf(u'-', i + dash);
+      if (at < 0 || at - dash > last) return -1;
+      if (matchesAt(at - dash)) return at - dash;
+      i = at - dash + 1;
+    }
+    return -1;
+  }
   for (qsizetype i = from; i <= last; ++i) {
     const char16_t c = p[i];
     if (c != first && c != firstLower && c != other) continue;

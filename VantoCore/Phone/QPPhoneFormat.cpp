@@ -334,7 +334,7 @@ QString QPPhoneFormat::normalizedDialingExtension(const QString& extension) {
 
 const QByteArray& QPPhoneFormat::formatData() {
   static const QByteArray data = [] {
-    const auto bundle = basis::Bundle::moduleBundle(u"VantoCore"_qs, reinterpret_cast<const void*>(&formatData));
+    const auto bundle = basis::Bundle::moduleBundle(u"VantoCore.bundle"_qs, reinterpret_cast<const void*>(&formatData));
     const auto path = bundle ? bundle->pathForResource(u"PhoneFormats"_qs, u"dat"_qs) : std::nullopt;
     QFile file(path.value_or(QString()));
     return path && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,7 +1,8 @@
 #pragma once
 // QPPhoneFormat: formats, validates and normalises telephone numbers for display and for
 // dialing, by country. All country knowledge comes from one binary rules file,
-// "PhoneFormats.dat" (built from libphonenumber's metadata when the library is built):
+// "PhoneFormats.dat" in the bundle "VantoCore.bundle" beside the library (generated from
+// libphonenumber's metadata when the library is built):
 // per calling code its countries, trunk and international access prefixes, and ordered
 // rule sets saying which national numbers exist and how they are grouped. Extensions
 // written in many ways ("x12", "ext. 12", ", 12", ";ext=12") are split off and normalised.

@@ -24,6 +24,7 @@
 #include "basis/time/Date.h"
 #include "basis/values/Value.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,12 @@ bool DoviUtilitiesIsDoviMateBundleIdentifier(const std::optional<QString>& bundl
 std::optional<QString> DoviUtilitiesCanonicalBundleIdentifier(const std::optional<QString>& bundleIdentifier);
 std::optional<QString> DoviUtilitiesScriptPathForClient(const QString& bundleIdentifier);
 std::optional<QString> DoviUtilitiesScriptPath(const QString& bundleIdentifier, const QString& extension);
+// "mailto:" (or "MAILTO:") and the escaped address; none when escaping fails.
+std::optional<QString> doviToEmailFromString(const QString& address, bool upperCase);
+// The address of a "mailto:" text (prefix in any case), escapes removed.
+std::optional<QString> emailFromDoviToString(const std::optional<QString>& text);
+// The XML namespace of the calendar-server extensions, the first part of changed-by keys.
+inline const QString kCalendarServerNamespace = QStringLiteral("http://calendarserver.org/ns/");
 
 // The system services the handoff reaches; each has a working default.
 struct DoviEnvironment {
@@ -86,6 +93,19 @@ public:
                                  const QList<basis::Value::Dictionary>& recipients, const QString& subject,
                                  const QString& body, bool send, bool forceFallbackToDoviApp);
   static void bringDoviToFront(const QString& bundleIdentifier);
+
+  // Address texts (pure apart from the default-client lookup of fullEmailForName).
+  // A name and an address for a header or for display: "Name <a@b.org>",
+  // "a@b.org (Name)" with `reverse`, "\"Last, First\" <a@b.org>" for e-mailing; the
+  // bare address for Outlook when e-mailing.
+  static std::optional<QString> fullEmailForName(const std::optional<QString>& name, const QString& email, bool reverse,
+                                                 bool forEmailing);
+  // "Name <a@b.org>", "a@b.org (Name)", "<a@b.org>", "a@b.org" or a name alone.
+  static void parseEmail(const QString& text, std::optional<QString>& name, std::optional<QString>& email);
+  // The author of a server change from a changed-by dictionary (CalendarServer keys,
+  // "<namespace> <local name>", and "href"); `nameAndEmail` gets the header form.
+  static std::optional<QString> userNameFromChangedByDict(const QMap<QString, QString>& changedBy,
+                                                          std::optional<QString>* nameAndEmail);
 
   // The moment of the last permission request of the handoff (main thread only).
   static std::optional<basis::Date>& lastAutomationPermissionRequestDate();

@@ -1,3 +1,4 @@
+#include "VantoCore/Utilities/HTMLEntities.h"
 #include "VantoCore/Utilities/MiscCategories+HTML.h"
 
 #include <gtest/gtest.h>
@@ -52,4 +53,11 @@ TEST(HTML, PlainTextConversions) {
   EXPECT_EQ(xml.plainText(), u"one\ntwo\nthree");
   HTMLToPlainTextConverter html("<p>one<br>two & more");  // not XML: the HTML parser reads it
   EXPECT_TRUE(html.plainText().contains(u"two & more"));
+}
+
+TEST(HTML, Entities) {
+  EXPECT_EQ(stringByDecodingHTMLEntities(u"Tom &amp; Jerry &lt;3 &eacute;t&#233; &#x1F600; &bogus; & x"_qs),
+            u"Tom & Jerry <3 été 😀 &bogus; & x");
+  EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b & \"é\" 😀"_qs), u"a&lt;b &amp; &quot;&eacute;&quot; &#128512;");
+  EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b é"_qs, true), u"a&lt;b é");
 }

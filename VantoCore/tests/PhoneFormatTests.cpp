@@ -115,3 +115,25 @@ TEST(PhoneFormat, DialingAndExtensions) {
   EXPECT_EQ(QPPhoneFormat::replaceStandaloneXWithComma(u"1 x  2 Box"_qs), u"1 ,2 Box");
   EXPECT_EQ(QPPhoneFormat::strip(u"+1 (212) *#a"_qs), u"+1212*#");
 }
+
+TEST(PhoneFormat, GeneratedRulesFile) {
+  ASSERT_FALSE(QPPhoneFormat::formatData().isEmpty()) << "VantoCore.bundle/PhoneFormats.dat was not generated";
+  QPPhoneFormat us(u"us"_qs);
+  EXPECT_EQ(us.defaultCallingCode(), u"1");
+  EXPECT_EQ(us.countriesForCallingCode(u"1"_qs), (QSet<QString>{u"us"_qs, u"ca"_qs}));
+  for (const char* country : {"ca", "gb", "de", "fr", "it", "es", "nl", "ch", "at", "au", "jp", "cn", "in", "br"})
+    EXPECT_TRUE(us.callingCodeForCountryCode(QString::fromLatin1(country))) << country;
+  EXPECT_EQ(us.callingCodeInfo(u"1"_qs)->intlPrefixes, QStringList{u"011"_qs});
+  EXPECT_EQ(us.callingCodeInfo(u"49"_qs)->trunkPrefixes, QStringList{u"0"_qs});
+
+  EXPECT_EQ(us.format(u"2015550123"_qs), u"(201) 555-0123");
+  EXPECT_TRUE(us.isPhoneNumberValid(u"(201) 555-0123"_qs));
+  EXPECT_EQ(us.format(u"+442079460958"_qs), u"+44 20 7946 0958");
+  EXPECT_EQ(us.formatForDialing(u"(201) 555-0123 x 7"_qs), u"+12015550123,7");
+  EXPECT_EQ(us.absoluteInternationalFormat(u"011 44 20 7946 0958"_qs), u"+442079460958");
+
+  QPPhoneFormat de(u"de"_qs);
+  EXPECT_EQ(de.format(u"03012345678"_qs), u"030 12345678");
+  EXPECT_EQ(de.formatForDialing(u"+49 030 12345678"_qs), u"+493012345678");
+  EXPECT_EQ(de.absoluteInternationalFormat(u"030 12345678"_qs), u"+493012345678");
+}

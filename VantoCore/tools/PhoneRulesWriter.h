@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace zentact::phonerules {
@@ -55,6 +56,8 @@ inline void appendField(QByteArray& out, const QString& text) {
 }
 } // namespace detail
 
+// The bytes of the file; empty when a calling code's block is too large for the file's
+// 16-bit offsets.
 inline QByteArray writeRules(const std::vector<CallingCode>& codes) {
   using namespace detail;
   QByteArray blocks;
@@ -70,6 +73,7 @@ inline QByteArray writeRules(const std::vector<CallingCode>& codes) {
     const qsizetype table = block.size();
     QByteArray pool;
     QByteArray sets;
+    std::map<QString, int> poolOffsets;  // equal patterns share one string
     for (const RuleSetSpec& set : code.ruleSets) {
       append16(sets, set.matchLen);
       append16(sets, static_cast<int>(set.rules.size()));
@@ -82,10 +86,16 @@ inline QByteArray writeRules(const std::vector<CallingCode>& codes) {
         sets.append('\0');                                 // prefixLen
         sets.append(static_cast<char>(rule.flag12));
         sets.append('\0');                                 // flag13
-        append16(sets, static_cast<int>(pool.size()));
-        pool.append(rule.format.toUtf8()).append('\0');
+        auto [it, added] = poolOffsets.try_emplace(rule.format, static_cast<int>(pool.size()));
+        if (added)
+          pool.append(rule.format.toUtf8()).append('\0');
+        if (it->second > 0xFFFF)
+          return {};
+        append16(sets, it->second);
       }
     }
+    if (table > 0xFFFF || sets.size() > 0xFFFF)
+      return {};
     put16(block, 0, static_cast<int>(table));
     put16(block, 4, static_cast<int>(sets.size()));
     put16(block, 8, static_cast<int>(code.ruleSets.size()));

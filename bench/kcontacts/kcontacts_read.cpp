@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,16 +26,20 @@ int main(int argc, char** argv) {
   const QByteArray bytes = file.readAll();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   KContacts::VCardConverter converter;
-  double best = 1e300;
+  std::vector<double> times;
   int cards = 0;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const auto list = converter.parseVCards(bytes);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     cards = list.size();
-    best = std::min(best, took.count());
+    times.push_back(took.count());
   }
-  std::printf("kcontacts_read: %d cards, %.1f ms, %.1f MB/s\n", cards, best * 1000.0,
-              bytes.size() / best / 1e6);
+  // The median, as the Vcardine benchmark reports it: on a shared machine the best run
+  // of one program against the median of the other would favour the first.
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  std::printf("kcontacts_read: %d cards, %.1f ms, %.1f MB/s (median of %d)\n", cards, median * 1000.0,
+              bytes.size() / median / 1e6, runs);
   return 0;
 }
