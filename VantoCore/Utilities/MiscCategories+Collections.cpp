@@ -1,6 +1,7 @@
 #include "VantoCore/Utilities/MiscCategories+Collections.h"
 
 #include "Fundex/DispatchQueue/DispatchHelpers.h"
+#include "VantoCore/Logging/Logging.h"
 #include "basis/values/Value.h"
 
 namespace zentact {
@@ -37,6 +38,10 @@ void replaceStringListEntry(QStringList& list, qsizetype index, const QString& t
   while (index >= list.size())
     list.append(QStringLiteral(""));
   list[index] = text.isNull() ? QStringLiteral("") : text;
+}
+
+void printStackTrace() {
+  logError([] { return u"Stack Trace:\n"_qs + getCallStack(); });
 }
 
 bool catchException(const std::function<void()>& block, basis::Error* error) {

@@ -6,6 +6,7 @@
 // meaningful. The helpers take no lock: they have the thread rules of the collection
 // they are given.
 
+#include "basis/archive/KeyedUnarchiver.h"
 #include "basis/core/Error.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zentact {
@@ -59,6 +61,20 @@ std::optional<T> objectForCaseInsensitiveKey(const QMap<QString, T>& map, const 
 // failure reason and the call stack; for anything else the domain
 // "ForeignExceptionDomain", code -1, a fixed description.
 bool catchException(const std::function<void()>& block, basis::Error* error = nullptr);
+
+// The keyed archive's root object of type T, or none when the data is no such archive
+// or unarchiving throws (a damaged archive from another machine must not stop the caller).
+template <typename T>
+std::shared_ptr<T> unarchiveObjectWithDataSafely(const QByteArray& data, const QStringList& allowedClasses) {
+  try {
+    return basis::KeyedUnarchiver::unarchivedObject<T>(data, allowedClasses);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Logs "Stack Trace:" and the calling thread's call stack at error level.
+void printStackTrace();
 
 // The failure-reason key of the error user info.
 inline constexpr const char* kLocalizedFailureReasonErrorKey = "NSLocalizedFailureReason";

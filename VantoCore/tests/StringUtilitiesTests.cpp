@@ -113,3 +113,8 @@ TEST(Collections, CatchExceptionMakesAnError) {
   EXPECT_FALSE(catchException([] { throw 42; }, &error));
   EXPECT_EQ(error.code(), -1);
 }
+
+TEST(Collections, UnarchiveSafelyGivesNoneForDamagedData) {
+  EXPECT_EQ(unarchiveObjectWithDataSafely<basis::Value>(QByteArray("not an archive"), {}), nullptr);
+  printStackTrace();  // logs, never throws
+}

@@ -31,11 +31,6 @@ AuthScheme schemeFromName(const QString& name) {
   return AuthScheme::Other;
 }
 
-bool isTokenChar(QChar c) {
-  if (c.unicode() > 126 || c.unicode() <= 32) return false;
-  return !QStringLiteral("()<>@,;:\\\"/[]?={}").contains(c);
-}
-
 bool isToken68Char(QChar c) {
   const char16_t u = c.unicode();
   if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
@@ -52,7 +47,7 @@ struct Scanner {
   bool atEnd() const { return i >= s.size(); }
   QString token() {
     const qsizetype start = i;
-    while (i < s.size() && isTokenChar(s[i])) ++i;
+    while (i < s.size() && isHTTPTokenChar(s[i])) ++i;
     return s.mid(start, i - start);
   }
   QString quoted() { // at the opening quote

@@ -2,6 +2,18 @@
 
 namespace net {
 
+bool isHTTPTokenChar(QChar c) {
+  if (c.unicode() <= 32 || c.unicode() >= 127) return false;
+  return !QStringLiteral("()<>@,;:\\\"/[]?={}").contains(c);
+}
+
+bool isHTTPToken(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text)
+    if (!isHTTPTokenChar(c)) return false;
+  return true;
+}
+
 namespace {
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 }

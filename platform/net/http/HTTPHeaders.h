@@ -16,6 +16,12 @@
 
 namespace net {
 
+// A character of an HTTP token (method, field name, scheme): visible ASCII except
+// the separators of RFC 9110 section 5.6.2.
+bool isHTTPTokenChar(QChar c);
+// A non-empty run of token characters.
+bool isHTTPToken(const QString& text);
+
 class HTTPHeaders {
 public:
   using Field = std::pair<QString, QString>;

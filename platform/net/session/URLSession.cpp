@@ -116,6 +116,11 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     setState(*rec, URLSessionTask::State::Running);
     if (invalidated) return finish(id, makeURLError(URLError::Cancelled, urlText(*rec)));
     const URLRequest& req = rec->task->originalRequest();
+    if (auto malformed = malformedRequest(req)) {
+      basis::Error error = makeURLError(URLError::Unknown, urlText(*rec));
+      error.userInfo().insert(QString::fromUtf8(basis::kLocalizedDescriptionKey), *malformed);
+      return finish(id, error);
+    }
     if (const auto& file = req.httpBodyFile(); file && !QFileInfo(*file).isReadable())
       return finish(id, makeURLError(URLError::FileDoesNotExist, urlText(*rec)));
     if (rec->kind == TaskRecord::Kind::Download && !openDownloadFile(*rec))
@@ -402,6 +407,18 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     });
   }
 
+  // A method or header field that would end the line it is written on lets whoever
+  // supplied it write further fields or requests: such a request is refused.
+  static std::optional<QString> malformedRequest(const URLRequest& req) {
+    if (!isHTTPToken(req.httpMethod())) return QStringLiteral("The request method is not a valid token.");
+    for (const auto& [name, value] : req.headers().fields()) {
+      if (!isHTTPToken(name)) return QStringLiteral("A request header field name is not a valid token.");
+      if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) || value.contains(QChar(0)))
+        return QStringLiteral("A request header field value holds a line break.");
+    }
+    return std::nullopt;
+  }
+
   // ---- time-outs
 
   void touch(TaskRecord& rec) { rec.lastActivity = monotonicNow(); }
@@ -437,7 +454,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     const QString path = QDir(QDir::tempPath())
                              .filePath(QStringLiteral("net-download-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     rec.file = std::make_unique<QFile>(path);
-    return rec.file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    // The body may be private (cards, tokens): only the owner may read it.
+    return rec.file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
 
   void setState(TaskRecord& rec, URLSessionTask::State state) {

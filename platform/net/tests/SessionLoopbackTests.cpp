@@ -175,6 +175,8 @@ TEST_F(SessionLoopback, SlowBodiesStreamInPiecesAndDownloadsLandInAFile) {
                                          QFile f(file);
                                          EXPECT_TRUE(f.open(QIODevice::ReadOnly));
                                          downloaded = f.readAll();
+                                         EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup))
+                                             << "a download is private to its owner";
                                          path = file;
                                          done = true;
                                        });

@@ -284,3 +284,33 @@ TEST_F(SessionScripted, InvalidatingEndsEveryTaskOnce) {
   loop.drain();
   EXPECT_EQ(late->errorCode(), URLError::Cancelled);
 }
+
+TEST_F(SessionScripted, RequestsThatWouldSmuggleLinesAreRefused) {
+  transport->setHandler([](const TransportRequest&) { return ok(); });
+  struct Row {
+    const char* why;
+    QString method;
+    QString name;
+    QString value;
+  };
+  const Row rows[] = {
+      {"line break in a value", "GET", "X-Name", "a\r\nCookie: stolen"},
+      {"bare line feed in a value", "GET", "X-Name", "a\nb"},
+      {"separator in a name", "GET", "X Name", "a"},
+      {"method with a space", "GET / HTTP/1.1\r\nHost: evil", "X-Name", "a"},
+      {"empty method", "", "X-Name", "a"},
+  };
+  for (const Row& row : rows) {
+    URLRequest r = req();
+    r.setHttpMethod(row.method);
+    r.setValue(row.value, row.name);
+    auto result = run(r);
+    ASSERT_TRUE(result->done) << row.why;
+    EXPECT_EQ(result->errorCode(), URLError::Unknown) << row.why;
+  }
+  EXPECT_TRUE(transport->requests().isEmpty());
+  URLRequest fine = req();
+  fine.setHttpMethod("PROPFIND");
+  fine.setValue("\"quoted\", tab\tand unicode \u00e9", "X-Fine");
+  EXPECT_EQ(run(fine)->status(), 200);
+}
