@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include <array>
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -11,55 +10,24 @@ namespace zentact {
 
 namespace {
 
-const QString kFontAttribute = QStringLiteral("NSFont");
-const QString kColorAttribute = QStringLiteral("NSColor");
-const QString kUnderlineAttribute = QStringLiteral("NSUnderline");
-const QString kParagraphStyleAttribute = QStringLiteral("NSParagraphStyle");
-
 // The system font at 12 points and the system link colour, in their stored forms.
 const QString kDefaultLinkFont = QStringLiteral("r/12");
 const QString kDefaultLinkColor = QStringLiteral("#FF0068DA");
 
-std::optional<std::array<int, 4>> colorComponents(const basis::Value& value) {
-  const auto text = value.toString();
-  if (!value.isString() || !text || text->size() != 9 || !text->startsWith(u'#')) return std::nullopt;
-  std::array<int, 4> components{};
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    components[i] = text->mid(1 + 2 * i, 2).toInt(&ok, 16);
-    if (!ok) return std::nullopt;
-  }
-  return components;
-}
-
-std::optional<std::pair<QString, double>> fontParts(const basis::Value& value) {
-  if (!value.isString()) return std::nullopt;
-  const QString text = *value.toString();
-  const qsizetype slash = text.lastIndexOf(u'/');
-  if (slash < 0) return std::pair{text, 0.0};
-  bool ok = false;
-  const double size = text.mid(slash + 1).toDouble(&ok);
-  if (!ok) return std::pair{text, 0.0};
-  return std::pair{text.left(slash), size};
-}
-
 // The five presentation attributes other than the link.
 const std::array<QString, 5>& presentationAttributes() {
-  static const std::array<QString, 5> names{kColorAttribute, kUnderlineAttribute, kFontAttribute, kCursorAttribute,
+  static const std::array<QString, 5> names{kForegroundColorAttribute, kUnderlineStyleAttribute, kFontAttribute, kCursorAttribute,
                                             kParagraphStyleAttribute};
   return names;
 }
 
 basis::AttributedString::Attributes linkAttributes(const QString& link, const basis::Value& font,
                                                    const basis::Value& color) {
-  basis::Value::Dictionary paragraph{{QStringLiteral("alignment"), QStringLiteral("natural")},
-                                     {QStringLiteral("headIndent"), 0.0},
-                                     {QStringLiteral("lineSpacing"), 0.0},
-                                     {QStringLiteral("lineHeightMultiple"), 0.0},
-                                     {QStringLiteral("lineBreakMode"), QStringLiteral("charWrapping")}};
+  basis::Value::Dictionary paragraph = defaultParagraphStyle();
+  paragraph.insert(QStringLiteral("lineBreakMode"), QStringLiteral("charWrapping"));
   return {{kLinkAttribute, link},
-          {kColorAttribute, color},
-          {kUnderlineAttribute, 1},
+          {kForegroundColorAttribute, color},
+          {kUnderlineStyleAttribute, 1},
           {kFontAttribute, font},
           {kCursorAttribute, kPointingHandCursor},
           {kParagraphStyleAttribute, paragraph}};
@@ -67,31 +35,11 @@ basis::AttributedString::Attributes linkAttributes(const QString& link, const ba
 
 bool presentationValueMatches(const QString& name, const basis::Value& a, const basis::Value& b) {
   if (name == kFontAttribute) return DXFontEqualLoose(a, b);
-  if (name == kColorAttribute) return DXColorEqualLoose(a, b);
+  if (name == kForegroundColorAttribute) return DXColorEqualLoose(a, b);
   return a == b;
 }
 
 } // namespace
-
-bool DXColorEqualLoose(const basis::Value& a, const basis::Value& b) {
-  if (a == b) return true;
-  const auto left = colorComponents(a);
-  const auto right = colorComponents(b);
-  if (!left || !right) return false;
-  // 0.004 of the unit range is one step of 255.
-  for (int i = 0; i < 4; ++i) {
-    if (std::abs((*left)[i] - (*right)[i]) > 1) return false;
-  }
-  return true;
-}
-
-bool DXFontEqualLoose(const basis::Value& a, const basis::Value& b) {
-  if (a == b) return true;
-  const auto left = fontParts(a);
-  const auto right = fontParts(b);
-  if (!left || !right || left->first.isEmpty() || left->first != right->first) return false;
-  return std::abs(left->second - right->second) <= 0.01;
-}
 
 QStringList findAndReplaceKnownURLsToFriendlyLinks(basis::AttributedString& text, std::optional<basis::Value> font,
                                                    std::optional<basis::Value> color,

@@ -6,6 +6,7 @@
 // text, colours as "#AARRGGBB", paragraph styles as dictionaries). Plain functions on
 // values the caller owns; any thread.
 
+#include "VantoCore/Text/AttributedStyling.h"
 #include "basis/values/AttributedString.h"
 
 #include <QHash>
@@ -18,17 +19,8 @@
 
 namespace zentact {
 
-inline const QString kLinkAttribute = QStringLiteral("NSLink");
-inline const QString kCursorAttribute = QStringLiteral("NSCursor");
 // The cursor value of a friendly link.
 inline const QString kPointingHandCursor = QStringLiteral("pointingHand");
-
-// Whether two stored colours ("#AARRGGBB") are the same colour within 0.004 per
-// component; equal values always are.
-bool DXColorEqualLoose(const basis::Value& a, const basis::Value& b);
-// Whether two stored fonts ("name" or "name/size") name the same font with sizes within
-// 0.01 points; equal values always are. A name without size is at the default size.
-bool DXFontEqualLoose(const basis::Value& a, const basis::Value& b);
 
 // From a link text to its friendly label: empty leaves the link alone, the link itself
 // styles it but keeps its text.
