@@ -310,4 +310,30 @@ void colorizeSearchWords(basis::AttributedString& text, const QStringList& words
   }
 }
 
+basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::AttributedString& text,
+                                                            const basis::Value& font,
+                                                            const LineHeightProvider& lineHeight) {
+  if (!containsEmoji(text.string())) return text;
+  double height = std::ceil(lineHeight(font));
+  std::vector<basis::TextRange> emojiRuns;
+  for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
+    if (value.isNull()) continue;
+    const QString name = fontName(value);
+    if (name == u"Apple Color Emoji" || name.startsWith(u"Apple Color Emoji-") || name == u"AppleColorEmoji") {
+      emojiRuns.push_back(range);
+    } else {
+      height = std::max(height, std::ceil(lineHeight(value)));
+    }
+  }
+  basis::AttributedString result = text;
+  for (const auto& range : emojiRuns) result.addAttribute(kFontAttribute, font, range);
+  for (const auto& [value, range] : runsOf(text, kParagraphStyleAttribute, text.fullRange())) {
+    auto style = value.isDictionary() ? *value.toDictionary() : defaultParagraphStyle();
+    style.insert(QStringLiteral("minimumLineHeight"), height);
+    style.insert(QStringLiteral("maximumLineHeight"), height);
+    result.addAttribute(kParagraphStyleAttribute, style, range);
+  }
+  return result;
+}
+
 } // namespace zentact

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zentact {
@@ -93,5 +94,15 @@ void appendLink(basis::AttributedString& text, const std::optional<QString>& lin
                 const std::optional<QString>& displayString, const basis::AttributedString::Attributes& attributes);
 // Highlights every occurrence of each word, ignoring case and diacritics.
 void colorizeSearchWords(basis::AttributedString& text, const QStringList& words, bool darkMode);
+
+// A font's default line height in points, from the caller's font metrics (this library
+// has no font database).
+using LineHeightProvider = std::function<double(const basis::Value& font)>;
+// The text unchanged when it holds no emoji; else a copy whose colour-emoji runs take
+// font and whose paragraphs all get the same minimum and maximum line height: the
+// largest default line height, rounded up, of font and the text's other fonts.
+basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::AttributedString& text,
+                                                            const basis::Value& font,
+                                                            const LineHeightProvider& lineHeight);
 
 } // namespace zentact

@@ -113,3 +113,23 @@ TEST(AttributedStyling, QueriesAndAppending) {
   colorizeSearchWords(search, {u"cafe"_qs}, false);
   EXPECT_EQ(countOfAttributes(search), 3) << "case and diacritics are ignored";
 }
+
+TEST(AttributedStyling, UniformEmojiLineHeight) {
+  const auto heights = [](const basis::Value& font) { return font == basis::Value(u"Big/20"_qs) ? 23.2 : 15.4; };
+  const basis::AttributedString plain(u"no emoji"_qs, {{kFontAttribute, u"Big/20"_qs}});
+  EXPECT_EQ(normalizedForUniformEmojiLineHeight(plain, kDefaultFont, heights), plain);
+
+  basis::AttributedString text(u"😀 hi\nyo"_qs, {{kFontAttribute, u"Apple Color Emoji/13"_qs}});
+  text.addAttribute(kFontAttribute, u"Big/20"_qs, {3, 2});
+  text.removeAttribute(kFontAttribute, {5, 3});
+  text.addAttribute(kParagraphStyleAttribute, defaultParagraphStyle(), {6, 2});
+  const auto result = normalizedForUniformEmojiLineHeight(text, kDefaultFont, heights);
+  EXPECT_EQ(result.string(), text.string());
+  EXPECT_EQ(result.attribute(kFontAttribute, 0), kDefaultFont) << "the emoji run takes the given font";
+  EXPECT_EQ(result.attribute(kFontAttribute, 3), basis::Value(u"Big/20"_qs));
+  for (qsizetype i : {0, 7}) {
+    const auto style = *result.attribute(kParagraphStyleAttribute, i).toDictionary();
+    EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(24.0)) << "the tallest font, rounded up";
+    EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(24.0));
+  }
+}
