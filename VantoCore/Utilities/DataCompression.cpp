@@ -79,4 +79,16 @@ bool uncompress(QByteArray& data) {
   return true;
 }
 
+bool kernelModuleListingMatches(const QString& listing, const QStringList& names) {
+  return std::any_of(names.begin(), names.end(), [&](const QString& name) {
+    return !name.isEmpty() && listing.contains(name, Qt::CaseInsensitive);
+  });
+}
+
+bool matchingKernelExtensions(const QStringList& names) {
+  QFile modules(QStringLiteral("/proc/modules"));
+  if (!modules.open(QIODevice::ReadOnly)) return false;
+  return kernelModuleListingMatches(QString::fromLatin1(modules.readAll()), names);
+}
+
 } // namespace zentact

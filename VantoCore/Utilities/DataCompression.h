@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,5 +31,11 @@ bool writeUncompressedDataToFile(const QByteArray& frame, const QString& path);
 // Replace the data by its frame or its inflated bytes; false (data unchanged) on failure.
 bool compress(QByteArray& data);
 bool uncompress(QByteArray& data);
+
+// Whether any of the names occurs (literally, ignoring case) in the list of loaded kernel
+// modules ("/proc/modules"); false when the list cannot be read.
+bool matchingKernelExtensions(const QStringList& names);
+// The same test on a given module listing.
+bool kernelModuleListingMatches(const QString& listing, const QStringList& names);
 
 } // namespace zentact

@@ -10,6 +10,23 @@ bool caseInsensitiveContainsString(const QStringList& list, const QString& text)
   return !text.isNull() && list.contains(text, Qt::CaseInsensitive);
 }
 
+bool caseInsensitiveContainsString(const QSet<QString>& set, const QString& text) {
+  return !text.isNull() && std::any_of(set.begin(), set.end(), [&](const QString& member) {
+           return member.compare(text, Qt::CaseInsensitive) == 0;
+         });
+}
+
+void caseInsensitiveSort(QStringList& list) { list.sort(Qt::CaseInsensitive); }
+
+void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key, const basis::Value& value) {
+  if (key.isNull()) return;
+  if (value.isNull()) {
+    dictionary.remove(key);
+  } else {
+    dictionary.insert(key, value);
+  }
+}
+
 QStringList arrayByRemovingEmptiesInStringList(const QStringList& list) {
   QStringList result;
   for (const auto& entry : list)

@@ -8,9 +8,11 @@
 
 #include "basis/archive/KeyedUnarchiver.h"
 #include "basis/core/Error.h"
+#include "basis/values/Value.h"
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,33 @@ void addStringListEntry(QStringList& list, const QString& text);
 void insertStringListEntry(QStringList& list, const QString& text, qsizetype index);
 // Pads with empty strings while the index is not below the count, then replaces.
 void replaceStringListEntry(QStringList& list, qsizetype index, const QString& text);
+
+// Whether some member equals the text ignoring case; false for a null text.
+bool caseInsensitiveContainsString(const QSet<QString>& set, const QString& text);
+// Sorts in place ignoring case.
+void caseInsensitiveSort(QStringList& list);
+
+// The members common to both lists, duplicates removed, in no particular order.
+template <typename T>
+QList<T> arrayByIntersectingArray(const QList<T>& list, const QList<T>& other) {
+  return QSet<T>(list.begin(), list.end()).intersect(QSet<T>(other.begin(), other.end())).values();
+}
+
+// Whether any element of other is in the list.
+template <typename T>
+bool containsObjectInArray(const QList<T>& list, const QList<T>& other) {
+  return std::any_of(other.begin(), other.end(), [&](const T& element) { return list.contains(element); });
+}
+
+// Removes element 0 when there is one.
+template <typename T>
+void removeFirstObject(QList<T>& list) {
+  if (!list.isEmpty()) list.removeFirst();
+}
+
+// Sets the value under the key, or removes the key for a null value; a null key changes
+// nothing.
+void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key, const basis::Value& value);
 
 // Lists longer than this are left unsorted by limitedSort (sorting them would stall the caller).
 inline constexpr qsizetype kLimitedSortMaximum = 200;

@@ -113,3 +113,37 @@ bool SSLUtilities::removeAllPasswordItemsOwnedByApp() {
 }
 
 } // namespace zentact
+
+namespace zentact {
+
+void SSLUtilities::handleTrustedProtectionSpace(const std::optional<net::ProtectionSpace>& protectionSpace, bool,
+                                                const std::optional<net::Credential>& credential,
+                                                const TrustCompletion& completion) {
+  using net::ChallengeDisposition;
+  if (!protectionSpace) {
+    logWarn("WebDAVClient: No protection space found");
+    completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
+    return;
+  }
+  if (!protectionSpace->serverTrust) {
+    logWarn("WebDAVClient: No server trust information is available");
+    completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
+    return;
+  }
+  const net::ServerTrust& trust = *protectionSpace->serverTrust;
+  if (!trust.evaluationError.isEmpty())
+    logWarn([&] { return u"WebDAVClient: Error %1 evaluating trust"_qs.arg(trust.evaluationError); });
+  if (!trust.trustedBySystem || trust.certificateChain.isEmpty()) {
+    completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
+    return;
+  }
+  if (credential) {
+    logDetailed("WebDAVClient: trusted server, using overriden credentials");
+    completion(ChallengeDisposition::UseCredential, credential);
+    return;
+  }
+  logDetailed([&] { return u"WebDAVClient: trusted server: %1, default credentials"_qs.arg(protectionSpace->host); });
+  completion(ChallengeDisposition::UseCredential, net::Credential::trustCertificate(trust.leafCertificateSha256()));
+}
+
+} // namespace zentact

@@ -6,6 +6,8 @@
 // Any thread; every call goes to the keychains installed in platform/secrets (tests
 // install in-memory ones). Values never reach the log.
 
+#include "net/http/Authentication.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,15 @@ public:
   static bool removeGenericPasswordFromKeychain(const QString& service, const QString& account);
   // Deletes every item whose service starts with the application name; always true.
   static bool removeAllPasswordItemsOwnedByApp();
+
+  using TrustCompletion = std::function<void(net::ChallengeDisposition, std::optional<net::Credential>)>;
+  // Answers a server-trust challenge: a chain the system trusts is used with the given
+  // credential, or else with the server's own certificate pinned by its SHA-256; any
+  // other chain gets default handling, so an untrusted server is refused. There is no
+  // answer that accepts any certificate. rememberAnswer has no effect.
+  static void handleTrustedProtectionSpace(const std::optional<net::ProtectionSpace>& protectionSpace,
+                                           bool rememberAnswer, const std::optional<net::Credential>& credential,
+                                           const TrustCompletion& completion);
 };
 
 } // namespace zentact

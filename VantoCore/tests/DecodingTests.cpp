@@ -139,3 +139,19 @@ TEST(CompressedFrame, RoundTripsAndRefusesDamage) {
   EXPECT_EQ(out.readAll(), text);
   EXPECT_EQ(compressedDataWithFile(dir + u"/missing"_qs), std::nullopt);
 }
+
+TEST(KernelModules, MatchesNamesIgnoringCase) {
+  const QString listing = u"snd_hda_intel 61440 2 - Live 0x0\nVBoxDrv 626688 0 - Live 0x0\n"_qs;
+  struct Row {
+    QStringList names;
+    bool matches;
+    const char* proves;
+  } rows[] = {
+      {{u"vboxdrv"_qs}, true, "case is ignored"},
+      {{u"nvidia"_qs, u"HDA_intel"_qs}, true, "any name matches, also inside a longer one"},
+      {{u"nvidia"_qs}, false, "a missing module"},
+      {{QString()}, false, "an empty name matches nothing"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(kernelModuleListingMatches(listing, row.names), row.matches) << row.proves;
+  EXPECT_FALSE(matchingKernelExtensions({})) << "no names, no match";
+}

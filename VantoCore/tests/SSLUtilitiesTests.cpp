@@ -55,3 +55,46 @@ TEST(SSLUtilities, RemoveAllKeepsOtherServices) {
   EXPECT_EQ(k.group->items(), (QList<secrets::ItemIdentity>{{u"Other"_qs, u"c"_qs}}));
   EXPECT_TRUE(k.legacy->items().isEmpty());
 }
+
+TEST(SSLUtilities, ServerTrustNeverAcceptsAnUntrustedChain) {
+  net::ProtectionSpace space;
+  space.host = u"dav.example.com"_qs;
+  space.serverTrust = net::ServerTrust{{QByteArray("leaf-der")}, true, QString()};
+  net::ProtectionSpace untrusted = space;
+  untrusted.serverTrust->trustedBySystem = false;
+  untrusted.serverTrust->evaluationError = u"self-signed certificate"_qs;
+  net::ProtectionSpace noTrust = space;
+  noTrust.serverTrust.reset();
+  const auto given = net::Credential::user(u"anna"_qs, u"pw"_qs);
+
+  struct Row {
+    std::optional<net::ProtectionSpace> space;
+    std::optional<net::Credential> credential;
+    net::ChallengeDisposition disposition;
+    std::optional<net::Credential::Kind> kind;
+    const char* proves;
+  } rows[] = {
+      {std::nullopt, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt, "no space"},
+      {noTrust, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt, "no trust data"},
+      {untrusted, given, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt,
+       "an untrusted chain is refused even with a credential"},
+      {space, given, net::ChallengeDisposition::UseCredential, net::Credential::Kind::UserPassword,
+       "a trusted chain uses the given credential"},
+      {space, std::nullopt, net::ChallengeDisposition::UseCredential, net::Credential::Kind::TrustedCertificate,
+       "a trusted chain without credential pins its own certificate"},
+  };
+  for (const auto& row : rows) {
+    std::optional<net::ChallengeDisposition> disposition;
+    std::optional<net::Credential> answered;
+    SSLUtilities::handleTrustedProtectionSpace(row.space, false, row.credential,
+                                               [&](net::ChallengeDisposition d, std::optional<net::Credential> c) {
+                                                 disposition = d;
+                                                 answered = c;
+                                               });
+    EXPECT_EQ(disposition, row.disposition) << row.proves;
+    EXPECT_EQ(answered ? std::optional(answered->kind()) : std::nullopt, row.kind) << row.proves;
+    if (row.kind == net::Credential::Kind::TrustedCertificate) {
+      EXPECT_EQ(answered->certificateSha256(), space.serverTrust->leafCertificateSha256()) << row.proves;
+    }
+  }
+}

@@ -89,7 +89,7 @@ TEST(Collections, StringListsAndLookups) {
   EXPECT_EQ(list.size(), 5);
   removeEmptiesInStringList(list);
   EXPECT_EQ(list, QStringList{u"y"_qs});
-  EXPECT_TRUE(caseInsensitiveContainsString({u"Work"_qs}, u"WORK"_qs));
+  EXPECT_TRUE(caseInsensitiveContainsString(QStringList{u"Work"_qs}, u"WORK"_qs));
 
   QList<int> big;
   for (int i = 201; i > 0; --i)
@@ -117,4 +117,27 @@ TEST(Collections, CatchExceptionMakesAnError) {
 TEST(Collections, UnarchiveSafelyGivesNoneForDamagedData) {
   EXPECT_EQ(unarchiveObjectWithDataSafely<basis::Value>(QByteArray("not an archive"), {}), nullptr);
   printStackTrace();  // logs, never throws
+}
+
+TEST(CollectionHelpers, SetsListsAndDictionaries) {
+  EXPECT_TRUE(caseInsensitiveContainsString(QSet<QString>{u"Work"_qs}, u"WORK"_qs));
+  EXPECT_FALSE(caseInsensitiveContainsString(QSet<QString>{u""_qs}, QString())) << "a null text is never contained";
+  QStringList names{u"bob"_qs, u"Anna"_qs, u"carl"_qs};
+  caseInsensitiveSort(names);
+  EXPECT_EQ(names, (QStringList{u"Anna"_qs, u"bob"_qs, u"carl"_qs}));
+
+  auto common = arrayByIntersectingArray(QList<int>{1, 2, 2, 3}, QList<int>{2, 3, 3, 4});
+  std::sort(common.begin(), common.end());
+  EXPECT_EQ(common, (QList<int>{2, 3})) << "duplicates removed";
+  EXPECT_TRUE(containsObjectInArray(QList<int>{1, 2}, QList<int>{5, 2}));
+  EXPECT_FALSE(containsObjectInArray(QList<int>{1, 2}, QList<int>{}));
+  QList<int> list;
+  removeFirstObject(list);
+  EXPECT_TRUE(list.isEmpty()) << "an empty list stays empty";
+
+  basis::Value::Dictionary dictionary{{u"a"_qs, 1}};
+  setObjectIfNotNil(dictionary, QString(), 2);
+  setObjectIfNotNil(dictionary, u"b"_qs, 2);
+  setObjectIfNotNil(dictionary, u"a"_qs, basis::Value());
+  EXPECT_EQ(dictionary, (basis::Value::Dictionary{{u"b"_qs, 2}})) << "null key ignored, null value removes";
 }
