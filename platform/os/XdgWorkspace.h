@@ -32,7 +32,7 @@ struct XdgDirectories {
   // XDG_CURRENT_DESKTOP entries, lower-cased.
   QStringList desktops;
   QString procRoot = QStringLiteral("/proc");
-  // From the XDG_* variables with the specification's defaults.
+  // From the XDG_* variables, with the XDG base-directory defaults where unset.
   static XdgDirectories fromEnvironment();
 };
 
