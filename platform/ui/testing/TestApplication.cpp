@@ -13,7 +13,9 @@ void ensureApplication() {
   static int argc = 1;
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
+  // Never destroyed: among the exit-time destructors its teardown crashes in Qt's
+  // input devices.
+  new QApplication(argc, argv);
 }
 
 } // namespace ui::testing
