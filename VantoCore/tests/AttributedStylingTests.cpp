@@ -186,6 +186,19 @@ TEST_F(AttributedStyling, FixingSubstitutesFontsAndRemovingRecognisesThem) {
   fixAttributes(text);
   EXPECT_EQ(text, fixedOnce) << "fixing twice changes nothing";
 
+  // One paragraph style per paragraph, the first character's; attachments only on U+FFFC.
+  const basis::Value centred = basis::Value::Dictionary{{u"alignment"_qs, u"center"_qs}};
+  basis::AttributedString paragraphs(u"ab\r\ncd\nef"_qs);
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {1, 3});
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {7, 2});
+  paragraphs.addAttribute(kAttachmentAttribute, QByteArray("png"), {0, 2});
+  paragraphs.append(attributedStringWithImage(QImage(2, 2, QImage::Format_RGB32)));
+  fixAttributes(paragraphs);
+  for (qsizetype i : {0, 3, 4, 5, 6}) EXPECT_TRUE(paragraphs.attribute(kParagraphStyleAttribute, i).isNull()) << i;
+  for (qsizetype i : {7, 8, 9}) EXPECT_EQ(paragraphs.attribute(kParagraphStyleAttribute, i), centred) << i;
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 0).isNull());
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 9).isData());
+
   struct Row {
     QString text;
     basis::Value font;
