@@ -435,8 +435,9 @@ basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::Attribu
   for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
     if (value.isNull()) continue;
     const QString name = storedName(value);
+    // The colour-emoji faces: the one notes written elsewhere name, and this desktop's.
     if (name == u"Apple Color Emoji" || name.startsWith(u"Apple Color Emoji-") ||
-        DXFontPostScriptName(value) == u"AppleColorEmoji") {
+        DXFontPostScriptName(value) == u"AppleColorEmoji" || name == u"Noto Color Emoji") {
       emojiRuns.push_back(range);
     } else {
       height = std::max(height, lineHeight(value));

@@ -144,6 +144,10 @@ TEST_F(AttributedStyling, UniformEmojiLineHeight) {
     EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(tallest)) << "the tallest font's line height";
     EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(tallest));
   }
+
+  const basis::AttributedString desktopEmoji(u"😀"_qs, {{kFontAttribute, u"Noto Color Emoji/13"_qs}});
+  EXPECT_EQ(normalizedForUniformEmojiLineHeight(desktopEmoji, small).attribute(kFontAttribute, 0), small)
+      << "this desktop's colour-emoji face counts too";
 }
 
 TEST_F(AttributedStyling, FontNamesAndLooseEquality) {
