@@ -103,6 +103,22 @@ std::optional<basis::Value> fontShowingFirstCharacter(const QString& text, const
   return attributed::fontValue(spans.first().font);
 }
 
+// The paragraphs of the text, each with its terminator (line feed, carriage return, both
+// together, next line or paragraph separator).
+std::vector<basis::TextRange> paragraphRanges(const QString& text) {
+  std::vector<basis::TextRange> paragraphs;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c != u'\n' && c != u'\r' && c != u'\u0085' && c != u'\u2029') continue;
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    paragraphs.push_back({start, i + 1 - start});
+    start = i + 1;
+  }
+  if (start < text.size()) paragraphs.push_back({start, text.size() - start});
+  return paragraphs;
+}
+
 // The runs of one attribute over the range, collected before any change.
 std::vector<std::pair<basis::Value, basis::TextRange>> runsOf(const basis::AttributedString& text, const QString& name,
                                                               basis::TextRange range) {
@@ -215,6 +231,7 @@ basis::AttributedString attributedStringWithImage(const QImage& image) {
 }
 
 void fixAttributes(basis::AttributedString& text) {
+  // Fonts: characters the run's font lacks go to the font the system shows them in.
   const basis::Value systemFont = attributed::fontValue(fonts::systemFont(fonts::defaultFontSize()));
   for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
     const basis::Value own = value.isNull() ? systemFont : value;
@@ -224,6 +241,22 @@ void fixAttributes(basis::AttributedString& text) {
       const basis::TextRange substituted{range.location + span.location, span.length};
       text.addAttribute(kFontAttribute, attributed::fontValue(span.font), substituted);
       text.addAttribute(kOriginalFontAttribute, own, substituted);
+    }
+  }
+  // Paragraph styles: a paragraph has one, that of its first character.
+  for (const basis::TextRange& paragraph : paragraphRanges(text.string())) {
+    const basis::Value style = text.attribute(kParagraphStyleAttribute, paragraph.location);
+    if (style.isNull()) {
+      text.removeAttribute(kParagraphStyleAttribute, paragraph);
+    } else {
+      text.addAttribute(kParagraphStyleAttribute, style, paragraph);
+    }
+  }
+  // Attachments: only the attachment character holds one.
+  for (const auto& [value, range] : runsOf(text, kAttachmentAttribute, text.fullRange())) {
+    if (value.isNull()) continue;
+    for (qsizetype i = range.location; i < range.location + range.length; ++i) {
+      if (text.string()[i] != attributed::kAttachmentCharacter) text.removeAttribute(kAttachmentAttribute, {i, 1});
     }
   }
 }
@@ -402,8 +435,9 @@ basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::Attribu
   for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
     if (value.isNull()) continue;
     const QString name = storedName(value);
+    // The colour-emoji faces: the one notes written elsewhere name, and this desktop's.
     if (name == u"Apple Color Emoji" || name.startsWith(u"Apple Color Emoji-") ||
-        DXFontPostScriptName(value) == u"AppleColorEmoji") {
+        DXFontPostScriptName(value) == u"AppleColorEmoji" || name == u"Noto Color Emoji") {
       emojiRuns.push_back(range);
     } else {
       height = std::max(height, lineHeight(value));

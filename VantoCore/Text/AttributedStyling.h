@@ -73,9 +73,10 @@ double textViewMaxWidth(const basis::AttributedString& text);
 // One attachment character holding the image.
 basis::AttributedString attributedStringWithImage(const QImage& image);
 
-// Gives characters the font lacks the font the system shows them in, leaving the run's
-// own font under "NSOriginalFont" (runs without a font are in the system font at the
-// default size).
+// Makes the attributes consistent: characters a run's font lacks get the font the system
+// shows them in, with the run's own font left under "NSOriginalFont" (runs without a
+// font are in the system font at the default size); each paragraph takes the paragraph
+// style of its first character; only attachment characters keep an attachment.
 void fixAttributes(basis::AttributedString& text);
 // Gives uncoloured runs the default colour and, with darkMode given, swaps unreadable
 // near-black (dark) or near-white (light) greys for it; drops table blocks from

@@ -144,6 +144,10 @@ TEST_F(AttributedStyling, UniformEmojiLineHeight) {
     EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(tallest)) << "the tallest font's line height";
     EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(tallest));
   }
+
+  const basis::AttributedString desktopEmoji(u"😀"_qs, {{kFontAttribute, u"Noto Color Emoji/13"_qs}});
+  EXPECT_EQ(normalizedForUniformEmojiLineHeight(desktopEmoji, small).attribute(kFontAttribute, 0), small)
+      << "this desktop's colour-emoji face counts too";
 }
 
 TEST_F(AttributedStyling, FontNamesAndLooseEquality) {
@@ -185,6 +189,19 @@ TEST_F(AttributedStyling, FixingSubstitutesFontsAndRemovingRecognisesThem) {
   const basis::AttributedString fixedOnce = text;
   fixAttributes(text);
   EXPECT_EQ(text, fixedOnce) << "fixing twice changes nothing";
+
+  // One paragraph style per paragraph, the first character's; attachments only on U+FFFC.
+  const basis::Value centred = basis::Value::Dictionary{{u"alignment"_qs, u"center"_qs}};
+  basis::AttributedString paragraphs(u"ab\r\ncd\nef"_qs);
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {1, 3});
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {7, 2});
+  paragraphs.addAttribute(kAttachmentAttribute, QByteArray("png"), {0, 2});
+  paragraphs.append(attributedStringWithImage(QImage(2, 2, QImage::Format_RGB32)));
+  fixAttributes(paragraphs);
+  for (qsizetype i : {0, 3, 4, 5, 6}) EXPECT_TRUE(paragraphs.attribute(kParagraphStyleAttribute, i).isNull()) << i;
+  for (qsizetype i : {7, 8, 9}) EXPECT_EQ(paragraphs.attribute(kParagraphStyleAttribute, i), centred) << i;
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 0).isNull());
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 9).isData());
 
   struct Row {
     QString text;
