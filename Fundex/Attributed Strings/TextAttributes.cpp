@@ -2,6 +2,9 @@
 
 #include "Fundex/Font/FontStringForm.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace zentact::attributed {
 namespace {
 
@@ -31,6 +34,27 @@ std::optional<QColor> colorFromValue(const basis::Value& value) {
   const QColor color = QColor::fromString(*text);
   if (!color.isValid()) return std::nullopt;
   return color;
+}
+
+basis::Value attachmentValue(const QImage& image) {
+  QByteArray png;
+  if (!image.isNull()) {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+  }
+  return png;
+}
+
+std::optional<QSize> attachmentImageSize(const basis::Value& value) {
+  const QByteArray* data = value.dataIf();
+  if (!data || data->isEmpty()) return std::nullopt;
+  QBuffer buffer;
+  buffer.setData(*data);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (!size.isValid()) return std::nullopt;
+  return size;
 }
 
 basis::Value paragraphStyleValue(const ParagraphStyle& style) {

@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,38 @@ const WeightEntry* matchingWeight(const QFont& font) {
     if (systemFont(font.pointSizeF(), entry.weight) == font) return &entry;
   }
   return nullptr;
+}
+
+// OpenType "name" table: version, count, string storage offset, then records of
+// platform, encoding, language, name id, length and offset, all big-endian 16-bit.
+QString postScriptNameFromNameTable(const QByteArray& table) {
+  const auto u16 = [&](qsizetype at) {
+    return static_cast<quint16>((static_cast<quint8>(table[at]) << 8) | static_cast<quint8>(table[at + 1]));
+  };
+  constexpr quint16 kPostScriptNameId = 6;
+  if (table.size() < 6) return QString();
+  const qsizetype count = u16(2);
+  const qsizetype storage = u16(4);
+  QString macName;
+  for (qsizetype i = 0; i < count; ++i) {
+    const qsizetype record = 6 + 12 * i;
+    if (record + 12 > table.size()) break;
+    if (u16(record + 6) != kPostScriptNameId) continue;
+    const quint16 platform = u16(record);
+    const qsizetype length = u16(record + 8);
+    const qsizetype start = storage + u16(record + 10);
+    if (start + length > table.size()) continue;
+    if (platform == 0 || platform == 3) {
+      // UTF-16, big-endian.
+      QString name;
+      for (qsizetype at = start; at + 1 < start + length; at += 2) name.append(QChar(u16(at)));
+      if (!name.isEmpty()) return name;
+    } else if (platform == 1 && macName.isEmpty()) {
+      // PostScript names are printable ASCII in every encoding.
+      macName = QString::fromLatin1(table.mid(start, length));
+    }
+  }
+  return macName;
 }
 
 // "%.0f": no decimals, halves to the even neighbour; the same in every locale.
@@ -100,21 +133,52 @@ QString stringRepresentation(const QFont& font) {
 }
 
 QFont fontWithStringRepresentation(const std::optional<QString>& text) {
-  QString name;
+  const StoredFont stored = parseStringRepresentation(text);
+  return namedFont(stored.name, stored.pointSize).value_or(systemFont(stored.pointSize));
+}
+
+StoredFont parseStringRepresentation(const std::optional<QString>& text) {
+  StoredFont stored;
   QString sizeText;
   if (text) {
     const QStringList pieces = text->split(u'/');
-    name = pieces.first();
+    stored.name = pieces.first();
     sizeText = pieces.last();
   }
-  double size = basis::parseReal(sizeText).value_or(0);
-  if (!(size > 1)) size = defaultFontSize();
+  stored.pointSize = basis::parseReal(sizeText).value_or(0);
+  if (!(stored.pointSize > 1)) stored.pointSize = defaultFontSize();
+  return stored;
+}
+
+std::optional<QFont> namedFont(const QString& name, double pointSize) {
   if (name.size() == 1) {
     for (const auto& entry : kWeights) {
-      if (name[0] == entry.code) return systemFont(size, entry.weight);
+      if (name[0] == entry.code) return systemFont(pointSize, entry.weight);
     }
   }
-  return installedFont(name, size).value_or(systemFont(size));
+  return installedFont(name, pointSize);
+}
+
+QString postScriptName(const QFont& font) {
+  return postScriptNameFromNameTable(QRawFont::fromFont(font).fontTable("name"));
+}
+
+FontTraits fontTraits(const QFont& font) {
+  const QString family = font.family();
+  const QString style = font.styleName();
+  FontTraits traits;
+  if (style.isEmpty()) {
+    traits.weight = font.weight();
+    traits.italic = font.style() != QFont::StyleNormal;
+  } else {
+    traits.weight = QFontDatabase::weight(family, style);
+    traits.italic = QFontDatabase::italic(family, style) || style.contains(u"Oblique", Qt::CaseInsensitive);
+  }
+  traits.condensed = (font.stretch() > 0 && font.stretch() < QFont::Unstretched) ||
+                     family.contains(u"Condensed", Qt::CaseInsensitive) ||
+                     style.contains(u"Condensed", Qt::CaseInsensitive);
+  traits.monospace = QFontDatabase::isFixedPitch(family, style);
+  return traits;
 }
 
 double lineHeight(const QFont& font) {

@@ -35,10 +35,34 @@ double defaultFontSize();
 QString stringRepresentation(const QFont& font);
 // The font a stored text names; the system font at the default size for none.
 QFont fontWithStringRepresentation(const std::optional<QString>& text);
+// The name and point size a stored text gives, the size being the default size where the
+// text gives none (or none that reads).
+struct StoredFont {
+  QString name;
+  double pointSize = 0;
+};
+StoredFont parseStringRepresentation(const std::optional<QString>& text);
+// The font a stored name stands for on this system: the system font for a weight code,
+// else the installed font of that name; none when there is no such font here.
+std::optional<QFont> namedFont(const QString& name, double pointSize);
 // The font's name in the stored form (family, or family "-" style).
 QString fontName(const QFont& font);
 // The installed font of that name at the size; none when no such font is installed.
 std::optional<QFont> installedFont(const QString& name, double pointSize);
+// The PostScript name in the name table of the face the font is drawn with; empty when
+// that face has none.
+QString postScriptName(const QFont& font);
+// What a font claims to be, as far as its name and the font database tell (a font drawn
+// bold or slanted by the system for want of such a face still counts as asked).
+struct FontTraits {
+  int weight = QFont::Normal;
+  // Italic or oblique.
+  bool italic = false;
+  bool condensed = false;
+  bool monospace = false;
+  bool operator==(const FontTraits&) const = default;
+};
+FontTraits fontTraits(const QFont& font);
 // Height of one line holding an emoji in the font, leading included, raised to a whole number.
 double lineHeight(const QFont& font);
 // The localized weight label ("Regular", "Semi-Bold", …); "Regular" for any font that is

@@ -78,6 +78,42 @@ TEST_F(AttributedText, MeasurementProperties) {
   EXPECT_EQ(width(styled, 10), std::ceil(getSize(styled).width()));
 }
 
+TEST_F(AttributedText, AttachmentsTakeTheRoomOfTheirImage) {
+  const QFont font = zentact::fonts::installedFont(QStringLiteral("DejaVu Sans"), 13).value();
+  const auto withImage = [&](int width, int height) {
+    AttributedString text(QStringLiteral("ab") + QChar(kAttachmentCharacter) + QStringLiteral("cd"),
+                          {{kFontAttribute, fontValue(font)}});
+    text.addAttribute(kAttachmentAttribute, attachmentValue(QImage(width, height, QImage::Format_RGB32)),
+                      TextRange{2, 1});
+    return text;
+  };
+  const QSizeF small = measuredSize(withImage(20, 2));
+  const QSizeF large = measuredSize(withImage(80, 60));
+  EXPECT_NEAR(large.width() - small.width(), 60, 0.5);
+  EXPECT_NEAR(large.height(), small.height() + 60 - QFontMetricsF(font).ascent(), 1) << "the image on the baseline";
+  EXPECT_GT(measuredSize(withImage(80, 60), 90).height(), large.height()) << "a line breaks after the image";
+  EXPECT_EQ(attachmentImageSize(basis::Value(QByteArray("not an image"))), std::nullopt);
+}
+
+TEST_F(AttributedText, FontSpansFollowTheFontsShowingTheText) {
+  // DejaVu Serif has no Hebrew letters; the system shows them in DejaVu Sans.
+  const QFont serif = zentact::fonts::installedFont(QStringLiteral("DejaVu Serif"), 13).value();
+  const QList<FontSpan> spans = fontSpans(QStringLiteral("a\n\u05E9\u05DC\U0001F0A1b"), serif);
+  ASSERT_EQ(spans.size(), 3);
+  using Span = std::pair<qsizetype, qsizetype>;
+  EXPECT_EQ(Span(spans[0].location, spans[0].length), Span(0, 2))
+      << "the line feed stays with the letter before it";
+  EXPECT_FALSE(spans[0].substituted);
+  EXPECT_EQ(spans[0].font, serif);
+  EXPECT_EQ(Span(spans[1].location, spans[1].length), Span(2, 4))
+      << "Hebrew and a symbol outside the basic plane (two UTF-16 units) in one substitute";
+  EXPECT_TRUE(spans[1].substituted);
+  EXPECT_EQ(spans[1].font.family(), QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(spans[1].font.pointSizeF(), 13);
+  EXPECT_FALSE(spans[2].substituted);
+  EXPECT_TRUE(fontSpans(QString(), serif).isEmpty());
+}
+
 TEST_F(AttributedText, SafeRangesAndRangeChecks) {
   const AttributedString ten(QStringLiteral("0123456789"));
   struct Row {

@@ -2,7 +2,11 @@
 
 #include "VantoCore/Text/TextHelpers.h"
 #include "VantoCore/Utilities/MiscCategories+HTML.h"
+
+#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/Font/FontStringForm.h"
 #include "basis/text/CaseMapping.h"
+#include "basis/text/Graphemes.h"
 
 #include <algorithm>
 #include <array>
@@ -43,19 +47,76 @@ QString colorText(int alpha, int red, int green, int blue) {
       .toUpper();
 }
 
-std::optional<std::pair<QString, double>> fontParts(const basis::Value& value) {
-  if (!value.isString()) return std::nullopt;
-  const QString text = *value.toString();
-  const qsizetype slash = text.lastIndexOf(u'/');
-  bool ok = false;
-  const double size = slash < 0 ? 0.0 : text.mid(slash + 1).toDouble(&ok);
-  if (!ok) return std::pair{text, 0.0};
-  return std::pair{text.left(slash), size};
+// The name a stored font gives; empty for anything but a font.
+QString storedName(const basis::Value& font) {
+  const QString* text = font.stringIf();
+  return text ? fonts::parseStringRepresentation(*text).name : QString();
 }
 
-QString fontName(const basis::Value& font) {
-  const auto parts = fontParts(font);
-  return parts ? parts->first : QString();
+// The font a stored font stands for, when it is installed here.
+std::optional<QFont> installedFont(const basis::Value& font) {
+  const QString* text = font.stringIf();
+  if (!text) return std::nullopt;
+  const fonts::StoredFont stored = fonts::parseStringRepresentation(*text);
+  return fonts::namedFont(stored.name, stored.pointSize);
+}
+
+// What loose font equality compares.
+struct FontIdentity {
+  QString postScriptName;
+  double pointSize = 0;
+  fonts::FontTraits traits;
+  // Only a font installed here tells its weight.
+  bool hasWeight = false;
+};
+
+std::optional<FontIdentity> fontIdentity(const basis::Value& value) {
+  const QString* text = value.stringIf();
+  if (!text) return std::nullopt;
+  const fonts::StoredFont stored = fonts::parseStringRepresentation(*text);
+  FontIdentity identity{stored.name, stored.pointSize, {}, false};
+  if (const auto font = fonts::namedFont(stored.name, stored.pointSize)) {
+    const QString postScriptName = fonts::postScriptName(*font);
+    if (!postScriptName.isEmpty()) identity.postScriptName = postScriptName;
+    identity.traits = fonts::fontTraits(*font);
+    identity.hasWeight = true;
+  } else {
+    // A font not installed here claims no more than its name says.
+    identity.traits.condensed = stored.name.contains(u"Condensed", Qt::CaseInsensitive);
+  }
+  return identity;
+}
+
+bool isCondensed(const basis::Value& font) {
+  const auto identity = fontIdentity(font);
+  return identity && identity->traits.condensed;
+}
+
+// The font the system shows the first character of the text in when the text is set in
+// font, in stored form; none when font is not installed here.
+std::optional<basis::Value> fontShowingFirstCharacter(const QString& text, const basis::Value& font) {
+  const auto asked = installedFont(font);
+  const auto first = basis::graphemeRangeAt(text, 0);
+  if (!asked || !first) return std::nullopt;
+  const auto spans = attributed::fontSpans(text.mid(first->location, first->length), *asked);
+  if (spans.isEmpty()) return std::nullopt;
+  return attributed::fontValue(spans.first().font);
+}
+
+// The paragraphs of the text, each with its terminator (line feed, carriage return, both
+// together, next line or paragraph separator).
+std::vector<basis::TextRange> paragraphRanges(const QString& text) {
+  std::vector<basis::TextRange> paragraphs;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c != u'\n' && c != u'\r' && c != u'\u0085' && c != u'\u2029') continue;
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    paragraphs.push_back({start, i + 1 - start});
+    start = i + 1;
+  }
+  if (start < text.size()) paragraphs.push_back({start, text.size() - start});
+  return paragraphs;
 }
 
 // The runs of one attribute over the range, collected before any change.
@@ -91,10 +152,19 @@ bool DXColorEqualLoose(const basis::Value& a, const basis::Value& b) {
 
 bool DXFontEqualLoose(const basis::Value& a, const basis::Value& b) {
   if (a == b) return true;
-  const auto left = fontParts(a);
-  const auto right = fontParts(b);
-  if (!left || !right || left->first.isEmpty() || left->first != right->first) return false;
-  return std::abs(left->second - right->second) <= 0.01;
+  const auto left = fontIdentity(a);
+  const auto right = fontIdentity(b);
+  if (!left || !right || left->postScriptName.isEmpty() || left->postScriptName != right->postScriptName) return false;
+  if (std::abs(left->pointSize - right->pointSize) > 0.01) return false;
+  const fonts::FontTraits& l = left->traits;
+  const fonts::FontTraits& r = right->traits;
+  if (l.italic != r.italic || l.condensed != r.condensed || l.monospace != r.monospace) return false;
+  return !(left->hasWeight && right->hasWeight) || l.weight == r.weight;
+}
+
+QString DXFontPostScriptName(const basis::Value& font) {
+  const auto identity = fontIdentity(font);
+  return identity ? identity->postScriptName : QString();
 }
 
 double luminance(const basis::Value& color) {
@@ -149,6 +219,48 @@ QString plainTextWithRetainedLinks(const basis::AttributedString& text) {
   return plain;
 }
 
+double textViewHeightForWidth(const basis::AttributedString& text, double width) {
+  return attributed::measuredSize(text, width).height();
+}
+
+double textViewMaxWidth(const basis::AttributedString& text) { return attributed::measuredSize(text).width(); }
+
+basis::AttributedString attributedStringWithImage(const QImage& image) {
+  return basis::AttributedString(QString(QChar(attributed::kAttachmentCharacter)),
+                                 {{kAttachmentAttribute, attributed::attachmentValue(image)}});
+}
+
+void fixAttributes(basis::AttributedString& text) {
+  // Fonts: characters the run's font lacks go to the font the system shows them in.
+  const basis::Value systemFont = attributed::fontValue(fonts::systemFont(fonts::defaultFontSize()));
+  for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
+    const basis::Value own = value.isNull() ? systemFont : value;
+    const QFont font = attributed::fontFromValue(own).value_or(fonts::systemFont(fonts::defaultFontSize()));
+    for (const auto& span : attributed::fontSpans(text.string().mid(range.location, range.length), font)) {
+      if (!span.substituted) continue;
+      const basis::TextRange substituted{range.location + span.location, span.length};
+      text.addAttribute(kFontAttribute, attributed::fontValue(span.font), substituted);
+      text.addAttribute(kOriginalFontAttribute, own, substituted);
+    }
+  }
+  // Paragraph styles: a paragraph has one, that of its first character.
+  for (const basis::TextRange& paragraph : paragraphRanges(text.string())) {
+    const basis::Value style = text.attribute(kParagraphStyleAttribute, paragraph.location);
+    if (style.isNull()) {
+      text.removeAttribute(kParagraphStyleAttribute, paragraph);
+    } else {
+      text.addAttribute(kParagraphStyleAttribute, style, paragraph);
+    }
+  }
+  // Attachments: only the attachment character holds one.
+  for (const auto& [value, range] : runsOf(text, kAttachmentAttribute, text.fullRange())) {
+    if (value.isNull()) continue;
+    for (qsizetype i = range.location; i < range.location + range.length; ++i) {
+      if (text.string()[i] != attributed::kAttachmentCharacter) text.removeAttribute(kAttachmentAttribute, {i, 1});
+    }
+  }
+}
+
 void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Value>& font,
                     const std::optional<basis::Value>& color, std::optional<bool> darkMode, bool removeTableBlocks) {
   if (text.length() == 0) return;
@@ -177,7 +289,7 @@ void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Va
   }
   if (font) {
     for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
-      const QString name = fontName(value);
+      const QString name = DXFontPostScriptName(value);
       if (value.isNull() || name == u"LastResort" || name == u"TimesNewRomanPSMT")
         text.addAttribute(kFontAttribute, *font, range);
     }
@@ -206,12 +318,14 @@ void removeDefaultFonts(basis::AttributedString& text, const std::optional<QList
     std::optional<basis::TextRange> previous;
     for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
       const QString runText = text.string().mid(range.location, range.length);
-      const QString name = fontName(value);
       if (!value.isNull()) {
-        const bool isDefault = std::any_of(fonts->begin(), fonts->end(),
-                                           [&](const basis::Value& f) { return DXFontEqualLoose(value, f); });
-        if (isDefault || (runText.trimmed().isEmpty() && name == u".AppleColorEmojiUI") ||
-            (previous && name.startsWith(u"Monaco") &&
+        const bool isDefault = std::any_of(fonts->begin(), fonts->end(), [&](const basis::Value& f) {
+          if (DXFontEqualLoose(value, f)) return true;
+          const auto fixed = fontShowingFirstCharacter(runText, f);
+          return fixed && DXFontEqualLoose(*fixed, value);
+        });
+        if (isDefault || (runText.trimmed().isEmpty() && DXFontPostScriptName(value) == u".AppleColorEmojiUI") ||
+            (previous && storedName(value).startsWith(u"Monaco") &&
              containsEmoji(QStringView(text.string()).mid(previous->location, previous->length))))
           text.removeAttribute(kFontAttribute, range);
       }
@@ -258,7 +372,7 @@ void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype
   if (options & 0x33f0) {
     bool condensed = false;
     text.enumerateAttribute(kFontAttribute, text.fullRange(), [&](const basis::Value& value, basis::TextRange, bool& stop) {
-      if (fontName(value).contains(u"Condensed", Qt::CaseInsensitive)) condensed = stop = true;
+      if (isCondensed(value)) condensed = stop = true;
     });
     for (const auto& [value, run] : runsOf(text, kParagraphStyleAttribute, text.fullRange())) {
       auto style = value.isDictionary() ? *value.toDictionary() : defaultParagraphStyle();
@@ -311,18 +425,22 @@ void colorizeSearchWords(basis::AttributedString& text, const QStringList& words
 }
 
 basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::AttributedString& text,
-                                                            const basis::Value& font,
-                                                            const LineHeightProvider& lineHeight) {
+                                                            const basis::Value& font) {
   if (!containsEmoji(text.string())) return text;
-  double height = std::ceil(lineHeight(font));
+  const auto lineHeight = [](const basis::Value& value) {
+    return fonts::lineHeight(attributed::fontFromValue(value).value_or(fonts::systemFont(fonts::defaultFontSize())));
+  };
+  double height = lineHeight(font);
   std::vector<basis::TextRange> emojiRuns;
   for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
     if (value.isNull()) continue;
-    const QString name = fontName(value);
-    if (name == u"Apple Color Emoji" || name.startsWith(u"Apple Color Emoji-") || name == u"AppleColorEmoji") {
+    const QString name = storedName(value);
+    // The colour-emoji faces: the one notes written elsewhere name, and this desktop's.
+    if (name == u"Apple Color Emoji" || name.startsWith(u"Apple Color Emoji-") ||
+        DXFontPostScriptName(value) == u"AppleColorEmoji" || name == u"Noto Color Emoji") {
       emojiRuns.push_back(range);
     } else {
-      height = std::max(height, std::ceil(lineHeight(value)));
+      height = std::max(height, lineHeight(value));
     }
   }
   basis::AttributedString result = text;

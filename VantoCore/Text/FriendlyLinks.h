@@ -4,7 +4,9 @@
 // the raw links before the note is stored unless the user edited the label. Works on
 // basis::AttributedString with attributes in their stored forms (fonts as their stored
 // text, colours as "#AARRGGBB", paragraph styles as dictionaries). Plain functions on
-// values the caller owns; any thread.
+// values the caller owns. Removing presentation attributes against forward values
+// compares fonts, which needs the application's QGuiApplication and runs on the thread
+// that owns it; the rest runs on any thread.
 
 #include "VantoCore/Text/AttributedStyling.h"
 #include "basis/values/AttributedString.h"

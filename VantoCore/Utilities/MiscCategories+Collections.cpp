@@ -27,6 +27,25 @@ void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key,
   }
 }
 
+std::optional<basis::Value> copySafely(const basis::Value& value) {
+  if (value.isNull()) return std::nullopt;
+  try {
+    if (!value.isDictionary()) return value;
+    basis::Value::Dictionary copy;
+    const auto& entries = *value.dictionaryIf();
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+      if (auto entry = copySafely(it.value())) copy.insert(it.key(), std::move(*entry));
+    }
+    return basis::Value(std::move(copy));
+  } catch (const std::exception& error) {
+    logWarn([&] {
+      return QStringLiteral("copySafely: Exception during copy of %1: %2")
+          .arg(QString::fromLatin1(basis::Value::typeName(value.type())), QString::fromLocal8Bit(error.what()));
+    });
+    return std::nullopt;
+  }
+}
+
 QStringList arrayByRemovingEmptiesInStringList(const QStringList& list) {
   QStringList result;
   for (const auto& entry : list)

@@ -62,6 +62,11 @@ void removeFirstObject(QList<T>& list) {
 // nothing.
 void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key, const basis::Value& value);
 
+// A copy of the value that is safe to keep: none for null; a dictionary keeps only the
+// entries whose value has a safe copy (nested dictionaries likewise); an array keeps its
+// elements as they are. A copy that fails (memory exhausted) logs a warning and gives none.
+std::optional<basis::Value> copySafely(const basis::Value& value);
+
 // Lists longer than this are left unsorted by limitedSort (sorting them would stall the caller).
 inline constexpr qsizetype kLimitedSortMaximum = 200;
 

@@ -1,6 +1,10 @@
 #include "VantoCore/Utilities/MiscCategories+MainQueue.h"
 
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/dispatch/MainLoop.h"
+
+#include <chrono>
+#include <thread>
 
 namespace zentact {
 
@@ -33,5 +37,17 @@ void runAsyncOnMainQueueWithArtificialDelay(std::function<void()> block) {
 }
 
 bool isMainQueue() { return basis::DispatchQueue::isMainQueue(); }
+
+void sleepOrLoopBriefly() {
+  constexpr double kBriefly = 0.001;
+  if (basis::DispatchQueue::isMainThread()) {
+    if (auto loop = basis::MainLoop::installed()) {
+      loop->runBriefly(kBriefly);
+      return;
+    }
+  }
+  // Off the main thread this only yields the processor; nothing measures the pause.
+  std::this_thread::sleep_for(std::chrono::duration<double>(kBriefly));
+}
 
 } // namespace zentact

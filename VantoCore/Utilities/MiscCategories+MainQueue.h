@@ -23,4 +23,13 @@ void runAsyncOnMainQueueWithArtificialDelay(std::function<void()> block);
 // Whether the calling code runs on the main queue (or a queue that targets it).
 bool isMainQueue();
 
+// Waits about a millisecond: on the main thread by running the main loop that long (so
+// events and main-queue blocks keep flowing), on any other thread by sleeping.
+void sleepOrLoopBriefly();
+
+// Markers for thread-sensitive entry points; they check nothing (Fundex's
+// assertMainThread and assertIsNotMainThread check in debug builds).
+inline void assertIsMainThread() {}
+inline void assertIsNotMainThread() {}
+
 } // namespace zentact

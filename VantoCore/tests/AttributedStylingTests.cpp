@@ -1,4 +1,8 @@
+#include "GuiTestSupport.h"
+
 #include "VantoCore/Text/AttributedStyling.h"
+
+#include "Fundex/Font/FontStringForm.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +14,14 @@ basis::AttributedString colored(const QString& color) {
 }
 const basis::Value kDefaultColor = u"#FF101010"_qs;
 const basis::Value kDefaultFont = u"Sans/13"_qs;
+
+class AttributedStyling : public ::testing::Test {
+protected:
+  void SetUp() override { ensureGuiApplication(); }
+};
 } // namespace
 
-TEST(AttributedStyling, DefaultColourSwapsGreysByAppearance) {
+TEST_F(AttributedStyling, DefaultColourSwapsGreysByAppearance) {
   struct Row {
     QString color;
     std::optional<bool> dark;
@@ -36,7 +45,7 @@ TEST(AttributedStyling, DefaultColourSwapsGreysByAppearance) {
   EXPECT_EQ(plain.attribute(kFontAttribute, 1), kDefaultFont);
 }
 
-TEST(AttributedStyling, FontsReplacedAndRemoved) {
+TEST_F(AttributedStyling, FontsReplacedAndRemoved) {
   basis::AttributedString text(u"ab"_qs, {{kFontAttribute, u"TimesNewRomanPSMT/12"_qs}});
   text.addAttribute(kFontAttribute, u"Sans-Bold/13"_qs, {1, 1});
   addDefaultFont(text, kDefaultFont, std::nullopt, std::nullopt, false);
@@ -57,7 +66,7 @@ TEST(AttributedStyling, FontsReplacedAndRemoved) {
   EXPECT_TRUE(stored.attribute(kParagraphStyleAttribute, 0).isNull());
 }
 
-TEST(AttributedStyling, RemovingDefaultColours) {
+TEST_F(AttributedStyling, RemovingDefaultColours) {
   struct Row {
     QString color;
     bool removed;
@@ -72,7 +81,7 @@ TEST(AttributedStyling, RemovingDefaultColours) {
   EXPECT_TRUE(specific.attribute(kForegroundColorAttribute, 0).isNull()) << "loosely equal specific colour";
 }
 
-TEST(AttributedStyling, StyleWithOptions) {
+TEST_F(AttributedStyling, StyleWithOptions) {
   basis::AttributedString text(u"cell"_qs);
   styleWithOptions(text, StyleHeadIndent, 0, kDefaultFont, kDefaultColor, std::nullopt, 7, std::nullopt);
   const auto style = *text.attribute(kParagraphStyleAttribute, 0).toDictionary();
@@ -91,7 +100,7 @@ TEST(AttributedStyling, StyleWithOptions) {
             basis::Value(u"right"_qs));
 }
 
-TEST(AttributedStyling, QueriesAndAppending) {
+TEST_F(AttributedStyling, QueriesAndAppending) {
   EXPECT_EQ(selectionForegroundColor(u"#FFB3B3B3"_qs, false), basis::Value(u"#FFFFFFFF"_qs));
   EXPECT_EQ(selectionForegroundColor(u"#FFB3B3B3"_qs, true), basis::Value(u"#FF000000"_qs));
   EXPECT_TRUE(isTelephoneLinkString(u"TEL:+1"_qs));
@@ -114,22 +123,124 @@ TEST(AttributedStyling, QueriesAndAppending) {
   EXPECT_EQ(countOfAttributes(search), 3) << "case and diacritics are ignored";
 }
 
-TEST(AttributedStyling, UniformEmojiLineHeight) {
-  const auto heights = [](const basis::Value& font) { return font == basis::Value(u"Big/20"_qs) ? 23.2 : 15.4; };
-  const basis::AttributedString plain(u"no emoji"_qs, {{kFontAttribute, u"Big/20"_qs}});
-  EXPECT_EQ(normalizedForUniformEmojiLineHeight(plain, kDefaultFont, heights), plain);
+TEST_F(AttributedStyling, UniformEmojiLineHeight) {
+  const basis::Value small = u"DejaVu Sans/10"_qs;
+  const basis::Value big = u"DejaVu Serif/30"_qs;
+  const basis::AttributedString plain(u"no emoji"_qs, {{kFontAttribute, big}});
+  EXPECT_EQ(normalizedForUniformEmojiLineHeight(plain, small), plain);
 
   basis::AttributedString text(u"😀 hi\nyo"_qs, {{kFontAttribute, u"Apple Color Emoji/13"_qs}});
-  text.addAttribute(kFontAttribute, u"Big/20"_qs, {3, 2});
+  text.addAttribute(kFontAttribute, big, {3, 2});
   text.removeAttribute(kFontAttribute, {5, 3});
   text.addAttribute(kParagraphStyleAttribute, defaultParagraphStyle(), {6, 2});
-  const auto result = normalizedForUniformEmojiLineHeight(text, kDefaultFont, heights);
+  const auto result = normalizedForUniformEmojiLineHeight(text, small);
   EXPECT_EQ(result.string(), text.string());
-  EXPECT_EQ(result.attribute(kFontAttribute, 0), kDefaultFont) << "the emoji run takes the given font";
-  EXPECT_EQ(result.attribute(kFontAttribute, 3), basis::Value(u"Big/20"_qs));
+  EXPECT_EQ(result.attribute(kFontAttribute, 0), small) << "the emoji run takes the given font";
+  EXPECT_EQ(result.attribute(kFontAttribute, 3), big);
+  const double tallest = fonts::lineHeight(*attributed::fontFromValue(big));
+  ASSERT_GT(tallest, fonts::lineHeight(*attributed::fontFromValue(small)));
   for (qsizetype i : {0, 7}) {
     const auto style = *result.attribute(kParagraphStyleAttribute, i).toDictionary();
-    EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(24.0)) << "the tallest font, rounded up";
-    EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(24.0));
+    EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(tallest)) << "the tallest font's line height";
+    EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(tallest));
   }
+
+  const basis::AttributedString desktopEmoji(u"😀"_qs, {{kFontAttribute, u"Noto Color Emoji/13"_qs}});
+  EXPECT_EQ(normalizedForUniformEmojiLineHeight(desktopEmoji, small).attribute(kFontAttribute, 0), small)
+      << "this desktop's colour-emoji face counts too";
+}
+
+TEST_F(AttributedStyling, FontNamesAndLooseEquality) {
+  struct Row {
+    basis::Value a, b;
+    bool equal;
+    const char* proves;
+  } rows[] = {
+      {u"DejaVu Sans-Book/12"_qs, u"DejaVu Sans/12"_qs, true, "two names of one face are one font"},
+      {u"DejaVu Sans/12"_qs, u"DejaVu Sans/12.005"_qs, true, "sizes within 0.01 points"},
+      {u"DejaVu Sans/12"_qs, u"DejaVu Sans/12.02"_qs, false, "sizes further apart"},
+      {u"DejaVu Sans-Bold/12"_qs, u"DejaVu Sans/12"_qs, false, "another face of the family"},
+      {u"DejaVu Sans Condensed/12"_qs, u"DejaVu Sans/12"_qs, false, "the condensed face"},
+      {u"m/12"_qs, u"r/12"_qs, false, "one face asked at two weights"},
+      {u"Nowhere Sans/12"_qs, u"Nowhere Sans/12.001"_qs, true, "fonts not installed compare by name"},
+      {u"Nowhere Sans/12"_qs, u"DejaVu Sans/12"_qs, false, "a missing font is not the one shown instead"},
+      {basis::Value(), basis::Value(12), false, "neither is a font"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(DXFontEqualLoose(row.a, row.b), row.equal) << row.proves;
+
+  EXPECT_EQ(DXFontPostScriptName(u"DejaVu Sans-Bold/12"_qs), u"DejaVuSans-Bold"_qs) << "the face's own name";
+  EXPECT_EQ(DXFontPostScriptName(u"TimesNewRomanPSMT/12"_qs), u"TimesNewRomanPSMT"_qs) << "not installed: as stored";
+  EXPECT_EQ(DXFontPostScriptName(basis::Value(3)), QString());
+}
+
+TEST_F(AttributedStyling, FixingSubstitutesFontsAndRemovingRecognisesThem) {
+  // DejaVu Serif has no Hebrew letters; the system shows them in DejaVu Sans.
+  const basis::Value serif = u"DejaVu Serif/13"_qs;
+  basis::AttributedString text(u"aשלb"_qs, {{kFontAttribute, serif}});
+  fixAttributes(text);
+  EXPECT_EQ(text.attribute(kFontAttribute, 0), serif);
+  EXPECT_TRUE(text.attribute(kOriginalFontAttribute, 0).isNull());
+  basis::TextRange hebrew;
+  const basis::Value shown = text.attribute(kFontAttribute, 1, &hebrew);
+  EXPECT_EQ(hebrew, (basis::TextRange{1, 2}));
+  EXPECT_EQ(DXFontPostScriptName(shown), u"DejaVuSans"_qs);
+  EXPECT_EQ(text.attribute(kOriginalFontAttribute, 2), serif);
+  EXPECT_EQ(text.attribute(kFontAttribute, 3), serif);
+  const basis::AttributedString fixedOnce = text;
+  fixAttributes(text);
+  EXPECT_EQ(text, fixedOnce) << "fixing twice changes nothing";
+
+  // One paragraph style per paragraph, the first character's; attachments only on U+FFFC.
+  const basis::Value centred = basis::Value::Dictionary{{u"alignment"_qs, u"center"_qs}};
+  basis::AttributedString paragraphs(u"ab\r\ncd\nef"_qs);
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {1, 3});
+  paragraphs.addAttribute(kParagraphStyleAttribute, centred, {7, 2});
+  paragraphs.addAttribute(kAttachmentAttribute, QByteArray("png"), {0, 2});
+  paragraphs.append(attributedStringWithImage(QImage(2, 2, QImage::Format_RGB32)));
+  fixAttributes(paragraphs);
+  for (qsizetype i : {0, 3, 4, 5, 6}) EXPECT_TRUE(paragraphs.attribute(kParagraphStyleAttribute, i).isNull()) << i;
+  for (qsizetype i : {7, 8, 9}) EXPECT_EQ(paragraphs.attribute(kParagraphStyleAttribute, i), centred) << i;
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 0).isNull());
+  EXPECT_TRUE(paragraphs.attribute(kAttachmentAttribute, 9).isData());
+
+  struct Row {
+    QString text;
+    basis::Value font;
+    bool removed;
+    const char* proves;
+  } rows[] = {
+      {u"של"_qs, u"DejaVu Sans/13"_qs, true, "the font the system substituted for the default font"},
+      {u"xy"_qs, u"DejaVu Sans/13"_qs, false, "a font the user chose for letters the default font has"},
+      {u"של"_qs, u"DejaVu Sans/14"_qs, false, "the substitute at another size was chosen by the user"},
+  };
+  for (const auto& row : rows) {
+    basis::AttributedString stored(row.text, {{kFontAttribute, row.font}});
+    removeDefaultFonts(stored, QList<basis::Value>{serif}, false, std::nullopt, false, false);
+    EXPECT_EQ(stored.attribute(kFontAttribute, 0).isNull(), row.removed) << row.proves;
+  }
+  basis::AttributedString missing(u"של"_qs, {{kFontAttribute, u"DejaVu Sans/13"_qs}});
+  removeDefaultFonts(missing, QList<basis::Value>{u"Nowhere Serif/13"_qs}, false, std::nullopt, false, false);
+  EXPECT_FALSE(missing.attribute(kFontAttribute, 0).isNull())
+      << "a default font not installed here says nothing about what it would fall back to";
+}
+
+TEST_F(AttributedStyling, MeasuringTextAndImages) {
+  const basis::AttributedString text(u"one two three four"_qs, {{kFontAttribute, u"DejaVu Sans/13"_qs}});
+  const double oneLine = textViewHeightForWidth(text, 1000);
+  const double widest = textViewMaxWidth(text);
+  EXPECT_GT(oneLine, 0);
+  EXPECT_GT(textViewHeightForWidth(text, widest / 2), oneLine) << "a narrower width wraps onto more lines";
+  EXPECT_DOUBLE_EQ(textViewHeightForWidth(text, widest), oneLine) << "the widest line fits its own width";
+
+  QImage image(40, 30, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  const basis::AttributedString attachment = attributedStringWithImage(image);
+  EXPECT_EQ(attachment.string(), QString(QChar(0xFFFC)));
+  const QImage stored = QImage::fromData(*attachment.attribute(kAttachmentAttribute, 0).toData(), "PNG");
+  EXPECT_EQ(stored.size(), image.size());
+  EXPECT_EQ(stored.pixelColor(5, 5), QColor(Qt::red));
+  EXPECT_NEAR(textViewMaxWidth(attachment), 40, 0.5);
+  EXPECT_GE(textViewHeightForWidth(attachment, 1000), 30);
+  EXPECT_EQ(attributedStringWithImage(QImage()).attribute(kAttachmentAttribute, 0), basis::Value(QByteArray()))
+      << "no image: an empty attachment";
 }

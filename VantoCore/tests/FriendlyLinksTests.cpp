@@ -1,3 +1,5 @@
+#include "GuiTestSupport.h"
+
 #include "VantoCore/Text/FriendlyLinks.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,15 @@ QString shortLabel(const QString& link) {
   return QString();
 }
 
+// Font equality asks the font database.
+class FriendlyLinks : public ::testing::Test {
+protected:
+  void SetUp() override { ensureGuiApplication(); }
+};
+
 } // namespace
 
-TEST(FriendlyLinks, LooseEquality) {
+TEST_F(FriendlyLinks, LooseEquality) {
   struct Row {
     basis::Value a, b;
     bool colorEqual, fontEqual;
@@ -36,7 +44,7 @@ TEST(FriendlyLinks, LooseEquality) {
   }
 }
 
-TEST(FriendlyLinks, ReplacesMailLinksAndRestoresThem) {
+TEST_F(FriendlyLinks, ReplacesMailLinksAndRestoresThem) {
   const QString original = u"See "_qs + kLinkA + u" and "_qs + kLinkB + u" or message:<a b>."_qs;
   basis::AttributedString text(original);
   const auto links = findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, shortLabel);
@@ -59,7 +67,7 @@ TEST(FriendlyLinks, ReplacesMailLinksAndRestoresThem) {
   EXPECT_TRUE(text.attribute(u"NSFont"_qs, 4).isNull());
 }
 
-TEST(FriendlyLinks, EmptyLabelLeavesLinkAlone) {
+TEST_F(FriendlyLinks, EmptyLabelLeavesLinkAlone) {
   basis::AttributedString text(u"x message:<id@h> y"_qs, {{u"NSColor"_qs, u"#FF112233"_qs}});
   const auto before = text;
   EXPECT_TRUE(findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, [](const QString&) {
@@ -75,7 +83,7 @@ TEST(FriendlyLinks, EmptyLabelLeavesLinkAlone) {
   EXPECT_EQ(same.attribute(kLinkAttribute, 0), basis::Value(u"message:<id@h>"_qs));
 }
 
-TEST(FriendlyLinks, EditedLabelKeepsLinkAndUserFont) {
+TEST_F(FriendlyLinks, EditedLabelKeepsLinkAndUserFont) {
   basis::AttributedString text(kLinkB);
   const basis::Value font = u"Sans/13"_qs;
   findAndReplaceKnownURLsToFriendlyLinks(text, font, std::nullopt, shortLabel);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace zentact;
 
@@ -46,4 +47,28 @@ TEST(MainQueue, FromAnotherQueueReachesMain) {
   });
   ASSERT_TRUE(loop.pumpUntil([&] { return done.load(); }, 10));
   EXPECT_TRUE(onMain);
+}
+
+TEST(MainQueue, SleepOrLoopBrieflyKeepsTheMainQueueFlowing) {
+  basis::TestLoop loop;
+  const double start = loop.clock().monotonicNow();
+  bool posted = false;
+  bool timed = false;
+  runAsyncOnMainQueue([&] { posted = true; });
+  runAsyncOnMainQueueWithDelay(0.0005f, [&] { timed = true; });
+  sleepOrLoopBriefly();
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(timed) << "a millisecond of the loop's clock passed";
+  EXPECT_NEAR(loop.clock().monotonicNow() - start, 0.001, 1e-6);
+
+  // Off the main thread it only pauses; the main queue is not run from there.
+  std::atomic<bool> done{false};
+  bool ranEarly = false;
+  runAsyncOnMainQueue([&] { ranEarly = !done; });
+  std::thread([&] {
+    sleepOrLoopBriefly();
+    done = true;
+  }).join();
+  loop.drain();
+  EXPECT_FALSE(ranEarly);
 }

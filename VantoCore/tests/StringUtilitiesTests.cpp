@@ -141,3 +141,15 @@ TEST(CollectionHelpers, SetsListsAndDictionaries) {
   setObjectIfNotNil(dictionary, u"a"_qs, basis::Value());
   EXPECT_EQ(dictionary, (basis::Value::Dictionary{{u"b"_qs, 2}})) << "null key ignored, null value removes";
 }
+
+TEST(CollectionHelpers, CopySafelyDropsNullsFromDictionaries) {
+  EXPECT_FALSE(copySafely(basis::Value())) << "the null placeholder has no copy";
+  EXPECT_EQ(copySafely(u"text"_qs), basis::Value(u"text"_qs));
+  const basis::Value::Array withNull{1, basis::Value(), u"x"_qs};
+  EXPECT_EQ(copySafely(withNull), basis::Value(withNull)) << "array elements are kept as they are";
+  const basis::Value::Dictionary nested{{u"keep"_qs, 1},
+                                        {u"drop"_qs, basis::Value()},
+                                        {u"inner"_qs, basis::Value::Dictionary{{u"gone"_qs, basis::Value()}}}};
+  EXPECT_EQ(copySafely(nested),
+            basis::Value(basis::Value::Dictionary{{u"keep"_qs, 1}, {u"inner"_qs, basis::Value::Dictionary{}}}));
+}

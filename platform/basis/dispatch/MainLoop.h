@@ -7,7 +7,7 @@
 // installed are kept and handed to the next loop installed.
 //
 // Thread-safety: post() and isMainThread() may be called from any thread;
-// install() from the thread that becomes the main thread.
+// install() from the thread that becomes the main thread, runBriefly() on it.
 
 #include <functional>
 #include <memory>
@@ -20,6 +20,10 @@ public:
   // Runs fn on the main thread later, after everything posted before it.
   virtual void post(std::function<void()> fn) = 0;
   virtual bool isMainThread() const = 0;
+  // Runs the loop on the main thread (nested) until seconds of the installed clock have
+  // passed, so that events and main-queue blocks keep flowing while the caller waits.
+  // Main thread only.
+  virtual void runBriefly(double seconds) = 0;
 
   // Installs loop as the process's main loop; nullptr uninstalls. Posts that were
   // waiting for a loop are handed to the new one.

@@ -1,6 +1,9 @@
 #include "basis/dispatch/QtMainLoop.h"
 
+#include "basis/dispatch/DispatchQueue.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -29,5 +32,19 @@ void QtMainLoop::post(std::function<void()> fn) {
 }
 
 bool QtMainLoop::isMainThread() const { return std::this_thread::get_id() == thread_; }
+
+void QtMainLoop::runBriefly(double seconds) {
+  if (!isMainThread()) {
+    std::fprintf(stderr, "basis: QtMainLoop::runBriefly called off the main thread\n");
+    std::abort();
+  }
+  // The loop may also end early (the application quitting); the timer then finds it gone.
+  auto loop = std::make_shared<QEventLoop>();
+  std::weak_ptr<QEventLoop> weak = loop;
+  DispatchQueue::main().asyncAfter(seconds, [weak] {
+    if (auto running = weak.lock()) running->quit();
+  });
+  loop->exec();
+}
 
 } // namespace basis

@@ -28,6 +28,8 @@ public:
 
   void post(std::function<void()> fn) override;
   bool isMainThread() const override;
+  // A nested QEventLoop, ended by a main-queue timer on the installed clock.
+  void runBriefly(double seconds) override;
 
 private:
   QtMainLoop();

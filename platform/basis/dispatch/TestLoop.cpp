@@ -33,6 +33,12 @@ public:
     posted_.push_back(std::move(fn));
   }
   bool isMainThread() const override { return std::this_thread::get_id() == thread_; }
+  void runBriefly(double seconds) override {
+    checkThread("runBriefly");
+    if (runFor_) runFor_(seconds);
+  }
+  // Moves the loop's clock (set by the TestLoop that owns this side).
+  void setRunFor(std::function<void(double)> runFor) { runFor_ = std::move(runFor); }
 
   // Runs what was posted, including what those blocks post; false when nothing was.
   bool runPosted() {
@@ -64,6 +70,7 @@ private:
   const std::thread::id thread_;
   std::mutex mutex_;
   std::deque<std::function<void()>> posted_;
+  std::function<void(double)> runFor_;
 };
 
 TestLoop::TestLoop() : TestLoop(std::make_shared<TestClock>()) {
@@ -74,11 +81,14 @@ TestLoop::TestLoop() : TestLoop(std::make_shared<TestClock>()) {
 
 TestLoop::TestLoop(std::shared_ptr<TestClock> clock) : clock_(std::move(clock)), impl_(std::make_shared<Impl>()) {
   detail::activity::setObserved(true);
+  // A brief nested run is virtual time passing, as advance() makes it pass.
+  impl_->setRunFor([this](double seconds) { advance(seconds); });
   MainLoop::install(impl_);
   impl_->discard();
 }
 
 TestLoop::~TestLoop() {
+  impl_->setRunFor(nullptr);
   impl_->discard();
   MainLoop::install(nullptr);
   impl_.reset();

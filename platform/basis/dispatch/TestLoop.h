@@ -14,6 +14,9 @@
 // refer to the test's objects, which are gone by then). Other queues are not
 // touched; a test drains what it started.
 //
+// A brief nested run of the main loop (MainLoop::runBriefly) advances the clock as
+// advance() does.
+//
 // Thread-safety: the pumping members (drain, advance, runUntil, pumpUntil) only on
 // the thread that created the loop; the rest is used by the runtime from any thread.
 

@@ -45,3 +45,17 @@ TEST(DispatchQtMainLoop, MainQueueRunsInsideQtsEventLoop) {
   EXPECT_TRUE(allOnMainThread);
   MainLoop::install(nullptr);
 }
+
+// A brief nested run lets queued main-queue blocks through and returns by itself.
+TEST(DispatchQtMainLoop, RunBrieflyRunsPendingBlocksAndReturns) {
+  int argc = 1;
+  char name[] = "basis_tests";
+  char* argv[] = {name, nullptr};
+  auto app = std::make_unique<QCoreApplication>(argc, argv);
+  auto loop = QtMainLoop::install();
+  bool ran = false;
+  DispatchQueue::main().async([&] { ran = true; });
+  loop->runBriefly(0.001);
+  EXPECT_TRUE(ran);
+  MainLoop::install(nullptr);
+}
