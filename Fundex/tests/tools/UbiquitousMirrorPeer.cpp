@@ -5,7 +5,8 @@
 // standard streams, one line each:
 //   in:  "set <text>"  writes the preference through the wrapper (on the main thread)
 //        "quit"        ends the program (as does the end of input)
-//   out: "ready"       once the cloud store is attached and activated
+//   out: "ready"       once the cloud store is attached and activated, and what the
+//                      activation handed to the queues has run
 //        "changed <text> main=<0|1> udcDate=<0|1> udcDate.mirroredText=<0|1>"
 //                      when "UbiquitousControllerKeysDidChangeOnCloudNotification"
 //                      arrives: the preference's value, whether the notification
@@ -17,6 +18,7 @@
 #include "Fundex/UserDefaults/UserDefault.h"
 
 #include "basis/dispatch/QtMainLoop.h"
+#include "basis/dispatch/ThreadPool.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -58,9 +60,14 @@ int main(int argc, char** argv) {
             u'=' + flag(local->objectForKey(QStringLiteral("udcDate.") + key).isDate()));
       });
 
+  // Activation reports finished before its reconciliation has reached the cloud
+  // store: the writes that push this machine's side go out on the remote-io queue
+  // afterwards. Were the other machine's first write to land before them, this
+  // machine's start-up state would overwrite it. So "ready" also waits until every
+  // block dispatched so far has run (the pool counts what is queued or running).
   QTimer readiness;
   QObject::connect(&readiness, &QTimer::timeout, [&] {
-    if (!controller->didFinishRemoteDefaultsActivation()) return;
+    if (!controller->didFinishRemoteDefaultsActivation() || basis::detail::ThreadPool::shared().busyCount() != 0) return;
     readiness.stop();
     say(QStringLiteral("ready"));
   });

@@ -22,14 +22,18 @@ Registry& registry() {
 
 void MainLoop::install(std::shared_ptr<MainLoop> loop) {
   Registry& r = registry();
-  std::vector<std::function<void()>> waiting;
   std::shared_ptr<MainLoop> previous;
   {
+    // The waiting posts go to the new loop before any post another thread makes
+    // through it (they come first), and under the lock postToInstalled holds while it
+    // posts: once this returns, the previous loop receives nothing more.
     std::lock_guard lock(r.mutex);
     previous = std::exchange(r.loop, loop);
-    if (loop) waiting.swap(r.waiting);
+    if (loop) {
+      for (auto& fn : r.waiting) loop->post(std::move(fn));
+      r.waiting.clear();
+    }
   }
-  for (auto& fn : waiting) loop->post(std::move(fn));
   previous.reset();  // a loop's destructor may post back what it did not run
 }
 
@@ -41,16 +45,18 @@ std::shared_ptr<MainLoop> MainLoop::installed() {
 
 void MainLoop::postToInstalled(std::function<void()> fn) {
   Registry& r = registry();
-  std::shared_ptr<MainLoop> loop;
   {
+    // Posting under the lock: a loop that install() has replaced (and whose owner may
+    // already have discarded or dropped what it held) never receives a post that
+    // would then never run, leaving the main queue waiting for a drain for ever.
+    // A loop's post() only queues; it never comes back here.
     std::lock_guard lock(r.mutex);
-    loop = r.loop;
-    if (!loop) {
+    if (!r.loop) {
       r.waiting.push_back(std::move(fn));
       return;
     }
+    r.loop->post(std::move(fn));
   }
-  loop->post(std::move(fn));
   detail::activity::bump();
 }
 

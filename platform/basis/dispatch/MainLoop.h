@@ -17,7 +17,8 @@ namespace basis {
 class MainLoop {
 public:
   virtual ~MainLoop() = default;
-  // Runs fn on the main thread later, after everything posted before it.
+  // Runs fn on the main thread later, after everything posted before it. Called with
+  // MainLoop's own lock held: it only queues, and never calls back into MainLoop.
   virtual void post(std::function<void()> fn) = 0;
   virtual bool isMainThread() const = 0;
   // Runs the loop on the main thread (nested) until seconds of the installed clock have
@@ -26,7 +27,8 @@ public:
   virtual void runBriefly(double seconds) = 0;
 
   // Installs loop as the process's main loop; nullptr uninstalls. Posts that were
-  // waiting for a loop are handed to the new one.
+  // waiting for a loop are handed to the new one, ahead of any later post. Once this
+  // returns, the loop it replaced receives no further post.
   static void install(std::shared_ptr<MainLoop> loop);
   static std::shared_ptr<MainLoop> installed();
   // Hands fn to the installed loop, or keeps it for the next one.

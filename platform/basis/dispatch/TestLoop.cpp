@@ -89,8 +89,11 @@ TestLoop::TestLoop(std::shared_ptr<TestClock> clock) : clock_(std::move(clock)),
 
 TestLoop::~TestLoop() {
   impl_->setRunFor(nullptr);
-  impl_->discard();
+  // Uninstalled before it discards: a drain posted after the discard would never run,
+  // and the main queue would wait for it for ever. Blocks given from now on wait for
+  // the next loop.
   MainLoop::install(nullptr);
+  impl_->discard();
   impl_.reset();
   if (installedClock_) Clock::setCurrent(previousClock_);
   detail::activity::setObserved(false);
