@@ -9,7 +9,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -26,60 +28,217 @@ struct Attachment {
   QSizeF size;
 };
 
-// Lays the text out in lines of at most maxWidth and calls back with each line.
-void layOut(QTextLayout& layout, double maxWidth, const std::function<void(QTextLine&)>& eachLine) {
-  layout.beginLayout();
-  double height = 0;
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLeadingIncluded(true);
-    // Qt keeps line widths in 26.6 fixed point: "unlimited" is the widest it can hold.
-    line.setLineWidth(std::min(maxWidth, kWidestLine));
-    line.setPosition(QPointF(0, height));
-    height += line.height();
-    eachLine(line);
-  }
-  layout.endLayout();
+enum class LineBreaking {
+  words,
+  characters,
+  // Truncating and clipping: the paragraph stays on one line, cut to the width.
+  oneLine,
+};
+
+// How the lines of one paragraph are laid out, read from its paragraph style; the
+// defaults lay it out like text without a style.
+struct ParagraphLayout {
+  qsizetype start = 0;
+  double firstLineHeadIndent = 0;
+  double headIndent = 0;
+  // Above 0: the lines end this far from the leading edge; below: this far in from the
+  // width's end.
+  double tailIndent = 0;
+  double lineSpacing = 0;
+  double lineHeightMultiple = 0;
+  double minimumLineHeight = 0;
+  double maximumLineHeight = 0;
+  LineBreaking breaking = LineBreaking::words;
+};
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+double lengthIn(const basis::Value& style, const char* key) {
+  return std::max(0.0, finiteOrZero(style[key].toDouble().value_or(0)));
 }
 
-// QTextLayout lays out one paragraph; a line separator keeps the UTF-16 positions.
+ParagraphLayout paragraphLayout(const basis::Value& value) {
+  ParagraphLayout layout;
+  const auto style = paragraphStyleFromValue(value);
+  if (!style) return layout;
+  layout.headIndent = std::max(0.0, finiteOrZero(style->headIndent));
+  layout.lineSpacing = std::max(0.0, finiteOrZero(style->lineSpacing));
+  layout.lineHeightMultiple = std::max(0.0, finiteOrZero(style->lineHeightMultiple));
+  layout.firstLineHeadIndent = lengthIn(value, "firstLineHeadIndent");
+  layout.tailIndent = finiteOrZero(value["tailIndent"].toDouble().value_or(0));
+  layout.minimumLineHeight = lengthIn(value, "minimumLineHeight");
+  layout.maximumLineHeight = lengthIn(value, "maximumLineHeight");
+  const QString mode = value["lineBreakMode"].toString().value_or(QString());
+  if (mode == u"charWrapping") {
+    layout.breaking = LineBreaking::characters;
+  } else if (mode == u"clipping" || mode.startsWith(u"truncating")) {
+    layout.breaking = LineBreaking::oneLine;
+  }
+  return layout;
+}
+
+bool endsParagraph(QChar c) { return c == u'\n' || c == QChar::ParagraphSeparator; }
+
+// The paragraphs of the text, each ending after its line feed or paragraph separator,
+// in the style styleAt gives for its first character. Text ending in a separator ends
+// in an empty line, laid out in the style of the paragraph before it.
+std::vector<ParagraphLayout> paragraphsOf(const QString& text,
+                                          const std::function<basis::Value(qsizetype)>& styleAt) {
+  std::vector<ParagraphLayout> paragraphs;
+  for (qsizetype start = 0; start < text.size();) {
+    ParagraphLayout paragraph = paragraphLayout(styleAt(start));
+    paragraph.start = start;
+    paragraphs.push_back(paragraph);
+    while (start < text.size() && !endsParagraph(text[start])) ++start;
+    ++start;
+  }
+  if (!paragraphs.empty() && endsParagraph(text.back())) {
+    ParagraphLayout empty = paragraphs.back();
+    empty.start = text.size();
+    paragraphs.push_back(empty);
+  }
+  return paragraphs;
+}
+
+// QTextLayout lays out one paragraph; line separators keep the UTF-16 positions.
 QString oneParagraph(QString text) {
-  text.replace(u'\n', QChar::LineSeparator);
+  for (QChar& c : text) {
+    if (endsParagraph(c)) c = QChar::LineSeparator;
+  }
   return text;
 }
 
-QSizeF layoutSize(const QString& text, const QFont& font, QList<QTextLayout::FormatRange> formats,
-                  const std::vector<Attachment>& attachments, double maxWidth) {
-  if (text.isEmpty()) return QSizeF(0, 0);
-  QString laid = oneParagraph(text);
-  for (const Attachment& attachment : attachments) {
-    laid[attachment.position] = QChar(kAttachmentStandIn);
-    QFont shownIn = font;
-    for (const auto& range : formats) {
-      if (range.start <= attachment.position && attachment.position < range.start + range.length)
-        shownIn = range.format.font();
+// The line's height as the paragraph sets it: the multiple scales the natural height,
+// the minimum and maximum bound it (the maximum winning), the spacing follows it.
+double styledLineHeight(double natural, const ParagraphLayout& paragraph) {
+  double height = natural;
+  if (paragraph.lineHeightMultiple > 0) height *= paragraph.lineHeightMultiple;
+  if (paragraph.minimumLineHeight > 0) height = std::max(height, paragraph.minimumLineHeight);
+  if (paragraph.maximumLineHeight > 0) height = std::min(height, paragraph.maximumLineHeight);
+  return height + paragraph.lineSpacing;
+}
+
+// Where a line of the paragraph starts, and the width it may fill from there.
+std::pair<double, double> lineExtent(const ParagraphLayout& paragraph, bool firstLine, double maxWidth) {
+  const double indent = firstLine ? paragraph.firstLineHeadIndent : paragraph.headIndent;
+  double end = std::min(maxWidth, kWidestLine);
+  if (paragraph.tailIndent > 0) {
+    end = std::min(end, paragraph.tailIndent);
+  } else if (paragraph.tailIndent < 0 && maxWidth < kWidestLine) {
+    end += paragraph.tailIndent;
+  }
+  return {indent, std::max(0.0, end - indent)};
+}
+
+// The font the formats set the character at position in.
+QFont fontAt(const QList<QTextLayout::FormatRange>& formats, qsizetype position, const QFont& fallback) {
+  QFont shownIn = fallback;
+  for (const auto& range : formats) {
+    if (range.start <= position && position < range.start + range.length) shownIn = range.format.font();
+  }
+  return shownIn;
+}
+
+// Lays out text[from, to), whose paragraphs all wrap the same way, and adds the room of
+// its lines to width and height. The last piece of the text ends in the empty line
+// after a final separator; the others end at their own separator.
+void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPiece, const QFont& font,
+                 const QList<QTextLayout::FormatRange>& formats, const std::vector<Attachment>& attachments,
+                 std::vector<ParagraphLayout>::const_iterator paragraph,
+                 std::vector<ParagraphLayout>::const_iterator paragraphsEnd, double maxWidth, QSizeF& size) {
+  QString laid = oneParagraph(text.mid(from, to - from));
+  QList<QTextLayout::FormatRange> pieceFormats;
+  for (const auto& range : formats) {
+    const qsizetype start = std::max<qsizetype>(range.start, from);
+    const qsizetype end = std::min<qsizetype>(range.start + range.length, to);
+    if (start < end) pieceFormats.append({static_cast<int>(start - from), static_cast<int>(end - start), range.format});
+  }
+  // The empty line after a final separator is in the layout's own font: make that the
+  // font of the last character, as where typing would go on, and give the stretches
+  // without a font of their own the text's font explicitly.
+  QFont layoutFont = font;
+  if (lastPiece && endsParagraph(text.back())) {
+    layoutFont = fontAt(pieceFormats, laid.size() - 1, font);
+    if (layoutFont != font) {
+      QTextCharFormat textFont;
+      textFont.setFont(font);
+      const QList<QTextLayout::FormatRange> ownFonts = pieceFormats;
+      int covered = 0;
+      for (const auto& range : ownFonts) {
+        if (range.start > covered) pieceFormats.append({covered, range.start - covered, textFont});
+        covered = std::max(covered, range.start + range.length);
+      }
+      if (covered < laid.size()) pieceFormats.append({covered, static_cast<int>(laid.size()) - covered, textFont});
     }
+  }
+  std::vector<Attachment> pieceAttachments;
+  for (const Attachment& attachment : attachments) {
+    if (attachment.position < from || attachment.position >= to) continue;
+    const qsizetype position = attachment.position - from;
+    pieceAttachments.push_back({position, attachment.size});
+    laid[position] = QChar(kAttachmentStandIn);
+    const QFont shownIn = fontAt(pieceFormats, position, font);
     QTextCharFormat format;
     format.setFont(shownIn);
     format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
     format.setFontLetterSpacing(attachment.size.width() - QFontMetricsF(shownIn).horizontalAdvance(kAttachmentStandIn));
-    formats.append({static_cast<int>(attachment.position), 1, format});
+    pieceFormats.append({static_cast<int>(position), 1, format});
   }
-  QTextLayout layout(laid, font);
-  layout.setFormats(formats);
-  double height = 0;
-  double width = 0;
-  layOut(layout, maxWidth, [&](QTextLine& line) {
+
+  QTextLayout layout(laid, layoutFont);
+  layout.setFormats(pieceFormats);
+  QTextOption option = layout.textOption();
+  option.setWrapMode(paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
+                                                                      : QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  double y = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    const qsizetype start = from + line.textStart();
+    if (!lastPiece && start >= to) break;
+    while (std::next(paragraph) != paragraphsEnd && std::next(paragraph)->start <= start) ++paragraph;
+    const auto [indent, available] = lineExtent(*paragraph, start == paragraph->start, maxWidth);
+    line.setLeadingIncluded(true);
+    // Qt keeps line widths in 26.6 fixed point: "unlimited" is the widest it can hold.
+    line.setLineWidth(paragraph->breaking == LineBreaking::oneLine ? kWidestLine : available);
+    line.setPosition(QPointF(indent, y));
     // An image stands on the baseline and raises the line when taller than its ascent.
     double imageHeight = 0;
-    for (const Attachment& attachment : attachments) {
+    for (const Attachment& attachment : pieceAttachments) {
       if (line.textStart() <= attachment.position && attachment.position < line.textStart() + line.textLength())
         imageHeight = std::max(imageHeight, attachment.size.height());
     }
-    height += line.height() + std::max(0.0, imageHeight - line.ascent());
-    width = std::max(width, line.naturalTextWidth());
-  });
-  return QSizeF(width, height);
+    const double height = styledLineHeight(line.height() + std::max(0.0, imageHeight - line.ascent()), *paragraph);
+    y += height;
+    const double textWidth = line.naturalTextWidth();
+    size.rheight() += height;
+    size.rwidth() = std::max(size.width(),
+                             indent + (paragraph->breaking == LineBreaking::oneLine ? std::min(textWidth, available)
+                                                                                    : textWidth));
+  }
+  layout.endLayout();
 }
+
+QSizeF layoutSize(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats,
+                  const std::vector<Attachment>& attachments,
+                  const std::function<basis::Value(qsizetype)>& styleAt, double maxWidth) {
+  if (text.isEmpty()) return QSizeF(0, 0);
+  const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, styleAt);
+  // QTextLayout wraps all its lines one way: paragraphs that wrap by characters and
+  // those that do not are laid out in separate pieces, stacked.
+  const auto wrapsByCharacters = [](const ParagraphLayout& p) { return p.breaking == LineBreaking::characters; };
+  QSizeF size(0, 0);
+  for (auto first = paragraphs.begin(); first != paragraphs.end();) {
+    auto end = std::next(first);
+    while (end != paragraphs.end() && wrapsByCharacters(*end) == wrapsByCharacters(*first)) ++end;
+    const bool last = end == paragraphs.end();
+    layOutPiece(text, first->start, last ? text.size() : end->start, last, font, formats, attachments, first, end,
+                maxWidth, size);
+    first = end;
+  }
+  return size;
+}
+
+basis::Value noStyle(qsizetype) { return {}; }
 
 bool sameFace(const QRawFont& a, const QRawFont& b) {
   return a.familyName() == b.familyName() && a.styleName() == b.styleName();
@@ -88,7 +247,7 @@ bool sameFace(const QRawFont& a, const QRawFont& b) {
 } // namespace
 
 QSizeF measuredSize(const QString& text, const QFont& font, double maxWidth) {
-  return layoutSize(text, font, {}, {}, maxWidth);
+  return layoutSize(text, font, {}, {}, noStyle, maxWidth);
 }
 
 QSizeF measuredSize(const basis::AttributedString& text, double maxWidth) {
@@ -109,14 +268,18 @@ QSizeF measuredSize(const basis::AttributedString& text, double maxWidth) {
                               if (text.string()[i] == kAttachmentCharacter) attachments.push_back({i, QSizeF(*size)});
                             }
                           });
-  return layoutSize(text.string(), fonts::systemFont(fonts::defaultFontSize()), formats, attachments, maxWidth);
+  const auto styleAt = [&](qsizetype index) { return text.attribute(kParagraphStyleAttribute, index); };
+  return layoutSize(text.string(), fonts::systemFont(fonts::defaultFontSize()), formats, attachments, styleAt,
+                    maxWidth);
 }
 
 QList<FontSpan> fontSpans(const QString& text, const QFont& font) {
   QList<FontSpan> spans;
   if (text.isEmpty()) return spans;
   QTextLayout layout(oneParagraph(text), font);
-  layOut(layout, kUnlimited, [](QTextLine&) {});
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(kWidestLine);
+  layout.endLayout();
   const QRawFont asked = QRawFont::fromFont(font);
   std::optional<QRawFont> current;
   for (qsizetype i = 0; i < text.size();) {

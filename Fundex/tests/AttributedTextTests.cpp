@@ -92,6 +92,10 @@ TEST_F(AttributedText, AttachmentsTakeTheRoomOfTheirImage) {
   EXPECT_NEAR(large.width() - small.width(), 60, 0.5);
   EXPECT_NEAR(large.height(), small.height() + 60 - QFontMetricsF(font).ascent(), 1) << "the image on the baseline";
   EXPECT_GT(measuredSize(withImage(80, 60), 90).height(), large.height()) << "a line breaks after the image";
+  AttributedString bounded = withImage(80, 60);
+  bounded.addAttribute(kParagraphStyleAttribute, basis::Value::Dictionary{{QStringLiteral("maximumLineHeight"), 12.0}},
+                       bounded.fullRange());
+  EXPECT_EQ(measuredSize(bounded).height(), 12) << "a maximum line height bounds the image's line too";
   EXPECT_EQ(attachmentImageSize(basis::Value(QByteArray("not an image"))), std::nullopt);
 }
 

@@ -144,6 +144,7 @@ TEST_F(AttributedStyling, UniformEmojiLineHeight) {
     EXPECT_EQ(style.value(u"minimumLineHeight"_qs), basis::Value(tallest)) << "the tallest font's line height";
     EXPECT_EQ(style.value(u"maximumLineHeight"_qs), basis::Value(tallest));
   }
+  EXPECT_DOUBLE_EQ(textViewHeightForWidth(result, 1000), 2 * tallest) << "each of the two lines measures as much";
 
   const basis::AttributedString desktopEmoji(u"😀"_qs, {{kFontAttribute, u"Noto Color Emoji/13"_qs}});
   EXPECT_EQ(normalizedForUniformEmojiLineHeight(desktopEmoji, small).attribute(kFontAttribute, 0), small)
