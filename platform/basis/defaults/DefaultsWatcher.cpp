@@ -69,6 +69,7 @@ void DefaultsWatcher::run() {
       return;
     // Drain everything that is ready, then re-read each touched domain once.
     QSet<QPair<int, QString>> touched;
+    bool overflowed = false;
     for (;;) {
       const ssize_t n = ::read(inotifyFd_, buffer, sizeof buffer);
       if (n <= 0)
@@ -76,7 +77,9 @@ void DefaultsWatcher::run() {
       for (ssize_t offset = 0; offset < n;) {
         const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
         offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-        if (event->mask & IN_IGNORED) {
+        if (event->mask & IN_Q_OVERFLOW) {
+          overflowed = true;  // the kernel dropped events: which files changed is unknown
+        } else if (event->mask & IN_IGNORED) {
           std::lock_guard lock(mutex_);
           watched_.remove(event->wd);  // the folder is gone
         } else if (event->len > 0) {
@@ -87,12 +90,19 @@ void DefaultsWatcher::run() {
     std::vector<std::shared_ptr<DefaultsDomain>> domains;
     {
       std::lock_guard lock(mutex_);
-      for (const auto& [wd, name] : touched) {
-        const auto folder = watched_.constFind(wd);
-        if (folder == watched_.constEnd())
-          continue;
-        if (auto domain = folder->value(name).lock())
-          domains.push_back(std::move(domain));
+      if (overflowed) {
+        for (const auto& files : std::as_const(watched_))
+          for (const auto& weak : files)
+            if (auto domain = weak.lock())
+              domains.push_back(std::move(domain));
+      } else {
+        for (const auto& [wd, name] : touched) {
+          const auto folder = watched_.constFind(wd);
+          if (folder == watched_.constEnd())
+            continue;
+          if (auto domain = folder->value(name).lock())
+            domains.push_back(std::move(domain));
+        }
       }
     }
     for (const auto& domain : domains)

@@ -7,7 +7,8 @@
 // Events that arrive together are coalesced: the thread drains every event that is
 // ready before it re-reads, so a burst of writes costs one re-read per domain, and a
 // domain whose file still holds the bytes it last wrote or read (its own write)
-// changes nothing.
+// changes nothing. When the kernel's event queue overflows (it then drops events and
+// says only that it did), every watched domain re-reads its file.
 //
 // Thread-safety: watch() may be called from any thread. The watcher lives until the
 // process ends; its destructor stops and joins the thread.

@@ -9,8 +9,13 @@
 #include <QFile>
 #include <QUuid>
 #include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using basis::KeyValueChange;
@@ -290,4 +295,67 @@ TEST(UserDefaults, WritesFromManyThreadsAndObjectsAllReachTheFile) {
   EXPECT_EQ(readFile(suiteFile(name)).size(), 100);
   EXPECT_EQ(watcher->dictionaryRepresentation().size(), 100);
   EXPECT_EQ(observed.load(), 1);
+}
+
+// The kernel keeps a bounded queue of file events per watcher; past it, events are
+// dropped and only an overflow is reported. A change whose event was dropped is
+// still taken in: after an overflow every watched domain re-reads its file.
+TEST(UserDefaults, AChangeWhoseFileEventWasDroppedIsStillTakenIn) {
+  QFile limitFile(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+  ASSERT_TRUE(limitFile.open(QIODevice::ReadOnly));
+  const int limit = limitFile.readAll().trimmed().toInt();
+  ASSERT_GT(limit, 0);
+  ASSERT_LE(limit, 1 << 20) << "a queue this long takes too many files to fill";
+
+  const QString gateName = uniqueSuiteName();
+  const QString name = uniqueSuiteName();
+  auto gate = UserDefaults::suite(gateName);
+  auto defaults = UserDefaults::suite(name);
+  basis::testing::ChangeLog log;
+  auto logToken = log.observe(*defaults, QStringLiteral("k"));
+
+  // Holds the watcher thread inside an observer while the events pile up.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+  const auto testThread = std::this_thread::get_id();
+  auto gateToken = gate->observe(QStringLiteral("open"), [&](const KeyValueChange&) {
+    if (std::this_thread::get_id() == testThread) return;
+    std::unique_lock lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+  });
+  const auto release = [&] {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  };
+  struct Releaser {
+    std::function<void()> release;
+    ~Releaser() { release(); }
+  } releaser{release};
+
+  writeAsAnotherProcess(suiteFile(gateName), basis::writePropertyList(dict({{"open", Value(true)}}), basis::PropertyListFormat::Xml));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+  }
+  // Files of no domain, each closed after writing: one event apiece, more than fit.
+  const QString folder = basis::preferencesFolder();
+  std::vector<QByteArray> flood;
+  for (int i = 0; i < limit + 16; ++i) {
+    flood.push_back(QFile::encodeName(folder + QStringLiteral("/flood-%1").arg(i)));
+    const int fd = ::open(flood.back().constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"k", Value("outside")}}), basis::PropertyListFormat::Xml));
+  release();
+
+  EXPECT_TRUE(log.waitFor(QStringLiteral("k"), Value("outside")));
+  EXPECT_EQ(defaults->objectForKey(QStringLiteral("k")), Value("outside"));
+  for (const QByteArray& path : flood)
+    ::unlink(path.constData());
 }
