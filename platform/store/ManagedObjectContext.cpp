@@ -204,10 +204,12 @@ void ManagedObjectContext::registerObject(const ManagedObjectPtr& object) {
 }
 
 void ManagedObjectContext::rekey(ManagedObject* object, const ObjectID& id) {
-  ManagedObjectPtr keep = object->shared_from_this();
-  registered_.remove(object->id_);
+  ManagedObjectPtr keep = registered_.take(object->id_);
+  if (!keep) {
+    keep = object->shared_from_this();
+  }
   object->id_ = id;
-  registered_.insert(id, keep);
+  registered_.insert(id, std::move(keep));
 }
 
 // Takes the object out of the context; links to it from registered objects go, without
@@ -518,19 +520,23 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
     return false;
   }
   QList<ObjectID> inserted, updated, deleted;
+  inserted.reserve(request.inserted.size());
+  updated.reserve(request.updated.size());
   for (const ManagedObjectPtr& o : request.inserted) {
-    if (auto it = result.permanentIDs.find(o.get()); it != result.permanentIDs.end()) {
+    if (auto it = result.permanentIDs.constFind(o.get()); it != result.permanentIDs.cend()) {
       rekey(o.get(), *it);
     }
   }
   QSet<const ManagedObject*> vanished(result.vanished.begin(), result.vanished.end());
-  for (const ManagedObjectPtr& o : request.inserted + request.updated) {
-    if (vanished.contains(o.get())) {
-      continue;
+  for (const QList<ManagedObjectPtr>* saved : {&request.inserted, &request.updated}) {
+    for (const ManagedObjectPtr& o : *saved) {
+      if (vanished.contains(o.get())) {
+        continue;
+      }
+      (o->inserted_ ? inserted : updated).append(o->id_);
+      o->inserted_ = false;
+      o->commit(result.versions.value(o.get(), o->version_));
     }
-    (o->inserted_ ? inserted : updated).append(o->id_);
-    o->inserted_ = false;
-    o->commit(result.versions.value(o.get(), o->version_));
   }
   const QList<ManagedObjectPtr> gone = deleted_;
   clearChangeLists();
@@ -549,9 +555,11 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
     }
     forget(o.get(), false);
   }
-  for (const ManagedObjectPtr& o : request.inserted + request.updated) {
-    if (o->context_ == this) {
-      o->didSave();
+  for (const QList<ManagedObjectPtr>* saved : {&request.inserted, &request.updated}) {
+    for (const ManagedObjectPtr& o : *saved) {
+      if (o->context_ == this) {
+        o->didSave();
+      }
     }
   }
   postDidSave(inserted, updated, deleted, result.transaction);

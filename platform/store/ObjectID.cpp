@@ -3,6 +3,7 @@
 #include "basis/data/Random.h"
 #include "basis/data/Uuid.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 
@@ -14,7 +15,7 @@ const QString kScheme = QStringLiteral("x-coredata://");
 
 // Temporary IDs are made by the hundred thousand in an import: a random per-process half
 // and a counter make them unique without a trip to the system's generator for each.
-QString nextTemporaryIdentifier() {
+basis::Uuid nextTemporaryIdentifier() {
   static const std::uint64_t process = basis::randomUInt64();
   static std::atomic<std::uint64_t> counter{0};
   basis::Uuid::Bytes bytes{};
@@ -25,7 +26,7 @@ QString nextTemporaryIdentifier() {
   }
   bytes[6] = std::uint8_t((bytes[6] & 0x0f) | 0x40); // version 4
   bytes[8] = std::uint8_t((bytes[8] & 0x3f) | 0x80); // variant 1
-  return basis::Uuid(bytes).toString();
+  return basis::Uuid(bytes);
 }
 
 } // namespace
@@ -35,6 +36,7 @@ ObjectID ObjectID::temporary(const EntityDescription* entity, const QString& sto
   id.entity_ = entity;
   id.store_ = storeIdentifier;
   id.temporary_ = nextTemporaryIdentifier();
+  id.isTemporary_ = true;
   return id;
 }
 
@@ -67,11 +69,15 @@ std::optional<ObjectID> ObjectID::fromURI(const QString& uri, const Model& model
     }
     return permanent(entity, parts[0], pk);
   }
-  if (parts[2].front() == QLatin1Char('t') && basis::Uuid::fromString(key)) {
+  if (parts[2].front() != QLatin1Char('t')) {
+    return std::nullopt;
+  }
+  if (const std::optional<basis::Uuid> uuid = basis::Uuid::fromString(key)) {
     ObjectID id;
     id.entity_ = entity;
     id.store_ = parts[0];
-    id.temporary_ = key;
+    id.temporary_ = *uuid;
+    id.isTemporary_ = true;
     return id;
   }
   return std::nullopt;
@@ -81,29 +87,38 @@ QString ObjectID::uriRepresentation() const {
   if (!entity_) {
     return QString();
   }
-  // Built in one buffer: saves list every changed object's URI.
-  QString out;
-  out.reserve(kScheme.size() + store_.size() + entity_->name().size() + 4 + (isTemporaryID() ? temporary_.size() : 20));
-  out += kScheme;
-  out += store_;
-  out += QLatin1Char('/');
-  out += entity_->name();
-  out += QLatin1Char('/');
+  // Written straight into a buffer of the exact size: saves list every changed
+  // object's URI.
+  char digits[24];
+  const char* digitsEnd = digits;
+  QString uuid;
   if (isTemporaryID()) {
-    out += QLatin1Char('t');
-    out += temporary_;
+    uuid = temporary_.toString();
   } else {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, pk_).ptr;
-    out += QLatin1Char('p');
-    out += QLatin1StringView(digits, end - digits);
+    digitsEnd = std::to_chars(digits, digits + sizeof digits, pk_).ptr;
+  }
+  const QString& entity = entity_->name();
+  QString out(kScheme.size() + store_.size() + entity.size() + 3 + uuid.size() + (digitsEnd - digits), Qt::Uninitialized);
+  QChar* at = out.data();
+  auto put = [&at](QStringView text) { at = std::copy(text.begin(), text.end(), at); };
+  put(kScheme);
+  put(store_);
+  *at++ = u'/';
+  put(entity);
+  *at++ = u'/';
+  if (isTemporaryID()) {
+    *at++ = u't';
+    put(uuid);
+  } else {
+    *at++ = u'p';
+    at = std::copy(static_cast<const char*>(digits), digitsEnd, at);
   }
   return out;
 }
 
 bool ObjectID::operator==(const ObjectID& other) const {
   if (isTemporaryID() || other.isTemporaryID()) {
-    return temporary_ == other.temporary_;
+    return isTemporaryID() == other.isTemporaryID() && temporary_ == other.temporary_;
   }
   if (!entity_ || !other.entity_) {
     return entity_ == other.entity_;

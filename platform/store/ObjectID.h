@@ -12,6 +12,7 @@
 //
 // Any thread; the entity pointer stays valid while its model lives.
 
+#include "basis/data/Uuid.h"
 #include "store/model/Model.h"
 
 #include <QHash>
@@ -31,7 +32,7 @@ public:
   static std::optional<ObjectID> fromURI(const QString& uri, const Model& model);
 
   bool isNull() const { return entity_ == nullptr; }
-  bool isTemporaryID() const { return !temporary_.isEmpty(); }
+  bool isTemporaryID() const { return isTemporary_; }
   const EntityDescription* entity() const { return entity_; }
   const QString& storeIdentifier() const { return store_; }
   // The row key; 0 for a temporary ID.
@@ -47,7 +48,9 @@ public:
 private:
   const EntityDescription* entity_ = nullptr;
   QString store_;
-  QString temporary_;
+  // Kept as bytes, not text: contexts hash and compare the IDs of every new object.
+  basis::Uuid temporary_;
+  bool isTemporary_ = false;
   long long pk_ = 0;
 };
 

@@ -236,7 +236,12 @@ void PersistentStore::createSchema() {
     while (info.step()) {
       existing.append(info.columnText(1));
     }
-    QStringList indexed{QStringLiteral("Z_ENT")};
+    // The entity column tells sub-entities apart; in a table of one entity it is the same
+    // in every row, and an index on it would only slow down every insert.
+    QStringList indexed;
+    if (!root->subentities().isEmpty()) {
+      indexed.append(QStringLiteral("Z_ENT"));
+    }
     for (const EntityDescription* member : root->selfAndDescendants()) {
       for (const AttributeDescription& a : member->attributes()) {
         if (!existing.contains(a.column)) {
@@ -577,10 +582,11 @@ ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, co
   return s;
 }
 
-const QString& PersistentStore::rowStatement(const EntityDescription* e, bool insert) {
-  QHash<const EntityDescription*, QString>& cache = insert ? insertText_ : updateText_;
+Statement& PersistentStore::rowStatement(const EntityDescription* e, bool insert) {
+  QHash<const EntityDescription*, Statement*>& cache = insert ? insertStatements_ : updateStatements_;
   if (auto it = cache.find(e); it != cache.end()) {
-    return *it;
+    (*it)->reset();
+    return **it;
   }
   QStringList columns;
   for (const AttributeDescription& a : e->attributes()) {
@@ -609,23 +615,38 @@ const QString& PersistentStore::rowStatement(const EntityDescription* e, bool in
     }
     text += QStringLiteral(" WHERE Z_PK = ?1");
   }
-  return *cache.insert(e, text);
+  Statement& st = db_->cached(text);
+  cache.insert(e, &st);
+  return st;
 }
 
-void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
-  const EntityDescription* e = row.id.entity();
-  Statement& st = db_->cached(rowStatement(e, insert));
-  st.bindInt(1, row.id.primaryKey());
+namespace {
+
+// The key of an object's row in this save: the permanent key it was just given, else
+// its own.
+long long savedKey(const ManagedObject* object, const QHash<const ManagedObject*, ObjectID>& ids) {
+  auto it = ids.constFind(object);
+  return it != ids.cend() ? it->primaryKey() : object->objectID().primaryKey();
+}
+
+// Binds and runs a row statement: the key, entity and version, then the attributes and
+// the to-one keys in the order rowStatement() lists their columns. `toOneKey(r)` gives
+// the key the relationship points at, 0 for none.
+template <typename ToOneKey>
+void bindRowAndRun(Statement& st, const ObjectID& id, long long version, const std::vector<basis::Value>& attributes,
+                   ToOneKey toOneKey) {
+  const EntityDescription* e = id.entity();
+  st.bindInt(1, id.primaryKey());
   st.bindInt(2, e->entityNumber());
-  st.bindInt(3, row.version);
+  st.bindInt(3, version);
   int i = 4;
   for (const AttributeDescription& a : e->attributes()) {
-    st.bind(i++, row.attributes[a.index]);
+    st.bind(i++, attributes[a.index]);
   }
   for (const RelationshipDescription& r : e->relationships()) {
     if (!r.toMany) {
-      if (row.toOne[r.index]) {
-        st.bindInt(i++, row.toOne[r.index]->primaryKey());
+      if (const long long key = toOneKey(r)) {
+        st.bindInt(i++, key);
       } else {
         st.bindNull(i++);
       }
@@ -634,8 +655,21 @@ void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
   st.run();
 }
 
+} // namespace
+
+void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
+  bindRowAndRun(rowStatement(row.id.entity(), insert), row.id, row.version, row.attributes,
+                [&](const RelationshipDescription& r) { return row.toOne[r.index] ? row.toOne[r.index]->primaryKey() : 0; });
+}
+
+void PersistentStore::insertRow(const ManagedObject& object, const ObjectID& id, const IdMap& ids) {
+  bindRowAndRun(rowStatement(id.entity(), true), id, 1, object.values_, [&](const RelationshipDescription& r) -> long long {
+    const ManagedObject* one = object.relationships_[r.index].one.get();
+    return one ? savedKey(one, ids) : 0;
+  });
+}
+
 void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted) {
-  const ObjectID id = ids.value(&object, object.objectID());
   for (const RelationshipDescription& r : object.entity().relationships()) {
     if (!r.isManyToMany() || !r.joinOwner || (!inserted && !object.changedRelationships_[r.index])) {
       continue;
@@ -644,13 +678,14 @@ void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, 
     if (!slot.loaded) {
       continue;
     }
+    const long long key = savedKey(&object, ids);
     Statement& clear = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
-    clear.bindInt(1, id.primaryKey());
+    clear.bindInt(1, key);
     clear.run();
     for (const ManagedObjectPtr& o : slot.many) {
       Statement& add = db_->cached(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
-      add.bindInt(1, id.primaryKey());
-      add.bindInt(2, ids.value(o.get(), o->objectID()).primaryKey());
+      add.bindInt(1, key);
+      add.bindInt(2, savedKey(o.get(), ids));
       add.run();
     }
   }
@@ -675,14 +710,19 @@ long long PersistentStore::appendHistory(const QString& author, const QString& c
   tx.bind(3, contextName.isNull() ? basis::Value() : basis::Value(contextName));
   tx.run();
   const long long number = db_->lastInsertRowId();
+  Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
+                                             "VALUES (?, ?, ?, ?, ?)"));
   for (const ChangeRecord& c : changes) {
-    Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
-                                               "VALUES (?, ?, ?, ?, ?)"));
+    st.reset();
     st.bindInt(1, number);
     st.bindInt(2, int(c.type));
-    st.bindText(3, c.id.entity()->name());
-    st.bindInt(4, c.id.primaryKey());
-    st.bind(5, c.keys.isEmpty() ? basis::Value() : basis::Value(c.keys.join(QLatin1Char(','))));
+    st.bindText(3, c.entity->name());
+    st.bindInt(4, c.primaryKey);
+    if (c.keys.isEmpty()) {
+      st.bindNull(5);
+    } else {
+      st.bindText(5, c.keys.join(QLatin1Char(',')));
+    }
     st.run();
   }
   return number;
@@ -700,6 +740,8 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
                                            StoreErrorCondition::SaveFailed));
     }
     IdMap& ids = result.permanentIDs;
+    ids.reserve(request.inserted.size());
+    result.versions.reserve(request.inserted.size() + request.updated.size());
     QHash<const EntityDescription*, QList<const ManagedObject*>> needKeys;
     for (const ManagedObjectPtr& o : request.inserted) {
       if (o->objectID().isTemporaryID()) {
@@ -714,16 +756,17 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       }
     }
     QList<ChangeRecord> history;
+    history.reserve(request.inserted.size() + request.updated.size() + request.deleted.size());
     auto change = [&](HistoryChange::Type type, const ObjectID& id, QStringList keys = {}) {
-      history.append({type, id, std::move(keys)});
+      history.append({type, id.entity(), id.primaryKey(), std::move(keys)});
     };
     for (const ManagedObjectPtr& o : request.inserted) {
-      ObjectSnapshot row = resolvedSnapshot(*o, ids);
-      row.version = 1;
-      writeRow(row, true);
+      auto it = ids.constFind(o.get());
+      const ObjectID& id = it != ids.cend() ? *it : o->objectID();
+      insertRow(*o, id, ids);
       writeJoins(*o, ids, true);
       result.versions.insert(o.get(), 1);
-      change(HistoryChange::Type::Insert, row.id);
+      change(HistoryChange::Type::Insert, id);
     }
     QStringList conflicts;
     for (const ManagedObjectPtr& o : request.updated) {
@@ -884,7 +927,7 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
           }
         }
       }
-      history.append({HistoryChange::Type::Delete, id, {}});
+      history.append({HistoryChange::Type::Delete, id.entity(), id.primaryKey(), {}});
     }
     appendHistory(author, contextName, history);
     tx.commit();

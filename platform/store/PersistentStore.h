@@ -188,15 +188,19 @@ private:
   using IdMap = QHash<const ManagedObject*, ObjectID>;
   ObjectSnapshot resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const;
   void writeRow(const ObjectSnapshot& row, bool insert);
+  // Inserts the row of a new object straight from its values (no snapshot copy).
+  void insertRow(const ManagedObject& object, const ObjectID& id, const IdMap& ids);
   void writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted);
   void deleteJoins(const ObjectID& id);
   struct ChangeRecord {
     HistoryChange::Type type;
-    ObjectID id;
+    const EntityDescription* entity;
+    long long primaryKey;
     QStringList keys;
   };
   long long appendHistory(const QString& author, const QString& contextName, const QList<ChangeRecord>& changes);
-  const QString& rowStatement(const EntityDescription* entity, bool insert);
+  // The entity's prepared INSERT or UPDATE of a whole row, reset for new bindings.
+  sql::Statement& rowStatement(const EntityDescription* entity, bool insert);
 
   // The columns of a root table after Z_PK, Z_ENT, Z_OPT, and where each entity's
   // attributes and to-one keys sit among them.
@@ -210,7 +214,8 @@ private:
   QString path_;
   ModelPtr model_;
   QHash<const EntityDescription*, Layout> layouts_; // by root entity
-  QHash<const EntityDescription*, QString> insertText_, updateText_;
+  // Row statements by entity, owned by the connection's statement cache.
+  QHash<const EntityDescription*, sql::Statement*> insertStatements_, updateStatements_;
   QString identifier_;
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<sql::Connection> db_;
