@@ -1,7 +1,8 @@
 // The object store beside raw SQLite with prepared statements, on the same table shape
 // and the same pragmas (WAL, synchronous NORMAL):
 //   insert-and-save of 100,000 small objects (one transaction each way; the store also
-//     writes its history rows and gives out keys),
+//     writes its history rows and gives out keys; a second raw run writes the same
+//     history rows, the floor of what the store's SQL can cost),
 //   fetch by an indexed attribute (about 100 of 100,000 rows, into fresh objects),
 //   fetch of all 100,000 rows sorted by a text attribute.
 // Each store benchmark reads through a fresh context, so no object is reused.
@@ -78,10 +79,29 @@ sqlite3* openRaw(const QString& path) {
   return db;
 }
 
-void fillRaw(sqlite3* db) {
+// With `history`, one change row per object as the store writes them (a transaction
+// row, then rows in a table indexed by transaction).
+void fillRaw(sqlite3* db, bool history = false) {
+  if (history) {
+    sqlite3_exec(db,
+                 "CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, ZTIMESTAMP REAL, "
+                 "ZAUTHOR TEXT, ZCONTEXTNAME TEXT);"
+                 "CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, ZTRANSACTION INTEGER, ZCHANGETYPE INTEGER, "
+                 "ZENTITY TEXT, ZENTITYPK INTEGER, ZCOLUMNS TEXT);"
+                 "CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE (ZTRANSACTION);",
+                 nullptr, nullptr, nullptr);
+  }
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO ZITEM (Z_PK, Z_ENT, Z_OPT, ZNAME, ZNUMBER, ZSCORE) VALUES (?, 1, 1, ?, ?, ?)", -1, &st, nullptr);
+  sqlite3_stmt* change = nullptr;
+  if (history) {
+    sqlite3_exec(db, "INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP) VALUES (0)", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) VALUES (?, 0, ?, ?, NULL)",
+                       -1, &change, nullptr);
+  }
+  const long long transaction = sqlite3_last_insert_rowid(db);
+  const QString entity = QStringLiteral("Item");
   for (int i = 0; i < kObjects; ++i) {
     const QString name = nameFor(i);
     sqlite3_bind_int64(st, 1, i + 1);
@@ -90,8 +110,16 @@ void fillRaw(sqlite3* db) {
     sqlite3_bind_double(st, 4, i * 0.5);
     sqlite3_step(st);
     sqlite3_reset(st);
+    if (change) {
+      sqlite3_bind_int64(change, 1, transaction);
+      sqlite3_bind_text16(change, 2, entity.utf16(), int(entity.size() * 2), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(change, 3, i + 1);
+      sqlite3_step(change);
+      sqlite3_reset(change);
+    }
   }
   sqlite3_finalize(st);
+  sqlite3_finalize(change);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
@@ -132,14 +160,14 @@ void BM_RawInsert(benchmark::State& state) {
     state.PauseTiming();
     sqlite3* db = openRaw(freshPath());
     state.ResumeTiming();
-    fillRaw(db);
+    fillRaw(db, state.range(0) != 0);
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsert)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StoreFetchByIndexedAttribute(benchmark::State& state) {
   static store::PersistentStorePtr s = [] {

@@ -128,11 +128,13 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
   const bool exactFilter = !request.predicate || (p.filter && p.filter->exact);
   if (!pending && !parent_ && exactFilter && p.order) {
-    QList<ManagedObjectPtr> out;
     const QString where = p.filter ? p.filter->where : QString();
     const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
     const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
-    for (const ObjectSnapshot& s : store_->fetchRows(p.entities, where, bindings, order, limit, offset)) {
+    const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, order, limit, offset);
+    QList<ManagedObjectPtr> out;
+    out.reserve(rows.size());
+    for (const ObjectSnapshot& s : rows) {
       out.append(adopt(s));
     }
     return out;
@@ -144,7 +146,9 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     const bool usable = p.filter && !(pending && p.filter->throughRelationships);
     const QString where = usable ? p.filter->where : QString();
     const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
-    for (const ObjectSnapshot& s : store_->fetchRows(p.entities, where, bindings, QString(), -1, 0)) {
+    const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
+    candidates.reserve(rows.size());
+    for (const ObjectSnapshot& s : rows) {
       candidates.append(adopt(s));
     }
   } else {

@@ -45,9 +45,12 @@ ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type, Ma
 
 ManagedObjectContext::~ManagedObjectContext() {
   // Objects may outlive the context; the links between them would keep each other alive.
-  for (const ManagedObjectPtr& o : std::as_const(registered_)) {
+  // Each reference is dropped while its object is at hand, so a large context is freed in
+  // one pass over its objects.
+  for (ManagedObjectPtr& o : registered_) {
     o->breakLinks();
     o->context_ = nullptr;
+    o.reset();
   }
 }
 

@@ -585,7 +585,8 @@ ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, co
 Statement& PersistentStore::rowStatement(const EntityDescription* e, bool insert) {
   QHash<const EntityDescription*, Statement*>& cache = insert ? insertStatements_ : updateStatements_;
   if (auto it = cache.find(e); it != cache.end()) {
-    (*it)->reset();
+    // Every parameter is bound anew for each row.
+    (*it)->rewind();
     return **it;
   }
   QStringList columns;
@@ -713,7 +714,7 @@ long long PersistentStore::appendHistory(const QString& author, const QString& c
   Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
                                              "VALUES (?, ?, ?, ?, ?)"));
   for (const ChangeRecord& c : changes) {
-    st.reset();
+    st.rewind();
     st.bindInt(1, number);
     st.bindInt(2, int(c.type));
     st.bindText(3, c.entity->name());

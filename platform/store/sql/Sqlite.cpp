@@ -74,11 +74,17 @@ void Statement::bindInt(int index, long long value) {
 }
 
 void Statement::bindText(int index, const QString& text) {
-  // SQLite reads UTF-16 in native order directly, without a UTF-8 copy on our side.
-  int rc = sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+  // Bound in the store's own encoding and kept here, so SQLite neither copies the text
+  // nor converts it again when it writes the row.
+  QByteArray utf8 = text.toUtf8();
+  int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
   if (rc != SQLITE_OK) {
     failOn(db_, rc, QStringLiteral("bind"));
   }
+  if (std::size_t(index) >= text_.size()) {
+    text_.resize(std::size_t(index) + 1);
+  }
+  text_[std::size_t(index)] = std::move(utf8);
 }
 
 void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }
@@ -107,15 +113,19 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
+void Statement::rewind() { sqlite3_reset(stmt_); }
+
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 bool Statement::isNull(int c) const { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
 long long Statement::columnInt(int c) const { return sqlite3_column_int64(stmt_, c); }
 double Statement::columnDouble(int c) const { return sqlite3_column_double(stmt_, c); }
 
 QString Statement::columnText(int c) const {
-  const void* p = sqlite3_column_text16(stmt_, c);
-  const int bytes = sqlite3_column_bytes16(stmt_, c);
-  return p ? QString(reinterpret_cast<const QChar*>(p), bytes / 2) : QString();
+  // Read in the store's own encoding: SQLite hands out the row's bytes without a
+  // converted copy.
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+  const int bytes = sqlite3_column_bytes(stmt_, c);
+  return p ? QString::fromUtf8(p, bytes) : QString();
 }
 
 QByteArray Statement::columnBlob(int c) const {

@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +36,9 @@ private:
 class Statement {
 public:
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), text_(std::move(other.text_)) {
+    other.stmt_ = nullptr;
+  }
   Statement(const Statement&) = delete;
   ~Statement();
 
@@ -48,7 +51,10 @@ public:
   bool step();
   // Steps to the end (for statements without rows).
   void run();
+  // Ready to step again with no parameters bound.
   void reset();
+  // Ready to step again keeping the bindings, for loops that bind every parameter anew.
+  void rewind();
 
   int columnCount() const;
   bool isNull(int column) const;
@@ -62,6 +68,9 @@ public:
 private:
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  // The UTF-8 of the texts bound, by parameter: SQLite reads them in place until they
+  // are rebound.
+  std::vector<QByteArray> text_;
 };
 
 class Connection {
