@@ -21,6 +21,7 @@ bool isHeaderWhitespace(char32_t c);
 bool isWhitespaceOrLineBreak(char32_t c);
 inline bool isLineTerminator(QChar c) { return c == u'\r' || c == u'\n'; }
 inline bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+inline bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 inline bool isAsciiOnly(const QString& s) {
   for (QChar c : s)
     if (c.unicode() > 0x7f) return false;

@@ -18,8 +18,6 @@ qsizetype VCardCleaner::firstUnquotedColonIndex(const QString& line) {
 
 namespace {
 
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
 // What groupPrefixRegex matches at the start of a header, without the cost of a
 // regular-expression matcher on every line: a letter, at most nine letters, digits or
 // hyphens taken atomically, then a dot. The length includes the dot; 0 for no group.
@@ -34,15 +32,7 @@ qsizetype groupPrefixLength(QStringView header) {
 
 } // namespace
 
-namespace {
-
-// The header's group (none without one) and its name as written, or nothing when the
-// line has no unquoted colon.
-struct HeaderViews {
-  QStringView group, name;
-};
-
-std::optional<HeaderViews> headerViews(const QString& line) {
+std::optional<VCardCleaner::HeaderViews> VCardCleaner::propertyHeaderViews(const QString& line) {
   const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
   const QStringView header = QStringView(line).left(colon);
@@ -59,10 +49,8 @@ std::optional<HeaderViews> headerViews(const QString& line) {
   return views;
 }
 
-} // namespace
-
 std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
-  const auto views = headerViews(line);
+  const auto views = propertyHeaderViews(line);
   if (!views) return std::nullopt;
   HeaderParts parts;
   if (!views->group.isNull()) parts.group = views->group.toString();
@@ -71,7 +59,7 @@ std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const
 }
 
 bool VCardCleaner::nameMayStartWithExtensionPrefix(const QString& line) {
-  const auto views = headerViews(line);
+  const auto views = propertyHeaderViews(line);
   if (!views) return false;
   if (views->name.isEmpty()) return false;
   // Upper-casing maps no character but x and v to a text beginning with X or V.

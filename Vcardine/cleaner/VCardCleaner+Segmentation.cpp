@@ -230,4 +230,41 @@ QStringList VCardCleaner::postProcessSegmentsAfterSplit(const QStringList& input
   return out;
 }
 
+namespace {
+
+// Whether a header of anyUpperHeaderRegex may end at the colon. Its parameters begin
+// with ';'. Without parameters the name touches the colon: a fixed name ends in a
+// letter (matched ignoring case, so a non-ASCII character that folds to one counts
+// too), an X-/VND- name may end in a digit or '-' but then lies in the run of name
+// characters just before the colon.
+bool colonMayEndHeader(QStringView line, qsizetype colon, bool semicolonBefore) {
+  if (semicolonBefore) return true;
+  if (colon == 0) return false;
+  const char16_t before = line[colon - 1].unicode();
+  if (before > 0x7f || isAsciiLetter(before)) return true;
+  qsizetype start = colon;
+  for (; start > 0; --start) {
+    const char16_t c = line[start - 1].unicode();
+    if (c > 0x7f) return true;
+    if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'-') break;
+  }
+  const QStringView run = line.mid(start, colon - start);
+  return containsIgnoringCase(run, u"X-") || containsIgnoringCase(run, u"VND-");
+}
+
+} // namespace
+
+bool VCardCleaner::holdsSeveralHeaders(const QString& line) {
+  // Every header the expression matches ends in a colon of its own: the expression
+  // runs only on the few lines where two colons may end one (a REV timestamp or a URL
+  // has two colons, but no header can end at the second).
+  const qsizetype firstSemicolon = line.indexOf(u';');
+  int candidates = 0;
+  for (qsizetype colon = line.indexOf(u':'); colon >= 0; colon = line.indexOf(u':', colon + 1)) {
+    if (!colonMayEndHeader(line, colon, firstSemicolon >= 0 && firstSemicolon < colon)) continue;
+    if (++candidates == 2) return anyUpperHeaderRegex().countMatches(line, 2) > 1;
+  }
+  return false;
+}
+
 } // namespace zentact::vcard

@@ -29,9 +29,89 @@ bool isFramedAsCards(const QString& normalized) {
          VCardCleaner::asciiUppercased(trimmedText.right(9)).endsWith(u"END:VCARD"_qs);
 }
 
+// Whether the pipeline would leave the logical line as it is, decided the way its
+// loop decides (and conservatively where a repair may still leave a line unchanged):
+// no quoted-printable header (unfolding and soft-break merging treat those apart), no
+// member list, no note with a colon or a "&#1" reference, no singular metadata
+// property (de-duplication), no second header, no dangling extended fragment.
+bool lineNeedsNoRepair(const QString& line) {
+  if (line.isEmpty()) return true;
+  const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
+  if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon))) return false;
+  const auto views = VCardCleaner::propertyHeaderViews(line);
+  const QString name = views ? upperCasedName(views->name) : QString();
+  if (name == VCardCleaner::const_memberUpper()) return false;
+  if (name == u"NOTE"_qs) {
+    const QStringView value = QStringView(line).mid(colon + 1);
+    return !value.contains(u':') && !value.contains(u"&#1");
+  }
+  if ((name.startsWith(u'X') || name.startsWith(u'V')) && VCardCleaner::singularPropertiesUpper().contains(name))
+    return false;
+  if (VCardCleaner::holdsSeveralHeaders(line)) return false;
+  return VCardCleaner::trimDanglingExtendedFragmentsInLine(line, name).isNull();
+}
+
 } // namespace
 
-QString VCardCleaner::clean(const QString& vCardString) {
+std::optional<qsizetype> VCardCleaner::logicalLineCountIfNothingToRepair(const QString& text) {
+  // The logical lines as unfoldLines cuts them: a physical line (ended by CR LF, CR or
+  // LF) and the lines after it that begin with a space or tab, each without that blank.
+  // A line without folds is only viewed; a folded one is joined in a reused buffer.
+  const QChar* const data = text.constData();
+  const qsizetype size = text.size();
+  if (size > 0 && isSpaceOrTab(data[0])) return std::nullopt;  // a text that opens with a fold
+  auto lineEnd = [&](qsizetype from) {
+    while (from < size && !isLineTerminator(data[from])) ++from;
+    return from;
+  };
+  // Where the physical line after a terminator at end starts; -1 after the last line.
+  auto nextLineStart = [&](qsizetype end) -> qsizetype {
+    if (end >= size) return -1;
+    return data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n' ? end + 2 : end + 1;
+  };
+  auto isFold = [&](qsizetype start) { return start >= 0 && start < size && isSpaceOrTab(data[start]); };
+
+  QString joined;
+  qsizetype lines = 0, trailingEmptyLines = 0;
+  for (qsizetype pos = 0; pos >= 0;) {
+    const qsizetype end = lineEnd(pos);
+    qsizetype next = nextLineStart(end);
+    QString line;
+    if (isFold(next)) {
+      joined.resize(0);
+      joined.append(data + pos, end - pos);
+      while (isFold(next)) {
+        const qsizetype foldEnd = lineEnd(next);
+        joined.append(data + next + 1, foldEnd - next - 1);
+        next = nextLineStart(foldEnd);
+      }
+      line = joined;
+    } else {
+      line = QString::fromRawData(data + pos, end - pos);
+    }
+    if (!lineNeedsNoRepair(line)) return std::nullopt;
+    ++lines;
+    trailingEmptyLines = line.isEmpty() ? trailingEmptyLines + 1 : 0;
+    pos = next;
+  }
+  // unfoldLines drops the empty lines at the end.
+  return lines - trailingEmptyLines;
+}
+
+QString VCardCleaner::clean(const QString& vCardString) { return run(vCardString, true); }
+
+QString VCardCleaner::cleanRepairingEachLine(const QString& vCardString) { return run(vCardString, false); }
+
+QString VCardCleaner::finishUnrepaired(const QString& normalized, bool separatorsRepaired) {
+  // Clean cards are not re-serialised: the text comes back with its own breaks.
+  if (separatorsRepaired) {
+    m_lastCleaningSummaries = QStringList{kSummaryCRCRLF};
+    m_lastDidClean = true;
+  }
+  return normalized;
+}
+
+QString VCardCleaner::run(const QString& vCardString, bool allowShortcut) {
   m_lastDidClean = false;
   m_lastCleaningSummaries.clear();
 
@@ -39,6 +119,15 @@ QString VCardCleaner::clean(const QString& vCardString) {
   const QString normalized = normalizeCRCRLFSeparators(vCardString, &separatorsRepaired);
   if (!isFramedAsCards(normalized)) return vCardString;
   if (m_debugLoggingEnabled) debug_totalLines = debug_fastPathLines = debug_sanitizedLines = 0;
+
+  // Most texts need no repair: one pass that proves it spares building, testing and
+  // freeing a list of every line.
+  if (allowShortcut)
+    if (const auto lines = logicalLineCountIfNothingToRepair(normalized)) {
+      debug_totalLines += *lines;
+      debug_fastPathLines += *lines;
+      return finishUnrepaired(normalized, separatorsRepaired);
+    }
 
   const QStringList unfolded = unfoldLines(normalized);
   const QStringList merged = mergeQuotedPrintableSoftBreaks(unfolded);
@@ -110,7 +199,7 @@ QString VCardCleaner::clean(const QString& vCardString) {
       continue;
     }
 
-    if (countColonsIn(line) >= 2 && anyUpperHeaderRegex().countMatches(line, 2) > 1) {
+    if (holdsSeveralHeaders(line)) {
       const QStringList segments = segmentMergedLineIfSafe(line);
       const QStringList processed = postProcessSegmentsAfterSplit(segments);
       output << processed;
@@ -141,14 +230,7 @@ QString VCardCleaner::clean(const QString& vCardString) {
     }
   }
 
-  if (!repaired && !deduplicated) {
-    // Clean cards are not re-serialised: the text comes back with its own breaks.
-    if (separatorsRepaired) {
-      summaries = QStringList{kSummaryCRCRLF};
-      m_lastDidClean = true;
-    }
-    return normalized;
-  }
+  if (!repaired && !deduplicated) return finishUnrepaired(normalized, separatorsRepaired);
 
   // Quoted-printable lines must not be refolded: readers join their soft breaks, not folds.
   bool keepUnfolded = false;

@@ -28,8 +28,11 @@ public:
   VCardCleaner() = default;
 
   // Cleans the whole text (none counts as empty); never fails. Sets lastDidClean and
-  // lastCleaningSummaries.
+  // lastCleaningSummaries. A text that one quick pass proves to need no repair skips
+  // the line-by-line pipeline; the result is the same either way.
   QString clean(const QString& vCardString);
+  // The same as clean, but always through the line-by-line pipeline.
+  QString cleanRepairingEachLine(const QString& vCardString);
   QString cleanWithVCardString(const QString& vCardString) { return clean(vCardString); }
 
   // Whether the last run returned a rebuilt or separator-repaired text.
@@ -70,6 +73,12 @@ public:
   // Physical lines of at most 75 octets; every one after the first begins with a space.
   static QStringList foldLine75(const QString& line);
 
+  // --- Whole-text checks ---
+  // The number of logical lines when no repair applies to the (separator-normalized)
+  // text, which then comes back unchanged; none when a repair may apply. A quick pass
+  // that may answer none for a text that needs nothing, never the reverse.
+  static std::optional<qsizetype> logicalLineCountIfNothingToRepair(const QString& normalized);
+
   // --- Header recognition ---
   struct HeaderParts {
     QString group;  // none without a group
@@ -78,6 +87,11 @@ public:
   // Position of the first ':' outside double quotes; -1 when there is none.
   static qsizetype firstUnquotedColonIndex(const QString& line);
   static std::optional<HeaderParts> propertyHeaderParts(const QString& line);
+  // The same as views of the line, the name as written (not upper-cased).
+  struct HeaderViews {
+    QStringView group, name;
+  };
+  static std::optional<HeaderViews> propertyHeaderViews(const QString& line);
   // False when the upper-cased name of the line's header certainly does not begin
   // with "X-" or "VND-" (nor with X or V at all); a test without upper-casing.
   static bool nameMayStartWithExtensionPrefix(const QString& line);
@@ -117,6 +131,9 @@ public:
   // UTF-16 length of the value text glued in front of an item group in the match; -1 if none.
   static qsizetype gluedItemGroupPrefixLength(const QString& line, const text::VCardRegex::Match& match);
   static bool hasFourUnescapedSemicolons(const QString& text);
+  // Whether anyUpperHeaderRegex finds more than one header in the line: the lines the
+  // segmentation takes apart. The regex runs only when two colons may end a header.
+  static bool holdsSeveralHeaders(const QString& line);
 
   // --- De-duplication ---
   static bool containsSingularPropertyIn(const QStringList& lines);
@@ -125,6 +142,10 @@ public:
   static QStringList deduplicateMemberDuplicatesWithinCard(const QStringList& lines);
 
 private:
+  QString run(const QString& vCardString, bool allowShortcut);
+  // The end of a run that repaired nothing: the normalized text, its summary if any.
+  QString finishUnrepaired(const QString& normalized, bool separatorsRepaired);
+
   bool m_debugLoggingEnabled = false;
   qint64 debug_totalLines = 0;
   qint64 debug_fastPathLines = 0;

@@ -1,6 +1,7 @@
 // libFuzzer entry for the vCard reader, the cleaner and the writer: whatever bytes a
 // file or a server hands us, decoding, cleaning, reading and writing every card back
-// in each version must neither crash nor hang.
+// in each version must neither crash nor hang; and the cleaner's shortcut must agree with
+// its line-by-line pipeline.
 
 #include "Vcardine/VCard.h"
 #include "Vcardine/VCardDateFormatter.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace zentact::vcard;
 
@@ -16,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QString text = VCardUtils::stringFromData(bytes, QString());
 
-  VCardCleaner cleaner;
-  (void)cleaner.clean(text);
+  // The shortcut for texts that need no repair must answer as the full pipeline does.
+  VCardCleaner cleaner, everyLine;
+  if (cleaner.clean(text) != everyLine.cleanRepairingEachLine(text) ||
+      cleaner.lastCleaningSummaries() != everyLine.lastCleaningSummaries())
+    std::abort();
 
   QStringList summaries;
   const auto cards = VCard::vCardsFromString(text, &summaries);

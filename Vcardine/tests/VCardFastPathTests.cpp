@@ -5,6 +5,7 @@
 #include "Vcardine/VCardText.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
 
+#include "TestFixtures.h"
 #include "TestPrinting.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,25 @@ std::optional<VCardCleaner::HeaderParts> slowPropertyHeaderParts(const QString& 
   parts.name = rest.toUpper();
   return parts;
 }
+
+// A text of 1 to maxPieces pieces drawn from the list.
+template <size_t N>
+QString randomPieces(std::mt19937& rng, const QString (&pieces)[N], int maxPieces) {
+  std::uniform_int_distribution<int> count(1, maxPieces);
+  std::uniform_int_distribution<size_t> pick(0, N - 1);
+  QString s;
+  for (int n = count(rng); n > 0; --n) s += pieces[pick(rng)];
+  return s;
+}
+
+// A card the cleaner has nothing to repair in, shaped like the cards servers send:
+// groups with labels, folded note and photo, a timestamp and a link with colons.
+const QString kCleanCard =
+    u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Acme\\, Inc.;R&D\r\n"
+    "item1.EMAIL;type=INTERNET;type=pref:jane@example.com\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+    "TEL;type=CELL:+1 555 0100\r\nitem2.ADR;type=HOME:;;1 Main St;Springfield;;12345;USA\r\n"
+    "NOTE:Met at the conference\\, 2019.\\nLikes tea\r\n  and long walks.\r\nURL:https://example.com/a?b=c\r\n"
+    "REV:2023-10-01T12:00:00Z\r\nPHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\n BBBB\r\n\tCCCC\r\nEND:VCARD\r\n"_qs;
 
 } // namespace
 
@@ -144,4 +164,79 @@ TEST(VCardFastPaths, ExtensionPrefixPrefilterNeverHidesAnExtendedName) {
     if (!parts) continue;
     EXPECT_FALSE(parts->name.startsWith(u'X') || parts->name.startsWith(u'V')) << line.toStdString();
   }
+}
+
+TEST(VCardFastPaths, SeveralHeadersTestMatchesTheExpressionAlone) {
+  // The colon prefilter must never hide a line on which the expression finds two headers.
+  const QString pieces[] = {u"TEL"_qs,  u"N"_qs,  u"NOTE"_qs, u"REV"_qs,  u"x-"_qs,       u"X-AB"_qs,    u"VND-"_qs,
+                            u"item1."_qs, u";"_qs, u":"_qs,    u"TYPE=HOME"_qs, u"\""_qs, u"a"_qs,     u"2"_qs,
+                            u"-"_qs,    u"\u017F"_qs, u"\u212A"_qs, u"\\"_qs, u" "_qs,      u"="_qs,       u"https://"_qs,
+                            u"T12:00"_qs, u"\u00E9"_qs, u"URL"_qs, u"uid"_qs,   u"te"_qs,       u"L"_qs,       u"S"_qs,
+                            u"TEL:"_qs, u"x-ab2:"_qs, u"n:"_qs, u"ADR;"_qs};
+  std::mt19937 rng(1217);
+  int several = 0;
+  for (int i = 0; i < 30000; ++i) {
+    const QString line = randomPieces(rng, pieces, 12);
+    const bool slow = VCardCleaner::countColonsIn(line) >= 2 && VCardCleaner::anyUpperHeaderRegex().countMatches(line, 2) > 1;
+    ASSERT_EQ(VCardCleaner::holdsSeveralHeaders(line), slow) << line.toStdString();
+    several += slow;
+  }
+  EXPECT_GT(several, 1000);  // both answers are tested often
+  for (const QString& line : {u"REV:2023-10-01T12:00:00Z"_qs, u"URL:https://example.com:8080/"_qs})
+    EXPECT_FALSE(VCardCleaner::holdsSeveralHeaders(line)) << line.toStdString();
+  EXPECT_TRUE(VCardCleaner::holdsSeveralHeaders(u"TEL:1X-ABLABEL:work"_qs));
+}
+
+TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
+  // Clean texts skip the line-by-line pipeline: its answer, summaries and line counts
+  // must be the same for the fixtures and for them damaged at random by the pieces
+  // that steer the repairs.
+  const QString damage[] = {
+      u"\r\r\n"_qs, u"\r\n"_qs, u"\n"_qs, u"\r"_qs, u"\r\n "_qs, u"\r\n\t"_qs, u" "_qs, u"="_qs, u"=\r\n"_qs,
+      u";ENCODING=QUOTED-PRINTABLE"_qs, u";quoted-printable"_qs, u"=C3=A9"_qs, u"&#10;"_qs, u"&#13;&#10;"_qs, u"&#233;"_qs,
+      u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1"_qs, u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:2&#10;urn:uuid:3"_qs,
+      u"\r\nx-addressbookserver-member:id1&#10; id2 "_qs, u"\r\nX-ADDRESSBOOKSERVER-MEMBER:id1"_qs, u"X-ABLABEL\r\n"_qs,
+      u"vnd-63-sensitive-content-config\r\n"_qs, u"\r\nNOTE:a"_qs, u"X-ABLABEL:x"_qs, u"X-ABLabel"_qs,
+      u"\r\nX-CREATED:2020"_qs, u"\r\nx-abshowas:COMPANY"_qs, u"\r\nVND-63-SENSITIVE-CONTENT-CONFIG:1"_qs,
+      u"TEL;TYPE=CELL:1"_qs, u"item1."_qs, u":"_qs, u";"_qs, u"\""_qs, u"\u017F"_qs, u"\u212A"_qs, u"\uFEFF"_qs,
+      u"\r\nhttp://example.com/x"_qs, u"\r\nEND:VCARD\r\nBEGIN:VCARD"_qs, u"X-FOO-"_qs, u"vnd-abcdefg"_qs};
+  // A text that opens with a fold joins its first lines.
+  QStringList bases{kCleanCard, kCleanCard.repeated(3), u" "_qs + kCleanCard, u"\t\r\n"_qs + kCleanCard};
+  for (const QString& name : fixtureNames()) bases << fixtureText(name);
+  ASSERT_GE(bases.size(), 8);
+
+  std::mt19937 rng(20261217);
+  int shortcuts = 0, inputs = 0;
+  auto compare = [&](const QString& text) {
+    VCardCleaner quick, full;
+    quick.setDebugLoggingEnabled(true);
+    full.setDebugLoggingEnabled(true);
+    const QString quickText = quick.clean(text), fullText = full.cleanRepairingEachLine(text);
+    ASSERT_EQ(quickText, fullText) << text.toStdString();
+    ASSERT_EQ(quick.lastCleaningSummaries(), full.lastCleaningSummaries()) << text.toStdString();
+    ASSERT_EQ(quick.lastDidClean(), full.lastDidClean()) << text.toStdString();
+    ASSERT_EQ(quick.debugTotalLines(), full.debugTotalLines()) << text.toStdString();
+    ASSERT_EQ(quick.debugFastPathLines(), full.debugFastPathLines()) << text.toStdString();
+    ASSERT_EQ(quick.debugSanitizedLines(), full.debugSanitizedLines()) << text.toStdString();
+    ++inputs;
+    if (VCardCleaner::logicalLineCountIfNothingToRepair(text)) ++shortcuts;
+  };
+  for (const QString& base : bases) {
+    ASSERT_NO_FATAL_FAILURE(compare(base));
+    for (int i = 0; i < 400; ++i) {
+      QString text = base;
+      std::uniform_int_distribution<int> edits(1, 3);
+      for (int n = edits(rng); n > 0; --n) {
+        std::uniform_int_distribution<qsizetype> at(0, text.size());
+        const qsizetype pos = at(rng);
+        if (rng() % 4 == 0) text.remove(pos, qsizetype(rng() % 6));
+        else text.insert(pos, randomPieces(rng, damage, 3));
+      }
+      ASSERT_NO_FATAL_FAILURE(compare(text));
+    }
+  }
+  // Both roads are taken often enough to be compared.
+  EXPECT_GT(shortcuts, inputs / 10);
+  EXPECT_LT(shortcuts, inputs * 9 / 10);
+  EXPECT_TRUE(VCardCleaner::logicalLineCountIfNothingToRepair(kCleanCard).has_value());
 }

@@ -1,29 +1,22 @@
 // Real-world-shaped cards: 2.1 from phones (quoted-printable, CHARSET, inline photo),
 // 3.0 from servers (groups with labels, photos, group cards), 4.0, and a damaged
 // export. Each is read, checked, and written again in every version.
+#include "TestFixtures.h"
 #include "TestPrinting.h"
 
 #include "Vcardine/VCard.h"
 #include "Vcardine/VCardDateFormatter.h"
-#include "Vcardine/VCardUtils.h"
 #include "Vcardine/values/VCardDateTimeValue.h"
 #include "Vcardine/values/VCardMultiValue.h"
 #include "Vcardine/values/VCardStructuredValues.h"
 
-#include "basis/testing/TestSupport.h"
-
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace zentact::vcard;
 
 namespace {
 
-QString fixture(const char* name) {
-  QFile f(basis::testing::testDataDir() + u"/fixtures/"_qs + QString::fromLatin1(name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-  return VCardUtils::stringFromData(f.readAll(), QString());
-}
+QString fixture(const char* name) { return fixtureText(QString::fromLatin1(name)); }
 
 QString text(const VCard& card, const char* name, int index = 0) {
   auto list = card.propertiesWithName(QString::fromLatin1(name));
