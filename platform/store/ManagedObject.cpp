@@ -80,8 +80,11 @@ ManagedObjectPtr ManagedObject::instantiate(const EntityDescription* entity) {
   {
     QMutexLocker lock(&factoryMutex);
     for (const EntityDescription* e = entity; e; e = e->superentity()) {
+      if (e->className().isEmpty()) {
+        continue;
+      }
       auto it = factories().find(e->className());
-      if (!e->className().isEmpty() && it != factories().end()) {
+      if (it != factories().end()) {
         if (ManagedObjectPtr object = (*it)(entity)) {
           return object;
         }

@@ -132,6 +132,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
     const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
     const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, order, limit, offset);
+    registered_.reserve(registered_.size() + rows.size());
     QList<ManagedObjectPtr> out;
     out.reserve(rows.size());
     for (const ObjectSnapshot& s : rows) {
@@ -147,6 +148,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     const QString where = usable ? p.filter->where : QString();
     const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
     const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
+    registered_.reserve(registered_.size() + rows.size());
     candidates.reserve(rows.size());
     for (const ObjectSnapshot& s : rows) {
       candidates.append(adopt(s));

@@ -7,7 +7,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace store::sql {
 
@@ -273,12 +272,21 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
 int compareCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  // ASCII is in NFC and orders the same by bytes and by UTF-16 units: most names
-  // compare without a conversion.
-  auto ascii = [](const unsigned char* p, int n) { return std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; }); };
-  if (ascii(x, lengthA) && ascii(y, lengthB)) {
-    const int c = std::memcmp(x, y, std::size_t(std::min(lengthA, lengthB)));
-    return c != 0 ? (c < 0 ? -1 : 1) : (lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0));
+  // ASCII is in NFC and orders the same by bytes and by UTF-16 units, so most names
+  // compare without a conversion: a shared ASCII start, then ASCII (or the end) where
+  // the texts part and one place further, since a combining mark right after the
+  // parting character would join it.
+  const int shared = std::min(lengthA, lengthB);
+  int i = 0;
+  while (i < shared && x[i] == y[i] && x[i] < 0x80) {
+    ++i;
+  }
+  auto asciiAt = [](const unsigned char* p, int length, int at) { return at >= length || p[at] < 0x80; };
+  if (asciiAt(x, lengthA, i) && asciiAt(y, lengthB, i) && asciiAt(x, lengthA, i + 1) && asciiAt(y, lengthB, i + 1)) {
+    if (i < shared) {
+      return x[i] < y[i] ? -1 : 1;
+    }
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
   }
   const QString p = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(x), lengthA), basis::NormalizationForm::NFC);
   const QString q = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(y), lengthB), basis::NormalizationForm::NFC);

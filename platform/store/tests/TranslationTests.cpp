@@ -5,7 +5,9 @@
 
 #include "StoreTestSupport.h"
 
+#include "basis/text/Normalization.h"
 #include "store/sql/PredicateTranslator.h"
+#include "store/sql/Sqlite.h"
 
 #include <QSet>
 
@@ -262,5 +264,39 @@ TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
       got.append(o->objectID().uriRepresentation());
     }
     EXPECT_EQ(got, expected) << order.front().keyPath().toStdString();
+  }
+}
+
+// The text collation compares NFC texts by UTF-16 units; plain ASCII is decided from the
+// bytes, and these pairs sit where a byte compare alone would answer wrongly.
+TEST(StoreTranslation, TextCollationOrdersAsNormalizedUnits) {
+  sql::Connection db(QStringLiteral(":memory:"), sql::Connection::Mode::ReadWriteCreate, 100);
+  sql::Statement st = db.prepare(QStringLiteral("SELECT (?1 > ?2 COLLATE ZCOMPARE) - (?1 < ?2 COLLATE ZCOMPARE)"));
+  struct Pair {
+    const char* a;
+    const char* b;
+    const char* proves;
+  } pairs[] = {
+      {"item 10", "item 9", "plain ASCII by bytes"},
+      {"ab", "ab", "equal texts"},
+      {"ab", "abc", "a start of the other sorts first"},
+      {"ab", "A\u0301da", "a mark after the parting letter joins it (A + acute is above a)"},
+      {"b", "a\u0301", "a mark after the parting letter of the second text"},
+      {"x", "x\u0301", "a mark after the shared start"},
+      {"A\u0301", "\u00C1", "composed and decomposed forms are equal"},
+      {"\u00C1b", "\u00C1a", "non-ASCII start"},
+      {"a\U0001F600", "a\uFFFF", "UTF-16 units, not code points, above the BMP"},
+  };
+  for (const Pair& p : pairs) {
+    const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
+    const int c = basis::normalized(a, basis::NormalizationForm::NFC).compare(basis::normalized(b, basis::NormalizationForm::NFC));
+    const int expected = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    for (const bool swapped : {false, true}) {
+      st.reset();
+      st.bindText(1, swapped ? b : a);
+      st.bindText(2, swapped ? a : b);
+      ASSERT_TRUE(st.step());
+      EXPECT_EQ(st.columnInt(0), swapped ? -expected : expected) << p.proves << (swapped ? " (swapped)" : "");
+    }
   }
 }
