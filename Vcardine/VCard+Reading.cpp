@@ -66,15 +66,17 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
     for (const QString* it = begin; it != end; ++it) {
       const QString& candidate = *it;
       const QString trimmedCandidate = trimWhitespaceAndLineBreaks(candidate);
+      // Texts equal ignoring case have equal lengths: the length spares most lines the
+      // folding comparison.
       if (!card) {
-        if (trimmedCandidate.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
+        if (trimmedCandidate.size() == 11 && trimmedCandidate.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
           card = std::make_shared<VCard>();
           continue;
         }
         if (trimmedCandidate.isEmpty() || !candidate.contains(u':')) continue;
         card = std::make_shared<VCard>();  // a content line before BEGIN:VCARD begins the card
       }
-      if (trimmedCandidate.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
+      if (trimmedCandidate.size() == 9 && trimmedCandidate.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
         complete = true;
         break;
       }

@@ -15,7 +15,9 @@
 namespace zentact::vcard::text {
 
 bool isHeaderWhitespace(char32_t c) {
-  return c == u'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+  // The only space separator in ASCII is the space itself.
+  if (c < 0x80) return c == U'\t' || c == U' ';
+  return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
 }
 
 bool isWhitespaceOrLineBreak(char32_t c) {

@@ -9,6 +9,7 @@
 #include "TestPrinting.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <random>
 
@@ -129,6 +130,12 @@ TEST(VCardFastPaths, IndexOfIgnoringCaseMatchesFoldingEveryCharacter) {
               slowIndexOfIgnoringCase(hay, u"X-ADDRESSBOOKSERVER-", 0))
         << hay.toStdString();
   }
+}
+
+TEST(VCardFastPaths, HeaderWhitespaceIsTabOrSpaceSeparator) {
+  // ASCII is decided without asking ICU; every answer must be ICU's.
+  for (char32_t c = 0; c < 0x3100; ++c)
+    EXPECT_EQ(text::isHeaderWhitespace(c), c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR) << unsigned(c);
 }
 
 TEST(VCardFastPaths, ContainsPairIsContains) {
