@@ -59,7 +59,7 @@ std::optional<quint64> VCard::numberFromString(const QString& text, int radix) {
 }
 
 QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString& text) {
-  if (text.isNull() || !text.contains(u"&#")) return text;
+  if (text.isNull() || !text::containsPair(text, u"&#")) return text;
   const auto matches = numericEntityRegex().allMatches(text);
   QString out;
   qsizetype last = 0;

@@ -70,6 +70,14 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
   return -1;
 }
 
+bool containsPair(QStringView text, QStringView pair) {
+  Q_ASSERT(pair.size() == 2);
+  const QChar second = pair[1];
+  for (qsizetype i = text.indexOf(pair[0]); i >= 0 && i + 1 < text.size(); i = text.indexOf(pair[0], i + 1))
+    if (text[i + 1] == second) return true;
+  return false;
+}
+
 namespace {
 
 // Names looked up without allocating: the standard property names, the extended ones

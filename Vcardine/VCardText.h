@@ -35,6 +35,10 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView upperAsciiNeedle, qs
 inline bool containsIgnoringCase(QStringView text, QStringView upperAsciiNeedle) {
   return indexOfIgnoringCase(text, upperAsciiNeedle) >= 0;
 }
+// Whether the two units occur one after the other ("\r\r", "&#"): found by the
+// vectorised search for the first unit, cheaper than a general search for so short a
+// text over a whole file.
+bool containsPair(QStringView text, QStringView pair);
 
 // The text upper-cased exactly as QString::toUpper() does it. The names every card
 // repeats (property and parameter names) come back as one shared string, so reading

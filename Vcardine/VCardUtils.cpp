@@ -327,16 +327,16 @@ void VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(QString& line) {
 }
 
 bool VCardUtils::headerDeclaresQuotedPrintable(QStringView header) {
+  // Both forms hold the encoding's name: most headers fail this one search.
+  qsizetype i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE");
+  if (i < 0) return false;
   if (containsIgnoringCase(header, u"ENCODING=QUOTED-PRINTABLE")) return true;
   // Version 2.1 allows the encoding as a bare parameter: NOTE;QUOTED-PRINTABLE:...
-  qsizetype from = 0;
-  for (;;) {
-    qsizetype i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE", from);
-    if (i < 0) return false;
-    qsizetype end = i + 16;
+  for (; i >= 0; i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE", i + 1)) {
+    const qsizetype end = i + 16;
     if (i > 0 && header[i - 1] == u';' && (end == header.size() || header[end] == u';')) return true;
-    from = i + 1;
   }
+  return false;
 }
 
 } // namespace zentact::vcard

@@ -69,7 +69,7 @@ void BM_ReadCards(benchmark::State& state) {
 BENCHMARK(BM_ReadCards)->Unit(benchmark::kMillisecond);
 
 // From the bytes of a file: charset guessing and decoding included, as a baseline
-// parser that takes bytes does it.
+// parser that takes bytes does it. Wall-clock time, as the KContacts program measures.
 void BM_ReadFileBytes(benchmark::State& state) {
   const QByteArray bytes = corpus().toUtf8();
   for (auto _ : state) {
@@ -81,7 +81,7 @@ void BM_ReadFileBytes(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WriteCards(benchmark::State& state) {
   const auto cards = *VCard::vCardsFromString(corpus());

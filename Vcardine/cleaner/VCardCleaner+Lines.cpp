@@ -9,7 +9,7 @@ using namespace text;
 
 QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* changed) {
   if (changed) *changed = false;
-  if (!input.contains(u"\r\r"_qs)) return input;
+  if (!containsPair(input, u"\r\r")) return input;
   QString text = input;
   if (text.contains(u"\r\r\n"_qs)) {
     while (text.contains(u"\r\r\n"_qs)) text.replace(u"\r\r\n"_qs, u"\r\n"_qs);

@@ -131,6 +131,18 @@ TEST(VCardFastPaths, IndexOfIgnoringCaseMatchesFoldingEveryCharacter) {
   }
 }
 
+TEST(VCardFastPaths, ContainsPairIsContains) {
+  std::mt19937 rng(31);
+  const QString pairs[] = {u"\r\r"_qs, u"&#"_qs, u"aa"_qs, u"\u00DF;"_qs};
+  const QChar units[] = {u'\r', u'\n', u'&', u'#', u'a', u';', QChar(0x00DF)};
+  for (int i = 0; i < 20000; ++i) {
+    QString text;
+    for (int n = int(rng() % 12); n > 0; --n) text += units[rng() % std::size(units)];
+    const QString& pair = pairs[size_t(i) % std::size(pairs)];
+    EXPECT_EQ(text::containsPair(text, pair), text.contains(pair)) << text.toStdString();
+  }
+}
+
 TEST(VCardFastPaths, PropertyHeaderPartsMatchesTheCopyingForm) {
   std::mt19937 rng(42);
   const QString fixed[] = {u":x"_qs, u"item1.EMAIL;TYPE=HOME:a"_qs, u"TEL\\;TYPE=HOME:1"_qs, u"a.:x"_qs,

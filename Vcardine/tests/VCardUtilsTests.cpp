@@ -62,6 +62,27 @@ TEST(VCardUtils, QuotedPrintable) {
     EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(row.in, row.charset), row.expected) << row.proves;
 }
 
+TEST(VCardUtils, HeaderDeclaresQuotedPrintable) {
+  struct Row {
+    QString header;
+    bool expected;
+    const char* proves;
+  } rows[] = {
+      {u"NOTE;ENCODING=QUOTED-PRINTABLE"_qs, true, "the named parameter"},
+      {u"NOTE;encoding=quoted-printable;CHARSET=UTF-8"_qs, true, "in any case, among others"},
+      {u"NOTE;QUOTED-PRINTABLE"_qs, true, "the bare 2.1 parameter at the end"},
+      {u"NOTE;quoted-printable;CHARSET=UTF-8"_qs, true, "the bare parameter before another"},
+      {u"NOTE;X-QUOTED-PRINTABLE;QUOTED-PRINTABLE"_qs, true, "a later bare occurrence after one inside a name"},
+      {u"NOTE;X-QUOTED-PRINTABLE"_qs, false, "inside another name"},
+      {u"NOTE;QUOTED-PRINTABLEX"_qs, false, "a longer name"},
+      {u"NOTE;TYPE=QUOTED-PRINTABLE"_qs, false, "the value of another parameter"},
+      {u"QUOTED-PRINTABLE"_qs, false, "the property name itself"},
+      {u"NOTE;CHARSET=UTF-8"_qs, false, "no encoding"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(VCardUtils::headerDeclaresQuotedPrintable(row.header), row.expected) << row.proves;
+}
+
 TEST(VCardUtils, TextValueDecodingAndEscaping) {
   EXPECT_EQ(VCardUtils::decodeTextValue(u"a\\nb\\,c\\\\d\\;e\\"_qs, false, {}), u"a\nb,c\\d;e"_qs);
   EXPECT_EQ(VCardUtils::decodeTextValue(u"L=C3=B6we=0D=0Ax"_qs, true, u"UTF-8"_qs), u"Löwe\r\nx"_qs);

@@ -10,12 +10,13 @@ namespace zentact::vcard {
 std::shared_ptr<VCardValue> VCardValue::valueWithType(const QString& type) {
   auto is = [&](const char* name) { return type.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0; };
   if (type.isNull()) return VCardXValue::valueWithType(type);
+  // No two names are equal ignoring case, so the order only puts the commonest first.
+  if (is("text") || is("BINARY")) return std::make_shared<VCardTextValue>();
+  if (is("uri")) return std::make_shared<VCardURIValue>();
   if (is("Address")) return std::make_shared<VCardAddressValue>();
   if (is("date") || is("date-time") || is("time") || is("date-and-or-time") || is("timestamp"))
     return VCardDateTimeValue::valueWithType(type.toLower());
   if (is("N")) return std::make_shared<VCardNValue>();
-  if (is("text") || is("BINARY")) return std::make_shared<VCardTextValue>();
-  if (is("uri")) return std::make_shared<VCardURIValue>();
   if (is("utc-offset")) return std::make_shared<VCardUTCOffsetValue>();
   if (is("Gender")) return std::make_shared<VCardGenderValue>();
   if (is("Org")) return std::make_shared<VCardOrgValue>();
