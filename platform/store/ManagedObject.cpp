@@ -127,8 +127,8 @@ ManagedObject::ManagedObject(const EntityDescription* entity)
       relationships_(entity->relationships().size()),
       committed_(entity->attributes().size()),
       committedToOne_(entity->relationships().size()),
-      changedAttributes_(entity->attributes().size()),
-      changedRelationships_(entity->relationships().size()) {}
+      changedAttributes_(qsizetype(entity->attributes().size()), false),
+      changedRelationships_(qsizetype(entity->relationships().size()), false) {}
 
 ManagedObject::~ManagedObject() = default;
 

@@ -26,6 +26,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -154,8 +155,10 @@ private:
   // The saved state: attribute values and to-one destinations.
   std::vector<basis::Value> committed_;
   std::vector<std::optional<ObjectID>> committedToOne_;
-  std::vector<bool> changedAttributes_;
-  std::vector<bool> changedRelationships_;
+  // Kept inside the object for the usual small entity: a context holds objects by the
+  // hundred thousand, and each heap block costs on making and on freeing.
+  QVarLengthArray<bool, 16> changedAttributes_;
+  QVarLengthArray<bool, 8> changedRelationships_;
 };
 
 } // namespace store

@@ -1,6 +1,8 @@
 #include "store/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace store {
 
@@ -43,11 +45,22 @@ ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type, Ma
   return ManagedObjectContextPtr(new ManagedObjectContext(type, std::move(store), std::move(parent)));
 }
 
-ManagedObjectContext::~ManagedObjectContext() {
+ManagedObjectContext::~ManagedObjectContext() { releaseRegistered(); }
+
+void ManagedObjectContext::releaseRegistered() {
   // Objects may outlive the context; the links between them would keep each other alive.
-  // Each reference is dropped while its object is at hand, so a large context is freed in
-  // one pass over its objects.
+  // They are let go in address order, close to the order they were made in: a large
+  // context is freed walking memory forward, not jumping about it in hash order.
+  std::vector<ManagedObjectPtr> objects;
+  objects.reserve(std::size_t(registered_.size()));
   for (ManagedObjectPtr& o : registered_) {
+    objects.push_back(std::move(o));
+  }
+  registered_.clear();
+  std::sort(objects.begin(), objects.end(), [](const ManagedObjectPtr& a, const ManagedObjectPtr& b) {
+    return std::less<const ManagedObject*>()(a.get(), b.get());
+  });
+  for (ManagedObjectPtr& o : objects) {
     o->breakLinks();
     o->context_ = nullptr;
     o.reset();
@@ -713,11 +726,7 @@ void ManagedObjectContext::rollback() {
 }
 
 void ManagedObjectContext::reset() {
-  for (const ManagedObjectPtr& o : std::as_const(registered_)) {
-    o->breakLinks();
-    o->context_ = nullptr;
-  }
-  registered_.clear();
+  releaseRegistered();
   clearChangeLists();
   pendingInserted_.clear();
   pendingUpdated_.clear();

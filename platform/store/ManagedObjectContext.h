@@ -134,6 +134,8 @@ private:
   friend class ManagedObject;
   ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store, ManagedObjectContextPtr parent);
   void registerObject(const ManagedObjectPtr& object);
+  // Takes every object out of the registry, its links broken and its context cleared.
+  void releaseRegistered();
   void objectDidChange(ManagedObject* object);
   void fulfillFault(ManagedObject* object);
   QList<ObjectID> toManyIDs(const ManagedObject* object, const RelationshipDescription& r);
