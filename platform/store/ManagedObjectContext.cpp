@@ -549,9 +549,10 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
       if (vanished.contains(o.get())) {
         continue;
       }
-      (o->inserted_ ? inserted : updated).append(o->id_);
+      const bool wasInserted = o->inserted_;
+      (wasInserted ? inserted : updated).append(o->id_);
       o->inserted_ = false;
-      o->commit(result.versions.value(o.get(), o->version_));
+      o->commit(wasInserted ? 1 : result.versions.value(o.get(), o->version_));
     }
   }
   const QList<ManagedObjectPtr> gone = deleted_;

@@ -742,7 +742,7 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
     }
     IdMap& ids = result.permanentIDs;
     ids.reserve(request.inserted.size());
-    result.versions.reserve(request.inserted.size() + request.updated.size());
+    result.versions.reserve(request.updated.size());
     QHash<const EntityDescription*, QList<const ManagedObject*>> needKeys;
     for (const ManagedObjectPtr& o : request.inserted) {
       if (o->objectID().isTemporaryID()) {
@@ -766,7 +766,6 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       const ObjectID& id = it != ids.cend() ? *it : o->objectID();
       insertRow(*o, id, ids);
       writeJoins(*o, ids, true);
-      result.versions.insert(o.get(), 1);
       change(HistoryChange::Type::Insert, id);
     }
     QStringList conflicts;

@@ -164,7 +164,7 @@ public:
     QHash<const ManagedObject*, ObjectID> permanentIDs;
     // Objects whose values the merge policy changed: the merged snapshot to apply.
     QList<ObjectSnapshot> merged;
-    // New row versions of inserted and updated objects.
+    // New row versions of updated objects (an inserted object's row starts at 1).
     QHash<const ManagedObject*, long long> versions;
     // Updated objects dropped because the store had deleted them (store-trump policies).
     QList<const ManagedObject*> vanished;
