@@ -130,6 +130,15 @@ TEST(VCardModel, ParametersMergeByName) {
   ASSERT_TRUE(std::dynamic_pointer_cast<VCardXValue>(boolean));
   EXPECT_EQ(boolean->type(), u"boolean"_qs);
   EXPECT_TRUE(std::dynamic_pointer_cast<VCardDateTimeValue>(VCardValue::valueWithType(u"DATE-TIME"_qs)));
+
+  // Every value-type name in another case gives its class, which names its type back.
+  const std::pair<QString, QString> names[] = {
+      {u"TEXT"_qs, u"text"_qs},         {u"binary"_qs, u"text"_qs},     {u"URI"_qs, u"uri"_qs},
+      {u"address"_qs, u"Address"_qs},   {u"TimeStamp"_qs, u"timestamp"_qs}, {u"n"_qs, u"N"_qs},
+      {u"UTC-OFFSET"_qs, u"utc-offset"_qs}, {u"gender"_qs, u"Gender"_qs}, {u"ORG"_qs, u"Org"_qs},
+      {u"geo3.0"_qs, u"Geo3.0"_qs},     {u"texts"_qs, u"texts"_qs}};
+  for (const auto& [name, type] : names) EXPECT_EQ(VCardValue::valueWithType(name)->type(), type) << name.toStdString();
+  EXPECT_TRUE(std::dynamic_pointer_cast<VCardCustomValue>(VCardValue::valueWithType(u"CUSTOM"_qs)));  // no type name
 }
 
 TEST(VCardValues, StructuredValuesReadAndWriteBack) {

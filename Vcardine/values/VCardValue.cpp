@@ -8,7 +8,11 @@
 namespace zentact::vcard {
 
 std::shared_ptr<VCardValue> VCardValue::valueWithType(const QString& type) {
-  auto is = [&](const char* name) { return type.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0; };
+  // Texts equal ignoring case have equal lengths: most names fail on the length alone.
+  auto is = [&](const char* name) {
+    const QLatin1StringView n(name);
+    return type.size() == n.size() && type.compare(n, Qt::CaseInsensitive) == 0;
+  };
   if (type.isNull()) return VCardXValue::valueWithType(type);
   // No two names are equal ignoring case, so the order only puts the commonest first.
   if (is("text") || is("BINARY")) return std::make_shared<VCardTextValue>();
