@@ -228,6 +228,35 @@ void ManagedObjectContext::rekey(ManagedObject* object, const ObjectID& id) {
   registered_.insert(id, std::move(keep));
 }
 
+void ManagedObjectContext::rekeyAll(const QList<ManagedObjectPtr>& objects, const QList<ObjectID>& ids) {
+  qsizetype count = 0;
+  for (const ObjectID& id : ids) {
+    count += id.isNull() ? 0 : 1;
+  }
+  if (count * 2 < registered_.size()) {
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+      if (!ids[i].isNull()) {
+        rekey(objects[i].get(), ids[i]);
+      }
+    }
+    return;
+  }
+  // Most of the registry changes keys (a save of a large insert): filling a fresh table
+  // once costs less than taking each object out and putting it back.
+  for (qsizetype i = 0; i < objects.size(); ++i) {
+    if (!ids[i].isNull()) {
+      objects[i]->id_ = ids[i];
+    }
+  }
+  QHash<ObjectID, ManagedObjectPtr> fresh;
+  fresh.reserve(registered_.size());
+  for (auto it = registered_.begin(); it != registered_.end(); ++it) {
+    const ObjectID& id = it.value()->id_;
+    fresh.insert(id, std::move(it.value()));
+  }
+  registered_ = std::move(fresh);
+}
+
 // Takes the object out of the context; links to it from registered objects go, without
 // counting as changes (the store already reflects them).
 void ManagedObjectContext::forget(ManagedObject* object, bool invalidated) {
@@ -538,11 +567,7 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
   QList<ObjectID> inserted, updated, deleted;
   inserted.reserve(request.inserted.size());
   updated.reserve(request.updated.size());
-  for (const ManagedObjectPtr& o : request.inserted) {
-    if (auto it = result.permanentIDs.constFind(o.get()); it != result.permanentIDs.cend()) {
-      rekey(o.get(), *it);
-    }
-  }
+  rekeyAll(request.inserted, result.permanentIDs);
   QSet<const ManagedObject*> vanished(result.vanished.begin(), result.vanished.end());
   for (const QList<ManagedObjectPtr>* saved : {&request.inserted, &request.updated}) {
     for (const ManagedObjectPtr& o : *saved) {

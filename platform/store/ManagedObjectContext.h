@@ -150,6 +150,8 @@ private:
                           const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany,
                           const QList<ObjectID>& deleted);
   void rekey(ManagedObject* object, const ObjectID& id);
+  // Gives objects[i] the ID ids[i] (a null ID leaves it as it is).
+  void rekeyAll(const QList<ManagedObjectPtr>& objects, const QList<ObjectID>& ids);
   void clearChangeLists();
   void forget(ManagedObject* object, bool invalidated);
   const EntityDescription* entityNamed(const QString& name) const;

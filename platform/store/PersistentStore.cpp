@@ -567,16 +567,30 @@ QList<long long> PersistentStore::allocateKeys(const EntityDescription* root, in
   }
 }
 
+const ObjectID& PersistentStore::IdMap::idOf(const ManagedObject* object) const {
+  if (!indexed_) {
+    index_.reserve(inserted_.size());
+    for (qsizetype i = 0; i < inserted_.size(); ++i) {
+      if (!ids_[i].isNull()) {
+        index_.insert(inserted_[i].get(), i);
+      }
+    }
+    indexed_ = true;
+  }
+  auto it = index_.constFind(object);
+  return it != index_.cend() ? ids_[*it] : object->objectID();
+}
+
 ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const {
   ObjectSnapshot s;
-  s.id = ids.value(&object, object.objectID());
+  s.id = ids.idOf(&object);
   s.version = object.rowVersion();
   s.attributes = object.values_;
   s.toOne.resize(object.relationships_.size());
   for (const RelationshipDescription& r : object.entity().relationships()) {
     const ManagedObjectPtr& one = object.relationships_[r.index].one;
     if (!r.toMany && one) {
-      s.toOne[r.index] = ids.value(one.get(), one->objectID());
+      s.toOne[r.index] = ids.idOf(one.get());
     }
   }
   return s;
@@ -623,13 +637,6 @@ Statement& PersistentStore::rowStatement(const EntityDescription* e, bool insert
 
 namespace {
 
-// The key of an object's row in this save: the permanent key it was just given, else
-// its own.
-long long savedKey(const ManagedObject* object, const QHash<const ManagedObject*, ObjectID>& ids) {
-  auto it = ids.constFind(object);
-  return it != ids.cend() ? it->primaryKey() : object->objectID().primaryKey();
-}
-
 // Binds and runs a row statement: the key, entity and version, then the attributes and
 // the to-one keys in the order rowStatement() lists their columns. `toOneKey(r)` gives
 // the key the relationship points at, 0 for none.
@@ -666,7 +673,7 @@ void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
 void PersistentStore::insertRow(const ManagedObject& object, const ObjectID& id, const IdMap& ids) {
   bindRowAndRun(rowStatement(id.entity(), true), id, 1, object.values_, [&](const RelationshipDescription& r) -> long long {
     const ManagedObject* one = object.relationships_[r.index].one.get();
-    return one ? savedKey(one, ids) : 0;
+    return one ? ids.idOf(one).primaryKey() : 0;
   });
 }
 
@@ -679,14 +686,14 @@ void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, 
     if (!slot.loaded) {
       continue;
     }
-    const long long key = savedKey(&object, ids);
+    const long long key = ids.idOf(&object).primaryKey();
     Statement& clear = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
     clear.bindInt(1, key);
     clear.run();
     for (const ManagedObjectPtr& o : slot.many) {
       Statement& add = db_->cached(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
       add.bindInt(1, key);
-      add.bindInt(2, savedKey(o.get(), ids));
+      add.bindInt(2, ids.idOf(o.get()).primaryKey());
       add.run();
     }
   }
@@ -740,30 +747,32 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       throw StoreException(makeSqliteError(e.code(), QStringLiteral("the store is busy: %1").arg(e.message()),
                                            StoreErrorCondition::SaveFailed));
     }
-    IdMap& ids = result.permanentIDs;
-    ids.reserve(request.inserted.size());
+    QList<ObjectID>& permanent = result.permanentIDs;
+    permanent.resize(request.inserted.size());
     result.versions.reserve(request.updated.size());
-    QHash<const EntityDescription*, QList<const ManagedObject*>> needKeys;
-    for (const ManagedObjectPtr& o : request.inserted) {
-      if (o->objectID().isTemporaryID()) {
-        needKeys[o->entity().rootEntity()].append(o.get());
+    QHash<const EntityDescription*, QList<qsizetype>> needKeys;
+    for (qsizetype i = 0; i < request.inserted.size(); ++i) {
+      const ManagedObject& o = *request.inserted[i];
+      if (o.objectID().isTemporaryID()) {
+        needKeys[o.entity().rootEntity()].append(i);
       }
     }
     for (auto it = needKeys.begin(); it != needKeys.end(); ++it) {
       const QList<long long> keys = allocateKeys(it.key(), int(it->size()));
-      for (qsizetype i = 0; i < it->size(); ++i) {
-        const ManagedObject* o = (*it)[i];
-        ids.insert(o, ObjectID::permanent(&o->entity(), identifier_, keys[i]));
+      for (qsizetype k = 0; k < it->size(); ++k) {
+        const qsizetype i = (*it)[k];
+        permanent[i] = ObjectID::permanent(&request.inserted[i]->entity(), identifier_, keys[k]);
       }
     }
+    const IdMap ids(request.inserted, permanent);
     QList<ChangeRecord> history;
     history.reserve(request.inserted.size() + request.updated.size() + request.deleted.size());
     auto change = [&](HistoryChange::Type type, const ObjectID& id, QStringList keys = {}) {
       history.append({type, id.entity(), id.primaryKey(), std::move(keys)});
     };
-    for (const ManagedObjectPtr& o : request.inserted) {
-      auto it = ids.constFind(o.get());
-      const ObjectID& id = it != ids.cend() ? *it : o->objectID();
+    for (qsizetype i = 0; i < request.inserted.size(); ++i) {
+      const ManagedObjectPtr& o = request.inserted[i];
+      const ObjectID& id = permanent[i].isNull() ? o->objectID() : permanent[i];
       insertRow(*o, id, ids);
       writeJoins(*o, ids, true);
       change(HistoryChange::Type::Insert, id);

@@ -160,8 +160,9 @@ public:
     QString author, contextName;
   };
   struct SaveResult {
-    // Inserted objects that had temporary IDs: their permanent ones.
-    QHash<const ManagedObject*, ObjectID> permanentIDs;
+    // By position in `inserted`: the permanent ID given to an object that had a
+    // temporary one, a null ID for one that kept its own.
+    QList<ObjectID> permanentIDs;
     // Objects whose values the merge policy changed: the merged snapshot to apply.
     QList<ObjectSnapshot> merged;
     // New row versions of updated objects (an inserted object's row starts at 1).
@@ -185,7 +186,21 @@ private:
   void readIdentity(const Options& options);
   ObjectSnapshot readRow(const sql::Statement& statement) const;
   [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback, const QString& what) const;
-  using IdMap = QHash<const ManagedObject*, ObjectID>;
+  // The keys one save gives out: read by position for the inserted objects themselves,
+  // by object for relationship ends (through an index made on first need, so saves
+  // without relationships hash nothing).
+  class IdMap {
+  public:
+    IdMap(const QList<ManagedObjectPtr>& inserted, const QList<ObjectID>& ids) : inserted_(inserted), ids_(ids) {}
+    // The ID the object's row is saved under.
+    const ObjectID& idOf(const ManagedObject* object) const;
+
+  private:
+    const QList<ManagedObjectPtr>& inserted_;
+    const QList<ObjectID>& ids_;
+    mutable QHash<const ManagedObject*, qsizetype> index_;
+    mutable bool indexed_ = false;
+  };
   ObjectSnapshot resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const;
   void writeRow(const ObjectSnapshot& row, bool insert);
   // Inserts the row of a new object straight from its values (no snapshot copy).
