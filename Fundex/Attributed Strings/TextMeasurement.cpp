@@ -2,6 +2,7 @@
 
 #include "Fundex/Attributed Strings/TextAttributes.h"
 #include "Fundex/Font/FontStringForm.h"
+#include "Fundex/String/StringConversions.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -76,20 +77,21 @@ ParagraphLayout paragraphLayout(const basis::Value& value) {
   return layout;
 }
 
-bool endsParagraph(QChar c) { return c == u'\n' || c == QChar::ParagraphSeparator; }
+// Whether the unit is the last of a paragraph terminator (see strings::paragraphRanges).
+bool endsParagraph(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar(0x0085) || c == QChar::ParagraphSeparator;
+}
 
-// The paragraphs of the text, each ending after its line feed or paragraph separator,
+// The paragraphs of the text, each ending after its terminator,
 // in the style styleAt gives for its first character. Text ending in a separator ends
 // in an empty line, laid out in the style of the paragraph before it.
 std::vector<ParagraphLayout> paragraphsOf(const QString& text,
                                           const std::function<basis::Value(qsizetype)>& styleAt) {
   std::vector<ParagraphLayout> paragraphs;
-  for (qsizetype start = 0; start < text.size();) {
-    ParagraphLayout paragraph = paragraphLayout(styleAt(start));
-    paragraph.start = start;
+  for (const basis::TextRange& range : strings::paragraphRanges(text)) {
+    ParagraphLayout paragraph = paragraphLayout(styleAt(range.location));
+    paragraph.start = range.location;
     paragraphs.push_back(paragraph);
-    while (start < text.size() && !endsParagraph(text[start])) ++start;
-    ++start;
   }
   if (!paragraphs.empty() && endsParagraph(text.back())) {
     ParagraphLayout empty = paragraphs.back();
@@ -100,9 +102,11 @@ std::vector<ParagraphLayout> paragraphsOf(const QString& text,
 }
 
 // QTextLayout lays out one paragraph; line separators keep the UTF-16 positions.
+// The carriage return of a CR LF pair stays, as part of the line the line feed ends.
 QString oneParagraph(QString text) {
-  for (QChar& c : text) {
-    if (endsParagraph(c)) c = QChar::LineSeparator;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const bool crBeforeLf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+    if (endsParagraph(text[i]) && !crBeforeLf) text[i] = QChar::LineSeparator;
   }
   return text;
 }

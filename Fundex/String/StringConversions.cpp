@@ -220,17 +220,44 @@ QString substring(QStringView text, basis::TextRange range) {
 
 QString localized(const QString& key, const QString& /*comment*/) { return basis::Bundle::main().localizedString(key); }
 
+namespace {
+
+// Where the line or paragraph terminator at i ends ("\r\n" counts as one), or none
+// when the unit at i ends nothing. U+2028 ends a line but not a paragraph.
+std::optional<qsizetype> terminatorEnd(QStringView text, qsizetype i, bool lineSeparatorEnds) {
+  const char16_t unit = text[i].unicode();
+  if (unit == u'\r') return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+  if (unit == u'\n' || unit == 0x0085 || unit == 0x2029 || (lineSeparatorEnds && unit == 0x2028)) return i + 1;
+  return std::nullopt;
+}
+
+} // namespace
+
 QStringList lines(QStringView text) {
   QStringList out;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i].unicode();
-    if (unit != u'\n' && unit != u'\r' && unit != 0x0085 && unit != 0x2028 && unit != 0x2029) continue;
+    const auto end = terminatorEnd(text, i, true);
+    if (!end) continue;
     out.append(text.mid(start, i - start).toString());
-    if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    start = i + 1;
+    start = *end;
+    i = *end - 1;
   }
   if (start < text.size()) out.append(text.mid(start).toString());
+  return out;
+}
+
+std::vector<basis::TextRange> paragraphRanges(QStringView text) {
+  std::vector<basis::TextRange> out;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto end = terminatorEnd(text, i, false);
+    if (!end) continue;
+    out.push_back({start, *end - start});
+    start = *end;
+    i = *end - 1;
+  }
+  if (start < text.size()) out.push_back({start, text.size() - start});
   return out;
 }
 

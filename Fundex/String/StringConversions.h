@@ -115,6 +115,10 @@ QString localized(const QString& key, const QString& comment = {});
 // Lines split at "\n", "\r", "\r\n", U+0085, U+2028 and U+2029, without terminators; a
 // final terminator starts no empty line; the empty text has no lines.
 QStringList lines(QStringView text);
+// The paragraphs, each with its terminator ("\n", "\r", "\r\n", U+0085 or U+2029; U+2028
+// only breaks a line within a paragraph); what follows the last terminator is the last
+// paragraph, so a final terminator starts none; the empty text has none.
+std::vector<basis::TextRange> paragraphRanges(QStringView text);
 QStringList charactersArray(QStringView text);
 std::vector<char32_t> unicodeArray(QStringView text);
 std::optional<QString> firstCharacterAsString(QStringView text);

@@ -118,6 +118,11 @@ TEST(StringConversions, LinesAndCharacters) {
   EXPECT_EQ(lines(u"a\r\nb\rc\u2028d\u0085e\u2029"), (QStringList{"a", "b", "c", "d", "e"}));
   EXPECT_EQ(lines(u"a\n\nb"), (QStringList{"a", "", "b"}));
   EXPECT_TRUE(lines(u"").isEmpty());
+  using Ranges = std::vector<basis::TextRange>;
+  EXPECT_EQ(paragraphRanges(u"a\r\nb\rc\u2028d\u0085e\u2029f"), (Ranges{{0, 3}, {3, 2}, {5, 4}, {9, 2}, {11, 1}}))
+      << "terminators stay with their paragraph; CR LF is one; U+2028 only breaks a line";
+  EXPECT_EQ(paragraphRanges(u"a\n\n"), (Ranges{{0, 2}, {2, 1}})) << "a final terminator starts no paragraph";
+  EXPECT_TRUE(paragraphRanges(u"").empty());
   EXPECT_EQ(charactersArray(u"e\u0301x"), (QStringList{"e\u0301", "x"}));
   EXPECT_EQ(unicodeArray(u"a😀"), (std::vector<char32_t>{U'a', U'😀'}));
   EXPECT_EQ(firstCharacterAsString(u"👍🏽x"), u"👍🏽");

@@ -65,6 +65,9 @@ TEST_F(TextMeasurement, ParagraphStylesSetTheHeightOfEachLine) {
   } rows[] = {
       {u"ab\nab"_qs, {}, kUnlimited, 2 * L, "a line feed ends a paragraph"},
       {u"ab\u2029ab"_qs, {}, kUnlimited, 2 * L, "so does a paragraph separator"},
+      {u"ab\rab\u0085ab"_qs, {}, kUnlimited, 3 * L, "and a lone carriage return or a next-line character"},
+      {u"ab\r\nab"_qs, {}, kUnlimited, 2 * L, "CR LF is one break"},
+      {u"ab\r\n"_qs, {}, kUnlimited, 2 * L, "a final CR LF leaves one empty line"},
       {u"ab\nab"_qs, {{u"lineSpacing"_qs, 5.0}}, kUnlimited, 2 * (L + 5), "spacing follows every line, the last too"},
       {u"ab\nab"_qs, {{u"lineHeightMultiple"_qs, 1.5}}, kUnlimited, 2 * 1.5 * L, "the multiple scales each line"},
       {u"ab\nab"_qs, {{u"minimumLineHeight"_qs, 3 * L}}, kUnlimited, 6 * L, "a minimum raises lower lines"},

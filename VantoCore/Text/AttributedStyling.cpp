@@ -5,6 +5,7 @@
 
 #include "Fundex/Attributed Strings/TextMeasurement.h"
 #include "Fundex/Font/FontStringForm.h"
+#include "Fundex/String/StringConversions.h"
 #include "basis/text/CaseMapping.h"
 #include "basis/text/Graphemes.h"
 
@@ -101,22 +102,6 @@ std::optional<basis::Value> fontShowingFirstCharacter(const QString& text, const
   const auto spans = attributed::fontSpans(text.mid(first->location, first->length), *asked);
   if (spans.isEmpty()) return std::nullopt;
   return attributed::fontValue(spans.first().font);
-}
-
-// The paragraphs of the text, each with its terminator (line feed, carriage return, both
-// together, next line or paragraph separator).
-std::vector<basis::TextRange> paragraphRanges(const QString& text) {
-  std::vector<basis::TextRange> paragraphs;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c != u'\n' && c != u'\r' && c != u'\u0085' && c != u'\u2029') continue;
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    paragraphs.push_back({start, i + 1 - start});
-    start = i + 1;
-  }
-  if (start < text.size()) paragraphs.push_back({start, text.size() - start});
-  return paragraphs;
 }
 
 // The runs of one attribute over the range, collected before any change.
@@ -244,7 +229,7 @@ void fixAttributes(basis::AttributedString& text) {
     }
   }
   // Paragraph styles: a paragraph has one, that of its first character.
-  for (const basis::TextRange& paragraph : paragraphRanges(text.string())) {
+  for (const basis::TextRange& paragraph : strings::paragraphRanges(text.string())) {
     const basis::Value style = text.attribute(kParagraphStyleAttribute, paragraph.location);
     if (style.isNull()) {
       text.removeAttribute(kParagraphStyleAttribute, paragraph);
