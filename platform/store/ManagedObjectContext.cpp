@@ -136,7 +136,6 @@ void ManagedObjectContext::insert(const ManagedObjectPtr& object) {
   object->deleted_ = false;
   registered_.insert(object->id_, object);
   inserted_.append(object);
-  insertedSet_.insert(object.get());
   pendingInserted_.append(object->id_);
   object->awakeFromInsert();
   // Objects linked before the insert join the context with it.
@@ -162,7 +161,6 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
   object->fireFault();
   object->deleted_ = true;
   deleted_.append(object);
-  deletedSet_.insert(object.get());
   pendingDeleted_.append(object->id_);
   unprocessedDeletes_.append(object);
 }
@@ -280,9 +278,7 @@ void ManagedObjectContext::forget(ManagedObject* object, bool invalidated) {
     }
   }
   registered_.remove(object->id_);
-  insertedSet_.remove(object);
   updatedSet_.remove(object);
-  deletedSet_.remove(object);
   inserted_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
   updated_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
   deleted_.removeIf([&](const ManagedObjectPtr& p) { return p.get() == object; });
@@ -435,11 +431,9 @@ bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& obj
 
 void ManagedObjectContext::clearChangeLists() {
   inserted_.clear();
-  insertedSet_.clear();
   updated_.clear();
   updatedSet_.clear();
   deleted_.clear();
-  deletedSet_.clear();
   unprocessedDeletes_.clear();
 }
 
@@ -713,7 +707,6 @@ void ManagedObjectContext::rollback() {
   const QList<ManagedObjectPtr> added = inserted_;
   const QList<ManagedObjectPtr> changed = updated_ + deleted_;
   inserted_.clear();
-  insertedSet_.clear();
   for (const ManagedObjectPtr& o : added) {
     forget(o.get(), false);
   }

@@ -168,9 +168,10 @@ private:
   bool autoMerge_ = false;
   basis::ObservationToken mergeObservation_;
   QHash<ObjectID, ManagedObjectPtr> registered_;
-  // Changes in order of occurrence (sets for membership).
+  // Changes in order of occurrence; inserted and deleted objects carry their own flags,
+  // updated ones a set for membership.
   QList<ManagedObjectPtr> inserted_, deleted_;
-  QSet<const ManagedObject*> insertedSet_, deletedSet_, updatedSet_;
+  QSet<const ManagedObject*> updatedSet_;
   QList<ManagedObjectPtr> updated_;
   // Changes since the last objects-did-change.
   QList<ObjectID> pendingInserted_, pendingUpdated_, pendingDeleted_, pendingRefreshed_, pendingInvalidated_;

@@ -116,16 +116,6 @@ QString ObjectID::uriRepresentation() const {
   return out;
 }
 
-bool ObjectID::operator==(const ObjectID& other) const {
-  if (isTemporaryID() || other.isTemporaryID()) {
-    return isTemporaryID() == other.isTemporaryID() && temporary_ == other.temporary_;
-  }
-  if (!entity_ || !other.entity_) {
-    return entity_ == other.entity_;
-  }
-  return pk_ == other.pk_ && entity_->rootEntity() == other.entity_->rootEntity() && store_ == other.store_;
-}
-
 size_t ObjectID::hash(size_t seed) const {
   if (isTemporaryID()) {
     return qHash(temporary_, seed);

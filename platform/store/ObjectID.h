@@ -41,7 +41,16 @@ public:
 
   // Permanent IDs are equal by store, root table and key (an object's entity is
   // fixed, so the root table is enough); temporary ones by their UUID.
-  bool operator==(const ObjectID& other) const;
+  // Inline: registry lookups compare keys at every probe.
+  bool operator==(const ObjectID& other) const {
+    if (isTemporary_ || other.isTemporary_) {
+      return isTemporary_ == other.isTemporary_ && temporary_ == other.temporary_;
+    }
+    if (!entity_ || !other.entity_) {
+      return entity_ == other.entity_;
+    }
+    return pk_ == other.pk_ && entity_->rootEntity() == other.entity_->rootEntity() && store_ == other.store_;
+  }
   bool operator!=(const ObjectID& other) const { return !(*this == other); }
   size_t hash(size_t seed) const;
 
