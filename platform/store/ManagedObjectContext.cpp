@@ -167,6 +167,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
 
 QList<ManagedObjectPtr> ManagedObjectContext::insertedObjects() const {
   QList<ManagedObjectPtr> out;
+  out.reserve(inserted_.size());
   for (const ManagedObjectPtr& o : inserted_) {
     if (!o->deleted_) {
       out.append(o);
@@ -177,6 +178,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::insertedObjects() const {
 
 QList<ManagedObjectPtr> ManagedObjectContext::updatedObjects() const {
   QList<ManagedObjectPtr> out;
+  out.reserve(updated_.size());
   for (const ManagedObjectPtr& o : updated_) {
     if (o->isUpdated()) {
       out.append(o);
@@ -187,6 +189,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::updatedObjects() const {
 
 QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
   QList<ManagedObjectPtr> out;
+  out.reserve(deleted_.size());
   for (const ManagedObjectPtr& o : deleted_) {
     if (!o->inserted_) {
       out.append(o);
