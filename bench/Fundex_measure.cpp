@@ -4,8 +4,8 @@
 // (a layout for each paragraph, the costliest case). Baseline: one bare QTextLayout of
 // the same text in one font, which any measurement must at least pay for.
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 #include "Fundex/Font/FontStringForm.h"
 #include "Fundex/tests/GuiTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "Fundex/Font/FontStringForm.h"
 
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 
 #include "basis/bundle/Bundle.h"
 #include "basis/values/NumberText.h"

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "Fundex/Attributed Strings/AttributedStringQueries.h"
-#include "Fundex/Attributed Strings/StyledText.h"
+#include "Fundex/AttributedStrings/AttributedStringQueries.h"
+#include "Fundex/AttributedStrings/StyledText.h"
 #include "Fundex/Font/FontStringForm.h"
 
 #include <QClipboard>

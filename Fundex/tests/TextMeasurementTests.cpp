@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 #include "Fundex/Font/FontStringForm.h"
 
 #include <QFontMetricsF>

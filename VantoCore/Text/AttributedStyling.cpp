@@ -3,7 +3,7 @@
 #include "VantoCore/Text/TextHelpers.h"
 #include "VantoCore/Utilities/MiscCategories+HTML.h"
 
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 #include "Fundex/Font/FontStringForm.h"
 #include "Fundex/String/StringConversions.h"
 #include "basis/text/CaseMapping.h"

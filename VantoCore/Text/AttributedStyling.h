@@ -3,7 +3,7 @@
 // font and colour in and out, font substitution, cell styling by option bits,
 // search-word highlighting, measuring, appending plain and linked text and images, and
 // small questions about styled text. Works on basis::AttributedString with the
-// attributes and stored forms of "Fundex/Attributed Strings/TextAttributes.h"; paragraph
+// attributes and stored forms of "Fundex/AttributedStrings/TextAttributes.h"; paragraph
 // styles also carry "lineBreakMode", "hyphenationFactor", "tighteningFactorForTruncation",
 // "minimumLineHeight", "maximumLineHeight" and "textBlocks" when set. Plain functions on
 // values the caller owns. Everything that looks at fonts (font equality and names,
@@ -11,7 +11,7 @@
 // application's QGuiApplication and runs on the thread that owns it; the rest runs on
 // any thread.
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
 
 #include "basis/values/AttributedString.h"
 

@@ -4,7 +4,7 @@
 // font. Attributes are those of TextAttributes.h. Needs the application's
 // QGuiApplication; call from the thread that owns it.
 
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 
 #include "basis/values/AttributedString.h"
 

@@ -1,4 +1,4 @@
-#include "Fundex/Attributed Strings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
 
 #include "Fundex/Font/FontStringForm.h"
 

@@ -6,7 +6,7 @@
 // means the whole text. A range that starts inside the text but runs past its end gives
 // none or false (never an exception). Fonts need the application's QGuiApplication.
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
 
 #include "basis/values/AttributedString.h"
 

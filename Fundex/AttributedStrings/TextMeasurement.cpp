@@ -1,6 +1,6 @@
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
 #include "Fundex/Font/FontStringForm.h"
 #include "Fundex/String/StringConversions.h"
 

@@ -1,6 +1,6 @@
-#include "Fundex/Attributed Strings/StyledText.h"
+#include "Fundex/AttributedStrings/StyledText.h"
 
-#include "Fundex/Attributed Strings/TextAttributes.h"
+#include "Fundex/AttributedStrings/TextAttributes.h"
 #include "Fundex/Font/FontStringForm.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "Fundex/Attributed Strings/AttributedStringQueries.h"
+#include "Fundex/AttributedStrings/AttributedStringQueries.h"
 
-#include "Fundex/Attributed Strings/TextMeasurement.h"
+#include "Fundex/AttributedStrings/TextMeasurement.h"
 #include "Fundex/Font/FontStringForm.h"
 
 #include <QFontDatabase>
