@@ -29,22 +29,41 @@ double orNaN(const std::optional<Date>& date) {
 
 // ---- Fields ----
 
-long long DXCalendarDate::yearOfCommonEra() const { return dateAndTimeComponents().year.value_or(kUndefined); }
-long long DXCalendarDate::monthOfYear() const { return dateAndTimeComponents().month.value_or(kUndefined); }
-long long DXCalendarDate::dayOfMonth() const { return dateAndTimeComponents().day.value_or(kUndefined); }
-long long DXCalendarDate::hourOfDay() const { return undefinedAsZero(dateAndTimeComponents().hour); }
-long long DXCalendarDate::minuteOfHour() const { return undefinedAsZero(dateAndTimeComponents().minute); }
-long long DXCalendarDate::secondOfMinute() const { return undefinedAsZero(dateAndTimeComponents().second); }
-long long DXCalendarDate::secondsToNextMinute() const { return 60 - secondOfMinute(); }
+long long DXCalendarDate::yearOfCommonEra() const {
+  return dateAndTimeComponents().year.value_or(kUndefined);
+}
+long long DXCalendarDate::monthOfYear() const {
+  return dateAndTimeComponents().month.value_or(kUndefined);
+}
+long long DXCalendarDate::dayOfMonth() const {
+  return dateAndTimeComponents().day.value_or(kUndefined);
+}
+long long DXCalendarDate::hourOfDay() const {
+  return undefinedAsZero(dateAndTimeComponents().hour);
+}
+long long DXCalendarDate::minuteOfHour() const {
+  return undefinedAsZero(dateAndTimeComponents().minute);
+}
+long long DXCalendarDate::secondOfMinute() const {
+  return undefinedAsZero(dateAndTimeComponents().second);
+}
+long long DXCalendarDate::secondsToNextMinute() const {
+  return 60 - secondOfMinute();
+}
 
-long long DXCalendarDate::dayOfWeek() const { return weekDayComponents().weekday.value_or(kUndefined) - 1; }
+long long DXCalendarDate::dayOfWeek() const {
+  return weekDayComponents().weekday.value_or(kUndefined) - 1;
+}
 
-long long DXCalendarDate::weekOfYear() const { return weekDayComponents().weekOfYear.value_or(kUndefined); }
+long long DXCalendarDate::weekOfYear() const {
+  return weekDayComponents().weekOfYear.value_or(kUndefined);
+}
 
 long long DXCalendarDate::dayOfYear() const {
   if (m_caches && m_caches->dayOfYear != 0) return m_caches->dayOfYear;
   if (!std::isfinite(m_time)) return 1;
-  const auto ordinal = internalCalendar().ordinality(CalendarUnit::day, CalendarUnit::year, asDateAsIs());
+  const auto ordinal =
+      internalCalendar().ordinality(CalendarUnit::day, CalendarUnit::year, asDateAsIs());
   m_caches->dayOfYear = ordinal.value_or(0);
   return m_caches->dayOfYear;
 }
@@ -68,8 +87,9 @@ DXCalendarDate DXCalendarDate::dateByAddingTimeInterval(double seconds) const {
   return DXCalendarDate(m_time + seconds, timeZone());
 }
 
-DXCalendarDate DXCalendarDate::dateByAddingYears(long long years, long long months, long long weeks, long long days,
-                                                 long long hours, long long minutes, long long seconds) const {
+DXCalendarDate DXCalendarDate::dateByAddingYears(long long years, long long months, long long weeks,
+                                                 long long days, long long hours, long long minutes,
+                                                 long long seconds) const {
   DateComponents amounts;
   amounts.year = years;
   amounts.month = months;
@@ -81,11 +101,21 @@ DXCalendarDate DXCalendarDate::dateByAddingYears(long long years, long long mont
   return DXCalendarDate(orNaN(internalCalendar().dateByAdding(amounts, asDateAsIs())), timeZone());
 }
 
-DXCalendarDate DXCalendarDate::dateByAddingYears(long long years) const { return dateByAddingYears(years, 0, 0, 0, 0, 0, 0); }
-DXCalendarDate DXCalendarDate::dateByAddingMonths(long long months) const { return dateByAddingYears(0, months, 0, 0, 0, 0, 0); }
-DXCalendarDate DXCalendarDate::dateByAddingWeeks(long long weeks) const { return dateByAddingYears(0, 0, weeks, 0, 0, 0, 0); }
-DXCalendarDate DXCalendarDate::dateByAddingDays(long long days) const { return dateByAddingYears(0, 0, 0, days, 0, 0, 0); }
-DXCalendarDate DXCalendarDate::dateByAddingHours(long long hours) const { return dateByAddingYears(0, 0, 0, 0, hours, 0, 0); }
+DXCalendarDate DXCalendarDate::dateByAddingYears(long long years) const {
+  return dateByAddingYears(years, 0, 0, 0, 0, 0, 0);
+}
+DXCalendarDate DXCalendarDate::dateByAddingMonths(long long months) const {
+  return dateByAddingYears(0, months, 0, 0, 0, 0, 0);
+}
+DXCalendarDate DXCalendarDate::dateByAddingWeeks(long long weeks) const {
+  return dateByAddingYears(0, 0, weeks, 0, 0, 0, 0);
+}
+DXCalendarDate DXCalendarDate::dateByAddingDays(long long days) const {
+  return dateByAddingYears(0, 0, 0, days, 0, 0, 0);
+}
+DXCalendarDate DXCalendarDate::dateByAddingHours(long long hours) const {
+  return dateByAddingYears(0, 0, 0, 0, hours, 0, 0);
+}
 DXCalendarDate DXCalendarDate::dateByAddingMinutes(long long minutes) const {
   return dateByAddingYears(0, 0, 0, 0, 0, minutes, 0);
 }
@@ -93,8 +123,8 @@ DXCalendarDate DXCalendarDate::dateByAddingMinutes(long long minutes) const {
 namespace {
 
 DateComponents overridden(DateComponents fields, const DateComponents& with) {
-  for (CalendarUnit unit : {CalendarUnit::year, CalendarUnit::month, CalendarUnit::day, CalendarUnit::hour,
-                            CalendarUnit::minute, CalendarUnit::second}) {
+  for (CalendarUnit unit : {CalendarUnit::year, CalendarUnit::month, CalendarUnit::day,
+                            CalendarUnit::hour, CalendarUnit::minute, CalendarUnit::second}) {
     const auto value = with.value(unit);
     if (value && *value != DXCalendarDate::kUndefined) fields.setValue(unit, value);
   }
@@ -103,7 +133,8 @@ DateComponents overridden(DateComponents fields, const DateComponents& with) {
 
 } // namespace
 
-DXCalendarDate DXCalendarDate::calendarDateByApplyingComps(const DateComponents& components, const Calendar& calendar,
+DXCalendarDate DXCalendarDate::calendarDateByApplyingComps(const DateComponents& components,
+                                                           const Calendar& calendar,
                                                            bool floating) const {
   const Calendar& chosen = floating ? internalCalendar() : calendar;
   const DateComponents fields = overridden(chosen.components(kTimeUnits, asDateAsIs()), components);
@@ -112,18 +143,19 @@ DXCalendarDate DXCalendarDate::calendarDateByApplyingComps(const DateComponents&
   return DXCalendarDate(orNaN(chosen.date(plain)), timeZone());
 }
 
-DXCalendarDate DXCalendarDate::calendarDateByApplyingComps(const DateComponents& components,
-                                                           const std::optional<TimeZone>& zone) const {
-  const DateComponents fields = overridden(internalCalendar().components(kTimeUnits, asDateAsIs()), components);
+DXCalendarDate DXCalendarDate::calendarDateByApplyingComps(
+    const DateComponents& components, const std::optional<TimeZone>& zone) const {
+  const DateComponents fields =
+      overridden(internalCalendar().components(kTimeUnits, asDateAsIs()), components);
   return dateWithYear(fields.year.value_or(kUndefined), fields.month.value_or(kUndefined),
-                      fields.day.value_or(kUndefined), fields.hour.value_or(0), fields.minute.value_or(0),
-                      fields.second.value_or(0), zone);
+                      fields.day.value_or(kUndefined), fields.hour.value_or(0),
+                      fields.minute.value_or(0), fields.second.value_or(0), zone);
 }
 
 // ---- Distances ----
 
-void DXCalendarDate::years(long long* years, long long* months, long long* days, long long* hours, long long* minutes,
-                           long long* seconds, Date sinceDate) const {
+void DXCalendarDate::years(long long* years, long long* months, long long* days, long long* hours,
+                           long long* minutes, long long* seconds, Date sinceDate) const {
   CalendarUnits units = CalendarUnit::era;
   if (years) units = units | CalendarUnit::year;
   if (months) units = units | CalendarUnit::month;
@@ -152,20 +184,29 @@ long long DXCalendarDate::daysTo(const DXCalendarDate& other) const {
   return internalCalendar().components(CalendarUnit::day, from, to).day.value_or(0);
 }
 
-long long DXCalendarDate::daysTo(Date other) const { return daysTo(DXCalendarDate(other.secondsSinceReferenceDate(), timeZone())); }
+long long DXCalendarDate::daysTo(Date other) const {
+  return daysTo(DXCalendarDate(other.secondsSinceReferenceDate(), timeZone()));
+}
 
 long long DXCalendarDate::daysSinceToday() const {
   const DXCalendarDate today(Date::now().secondsSinceReferenceDate(), timeZone());
   return today.daysTo(*this);
 }
 
-bool DXCalendarDate::isDateToday() const { return internalCalendar().isDateInToday(asDateAsIs()); }
-bool DXCalendarDate::isDateYesterday() const { return daysSinceToday() == -1; }
-bool DXCalendarDate::isDateTomorrow() const { return daysSinceToday() == 1; }
+bool DXCalendarDate::isDateToday() const {
+  return internalCalendar().isDateInToday(asDateAsIs());
+}
+bool DXCalendarDate::isDateYesterday() const {
+  return daysSinceToday() == -1;
+}
+bool DXCalendarDate::isDateTomorrow() const {
+  return daysSinceToday() == 1;
+}
 
 // ---- Day-level values ----
 
-DXCalendarDate DXCalendarDate::withFieldsInEffectiveZone(long long year, long long month, long long day, long long hour,
+DXCalendarDate DXCalendarDate::withFieldsInEffectiveZone(long long year, long long month,
+                                                         long long day, long long hour,
                                                          long long minute, long long second) const {
   return dateWithYear(year, month, day, hour, minute, second, timeZone());
 }
@@ -180,13 +221,15 @@ DXCalendarDate DXCalendarDate::dateOnly() const {
 
 DXCalendarDate DXCalendarDate::startOfDay() const {
   internalCalendar();
-  if (!m_caches->startOfDay) m_caches->startOfDay = std::make_unique<DXCalendarDate>(dateBySettingHours(0, 0, 0));
+  if (!m_caches->startOfDay)
+    m_caches->startOfDay = std::make_unique<DXCalendarDate>(dateBySettingHours(0, 0, 0));
   return *m_caches->startOfDay;
 }
 
 DXCalendarDate DXCalendarDate::endOfDay() const {
   internalCalendar();
-  if (!m_caches->endOfDay) m_caches->endOfDay = std::make_unique<DXCalendarDate>(dateBySettingHours(23, 59, 59));
+  if (!m_caches->endOfDay)
+    m_caches->endOfDay = std::make_unique<DXCalendarDate>(dateBySettingHours(23, 59, 59));
   return *m_caches->endOfDay;
 }
 
@@ -195,21 +238,25 @@ bool DXCalendarDate::isEndOfDay() const {
   return c.hour == 23 && c.minute == 59 && c.second == 59;
 }
 
-DXCalendarDate DXCalendarDate::dateBySettingHours(long long hours, long long minutes, long long seconds) const {
-  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hours, minutes, seconds);
+DXCalendarDate DXCalendarDate::dateBySettingHours(long long hours, long long minutes,
+                                                  long long seconds) const {
+  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hours, minutes,
+                                   seconds);
 }
 
-DXCalendarDate DXCalendarDate::dateBySettingDay(long long day, long long month, long long year) const {
+DXCalendarDate DXCalendarDate::dateBySettingDay(long long day, long long month,
+                                                long long year) const {
   return withFieldsInEffectiveZone(year, month, day, hourOfDay(), minuteOfHour(), secondOfMinute());
 }
 
 DXCalendarDate DXCalendarDate::dateTimeWithoutSeconds() const {
-  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hourOfDay(), minuteOfHour(), 0);
+  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hourOfDay(),
+                                   minuteOfHour(), 0);
 }
 
 DXCalendarDate DXCalendarDate::dateTimeWithoutNanoseconds() const {
-  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hourOfDay(), minuteOfHour(),
-                                   secondOfMinute());
+  return withFieldsInEffectiveZone(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hourOfDay(),
+                                   minuteOfHour(), secondOfMinute());
 }
 
 bool DXCalendarDate::isTimeSet() const {
@@ -219,7 +266,9 @@ bool DXCalendarDate::isTimeSet() const {
   return hourOfDay() != 0 || minuteOfHour() != 0 || secondOfMinute() != 0;
 }
 
-double DXCalendarDate::timeOnly() const { return timeOnlyForUnits(224); }
+double DXCalendarDate::timeOnly() const {
+  return timeOnlyForUnits(224);
+}
 
 double DXCalendarDate::timeOnlyForUnits(std::uint32_t units) const {
   if (!isTimeSet()) return 0;
@@ -233,14 +282,16 @@ double DXCalendarDate::timeOnlyForUnits(std::uint32_t units) const {
 
 // ---- Zone switching ----
 
-DXCalendarDate DXCalendarDate::dateWithTimezoneSwitchedTo(const std::optional<TimeZone>& zone, bool setToMidDay) const {
+DXCalendarDate DXCalendarDate::dateWithTimezoneSwitchedTo(const std::optional<TimeZone>& zone,
+                                                          bool setToMidDay) const {
   const long long hour = setToMidDay ? 0 : hourOfDay();
   const long long minute = setToMidDay ? 0 : minuteOfHour();
   const long long second = setToMidDay ? 0 : secondOfMinute();
   return dateWithYear(yearOfCommonEra(), monthOfYear(), dayOfMonth(), hour, minute, second, zone);
 }
 
-DXCalendarDate DXCalendarDate::dateWithTimezoneSwitchedTo(const std::optional<TimeZone>& zone) const {
+DXCalendarDate DXCalendarDate::dateWithTimezoneSwitchedTo(
+    const std::optional<TimeZone>& zone) const {
   return dateWithTimezoneSwitchedTo(zone, false);
 }
 
@@ -248,14 +299,24 @@ DXCalendarDate DXCalendarDate::dateWithTimezoneReRootedToUTC() const {
   return dateWithTimezoneSwitchedTo(universalTimezone());
 }
 
-DXCalendarDate DXCalendarDate::dateWithTimezoneReRootedToSystem() const { return dateWithTimezoneSwitchedTo(std::nullopt); }
+DXCalendarDate DXCalendarDate::dateWithTimezoneReRootedToSystem() const {
+  return dateWithTimezoneSwitchedTo(std::nullopt);
+}
 
 // ---- Conveniences ----
 
-bool DXCalendarDate::isDateInToday() const { return internalCalendar().isDateInToday(asDateAsIs()); }
-bool DXCalendarDate::isDateInYesterday() const { return internalCalendar().isDateInYesterday(asDateAsIs()); }
-bool DXCalendarDate::isDateInTomorrow() const { return internalCalendar().isDateInTomorrow(asDateAsIs()); }
-bool DXCalendarDate::isDateInWeekend() const { return internalCalendar().isDateInWeekend(asDateAsIs()); }
+bool DXCalendarDate::isDateInToday() const {
+  return internalCalendar().isDateInToday(asDateAsIs());
+}
+bool DXCalendarDate::isDateInYesterday() const {
+  return internalCalendar().isDateInYesterday(asDateAsIs());
+}
+bool DXCalendarDate::isDateInTomorrow() const {
+  return internalCalendar().isDateInTomorrow(asDateAsIs());
+}
+bool DXCalendarDate::isDateInWeekend() const {
+  return internalCalendar().isDateInWeekend(asDateAsIs());
+}
 
 bool DXCalendarDate::isPastDate(std::optional<Date> relativeTo) const {
   const Date start = startOfDay().asDateAsIs();
@@ -268,7 +329,9 @@ bool DXCalendarDate::isSameDate(const DXCalendarDate& other) const {
          dayOfMonth() == other.dayOfMonth();
 }
 
-DXCalendarDate DXCalendarDate::startOfHour() const { return dateBySettingHours(hourOfDay(), 0, 0); }
+DXCalendarDate DXCalendarDate::startOfHour() const {
+  return dateBySettingHours(hourOfDay(), 0, 0);
+}
 
 DXCalendarDate DXCalendarDate::startOfWeekContainingDate() const {
   const auto week = internalCalendar().dateInterval(CalendarUnit::weekOfMonth, asDateAsIs());

@@ -18,14 +18,13 @@ using basis::Date;
 using basis::DateComponents;
 using basis::TimeZone;
 
-
 namespace {
-
 
 // printf's "%.0f" and "%f" without the process locale.
 QString fixed(double value, int precision) {
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
   return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
@@ -34,18 +33,20 @@ QString fixed(double value, int precision) {
 double lenientDouble(const QString& text) {
   const std::string s = text.toStdString();
   std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\f' || s[i] == '\v'))
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' ||
+                          s[i] == '\f' || s[i] == '\v'))
     ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   double value = 0;
-  const auto result = std::from_chars(s.data() + i, s.data() + s.size(), value, std::chars_format::general);
+  const auto result =
+      std::from_chars(s.data() + i, s.data() + s.size(), value, std::chars_format::general);
   if (result.ec != std::errc()) return 0;
   return negative ? -value : value;
 }
 
-DateComponents fieldsOf(long long year, long long month, long long day, long long hour, long long minute,
-                        long long second) {
+DateComponents fieldsOf(long long year, long long month, long long day, long long hour,
+                        long long minute, long long second) {
   DateComponents c;
   c.year = year;
   c.month = month;
@@ -70,16 +71,20 @@ QString formatInZone(Date date, const TimeZone& zone) {
 
 DXCalendarDate::DXCalendarDate() : DXCalendarDate(Date::now().secondsSinceReferenceDate()) {}
 
-DXCalendarDate::DXCalendarDate(double seconds) : m_time(seconds), m_timeZone(TimeZone::defaultZone()) {}
+DXCalendarDate::DXCalendarDate(double seconds)
+    : m_time(seconds), m_timeZone(TimeZone::defaultZone()) {}
 
-DXCalendarDate::DXCalendarDate(double seconds, const std::optional<TimeZone>& zone) : m_time(seconds), m_timeZone(zone) {}
+DXCalendarDate::DXCalendarDate(double seconds, const std::optional<TimeZone>& zone)
+    : m_time(seconds), m_timeZone(zone) {}
 
-DXCalendarDate::DXCalendarDate(long long year, long long month, long long day, long long hour, long long minute,
-                               long long second, const std::optional<TimeZone>& zone)
+DXCalendarDate::DXCalendarDate(long long year, long long month, long long day, long long hour,
+                               long long minute, long long second,
+                               const std::optional<TimeZone>& zone)
     : DXCalendarDate(fromFields(fieldsOf(year, month, day, hour, minute, second), zone)) {}
 
 DXCalendarDate::DXCalendarDate(const DXCalendarDate& other)
-    : m_time(other.m_time), m_timeZone(other.m_timeZone),
+    : m_time(other.m_time),
+      m_timeZone(other.m_timeZone),
       m_caches(other.m_caches ? std::make_unique<Caches>(*other.m_caches) : nullptr) {}
 
 DXCalendarDate& DXCalendarDate::operator=(const DXCalendarDate& other) {
@@ -95,11 +100,14 @@ DXCalendarDate::DXCalendarDate(DXCalendarDate&&) noexcept = default;
 DXCalendarDate& DXCalendarDate::operator=(DXCalendarDate&&) noexcept = default;
 DXCalendarDate::~DXCalendarDate() = default;
 
-DXCalendarDate DXCalendarDate::fromFields(const DateComponents& fields, const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::fromFields(const DateComponents& fields,
+                                          const std::optional<TimeZone>& zone) {
   Calendar calendar(Calendar::Identifier::gregorian);
   calendar.setTimeZone(zone ? *zone : TimeZone::defaultZone());
   const std::optional<Date> instant = calendar.date(fields);
-  DXCalendarDate result(instant ? instant->secondsSinceReferenceDate() : std::numeric_limits<double>::quiet_NaN(), zone);
+  DXCalendarDate result(
+      instant ? instant->secondsSinceReferenceDate() : std::numeric_limits<double>::quiet_NaN(),
+      zone);
   // The fields passed in are the cached fields: with in-range fields they agree with
   // the instant, and callers asking again get exactly what they gave.
   result.m_caches = std::make_unique<Caches>();
@@ -115,9 +123,15 @@ DXCalendarDate DXCalendarDate::fromFields(const DateComponents& fields, const st
   return result;
 }
 
-DXCalendarDate DXCalendarDate::calendarDate() { return DXCalendarDate(); }
-DXCalendarDate DXCalendarDate::date() { return DXCalendarDate(); }
-DXCalendarDate DXCalendarDate::currentTime() { return calendarDateWithDate(Date::now()); }
+DXCalendarDate DXCalendarDate::calendarDate() {
+  return DXCalendarDate();
+}
+DXCalendarDate DXCalendarDate::date() {
+  return DXCalendarDate();
+}
+DXCalendarDate DXCalendarDate::currentTime() {
+  return calendarDateWithDate(Date::now());
+}
 
 DXCalendarDate DXCalendarDate::calendarDateWithDate(std::optional<Date> date) {
   return DXCalendarDate(date.value_or(Date::now()).secondsSinceReferenceDate());
@@ -127,9 +141,12 @@ DXCalendarDate DXCalendarDate::dateWithTimeIntervalSinceNow(double seconds) {
   return DXCalendarDate(Date::now().secondsSinceReferenceDate() + seconds);
 }
 
-DXCalendarDate DXCalendarDate::dateWithTimeIntervalSinceReferenceDate(double seconds) { return DXCalendarDate(seconds); }
+DXCalendarDate DXCalendarDate::dateWithTimeIntervalSinceReferenceDate(double seconds) {
+  return DXCalendarDate(seconds);
+}
 
-DXCalendarDate DXCalendarDate::dateWithTimeIntervalSinceReferenceDate(double seconds, const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::dateWithTimeIntervalSinceReferenceDate(
+    double seconds, const std::optional<TimeZone>& zone) {
   return DXCalendarDate(seconds, zone);
 }
 
@@ -137,7 +154,8 @@ DXCalendarDate DXCalendarDate::dateWithTimeIntervalSince1970(double unixSeconds)
   return DXCalendarDate(unixSeconds - Date::kUnixOffset);
 }
 
-DXCalendarDate DXCalendarDate::dateWithTimeIntervalSince1970(double unixSeconds, const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::dateWithTimeIntervalSince1970(double unixSeconds,
+                                                             const std::optional<TimeZone>& zone) {
   return DXCalendarDate(unixSeconds - Date::kUnixOffset, zone);
 }
 
@@ -153,14 +171,15 @@ DXCalendarDate DXCalendarDate::distantPast() {
   return DXCalendarDate(Date::distantPast().secondsSinceReferenceDate(), universalTimezone());
 }
 
-DXCalendarDate DXCalendarDate::dateWithYear(long long year, long long month, long long day, long long hour,
-                                            long long minute, long long second, const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::dateWithYear(long long year, long long month, long long day,
+                                            long long hour, long long minute, long long second,
+                                            const std::optional<TimeZone>& zone) {
   return fromFields(fieldsOf(year, month, day, hour, minute, second), zone);
 }
 
-DXCalendarDate DXCalendarDate::dateWithYear(long long year, long long month, long long day, long long hour,
-                                            long long minute, long long second, bool dateOnly,
-                                            const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::dateWithYear(long long year, long long month, long long day,
+                                            long long hour, long long minute, long long second,
+                                            bool dateOnly, const std::optional<TimeZone>& zone) {
   return dateWithComponents(fieldsOf(year, month, day, hour, minute, second), dateOnly, zone);
 }
 
@@ -189,11 +208,14 @@ DXCalendarDate DXCalendarDate::dateWithTimeIntervalSince1970(double unixSeconds,
   return dateOnly ? value.dateOnly() : value;
 }
 
-DXCalendarDate DXCalendarDate::calendarDateWithDate(std::optional<Date> date, const std::optional<TimeZone>& zone) {
-  return DXCalendarDate(date.value_or(Date::now()).secondsSinceReferenceDate(), zone ? *zone : universalTimezone());
+DXCalendarDate DXCalendarDate::calendarDateWithDate(std::optional<Date> date,
+                                                    const std::optional<TimeZone>& zone) {
+  return DXCalendarDate(date.value_or(Date::now()).secondsSinceReferenceDate(),
+                        zone ? *zone : universalTimezone());
 }
 
-DXCalendarDate DXCalendarDate::calendarDateWithUTCComponentsOfDate(Date date, const std::optional<TimeZone>& zone) {
+DXCalendarDate DXCalendarDate::calendarDateWithUTCComponentsOfDate(
+    Date date, const std::optional<TimeZone>& zone) {
   const DXCalendarDate utc(date.secondsSinceReferenceDate(), universalTimezone());
   return fromFields(utc.dateAndTimeComponents(), zone ? *zone : universalTimezone());
 }
@@ -208,17 +230,25 @@ std::optional<DXCalendarDate> DXCalendarDate::initWithStringRepresentation(const
   return result;
 }
 
-void DXCalendarDate::getTimeString(std::optional<QString>* timeString, std::optional<QString>* timeZoneString,
+void DXCalendarDate::getTimeString(std::optional<QString>* timeString,
+                                   std::optional<QString>* timeZoneString,
                                    const QString& stringRepresentation) {
   const qsizetype colon = stringRepresentation.isNull() ? -1 : stringRepresentation.indexOf(u':');
-  if (timeString) *timeString = colon < 0 ? std::nullopt : std::optional<QString>(stringRepresentation.left(colon));
+  if (timeString)
+    *timeString =
+        colon < 0 ? std::nullopt : std::optional<QString>(stringRepresentation.left(colon));
   if (timeZoneString)
-    *timeZoneString = colon < 0 ? std::nullopt : std::optional<QString>(stringRepresentation.mid(colon + 1));
+    *timeZoneString =
+        colon < 0 ? std::nullopt : std::optional<QString>(stringRepresentation.mid(colon + 1));
 }
 
-TimeZone DXCalendarDate::universalTimezone() { return TimeZoneUtil::universal(); }
+TimeZone DXCalendarDate::universalTimezone() {
+  return TimeZoneUtil::universal();
+}
 
-DXCalendarDate DXCalendarDate::copy() const { return DXCalendarDate(m_time, timeZone()); }
+DXCalendarDate DXCalendarDate::copy() const {
+  return DXCalendarDate(m_time, timeZone());
+}
 
 // ---- Zone and calendar ----
 
@@ -229,7 +259,9 @@ TimeZone DXCalendarDate::timeZone() const {
   return effective;
 }
 
-bool DXCalendarDate::isTimezoneUTC() const { return timeZone() == universalTimezone(); }
+bool DXCalendarDate::isTimezoneUTC() const {
+  return timeZone() == universalTimezone();
+}
 
 void DXCalendarDate::setTimeZone(const std::optional<TimeZone>& zone) {
   m_timeZone = zone;
@@ -243,7 +275,9 @@ void DXCalendarDate::setTimeZone(const std::optional<TimeZone>& zone, int firstD
   resetCache();
 }
 
-std::optional<basis::Locale> DXCalendarDate::locale() const { return internalCalendar().locale(); }
+std::optional<basis::Locale> DXCalendarDate::locale() const {
+  return internalCalendar().locale();
+}
 
 void DXCalendarDate::setLocale(const basis::Locale& locale) {
   internalCalendar().setLocale(locale);
@@ -257,7 +291,7 @@ Calendar& DXCalendarDate::internalCalendar() const {
     calendar.setTimeZone(timeZone());
     m_caches->calendar = std::move(calendar);
   } else {
-    timeZone();  // a floating value's calendar follows the default zone
+    timeZone(); // a floating value's calendar follows the default zone
   }
   return *m_caches->calendar;
 }
@@ -273,7 +307,9 @@ void DXCalendarDate::clearCaches() const {
   m_caches->dayOfCommonEra = 0;
 }
 
-void DXCalendarDate::resetCache() { clearCaches(); }
+void DXCalendarDate::resetCache() {
+  clearCaches();
+}
 
 const DateComponents& DXCalendarDate::dateAndTimeComponents() const {
   static const DateComponents undefined;
@@ -288,8 +324,8 @@ const DateComponents& DXCalendarDate::weekDayComponents() const {
   if (!std::isfinite(m_time)) return undefined;
   Calendar& calendar = internalCalendar();
   if (!m_caches->weekDayComps)
-    m_caches->weekDayComps =
-        calendar.components(CalendarUnits{CalendarUnit::weekday, CalendarUnit::weekOfYear}, asDateAsIs());
+    m_caches->weekDayComps = calendar.components(
+        CalendarUnits{CalendarUnit::weekday, CalendarUnit::weekOfYear}, asDateAsIs());
   return *m_caches->weekDayComps;
 }
 
@@ -297,10 +333,13 @@ const DateComponents& DXCalendarDate::weekDayComponents() const {
 
 bool DXCalendarDate::isEqualToCalendarDateIncludingTimeZone(const DXCalendarDate& other) const {
   if (this == &other) return true;
-  return m_time == other.m_time && timeZone().secondsFromGMT(asDateAsIs()) == other.timeZone().secondsFromGMT(asDateAsIs());
+  return m_time == other.m_time &&
+         timeZone().secondsFromGMT(asDateAsIs()) == other.timeZone().secondsFromGMT(asDateAsIs());
 }
 
-std::size_t DXCalendarDate::hash() const { return std::hash<double>()(m_time); }
+std::size_t DXCalendarDate::hash() const {
+  return std::hash<double>()(m_time);
+}
 
 // ---- Text ----
 
@@ -324,17 +363,19 @@ QString DXCalendarDate::description() const {
 // The seven values of both debug descriptions, in the order of their patterns.
 QString DXCalendarDate::debugText(const QString& pattern) const {
   const TimeZone defaultZone = TimeZone::defaultZone();
-  return pattern.arg(fixed(m_time, 6), formatInZone(asDateAsIs(), universalTimezone()), fixed(timeIntervalSince1970(), 6),
-                     timeZone().description(), description(), defaultZone.description(),
-                     formatInZone(asDateAsIs(), defaultZone));
+  return pattern.arg(fixed(m_time, 6), formatInZone(asDateAsIs(), universalTimezone()),
+                     fixed(timeIntervalSince1970(), 6), timeZone().description(), description(),
+                     defaultZone.description(), formatInZone(asDateAsIs(), defaultZone));
 }
 
 QString DXCalendarDate::debugDescription() const {
-  return debugText(QStringLiteral("\nTime: %1 (in GMT: %2 / %3)\nDate in Timezone (%4): %5\nCurrent System (%6): %7"));
+  return debugText(QStringLiteral(
+      "\nTime: %1 (in GMT: %2 / %3)\nDate in Timezone (%4): %5\nCurrent System (%6): %7"));
 }
 
 QString DXCalendarDate::debugDescriptionInOneLine() const {
-  return debugText(QStringLiteral("Time: %1 (in GMT: %2 / %3), Date in Timezone (%4): %5, Current System (%6): %7"));
+  return debugText(QStringLiteral(
+      "Time: %1 (in GMT: %2 / %3), Date in Timezone (%4): %5, Current System (%6): %7"));
 }
 
 QString DXCalendarDate::debugDescriptionInTimezone() const {
@@ -346,9 +387,13 @@ QString DXCalendarDate::debugDescriptionInTimezone() const {
 
 namespace TimeZoneUtil {
 
-TimeZone universal() { return TimeZone::universal(); }
+TimeZone universal() {
+  return TimeZone::universal();
+}
 
-TimeZone GMT() { return TimeZone::gmt(); }
+TimeZone GMT() {
+  return TimeZone::gmt();
+}
 
 bool isUniversal(const TimeZone& zone) {
   const QString name = zone.identifier().toLower();

@@ -55,8 +55,8 @@ public:
   DXCalendarDate(double secondsSinceReferenceDate, const std::optional<basis::TimeZone>& zone);
   // The fields read in the given zone (in the default zone when none; the value is then
   // floating). Out-of-range fields roll over (31 April is 1 May).
-  DXCalendarDate(long long year, long long month, long long day, long long hour, long long minute, long long second,
-                 const std::optional<basis::TimeZone>& zone);
+  DXCalendarDate(long long year, long long month, long long day, long long hour, long long minute,
+                 long long second, const std::optional<basis::TimeZone>& zone);
 
   DXCalendarDate(const DXCalendarDate&);
   DXCalendarDate& operator=(const DXCalendarDate&);
@@ -65,27 +65,31 @@ public:
   ~DXCalendarDate();
 
   // ---- Class-level builders (each gives a new value) ----
-  static DXCalendarDate calendarDate();  // now, default zone
-  static DXCalendarDate date();          // the same
-  static DXCalendarDate currentTime();   // the same
+  static DXCalendarDate calendarDate(); // now, default zone
+  static DXCalendarDate date();         // the same
+  static DXCalendarDate currentTime();  // the same
   // The plain date's instant (now when none), default zone; a DXCalendarDate's zone is dropped.
   static DXCalendarDate calendarDateWithDate(std::optional<basis::Date> date);
   static DXCalendarDate dateWithTimeIntervalSinceNow(double seconds);
   static DXCalendarDate dateWithTimeIntervalSinceReferenceDate(double seconds);
-  static DXCalendarDate dateWithTimeIntervalSinceReferenceDate(double seconds, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate dateWithTimeIntervalSinceReferenceDate(
+      double seconds, const std::optional<basis::TimeZone>& zone);
   static DXCalendarDate dateWithTimeIntervalSince1970(double unixSeconds);
-  static DXCalendarDate dateWithTimeIntervalSince1970(double unixSeconds, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate dateWithTimeIntervalSince1970(double unixSeconds,
+                                                      const std::optional<basis::TimeZone>& zone);
   // The date's instant plus the seconds, in the default zone (not the date's zone).
   static DXCalendarDate dateWithTimeInterval(double seconds, basis::Date sinceDate);
-  static DXCalendarDate distantFuture();  // universal zone
-  static DXCalendarDate distantPast();    // universal zone
-  static DXCalendarDate dateWithYear(long long year, long long month, long long day, long long hour, long long minute,
-                                     long long second, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate distantFuture(); // universal zone
+  static DXCalendarDate distantPast();   // universal zone
+  static DXCalendarDate dateWithYear(long long year, long long month, long long day, long long hour,
+                                     long long minute, long long second,
+                                     const std::optional<basis::TimeZone>& zone);
   // With dateOnly: 12:00:00 of the day in the universal zone (time and zone ignored).
   // Otherwise the fields in the zone, or in the universal zone when none. The universal
   // zone is assigned unless a zone is given and dateOnly is off.
-  static DXCalendarDate dateWithYear(long long year, long long month, long long day, long long hour, long long minute,
-                                     long long second, bool dateOnly, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate dateWithYear(long long year, long long month, long long day, long long hour,
+                                     long long minute, long long second, bool dateOnly,
+                                     const std::optional<basis::TimeZone>& zone);
   // As dateWithYear(..., dateOnly, zone); fields the components lack stay absent.
   static DXCalendarDate dateWithComponents(const basis::DateComponents& components, bool dateOnly,
                                            const std::optional<basis::TimeZone>& zone);
@@ -93,15 +97,18 @@ public:
   static DXCalendarDate dateWithTimeIntervalSince1970(double unixSeconds, bool dateOnly,
                                                       const std::optional<basis::TimeZone>& zone);
   // The instant (now when none) with the zone assigned; the universal zone when none.
-  static DXCalendarDate calendarDateWithDate(std::optional<basis::Date> date, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate calendarDateWithDate(std::optional<basis::Date> date,
+                                             const std::optional<basis::TimeZone>& zone);
   // The date's fields read in the universal zone, rebuilt as the same fields in the zone
   // (universal when none), which is assigned.
-  static DXCalendarDate calendarDateWithUTCComponentsOfDate(basis::Date date, const std::optional<basis::TimeZone>& zone);
+  static DXCalendarDate calendarDateWithUTCComponentsOfDate(
+      basis::Date date, const std::optional<basis::TimeZone>& zone);
   // Parses the text form: none for a null text or one without ':'; seconds that do not
   // read give 0; an unknown zone name leaves the reader's default zone assigned.
   static std::optional<DXCalendarDate> initWithStringRepresentation(const QString& text);
   // Splits the text form at its first ':'; both none for a null text or one without ':'.
-  static void getTimeString(std::optional<QString>* timeString, std::optional<QString>* timeZoneString,
+  static void getTimeString(std::optional<QString>* timeString,
+                            std::optional<QString>* timeZoneString,
                             const QString& stringRepresentation);
   // The zone named "Universal", shared by the process.
   static basis::TimeZone universalTimezone();
@@ -112,7 +119,9 @@ public:
   // ---- The instant ----
   double timeIntervalSinceReferenceDate() const { return m_time; }
   double timeIntervalSince1970() const { return m_time + basis::Date::kUnixOffset; }
-  double timeIntervalSinceDate(basis::Date other) const { return m_time - other.secondsSinceReferenceDate(); }
+  double timeIntervalSinceDate(basis::Date other) const {
+    return m_time - other.secondsSinceReferenceDate();
+  }
   // The plain date of the same instant.
   basis::Date asDateAsIs() const { return basis::Date(m_time); }
   operator basis::Date() const { return asDateAsIs(); }
@@ -142,11 +151,21 @@ public:
   // Same instant, and the effective zones have the same offset from UTC at it.
   bool isEqualToCalendarDateIncludingTimeZone(const DXCalendarDate& other) const;
   std::size_t hash() const;
-  friend bool operator==(const DXCalendarDate& a, const DXCalendarDate& b) { return a.m_time == b.m_time; }
-  friend bool operator<(const DXCalendarDate& a, const DXCalendarDate& b) { return a.m_time < b.m_time; }
-  friend bool operator<=(const DXCalendarDate& a, const DXCalendarDate& b) { return a.m_time <= b.m_time; }
-  friend bool operator>(const DXCalendarDate& a, const DXCalendarDate& b) { return a.m_time > b.m_time; }
-  friend bool operator>=(const DXCalendarDate& a, const DXCalendarDate& b) { return a.m_time >= b.m_time; }
+  friend bool operator==(const DXCalendarDate& a, const DXCalendarDate& b) {
+    return a.m_time == b.m_time;
+  }
+  friend bool operator<(const DXCalendarDate& a, const DXCalendarDate& b) {
+    return a.m_time < b.m_time;
+  }
+  friend bool operator<=(const DXCalendarDate& a, const DXCalendarDate& b) {
+    return a.m_time <= b.m_time;
+  }
+  friend bool operator>(const DXCalendarDate& a, const DXCalendarDate& b) {
+    return a.m_time > b.m_time;
+  }
+  friend bool operator>=(const DXCalendarDate& a, const DXCalendarDate& b) {
+    return a.m_time >= b.m_time;
+  }
 
   // ---- Text ----
   // "%.0f:%@": seconds rounded as printf rounds, ':', the effective zone's name.
@@ -161,10 +180,10 @@ public:
   long long yearOfCommonEra() const;
   long long monthOfYear() const;
   long long dayOfMonth() const;
-  long long hourOfDay() const;     // 0 for a non-finite instant
-  long long minuteOfHour() const;  // likewise
+  long long hourOfDay() const;    // 0 for a non-finite instant
+  long long minuteOfHour() const; // likewise
   long long secondOfMinute() const;
-  long long secondsToNextMinute() const;  // 1 to 60
+  long long secondsToNextMinute() const; // 1 to 60
   // 0 Sunday ... 6 Saturday, whatever the first weekday.
   long long dayOfWeek() const;
   long long weekOfYear() const;
@@ -174,8 +193,9 @@ public:
 
   // ---- Shifting (the result is zoned in this value's effective zone) ----
   DXCalendarDate dateByAddingTimeInterval(double seconds) const;
-  DXCalendarDate dateByAddingYears(long long years, long long months, long long weeks, long long days, long long hours,
-                                   long long minutes, long long seconds) const;
+  DXCalendarDate dateByAddingYears(long long years, long long months, long long weeks,
+                                   long long days, long long hours, long long minutes,
+                                   long long seconds) const;
   DXCalendarDate dateByAddingYears(long long years) const;
   DXCalendarDate dateByAddingMonths(long long months) const;
   DXCalendarDate dateByAddingWeeks(long long weeks) const;
@@ -184,16 +204,16 @@ public:
   DXCalendarDate dateByAddingMinutes(long long minutes) const;
   // Overrides the fields the components define; with floating, the internal calendar
   // is used instead of `calendar`. The instant follows the calendar's zone.
-  DXCalendarDate calendarDateByApplyingComps(const basis::DateComponents& components, const basis::Calendar& calendar,
-                                             bool floating) const;
+  DXCalendarDate calendarDateByApplyingComps(const basis::DateComponents& components,
+                                             const basis::Calendar& calendar, bool floating) const;
   // Overrides the fields, then the same wall-clock reading in the zone (floating when none).
   DXCalendarDate calendarDateByApplyingComps(const basis::DateComponents& components,
                                              const std::optional<basis::TimeZone>& zone) const;
 
   // ---- Distances ----
   // The units whose pointer is given (the era is always counted too), larger first.
-  void years(long long* years, long long* months, long long* days, long long* hours, long long* minutes,
-             long long* seconds, basis::Date sinceDate) const;
+  void years(long long* years, long long* months, long long* days, long long* hours,
+             long long* minutes, long long* seconds, basis::Date sinceDate) const;
   // Hours and minutes/60 from this value to the other (seconds dropped).
   double hoursTo(basis::Date other) const;
   // Calendar days from this day's start to the other's (its own zone kept).
@@ -206,10 +226,10 @@ public:
   bool isDateTomorrow() const;
 
   // ---- Day-level values ----
-  DXCalendarDate dateOnly() const;  // cached
+  DXCalendarDate dateOnly() const; // cached
   DXCalendarDate asDateOnly() const { return dateOnly(); }
-  DXCalendarDate startOfDay() const;  // cached
-  DXCalendarDate endOfDay() const;    // cached; 23:59:59
+  DXCalendarDate startOfDay() const; // cached
+  DXCalendarDate endOfDay() const;   // cached; 23:59:59
   bool isEndOfDay() const;
   DXCalendarDate dateBySettingHours(long long hours, long long minutes, long long seconds) const;
   DXCalendarDate dateBySettingDay(long long day, long long month, long long year) const;
@@ -224,7 +244,8 @@ public:
 
   // ---- Zone switching: same wall-clock reading, another zone ----
   // setToMidDay puts the time at 00:00:00: the start of the day, despite the name.
-  DXCalendarDate dateWithTimezoneSwitchedTo(const std::optional<basis::TimeZone>& zone, bool setToMidDay) const;
+  DXCalendarDate dateWithTimezoneSwitchedTo(const std::optional<basis::TimeZone>& zone,
+                                            bool setToMidDay) const;
   DXCalendarDate dateWithTimezoneSwitchedTo(const std::optional<basis::TimeZone>& zone) const;
   DXCalendarDate dateWithTimezoneReRootedToUTC() const;
   DXCalendarDate dateWithTimezoneReRootedToSystem() const;
@@ -246,9 +267,11 @@ private:
   void clearCaches() const;
   QString debugText(const QString& pattern) const;
   // The field initialiser: `fields` in `zone` (default zone when none), `zone` assigned.
-  static DXCalendarDate fromFields(const basis::DateComponents& fields, const std::optional<basis::TimeZone>& zone);
-  DXCalendarDate withFieldsInEffectiveZone(long long year, long long month, long long day, long long hour,
-                                           long long minute, long long second) const;
+  static DXCalendarDate fromFields(const basis::DateComponents& fields,
+                                   const std::optional<basis::TimeZone>& zone);
+  DXCalendarDate withFieldsInEffectiveZone(long long year, long long month, long long day,
+                                           long long hour, long long minute,
+                                           long long second) const;
 
   double m_time = 0;
   std::optional<basis::TimeZone> m_timeZone;

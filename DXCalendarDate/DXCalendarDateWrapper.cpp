@@ -13,7 +13,8 @@ using basis::KeyedArchiver;
 using basis::KeyedUnarchiver;
 using basis::TimeZone;
 
-DXCalendarDateWrapper::DXCalendarDateWrapper(std::optional<Date> date, const std::optional<TimeZone>& zone)
+DXCalendarDateWrapper::DXCalendarDateWrapper(std::optional<Date> date,
+                                             const std::optional<TimeZone>& zone)
     : m_calendarDate(DXCalendarDate::calendarDateWithDate(date, zone)), m_timeZone(zone) {}
 
 DXCalendarDateWrapper DXCalendarDateWrapper::copy() const {
@@ -45,7 +46,9 @@ void registerCalendarDateArchiving() {
         [](KeyedUnarchiver& unarchiver) -> std::shared_ptr<TimeZone> {
           const auto name = unarchiver.decodeString(QStringLiteral("NS.name"));
           const auto zone = name ? TimeZone::withIdentifier(*name) : std::nullopt;
-          if (!zone) throw basis::ArchiveException(QStringLiteral("an archived time zone names no known zone"));
+          if (!zone)
+            throw basis::ArchiveException(
+                QStringLiteral("an archived time zone names no known zone"));
           return std::make_shared<TimeZone>(*zone);
         });
     registry.registerClass<DXCalendarDate>(
@@ -53,25 +56,31 @@ void registerCalendarDateArchiving() {
         [](const DXCalendarDate& date, KeyedArchiver& archiver) {
           // The base date's own field first, so that readers of plain dates see an instant.
           archiver.encodeDouble(QStringLiteral("NS.time"), date.timeIntervalSinceReferenceDate());
-          archiver.encodeDouble(QStringLiteral("timeIntervalSinceReferenceDate"), date.timeIntervalSinceReferenceDate());
-          archiver.encodeObject(QStringLiteral("timeZone"), std::make_shared<TimeZone>(date.timeZone()));
+          archiver.encodeDouble(QStringLiteral("timeIntervalSinceReferenceDate"),
+                                date.timeIntervalSinceReferenceDate());
+          archiver.encodeObject(QStringLiteral("timeZone"),
+                                std::make_shared<TimeZone>(date.timeZone()));
         },
         [](KeyedUnarchiver& unarchiver) {
-          const double seconds = unarchiver.decodeDouble(QStringLiteral("timeIntervalSinceReferenceDate"));
+          const double seconds =
+              unarchiver.decodeDouble(QStringLiteral("timeIntervalSinceReferenceDate"));
           const auto zone = unarchiver.decodeObject<TimeZone>(QStringLiteral("timeZone"));
-          return std::make_shared<DXCalendarDate>(seconds, zone ? std::optional<TimeZone>(*zone) : std::nullopt);
+          return std::make_shared<DXCalendarDate>(
+              seconds, zone ? std::optional<TimeZone>(*zone) : std::nullopt);
         });
     registry.registerClass<DXCalendarDateWrapper>(
         QStringLiteral("DXCalendarDateWrapper"), {},
         [](const DXCalendarDateWrapper& wrapper, KeyedArchiver& archiver) {
           archiver.encodeDate(QStringLiteral("date"), wrapper.calendarDate().asDateAsIs());
           if (wrapper.timeZone())
-            archiver.encodeObject(QStringLiteral("timeZone"), std::make_shared<TimeZone>(*wrapper.timeZone()));
+            archiver.encodeObject(QStringLiteral("timeZone"),
+                                  std::make_shared<TimeZone>(*wrapper.timeZone()));
         },
         [](KeyedUnarchiver& unarchiver) {
           const auto date = unarchiver.decodeDate(QStringLiteral("date"));
           const auto zone = unarchiver.decodeObject<TimeZone>(QStringLiteral("timeZone"));
-          return std::make_shared<DXCalendarDateWrapper>(date, zone ? std::optional<TimeZone>(*zone) : std::nullopt);
+          return std::make_shared<DXCalendarDateWrapper>(
+              date, zone ? std::optional<TimeZone>(*zone) : std::nullopt);
         });
   });
 }
@@ -89,7 +98,8 @@ void jsonDecode(const basis::JsonDecoder& in, DXCalendarDate& date) {
 
 void jsonEncode(basis::JsonEncoder& out, const DXCalendarDateWrapper& wrapper) {
   out.set("calendarDate", wrapper.calendarDate().timeIntervalSinceReferenceDate());
-  if (!wrapper.timeZone()) out.fail(QStringLiteral("a calendar date wrapper without a time zone cannot be encoded"));
+  if (!wrapper.timeZone())
+    out.fail(QStringLiteral("a calendar date wrapper without a time zone cannot be encoded"));
   out.set("timeZone", wrapper.timeZone()->identifier());
 }
 

@@ -24,7 +24,8 @@ class DXCalendarDateWrapper {
 public:
   // The date's instant (now when none) with the zone assigned (universal when none);
   // the zone is kept as given.
-  DXCalendarDateWrapper(std::optional<basis::Date> date, const std::optional<basis::TimeZone>& zone);
+  DXCalendarDateWrapper(std::optional<basis::Date> date,
+                        const std::optional<basis::TimeZone>& zone);
   // The reference date without a zone: the starting point of keyed decoding.
   DXCalendarDateWrapper() : DXCalendarDateWrapper(basis::Date(0), std::nullopt) {}
 

@@ -6,9 +6,9 @@
 namespace zentact {
 
 // The fields a value caches: year to second.
-inline constexpr basis::CalendarUnits kTimeUnits{basis::CalendarUnit::year,  basis::CalendarUnit::month,
-                                                 basis::CalendarUnit::day,   basis::CalendarUnit::hour,
-                                                 basis::CalendarUnit::minute, basis::CalendarUnit::second};
+inline constexpr basis::CalendarUnits kTimeUnits{
+    basis::CalendarUnit::year, basis::CalendarUnit::month,  basis::CalendarUnit::day,
+    basis::CalendarUnit::hour, basis::CalendarUnit::minute, basis::CalendarUnit::second};
 
 struct DXCalendarDate::Caches {
   std::optional<basis::Calendar> calendar;
@@ -22,11 +22,15 @@ struct DXCalendarDate::Caches {
 
   Caches() = default;
   Caches(const Caches& other)
-      : calendar(other.calendar), timeComps(other.timeComps), weekDayComps(other.weekDayComps),
+      : calendar(other.calendar),
+        timeComps(other.timeComps),
+        weekDayComps(other.weekDayComps),
         dateOnly(other.dateOnly ? std::make_unique<DXCalendarDate>(*other.dateOnly) : nullptr),
-        startOfDay(other.startOfDay ? std::make_unique<DXCalendarDate>(*other.startOfDay) : nullptr),
+        startOfDay(other.startOfDay ? std::make_unique<DXCalendarDate>(*other.startOfDay)
+                                    : nullptr),
         endOfDay(other.endOfDay ? std::make_unique<DXCalendarDate>(*other.endOfDay) : nullptr),
-        dayOfYear(other.dayOfYear), dayOfCommonEra(other.dayOfCommonEra) {}
+        dayOfYear(other.dayOfYear),
+        dayOfCommonEra(other.dayOfCommonEra) {}
 };
 
 } // namespace zentact

@@ -31,7 +31,9 @@ constexpr CalendarUnits kYearToHour = CalendarUnits::fromRawValue(60);
 constexpr CalendarUnits kYearToDay = CalendarUnits::fromRawValue(28);
 constexpr CalendarUnits kYearAndMonth = CalendarUnits::fromRawValue(12);
 
-QString localized(const char* key) { return basis::Bundle::main().localizedString(QString::fromUtf8(key)); }
+QString localized(const char* key) {
+  return basis::Bundle::main().localizedString(QString::fromUtf8(key));
+}
 
 // The units a span of `seconds` is worded in, before the all-day rules.
 CalendarUnits unitsForInterval(double seconds, bool shortStyle) {
@@ -42,7 +44,8 @@ CalendarUnits unitsForInterval(double seconds, bool shortStyle) {
   return kYearToMinute;
 }
 
-DateComponentsFormatter spanFormatter(const basis::Calendar& calendar, DateComponentsFormatter::UnitsStyle style,
+DateComponentsFormatter spanFormatter(const basis::Calendar& calendar,
+                                      DateComponentsFormatter::UnitsStyle style,
                                       CalendarUnits units) {
   DateComponentsFormatter formatter;
   formatter.setCalendar(calendar);
@@ -57,14 +60,24 @@ bool isSameDay(const basis::Calendar& calendar, const DXCalendarDate& a, const D
 
 } // namespace
 
-std::optional<Type> timeToEventTypeFromRawValue(long long raw) { return fromRaw<Type>(raw, 8); }
-std::optional<Style> timeToEventTimeStyleFromRawValue(long long raw) { return fromRaw<Style>(raw, 2); }
-std::optional<Role> timeToEventTextRoleFromRawValue(long long raw) { return fromRaw<Role>(raw, 3); }
-std::optional<FontRole> timeToEventFontRoleFromRawValue(long long raw) { return fromRaw<FontRole>(raw, 1); }
+std::optional<Type> timeToEventTypeFromRawValue(long long raw) {
+  return fromRaw<Type>(raw, 8);
+}
+std::optional<Style> timeToEventTimeStyleFromRawValue(long long raw) {
+  return fromRaw<Style>(raw, 2);
+}
+std::optional<Role> timeToEventTextRoleFromRawValue(long long raw) {
+  return fromRaw<Role>(raw, 3);
+}
+std::optional<FontRole> timeToEventFontRoleFromRawValue(long long raw) {
+  return fromRaw<FontRole>(raw, 1);
+}
 
-std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::make(const Arguments& a) {
+std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::make(
+    const Arguments& a) {
   const basis::Calendar& calendar = a.calendar;
-  const DXCalendarDate now = DXCalendarDate::calendarDateWithDate(a.currentDate, calendar.timeZone());
+  const DXCalendarDate now =
+      DXCalendarDate::calendarDateWithDate(a.currentDate, calendar.timeZone());
 
   // The anchor and the types it takes when later than now and otherwise.
   DXCalendarDate anchor;
@@ -96,7 +109,8 @@ std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::
     const double remaining = a.endDate->timeIntervalSinceDate(now);
     if (remaining - elapsed < 3600 || elapsed >= 21600) {
       dateToUse = *a.endDate;
-      type = a.isAllDay && isSameDay(calendar, *a.endDate, now) ? Type::endsToday : Type::endsInFuture;
+      type =
+          a.isAllDay && isSameDay(calendar, *a.endDate, now) ? Type::endsToday : Type::endsInFuture;
     } else if (a.timeStyle == Style::shortStyle) {
       dateToUse = *a.endDate;
       type = Type::endsInFuture;
@@ -121,21 +135,25 @@ std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::
     } else if (!a.isTask && a.endDate && !(*a.endDate > now)) {
       dateToUse = *a.endDate;
       type = a.timeStyle == Style::futureOrPastDateStyle ? Type::dateInPast : Type::endedInPast;
-      if (a.isAllDay && a.timeStyle != Style::futureOrPastDateStyle && isSameDay(calendar, *a.endDate, now))
+      if (a.isAllDay && a.timeStyle != Style::futureOrPastDateStyle &&
+          isSameDay(calendar, *a.endDate, now))
         type = Type::endsToday;
     }
     if (a.isAllDay) dateToUse = dateToUse.startOfDay();
   }
 
   if (a.isTaskCompleted && a.taskCompletionTime) {
-    if (anchor.timeIntervalSinceReferenceDate() == Date::distantFuture().secondsSinceReferenceDate()) return std::nullopt;
+    if (anchor.timeIntervalSinceReferenceDate() ==
+        Date::distantFuture().secondsSinceReferenceDate())
+      return std::nullopt;
     type = Type::completedTask;
     dateToUse = *a.taskCompletionTime;
   }
 
   info.m_intervalToEvent = dateToUse.timeIntervalSinceDate(now);
   info.m_absoluteIntervalToEvent = std::fabs(info.m_intervalToEvent);
-  const bool allDaySpan = a.isAllDay && a.startDate && a.endDate && !a.startDate->isEqual(*a.endDate);
+  const bool allDaySpan =
+      a.isAllDay && a.startDate && a.endDate && !a.startDate->isEqual(*a.endDate);
   const long long dayCount = now.daysTo(allDaySpan ? *a.endDate : dateToUse);
 
   // ---- Texts ----
@@ -144,55 +162,77 @@ std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::
   if (a.isAllDay) {
     if (type == Type::overdueTask && !a.hasDueTime)
       units = kYearToDay;
-    else if (type != Type::completedTask && type != Type::overdueTask && type != Type::happeningAllDayToday)
+    else if (type != Type::completedTask && type != Type::overdueTask &&
+             type != Type::happeningAllDayToday)
       units = kYearToDay;
   }
-  const DateComponentsFormatter formatter = spanFormatter(
-      calendar, shortStyle ? DateComponentsFormatter::UnitsStyle::abbreviated : DateComponentsFormatter::UnitsStyle::full,
-      units);
-  const bool minutePrecision = units.contains(basis::CalendarUnit::minute) && !units.contains(basis::CalendarUnit::second);
+  const DateComponentsFormatter formatter =
+      spanFormatter(calendar,
+                    shortStyle ? DateComponentsFormatter::UnitsStyle::abbreviated
+                               : DateComponentsFormatter::UnitsStyle::full,
+                    units);
+  const bool minutePrecision =
+      units.contains(basis::CalendarUnit::minute) && !units.contains(basis::CalendarUnit::second);
   const DXCalendarDate target =
-      minutePrecision ? dateToUse.dateByAddingTimeInterval(double(now.secondsToNextMinute())) : dateToUse;
+      minutePrecision ? dateToUse.dateByAddingTimeInterval(double(now.secondsToNextMinute()))
+                      : dateToUse;
   const bool underAMinute = minutePrecision && target.timeIntervalSinceDate(now) <= 60;
   const QString pastSpan = formatter.string(dateToUse, now).value_or(QString());
   const QString futureSpan = formatter.string(now, target).value_or(QString());
 
   const char* pattern = nullptr;
-  const QString* span = nullptr;  // none for the fixed texts
+  const QString* span = nullptr; // none for the fixed texts
   bool lessThanMinuteRule = false;
   switch (type) {
-  case Type::dateInPast: pattern = "%@ ago"; span = &pastSpan; break;
-  case Type::endedInPast: pattern = "Ended %@ ago"; span = &pastSpan; break;
-  case Type::overdueTask: pattern = "Overdue by %@"; span = &pastSpan; break;
-  case Type::completedTask: pattern = "Completed %@ ago"; span = &pastSpan; break;
-  case Type::endsToday: pattern = "Ends Today"; break;
-  case Type::happeningAllDayToday: pattern = a.isTask ? "Due today" : "Today"; break;
-  case Type::endsInFuture:
-    pattern = "Ends in %@";
-    span = &futureSpan;
-    lessThanMinuteRule = true;
-    break;
-  case Type::dateInFuture:
-  case Type::travelingInFuture:
-    if (a.isAllDay && dayCount == 0) {
+    case Type::dateInPast:
+      pattern = "%@ ago";
+      span = &pastSpan;
+      break;
+    case Type::endedInPast:
+      pattern = "Ended %@ ago";
+      span = &pastSpan;
+      break;
+    case Type::overdueTask:
+      pattern = "Overdue by %@";
+      span = &pastSpan;
+      break;
+    case Type::completedTask:
+      pattern = "Completed %@ ago";
+      span = &pastSpan;
+      break;
+    case Type::endsToday:
+      pattern = "Ends Today";
+      break;
+    case Type::happeningAllDayToday:
       pattern = a.isTask ? "Due today" : "Today";
-    } else if (a.isAllDay && dayCount == 1) {
-      pattern = a.isTask ? "Due tomorrow" : "Tomorrow";
-    } else if (a.isTask) {
-      pattern = "Due in %@";
-      span = &futureSpan;
-    } else {
-      pattern = type == Type::travelingInFuture && !shortStyle ? "Leave in %@" : "In %@";
+      break;
+    case Type::endsInFuture:
+      pattern = "Ends in %@";
       span = &futureSpan;
       lessThanMinuteRule = true;
-    }
-    break;
+      break;
+    case Type::dateInFuture:
+    case Type::travelingInFuture:
+      if (a.isAllDay && dayCount == 0) {
+        pattern = a.isTask ? "Due today" : "Today";
+      } else if (a.isAllDay && dayCount == 1) {
+        pattern = a.isTask ? "Due tomorrow" : "Tomorrow";
+      } else if (a.isTask) {
+        pattern = "Due in %@";
+        span = &futureSpan;
+      } else {
+        pattern = type == Type::travelingInFuture && !shortStyle ? "Leave in %@" : "In %@";
+        span = &futureSpan;
+        lessThanMinuteRule = true;
+      }
+      break;
   }
   const QString localizedPattern = localized(pattern);
   if (lessThanMinuteRule && underAMinute)
     info.m_timeString = localized("< 1m");
   else
-    info.m_timeString = span ? QString(localizedPattern).replace(QStringLiteral("%@"), *span) : localizedPattern;
+    info.m_timeString =
+        span ? QString(localizedPattern).replace(QStringLiteral("%@"), *span) : localizedPattern;
   if (type != Type::dateInPast && type != Type::completedTask)
     info.m_prefixToUse = QString(localizedPattern).remove(QStringLiteral("%@"));
 
@@ -206,8 +246,9 @@ std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::
   // ---- Duration ----
   // An all-day item whose end equals its start lasts that one day; any other item needs
   // an end after its start.
-  const bool hasSpan = a.startDate && a.endDate &&
-                       (*a.endDate > *a.startDate || (a.isAllDay && a.startDate->isEqual(*a.endDate)));
+  const bool hasSpan =
+      a.startDate && a.endDate &&
+      (*a.endDate > *a.startDate || (a.isAllDay && a.startDate->isEqual(*a.endDate)));
   if ((!a.isTask || a.isEventResizing) && hasSpan) {
     Date start = a.startDate->asDateAsIs();
     Date end = a.endDate->asDateAsIs();
@@ -224,10 +265,14 @@ std::optional<DXCalendarDate::TimeToEventInfo> DXCalendarDate::TimeToEventInfo::
     CalendarUnits durationUnits = unitsForInterval(length, shortStyle);
     if (a.isAllDay) durationUnits = kYearToDay;
     const QString rendering =
-        spanFormatter(calendar, DateComponentsFormatter::UnitsStyle::shortStyle, durationUnits).string(start, end).value_or(QString());
-    info.m_durationString =
-        a.isEventResizing ? rendering : localized("%@ duration").replace(QStringLiteral("%@"), rendering);
-    info.m_durationText = TimeToEventText{*info.m_durationString, Role::secondary, FontRole::duration};
+        spanFormatter(calendar, DateComponentsFormatter::UnitsStyle::shortStyle, durationUnits)
+            .string(start, end)
+            .value_or(QString());
+    info.m_durationString = a.isEventResizing
+                                ? rendering
+                                : localized("%@ duration").replace(QStringLiteral("%@"), rendering);
+    info.m_durationText =
+        TimeToEventText{*info.m_durationString, Role::secondary, FontRole::duration};
   }
   return info;
 }
@@ -236,7 +281,8 @@ bool DXCalendarDate::TimeToEventInfo::operator==(const TimeToEventInfo& other) c
   return m_dateToUse == other.m_dateToUse && m_intervalToEvent == other.m_intervalToEvent &&
          m_absoluteIntervalToEvent == other.m_absoluteIntervalToEvent && m_type == other.m_type &&
          m_timeString == other.m_timeString && m_durationString == other.m_durationString &&
-         m_prefixToUse == other.m_prefixToUse && m_timeText == other.m_timeText && m_durationText == other.m_durationText;
+         m_prefixToUse == other.m_prefixToUse && m_timeText == other.m_timeText &&
+         m_durationText == other.m_durationText;
 }
 
 } // namespace zentact

@@ -21,20 +21,29 @@
 namespace zentact {
 
 enum class DXCalendarDate::TimeToEventType : long long {
-  dateInPast = 0,            // the date is not later than now
-  dateInFuture = 1,          // the date is later than now
-  endsInFuture = 2,          // under way; the date is its end
-  endsToday = 3,             // an all-day item ending on today's day
-  endedInPast = 4,           // an event that has ended; the date is its end
-  overdueTask = 5,           // an open task past due, flagged overdue or carried forward
-  completedTask = 6,         // the date is the completion time
-  happeningAllDayToday = 7,  // an open all-day item whose anchor is today
-  travelingInFuture = 8,     // the date is the travel start
+  dateInPast = 0,           // the date is not later than now
+  dateInFuture = 1,         // the date is later than now
+  endsInFuture = 2,         // under way; the date is its end
+  endsToday = 3,            // an all-day item ending on today's day
+  endedInPast = 4,          // an event that has ended; the date is its end
+  overdueTask = 5,          // an open task past due, flagged overdue or carried forward
+  completedTask = 6,        // the date is the completion time
+  happeningAllDayToday = 7, // an open all-day item whose anchor is today
+  travelingInFuture = 8,    // the date is the travel start
 };
 
-enum class DXCalendarDate::TimeToEventTimeStyle : long long { defaultStyle = 0, shortStyle = 1, futureOrPastDateStyle = 2 };
+enum class DXCalendarDate::TimeToEventTimeStyle : long long {
+  defaultStyle = 0,
+  shortStyle = 1,
+  futureOrPastDateStyle = 2
+};
 
-enum class DXCalendarDate::TimeToEventTextRole : long long { accent = 0, primary = 1, secondary = 2, overdue = 3 };
+enum class DXCalendarDate::TimeToEventTextRole : long long {
+  accent = 0,
+  primary = 1,
+  secondary = 2,
+  overdue = 3
+};
 
 enum class DXCalendarDate::TimeToEventFontRole : long long { main = 0, duration = 1 };
 

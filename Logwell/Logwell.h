@@ -34,11 +34,11 @@ public:
   public:
     constexpr LogTypes() = default;
     constexpr LogTypes(std::initializer_list<LogType> types) {
-      for (LogType type : types)
-        insert(type);
+      for (LogType type : types) insert(type);
     }
     static constexpr LogTypes all() {
-      return {LogType::debug, LogType::lowLevel, LogType::verbose, LogType::detailed, LogType::info, LogType::warn, LogType::error};
+      return {LogType::debug, LogType::lowLevel, LogType::verbose, LogType::detailed,
+              LogType::info,  LogType::warn,     LogType::error};
     }
     constexpr bool contains(LogType type) const { return (bits_ & bit(type)) != 0; }
     constexpr void insert(LogType type) { bits_ |= bit(type); }
@@ -47,7 +47,9 @@ public:
     constexpr bool operator==(const LogTypes&) const = default;
 
   private:
-    static constexpr std::uint8_t bit(LogType type) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(type)); }
+    static constexpr std::uint8_t bit(LogType type) {
+      return static_cast<std::uint8_t>(1u << static_cast<unsigned>(type));
+    }
     std::uint8_t bits_ = 0;
   };
 
@@ -67,18 +69,38 @@ public:
   // otherwise returns without evaluating it.
   template <LogMessage M>
   void log(M&& message, LogType type) const {
-    if (!enabled_.contains(type))
-      return;
+    if (!enabled_.contains(type)) return;
     (*callback_)(buildLogMessage(std::forward<M>(message)), type);
   }
 
-  template <LogMessage M> void debugLog(M&& m) const { log(std::forward<M>(m), LogType::debug); }
-  template <LogMessage M> void lowLevelLog(M&& m) const { log(std::forward<M>(m), LogType::lowLevel); }
-  template <LogMessage M> void verboseLog(M&& m) const { log(std::forward<M>(m), LogType::verbose); }
-  template <LogMessage M> void detailedLog(M&& m) const { log(std::forward<M>(m), LogType::detailed); }
-  template <LogMessage M> void infoLog(M&& m) const { log(std::forward<M>(m), LogType::info); }
-  template <LogMessage M> void warnLog(M&& m) const { log(std::forward<M>(m), LogType::warn); }
-  template <LogMessage M> void errorLog(M&& m) const { log(std::forward<M>(m), LogType::error); }
+  template <LogMessage M>
+  void debugLog(M&& m) const {
+    log(std::forward<M>(m), LogType::debug);
+  }
+  template <LogMessage M>
+  void lowLevelLog(M&& m) const {
+    log(std::forward<M>(m), LogType::lowLevel);
+  }
+  template <LogMessage M>
+  void verboseLog(M&& m) const {
+    log(std::forward<M>(m), LogType::verbose);
+  }
+  template <LogMessage M>
+  void detailedLog(M&& m) const {
+    log(std::forward<M>(m), LogType::detailed);
+  }
+  template <LogMessage M>
+  void infoLog(M&& m) const {
+    log(std::forward<M>(m), LogType::info);
+  }
+  template <LogMessage M>
+  void warnLog(M&& m) const {
+    log(std::forward<M>(m), LogType::warn);
+  }
+  template <LogMessage M>
+  void errorLog(M&& m) const {
+    log(std::forward<M>(m), LogType::error);
+  }
 
   // Add a level to, or remove it from, this handler's set.
   void enableLogType(LogType type) { enabled_.insert(type); }

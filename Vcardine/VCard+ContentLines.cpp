@@ -18,12 +18,14 @@ const text::VCardRegex& numericEntityRegex() {
 
 const text::VCardRegex& propertyBoundaryRegex() {
   static const text::VCardRegex re(
-      QStringLiteral("(?i)(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"), false,
-      "Failed to compile property boundary regex: %s", u':');
+      QStringLiteral("(?i)(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"),
+      false, "Failed to compile property boundary regex: %s", u':');
   return re;
 }
 
-bool isSeparatorToStrip(QChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';'; }
+bool isSeparatorToStrip(QChar c) {
+  return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u';';
+}
 
 // Trimmed, then leading and trailing ';' removed with trimming after each.
 QString cleanSegment(const QString& s, bool trailingToo) {
@@ -48,12 +50,18 @@ std::optional<quint64> VCard::numberFromString(const QString& text, int radix) {
   bool overflow = false;
   for (QChar c : text) {
     int d;
-    if (c >= u'0' && c <= u'9') d = c.unicode() - u'0';
-    else if (radix == 16 && c >= u'a' && c <= u'f') d = c.unicode() - u'a' + 10;
-    else if (radix == 16 && c >= u'A' && c <= u'F') d = c.unicode() - u'A' + 10;
-    else return std::nullopt;
-    if (v > (std::numeric_limits<quint64>::max() - quint64(d)) / quint64(radix)) overflow = true;
-    else v = v * quint64(radix) + quint64(d);
+    if (c >= u'0' && c <= u'9')
+      d = c.unicode() - u'0';
+    else if (radix == 16 && c >= u'a' && c <= u'f')
+      d = c.unicode() - u'a' + 10;
+    else if (radix == 16 && c >= u'A' && c <= u'F')
+      d = c.unicode() - u'A' + 10;
+    else
+      return std::nullopt;
+    if (v > (std::numeric_limits<quint64>::max() - quint64(d)) / quint64(radix))
+      overflow = true;
+    else
+      v = v * quint64(radix) + quint64(d);
   }
   return overflow ? std::numeric_limits<quint64>::max() : v;
 }
@@ -67,8 +75,10 @@ QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString
   for (const auto& m : matches) {
     out += QStringView(text).mid(last, m.start - last);
     std::optional<quint64> n;
-    if (m.hasGroup(1)) n = numberFromString(text.mid(m.groupStart(1), m.groupEnd(1) - m.groupStart(1)), 16);
-    else if (m.hasGroup(2)) n = numberFromString(text.mid(m.groupStart(2), m.groupEnd(2) - m.groupStart(2)), 10);
+    if (m.hasGroup(1))
+      n = numberFromString(text.mid(m.groupStart(1), m.groupEnd(1) - m.groupStart(1)), 16);
+    else if (m.hasGroup(2))
+      n = numberFromString(text.mid(m.groupStart(2), m.groupEnd(2) - m.groupStart(2)), 10);
     QString c = n ? stringFromUnicodeScalar(*n) : QString();
     if (!c.isNull()) {
       out += c;
@@ -96,9 +106,12 @@ QStringList VCard::candidatePropertyLinesFromLine(const QString& line) {
   while (pos < line.size() && text::isWhitespaceOrLineBreak(line[pos].unicode())) ++pos;
   if (pos >= line.size()) return alone;
   qsizetype i = pos;
-  while (i < line.size() && ((line[i].isLetterOrNumber() && line[i].unicode() < 0x80) || line[i] == u'-')) ++i;
+  while (i < line.size() &&
+         ((line[i].isLetterOrNumber() && line[i].unicode() < 0x80) || line[i] == u'-'))
+    ++i;
   if (i > pos && i < line.size() && line[i] == u'.' && i + 1 < line.size()) pos = i + 1;
-  if (!QStringView(line).mid(pos).startsWith(u"X-ADDRESSBOOKSERVER-", Qt::CaseInsensitive)) return alone;
+  if (!QStringView(line).mid(pos).startsWith(u"X-ADDRESSBOOKSERVER-", Qt::CaseInsensitive))
+    return alone;
 
   const auto matches = propertyBoundaryRegex().allMatches(line);
   if (matches.empty()) return alone;

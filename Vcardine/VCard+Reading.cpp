@@ -12,11 +12,13 @@ namespace zentact::vcard {
 
 using namespace text;
 
-std::optional<VCard::CardList> VCard::vCardsFromString(const QString& text, QStringList* cleaningSummaries) {
+std::optional<VCard::CardList> VCard::vCardsFromString(const QString& text,
+                                                       QStringList* cleaningSummaries) {
   if (text.isNull()) return std::nullopt;
   VCardCleaner cleaner;
   const QString cleaned = cleaner.cleanWithVCardString(text);
-  if (cleaningSummaries && cleaner.lastDidClean()) *cleaningSummaries = cleaner.lastCleaningSummaries();
+  if (cleaningSummaries && cleaner.lastDidClean())
+    *cleaningSummaries = cleaner.lastCleaningSummaries();
 
   CardList cards;
   VCardScanner scanner(cleaned);
@@ -37,7 +39,8 @@ std::optional<VCard::CardList> VCard::vCardsFromString(const QString& text, QStr
   return cards;
 }
 
-std::shared_ptr<VCard> VCard::firstvCardFromString(const QString& text, QStringList* cleaningSummaries) {
+std::shared_ptr<VCard> VCard::firstvCardFromString(const QString& text,
+                                                   QStringList* cleaningSummaries) {
   auto cards = vCardsFromString(text, cleaningSummaries);
   if (!cards || cards->isEmpty()) return nullptr;
   return cards->first();
@@ -69,14 +72,16 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
       // Texts equal ignoring case have equal lengths: the length spares most lines the
       // folding comparison.
       if (!card) {
-        if (trimmedCandidate.size() == 11 && trimmedCandidate.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
+        if (trimmedCandidate.size() == 11 &&
+            trimmedCandidate.compare(u"BEGIN:VCARD", Qt::CaseInsensitive) == 0) {
           card = std::make_shared<VCard>();
           continue;
         }
         if (trimmedCandidate.isEmpty() || !candidate.contains(u':')) continue;
-        card = std::make_shared<VCard>();  // a content line before BEGIN:VCARD begins the card
+        card = std::make_shared<VCard>(); // a content line before BEGIN:VCARD begins the card
       }
-      if (trimmedCandidate.size() == 9 && trimmedCandidate.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
+      if (trimmedCandidate.size() == 9 &&
+          trimmedCandidate.compare(u"END:VCARD", Qt::CaseInsensitive) == 0) {
         complete = true;
         break;
       }
@@ -140,7 +145,8 @@ QString readVersion21Note(const QString& raw) {
 
 } // namespace
 
-void VCard::updateVCardUsingNoteReader(const std::shared_ptr<VCard>& card, const QString& rawVCard) {
+void VCard::updateVCardUsingNoteReader(const std::shared_ptr<VCard>& card,
+                                       const QString& rawVCard) {
   if (!card || card->version() != 2 || rawVCard.isEmpty()) return;
   if (auto notes = card->propertiesWithName(QStringLiteral("NOTE")))
     for (const auto& note : *notes)

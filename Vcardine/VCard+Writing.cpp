@@ -6,13 +6,13 @@
 
 #include <QSet>
 
-
 namespace zentact::vcard {
 
 namespace {
 
 int propertyRank(const QString& name) {
-  static const char16_t* const first[] = {u"VERSION", u"PRODID", u"FN", u"N", u"ORG", u"TITLE", u"EMAIL", u"TEL", u"ADR"};
+  static const char16_t* const first[] = {u"VERSION", u"PRODID", u"FN",  u"N",  u"ORG",
+                                          u"TITLE",   u"EMAIL",  u"TEL", u"ADR"};
   for (int i = 0; i < 9; ++i)
     if (name == QStringView(first[i])) return i - 9;
   return 0;
@@ -31,7 +31,8 @@ void VCard::generate(QString& out, int version, VCardDateFormatter& formatter) c
   // Companions are written once per group, after its first property, so that a read
   // and write cycle never multiplies them.
   QSet<QString> labelledGroups, addressLabelledGroups;
-  auto writeCompanions = [&](const QString& companionName, const QString& group, QSet<QString>& done) {
+  auto writeCompanions = [&](const QString& companionName, const QString& group,
+                             QSet<QString>& done) {
     const QString key = group.toLower();
     if (done.contains(key)) return;
     done.insert(key);
@@ -39,7 +40,8 @@ void VCard::generate(QString& out, int version, VCardDateFormatter& formatter) c
       for (const auto& p : *list) p->generate(out, version, formatter);
   };
   for (const QString& name : propertiesInSortOrder()) {
-    if (name.compare(u"X-ABLabel", Qt::CaseInsensitive) == 0 || name.compare(u"X-ABADR", Qt::CaseInsensitive) == 0)
+    if (name.compare(u"X-ABLabel", Qt::CaseInsensitive) == 0 ||
+        name.compare(u"X-ABADR", Qt::CaseInsensitive) == 0)
       continue;
     const auto list = m_propertyDict.value(name);
     if (!list) continue;
@@ -48,7 +50,8 @@ void VCard::generate(QString& out, int version, VCardDateFormatter& formatter) c
       property->generate(out, version, formatter);
       if (property->group().isEmpty()) continue;
       writeCompanions(QStringLiteral("X-ABLABEL"), property->group(), labelledGroups);
-      if (name == u"ADR") writeCompanions(QStringLiteral("X-ABADR"), property->group(), addressLabelledGroups);
+      if (name == u"ADR")
+        writeCompanions(QStringLiteral("X-ABADR"), property->group(), addressLabelledGroups);
     }
   }
   out += u"END:VCARD\r\n";

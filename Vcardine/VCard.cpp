@@ -14,7 +14,8 @@ std::shared_ptr<VCard::PropertyList> VCard::propertiesWithName(const QString& na
   return m_propertyDict.value(name.toUpper());
 }
 
-std::optional<VCard::PropertyList> VCard::propertiesWithName(const QString& name, const QString& group) const {
+std::optional<VCard::PropertyList> VCard::propertiesWithName(const QString& name,
+                                                             const QString& group) const {
   if (group.isNull()) return std::nullopt;
   auto list = propertiesWithName(name);
   if (!list) return std::nullopt;
@@ -24,7 +25,9 @@ std::optional<VCard::PropertyList> VCard::propertiesWithName(const QString& name
   return out;
 }
 
-bool VCard::removePropertiesWithName(const QString& name) { return m_propertyDict.remove(name.toUpper()) > 0; }
+bool VCard::removePropertiesWithName(const QString& name) {
+  return m_propertyDict.remove(name.toUpper()) > 0;
+}
 
 std::shared_ptr<VCardProperty> VCard::firstProperty(const QString& upperName) const {
   auto list = m_propertyDict.value(upperName);
@@ -48,8 +51,12 @@ VCardKind VCard::kind() const {
     if (auto p = firstProperty(QStringLiteral("X-ADDRESSBOOKSERVER-KIND"))) text = p->textValue();
   if (text.isNull()) return VCardKindIndividual;
   static const std::pair<const char16_t*, VCardKind> kinds[] = {
-      {u"individual", VCardKindIndividual}, {u"group", VCardKindGroup},   {u"org", VCardKindOrg},
-      {u"location", VCardKindLocation},     {u"device", VCardKindDevice}, {u"application", VCardKindApplication}};
+      {u"individual", VCardKindIndividual},
+      {u"group", VCardKindGroup},
+      {u"org", VCardKindOrg},
+      {u"location", VCardKindLocation},
+      {u"device", VCardKindDevice},
+      {u"application", VCardKindApplication}};
   for (const auto& [name, kind] : kinds)
     if (text.compare(QStringView(name), Qt::CaseInsensitive) == 0) return kind;
   return VCardKindUnknown;

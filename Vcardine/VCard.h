@@ -42,13 +42,16 @@ public:
   // All cards of the text in order (empty when none); none when the text is none.
   // When summaries is given and the cleaner repaired the text, it receives the
   // cleaner's summaries; otherwise it keeps what it held.
-  static std::optional<CardList> vCardsFromString(const QString& text, QStringList* cleaningSummaries = nullptr);
-  static std::shared_ptr<VCard> firstvCardFromString(const QString& text, QStringList* cleaningSummaries = nullptr);
+  static std::optional<CardList> vCardsFromString(const QString& text,
+                                                  QStringList* cleaningSummaries = nullptr);
+  static std::shared_ptr<VCard> firstvCardFromString(const QString& text,
+                                                     QStringList* cleaningSummaries = nullptr);
   // The next card from the scanner's position, or none; leaves the scanner after it.
   static std::shared_ptr<VCard> vCardFromScanner(VCardScanner& scanner);
   // Gives a 2.1 card whose NOTE was lost in the repairs its note back, read from the
   // raw card text by an independent reader of 2.1 NOTE properties.
-  static void updateVCardUsingNoteReader(const std::shared_ptr<VCard>& card, const QString& rawVCard);
+  static void updateVCardUsingNoteReader(const std::shared_ptr<VCard>& card,
+                                         const QString& rawVCard);
 
   // --- Content lines ---
   // The text with numeric character references (&#233; &#xE9;) decoded.

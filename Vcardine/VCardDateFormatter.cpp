@@ -36,13 +36,19 @@ QString VCardDateFormatter::stringFromFields(const VCardDateComponents& f) const
   QString out;
   const QString& p = pattern_;
   int offset = 0;
-  if (zone_) offset = zone_->utc ? 0 : zone_->offsetSeconds;
-  else offset = QDateTime::currentDateTime().offsetFromUtc();
+  if (zone_)
+    offset = zone_->utc ? 0 : zone_->offsetSeconds;
+  else
+    offset = QDateTime::currentDateTime().offsetFromUtc();
   for (qsizetype i = 0; i < p.size();) {
     QChar c = p[i];
     if (c == u'\'') {
       qsizetype j = i + 1;
-      if (j < p.size() && p[j] == u'\'') { out += u'\''; i += 2; continue; }
+      if (j < p.size() && p[j] == u'\'') {
+        out += u'\'';
+        i += 2;
+        continue;
+      }
       while (j < p.size() && p[j] != u'\'') out += p[j++];
       i = j + 1;
       continue;
@@ -51,17 +57,32 @@ QString VCardDateFormatter::stringFromFields(const VCardDateComponents& f) const
     while (j < p.size() && p[j] == c) ++j;
     const qsizetype run = j - i;
     switch (c.unicode()) {
-      case u'y': appendNumber(out, f.year.value_or(2000), run == 2 ? 2 : int(run)); break;
-      case u'M': appendNumber(out, f.month.value_or(1), int(run)); break;
-      case u'd': appendNumber(out, f.day.value_or(1), int(run)); break;
-      case u'H': appendNumber(out, f.hour.value_or(0), int(run)); break;
-      case u'm': appendNumber(out, f.minute.value_or(0), int(run)); break;
-      case u's': appendNumber(out, f.second.value_or(0), int(run)); break;
-      case u'Z':
-        if (run >= 5) appendOffset(out, offset, true, true);
-        else appendOffset(out, offset, false, false);
+      case u'y':
+        appendNumber(out, f.year.value_or(2000), run == 2 ? 2 : int(run));
         break;
-      default: out += QStringView(p).mid(i, run);
+      case u'M':
+        appendNumber(out, f.month.value_or(1), int(run));
+        break;
+      case u'd':
+        appendNumber(out, f.day.value_or(1), int(run));
+        break;
+      case u'H':
+        appendNumber(out, f.hour.value_or(0), int(run));
+        break;
+      case u'm':
+        appendNumber(out, f.minute.value_or(0), int(run));
+        break;
+      case u's':
+        appendNumber(out, f.second.value_or(0), int(run));
+        break;
+      case u'Z':
+        if (run >= 5)
+          appendOffset(out, offset, true, true);
+        else
+          appendOffset(out, offset, false, false);
+        break;
+      default:
+        out += QStringView(p).mid(i, run);
     }
     i = j;
   }

@@ -13,7 +13,9 @@ QString VCardObject::description() const {
   return out;
 }
 
-bool VCardObject::parse(const QString&, int, VCardDateFormatter&) { return false; }
+bool VCardObject::parse(const QString&, int, VCardDateFormatter&) {
+  return false;
+}
 
 void VCardObject::generate(QString&, int, VCardDateFormatter&) const {}
 

@@ -4,14 +4,17 @@
 
 namespace zentact::vcard {
 
-std::shared_ptr<VCardParameter> VCardParameter::parameterWithName(const QString& name, const QString& value) {
+std::shared_ptr<VCardParameter> VCardParameter::parameterWithName(const QString& name,
+                                                                  const QString& value) {
   auto p = std::make_shared<VCardParameter>();
   p->m_name = name.toUpper();
   p->m_values << VCardUtils::decodeParameterTextValue(value);
   return p;
 }
 
-void VCardParameter::addValue(const QString& text) { m_values << VCardUtils::decodeParameterTextValue(text); }
+void VCardParameter::addValue(const QString& text) {
+  m_values << VCardUtils::decodeParameterTextValue(text);
+}
 
 void VCardParameter::generate(QString& out, int version, VCardDateFormatter&) const {
   const bool isType = m_name.compare(u"TYPE", Qt::CaseInsensitive) == 0;

@@ -15,7 +15,8 @@ namespace zentact::vcard {
 class VCardParameter : public VCardObject {
 public:
   // The name upper-cased; the value caret-decoded becomes the only value.
-  static std::shared_ptr<VCardParameter> parameterWithName(const QString& name, const QString& value);
+  static std::shared_ptr<VCardParameter> parameterWithName(const QString& name,
+                                                           const QString& value);
 
   const QString& name() const { return m_name; }
   void setName(const QString& name) { m_name = name; }

@@ -18,9 +18,12 @@ bool looksLikeUTCOffset(const QString& value) {
   qsizetype digits = 0;
   bool colon = false;
   for (; i < t.size(); ++i) {
-    if (t[i] >= u'0' && t[i] <= u'9') ++digits;
-    else if (t[i] == u':' && !colon && digits > 0) colon = true;
-    else return false;
+    if (t[i] >= u'0' && t[i] <= u'9')
+      ++digits;
+    else if (t[i] == u':' && !colon && digits > 0)
+      colon = true;
+    else
+      return false;
   }
   return digits >= 1 && digits <= 4;
 }
@@ -49,14 +52,16 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
         scanner.setLocation(scanner.location() + 1);
         QStringView value;
         if (!scanner.scanQuotedStringOrUptoDelimiters(u",;:", &value)) return false;
-        parameter = VCardParameter::parameterWithName(text::upperCasedName(token), text::sharedToken(value));
+        parameter = VCardParameter::parameterWithName(text::upperCasedName(token),
+                                                      text::sharedToken(value));
       } else {
         // A bare value in the manner of 2.1: a TYPE value, except for the encodings
         // that 2.1 writers put there (PHOTO;BASE64, NOTE;QUOTED-PRINTABLE).
         QString name = QStringLiteral("TYPE");
         if (m_name == u"PHOTO" && token.compare(u"base64", Qt::CaseInsensitive) == 0)
           name = QStringLiteral("ENCODING");
-        else if (version != 3 && version != 4 && token.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
+        else if (version != 3 && version != 4 &&
+                 token.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
           name = QStringLiteral("ENCODING");
         parameter = VCardParameter::parameterWithName(name, text::sharedToken(token));
       }
@@ -72,14 +77,16 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
       const QString valueText = line.mid(scanner.location());
       QString type = defaultTypeForVersion(version);
       const QString valueParameter = valueOfParameterWithName(QStringLiteral("VALUE"));
-      if (!valueParameter.isNull() && equivalentTypeFor(type).compare(valueParameter, Qt::CaseInsensitive) != 0)
+      if (!valueParameter.isNull() &&
+          equivalentTypeFor(type).compare(valueParameter, Qt::CaseInsensitive) != 0)
         type = valueParameter;
       if (type == u"utc-offset" && !looksLikeUTCOffset(valueText)) type = QStringLiteral("text");
-      std::shared_ptr<VCardValue> value = isMultiValueProperty() ? VCardMultiValue::valueWithType(type)
-                                                                 : VCardValue::valueWithType(type);
+      std::shared_ptr<VCardValue> value = isMultiValueProperty()
+                                              ? VCardMultiValue::valueWithType(type)
+                                              : VCardValue::valueWithType(type);
       value->setCharset(valueOfParameterWithName(QStringLiteral("CHARSET")));
-      value->setQuotedPrintable(
-          valueOfParameterWithName(QStringLiteral("ENCODING")).compare(u"quoted-printable", Qt::CaseInsensitive) == 0);
+      value->setQuotedPrintable(valueOfParameterWithName(QStringLiteral("ENCODING"))
+                                    .compare(u"quoted-printable", Qt::CaseInsensitive) == 0);
       value->parse(valueText, version, formatter);
       m_value = value;
       valueSet = true;

@@ -3,7 +3,6 @@
 
 #include "Vcardine/VCardText.h"
 
-
 namespace zentact::vcard {
 
 namespace {
@@ -56,9 +55,9 @@ void VCardProperty::generate(QString& out, int version, VCardDateFormatter& form
   line += m_name;
   // Values are never written quoted-printable: one read that way is written as
   // plain UTF-8 text, so its ENCODING and CHARSET no longer apply.
-  const bool wasQuotedPrintable =
-      m_value && m_value->quotedPrintable() &&
-      valueOfParameterWithName(QStringLiteral("ENCODING")).compare(u"quoted-printable", Qt::CaseInsensitive) == 0;
+  const bool wasQuotedPrintable = m_value && m_value->quotedPrintable() &&
+                                  valueOfParameterWithName(QStringLiteral("ENCODING"))
+                                          .compare(u"quoted-printable", Qt::CaseInsensitive) == 0;
   for (const QString& name : parametersInSortOrder()) {
     if (wasQuotedPrintable && (name.compare(u"ENCODING", Qt::CaseInsensitive) == 0 ||
                                name.compare(u"CHARSET", Qt::CaseInsensitive) == 0))
@@ -68,13 +67,15 @@ void VCardProperty::generate(QString& out, int version, VCardDateFormatter& form
   }
   if (version == 2 && wasQuotedPrintable) {
     line += u';';
-    VCardParameter::parameterWithName(QStringLiteral("CHARSET"), QStringLiteral("UTF-8"))->generate(line, 2, formatter);
+    VCardParameter::parameterWithName(QStringLiteral("CHARSET"), QStringLiteral("UTF-8"))
+        ->generate(line, 2, formatter);
   }
   line += u':';
   if (m_value) m_value->generate(line, version, formatter);
   appendFolded(out, line);
   // Inline binary data of 2.1 ends with an empty line.
-  if (version == 2 && valueOfParameterWithName(QStringLiteral("ENCODING")).compare(u"base64", Qt::CaseInsensitive) == 0)
+  if (version == 2 && valueOfParameterWithName(QStringLiteral("ENCODING"))
+                              .compare(u"base64", Qt::CaseInsensitive) == 0)
     out += u"\r\n";
 }
 

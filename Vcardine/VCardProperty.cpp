@@ -21,7 +21,7 @@ using TypeTable = QMap<QString, QString>;
 // are looked up for every property read.
 struct NameTable {
   TypeTable exact;
-  QHash<QString, QString> exactIndex;  // exact, hashed for lookups
+  QHash<QString, QString> exactIndex; // exact, hashed for lookups
   QHash<QString, QString> byUpperName;
 
   void finish() {
@@ -47,14 +47,19 @@ struct PropertyTables {
         t.insert(n, QString::fromLatin1(type));
     };
     auto add = [&](auto& table, const char* type, const char* names) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(table)>, NameTable>) addTo(table.exact, type, names);
-      else addTo(table, type, names);
+      if constexpr (std::is_same_v<std::decay_t<decltype(table)>, NameTable>)
+        addTo(table.exact, type, names);
+      else
+        addTo(table, type, names);
     };
     add(defaultType, "text",
-        "AGENT BIRTHPLACE CATEGORIES CLASS CLIENTPIDMAP DEATHPLACE EMAIL EXPERTISE FN HOBBY INTEREST KIND LABEL "
-        "LANG MAILER NAME NICKNAME NOTE PRODID PROFILE ROLE SORT-STRING TEL TITLE TZ UID VERSION XML");
+        "AGENT BIRTHPLACE CATEGORIES CLASS CLIENTPIDMAP DEATHPLACE EMAIL EXPERTISE FN HOBBY "
+        "INTEREST KIND LABEL "
+        "LANG MAILER NAME NICKNAME NOTE PRODID PROFILE ROLE SORT-STRING TEL TITLE TZ UID VERSION "
+        "XML");
     add(defaultType, "uri",
-        "CALADRURI CALURI FBURL GEO IMPP KEY LOGO MEMBER ORG-DIRECTORY PHOTO RELATED SOUND SOURCE URL "
+        "CALADRURI CALURI FBURL GEO IMPP KEY LOGO MEMBER ORG-DIRECTORY PHOTO RELATED SOUND SOURCE "
+        "URL "
         "X-SOCIALPROFILE X-ADDRESSBOOKSERVER-MEMBER X-OSTREL-ATTACH");
     add(defaultType, "date-and-or-time", "ANNIVERSARY BDAY DEATHDATE");
     add(defaultType, "date", "X-ABDate X-ANNIVERSARY X-CUSTOMDATE");
@@ -82,23 +87,29 @@ const PropertyTables& tables() {
 
 } // namespace
 
-std::shared_ptr<VCardProperty> VCardProperty::propertyWithName(const QString& name, std::shared_ptr<VCardValue> value) {
+std::shared_ptr<VCardProperty> VCardProperty::propertyWithName(const QString& name,
+                                                               std::shared_ptr<VCardValue> value) {
   auto p = std::make_shared<VCardProperty>();
   p->m_name = name;
   p->m_value = std::move(value);
   return p;
 }
 
-std::shared_ptr<VCardProperty> VCardProperty::propertyWithTextValue(const QString& name, const QString& text) {
+std::shared_ptr<VCardProperty> VCardProperty::propertyWithTextValue(const QString& name,
+                                                                    const QString& text) {
   return propertyWithName(name, VCardTextValue::valueWithText(text));
 }
 
 std::shared_ptr<VCardProperty> VCardProperty::propertyForVersion(long version) {
   switch (version) {
-    case 2: return propertyWithTextValue(u"VERSION"_qs, u"2.1"_qs);
-    case 3: return propertyWithTextValue(u"VERSION"_qs, u"3.0"_qs);
-    case 4: return propertyWithTextValue(u"VERSION"_qs, u"4.0"_qs);
-    default: throw VCardInvalidArgument(QStringLiteral("vCard: invalid version: %1").arg(version));
+    case 2:
+      return propertyWithTextValue(u"VERSION"_qs, u"2.1"_qs);
+    case 3:
+      return propertyWithTextValue(u"VERSION"_qs, u"3.0"_qs);
+    case 4:
+      return propertyWithTextValue(u"VERSION"_qs, u"4.0"_qs);
+    default:
+      throw VCardInvalidArgument(QStringLiteral("vCard: invalid version: %1").arg(version));
   }
 }
 
@@ -115,7 +126,8 @@ int VCardProperty::versionValue() const {
   int v = 0;
   qsizetype i = 0;
   while (i < t.size() && text::isWhitespaceOrLineBreak(t[i].unicode())) ++i;
-  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && v < 100000; ++i) v = v * 10 + (t[i].unicode() - u'0');
+  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && v < 100000; ++i)
+    v = v * 10 + (t[i].unicode() - u'0');
   return v;
 }
 
@@ -131,12 +143,15 @@ std::optional<basis::Date> VCardProperty::dateValue() const {
   QDate date(c.year.value_or(1), c.month.value_or(1), c.day.value_or(1));
   QTime time(c.hour.value_or(0), c.minute.value_or(0), c.second.value_or(0));
   if (!date.isValid() || !time.isValid()) return std::nullopt;
-  QDateTime when = c.zone ? QDateTime(date, time, QTimeZone(c.zone->utc ? 0 : c.zone->offsetSeconds))
-                          : QDateTime(date, time, QTimeZone::systemTimeZone());
+  QDateTime when = c.zone
+                       ? QDateTime(date, time, QTimeZone(c.zone->utc ? 0 : c.zone->offsetSeconds))
+                       : QDateTime(date, time, QTimeZone::systemTimeZone());
   return basis::Date::fromUnix(double(when.toSecsSinceEpoch()));
 }
 
-bool VCardProperty::isMultiValueProperty() const { return tables().multiValues.contains(m_name); }
+bool VCardProperty::isMultiValueProperty() const {
+  return tables().multiValues.contains(m_name);
+}
 
 void VCardProperty::addParameter(const std::shared_ptr<VCardParameter>& parameter) {
   if (!parameter) return;
@@ -152,10 +167,12 @@ std::shared_ptr<VCardParameter> VCardProperty::parameterWithName(const QString& 
   return m_parameterDict.value(name.toUpper());
 }
 
-void VCardProperty::removeParameterWithName(const QString& name) { m_parameterDict.remove(name.toUpper()); }
+void VCardProperty::removeParameterWithName(const QString& name) {
+  m_parameterDict.remove(name.toUpper());
+}
 
 QString VCardProperty::valueOfParameterWithName(const QString& name) const {
-  if (m_parameterDict.isEmpty()) return QString();  // most properties have no parameter
+  if (m_parameterDict.isEmpty()) return QString(); // most properties have no parameter
   auto p = parameterWithName(name);
   return p ? p->firstValue() : QString();
 }
@@ -172,7 +189,8 @@ void VCardProperty::addValueParameterIfNecessaryForVersion(int version) {
   const QString valueType = m_value ? m_value->type() : QString();
   const QString equivalent = tables().equivalentType.value(defaultType);
   if ((!valueType.isNull() && valueType.compare(defaultType, Qt::CaseInsensitive) == 0) ||
-      (!equivalent.isNull() && !valueType.isNull() && equivalent.compare(valueType, Qt::CaseInsensitive) == 0) ||
+      (!equivalent.isNull() && !valueType.isNull() &&
+       equivalent.compare(valueType, Qt::CaseInsensitive) == 0) ||
       defaultType == u"date-and-or-time") {
     removeParameterWithName(u"VALUE"_qs);
     return;
@@ -182,6 +200,8 @@ void VCardProperty::addValueParameterIfNecessaryForVersion(int version) {
     addParameter(VCardParameter::parameterWithName(u"VALUE"_qs, valueType));
 }
 
-QString VCardProperty::equivalentTypeFor(const QString& type) { return tables().equivalentType.value(type); }
+QString VCardProperty::equivalentTypeFor(const QString& type) {
+  return tables().equivalentType.value(type);
+}
 
 } // namespace zentact::vcard

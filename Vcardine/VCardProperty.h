@@ -31,8 +31,10 @@ class VCardProperty : public VCardObject {
 public:
   using ParameterMap = QMap<QString, std::shared_ptr<VCardParameter>>;
 
-  static std::shared_ptr<VCardProperty> propertyWithName(const QString& name, std::shared_ptr<VCardValue> value);
-  static std::shared_ptr<VCardProperty> propertyWithTextValue(const QString& name, const QString& text);
+  static std::shared_ptr<VCardProperty> propertyWithName(const QString& name,
+                                                         std::shared_ptr<VCardValue> value);
+  static std::shared_ptr<VCardProperty> propertyWithTextValue(const QString& name,
+                                                              const QString& text);
   // VERSION "2.1", "3.0" or "4.0"; throws VCardInvalidArgument for any other number.
   static std::shared_ptr<VCardProperty> propertyForVersion(long version);
 

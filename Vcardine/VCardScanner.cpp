@@ -39,7 +39,8 @@ bool VCardScanner::scanString(QStringView literal) {
   return false;
 }
 
-bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QString* into, bool endOfLineIsOK) {
+bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QString* into,
+                                                    bool endOfLineIsOK) {
   QStringView token;
   if (!scanQuotedStringOrUptoDelimiters(delimiters, &token, endOfLineIsOK)) {
     if (into && !token.isEmpty()) *into = token.toString();
@@ -49,7 +50,8 @@ bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStr
   return true;
 }
 
-bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStringView* into, bool endOfLineIsOK) {
+bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStringView* into,
+                                                    bool endOfLineIsOK) {
   const qsizetype size = text_.size();
   const QChar* data = text_.constData();
   // Leading whitespace: ASCII decided here, everything else by its Unicode class.
@@ -102,14 +104,17 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
     while (pos_ < size && !text::isLineTerminator(data[pos_])) ++pos_;
     if (pos_ == pieceStart) break;
     const QStringView piece(data + pieceStart, pos_ - pieceStart);
-    if (buffer.isEmpty()) buffer = piece.toString();
-    else buffer += piece;
+    if (buffer.isEmpty())
+      buffer = piece.toString();
+    else
+      buffer += piece;
     bool complete = true;
     if (!headerExamined) {
       bool quoted = false;
       for (qsizetype i = 0; i < buffer.size(); ++i) {
         QChar c = buffer[i];
-        if (c == u'"') quoted = !quoted;
+        if (c == u'"')
+          quoted = !quoted;
         else if (c == u':' && !quoted) {
           headerExamined = true;
           quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(QStringView(buffer).left(i));
@@ -124,7 +129,7 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
     }
     passLineTerminators();
     if (pos_ < size && text::isSpaceOrTab(data[pos_])) {
-      ++pos_;  // the fold
+      ++pos_; // the fold
       bool isAddressBookServerLine;
       if (addressBookServerLine) {
         isAddressBookServerLine = *addressBookServerLine;
@@ -133,7 +138,8 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
         if (headerExamined) addressBookServerLine = isAddressBookServerLine;
       }
       qsizetype propertyStart = 0;
-      if (isAddressBookServerLine && VCardUtils::lineBeginsWithAddressBookServerProperty(*this, pos_, &propertyStart)) {
+      if (isAddressBookServerLine &&
+          VCardUtils::lineBeginsWithAddressBookServerProperty(*this, pos_, &propertyStart)) {
         // Servers indent a further member like a fold; it is a property of its own.
         pos_ = propertyStart;
         break;

@@ -33,9 +33,11 @@ public:
   // One token of the content-line grammar: leading whitespace passed over, then a
   // double-quoted text (the closing quote consumed) or the text up to the first
   // delimiter. Empty tokens fail; so does reaching the end unless endOfLineIsOK.
-  bool scanQuotedStringOrUptoDelimiters(QStringView delimiters, QString* into, bool endOfLineIsOK = false);
+  bool scanQuotedStringOrUptoDelimiters(QStringView delimiters, QString* into,
+                                        bool endOfLineIsOK = false);
   // The same, giving the token as a view of the scanned text (valid while it lives).
-  bool scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStringView* into, bool endOfLineIsOK = false);
+  bool scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStringView* into,
+                                        bool endOfLineIsOK = false);
 
   // Reads the next logical line: folds unfolded, quoted-printable soft breaks joined,
   // indented X-ADDRESSBOOKSERVER- properties kept apart, blank lines passed over.

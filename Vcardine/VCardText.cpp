@@ -21,15 +21,16 @@ bool isHeaderWhitespace(char32_t c) {
 }
 
 bool isWhitespaceOrLineBreak(char32_t c) {
-  return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 || c == 0x2029;
+  return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 ||
+         c == 0x2029;
 }
 
 namespace {
 
 inline char16_t foldToAsciiUpper(char16_t c) {
   if (c >= u'a' && c <= u'z') return char16_t(c - 32);
-  if (c == 0x017F) return u'S';  // long s
-  if (c == 0x212A) return u'K';  // Kelvin sign
+  if (c == 0x017F) return u'S'; // long s
+  if (c == 0x212A) return u'K'; // Kelvin sign
   return c;
 }
 
@@ -43,7 +44,9 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
   // matches in either case, and only S and K have a further character folding to them.
   const bool letter = first >= u'A' && first <= u'Z';
   const char16_t firstLower = letter ? char16_t(first | 0x20) : first;
-  const char16_t other = first == u'S' ? char16_t(0x017F) : first == u'K' ? char16_t(0x212A) : first;
+  const char16_t other = first == u'S'   ? char16_t(0x017F)
+                         : first == u'K' ? char16_t(0x212A)
+                                         : first;
   const char16_t* p = text.utf16();
   const qsizetype last = text.size() - n;
   auto matchesAt = [&](qsizetype i) {
@@ -75,7 +78,8 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
 bool containsPair(QStringView text, QStringView pair) {
   Q_ASSERT(pair.size() == 2);
   const QChar second = pair[1];
-  for (qsizetype i = text.indexOf(pair[0]); i >= 0 && i + 1 < text.size(); i = text.indexOf(pair[0], i + 1))
+  for (qsizetype i = text.indexOf(pair[0]); i >= 0 && i + 1 < text.size();
+       i = text.indexOf(pair[0], i + 1))
     if (text[i + 1] == second) return true;
   return false;
 }
@@ -85,19 +89,28 @@ namespace {
 // Names looked up without allocating: the standard property names, the extended ones
 // cards commonly carry, and the parameter names.
 const char* const kKnownUpperNames =
-    "ADR AGENT ANNIVERSARY BDAY BEGIN BIRTHPLACE CALADRURI CALURI CATEGORIES CLASS CLIENTPIDMAP DEATHDATE "
-    "DEATHPLACE EMAIL END EXPERTISE FBURL FN GENDER GEO HOBBY IMPP INTEREST KEY KIND LABEL LANG LOGO MAILER "
-    "MEMBER N NAME NICKNAME NOTE ORG ORG-DIRECTORY PHOTO PRODID PROFILE RELATED REV ROLE SORT-STRING SOUND "
-    "SOURCE TEL TITLE TZ UID URL VERSION XML X-ABADR X-ABLABEL X-ABDATE X-ABRELATEDNAMES X-ABSHOWAS X-ABUID "
-    "X-SOCIALPROFILE X-ADDRESSBOOKSERVER-KIND X-ADDRESSBOOKSERVER-MEMBER X-AIM X-ICQ X-JABBER X-MSN X-SKYPE "
-    "X-YAHOO X-GENDER X-ANNIVERSARY X-ASSISTANT X-MANAGER X-SPOUSE X-PHONETIC-FIRST-NAME X-PHONETIC-LAST-NAME "
+    "ADR AGENT ANNIVERSARY BDAY BEGIN BIRTHPLACE CALADRURI CALURI CATEGORIES CLASS CLIENTPIDMAP "
+    "DEATHDATE "
+    "DEATHPLACE EMAIL END EXPERTISE FBURL FN GENDER GEO HOBBY IMPP INTEREST KEY KIND LABEL LANG "
+    "LOGO MAILER "
+    "MEMBER N NAME NICKNAME NOTE ORG ORG-DIRECTORY PHOTO PRODID PROFILE RELATED REV ROLE "
+    "SORT-STRING SOUND "
+    "SOURCE TEL TITLE TZ UID URL VERSION XML X-ABADR X-ABLABEL X-ABDATE X-ABRELATEDNAMES "
+    "X-ABSHOWAS X-ABUID "
+    "X-SOCIALPROFILE X-ADDRESSBOOKSERVER-KIND X-ADDRESSBOOKSERVER-MEMBER X-AIM X-ICQ X-JABBER "
+    "X-MSN X-SKYPE "
+    "X-YAHOO X-GENDER X-ANNIVERSARY X-ASSISTANT X-MANAGER X-SPOUSE X-PHONETIC-FIRST-NAME "
+    "X-PHONETIC-LAST-NAME "
     "TYPE ENCODING CHARSET VALUE LANGUAGE PREF PID ALTID CALSCALE SORT-AS MEDIATYPE INDEX LEVEL";
 
 // Parameter values as cards write them, case kept.
 const char* const kKnownTokens =
-    "INTERNET internet HOME home WORK work CELL cell VOICE voice FAX fax PREF pref pref=1 MAIN main IPHONE "
-    "iPhone OTHER other PAGER pager MSG msg TEXT text X400 PARCEL POSTAL DOM INTL JPEG jpeg PNG png GIF "
-    "image/jpeg image/png b B BASE64 base64 QUOTED-PRINTABLE quoted-printable UTF-8 utf-8 date DATE uri URI "
+    "INTERNET internet HOME home WORK work CELL cell VOICE voice FAX fax PREF pref pref=1 MAIN "
+    "main IPHONE "
+    "iPhone OTHER other PAGER pager MSG msg TEXT text X400 PARCEL POSTAL DOM INTL JPEG jpeg PNG "
+    "png GIF "
+    "image/jpeg image/png b B BASE64 base64 QUOTED-PRINTABLE quoted-printable UTF-8 utf-8 date "
+    "DATE uri URI "
     "date-time timestamp 1 2 3";
 
 using NameMap = std::unordered_map<std::u16string_view, QString>;
@@ -106,7 +119,8 @@ using NameMap = std::unordered_map<std::u16string_view, QString>;
 NameMap buildMap(const char* words) {
   NameMap map;
   for (const QString& w : QString::fromLatin1(words).split(u' ', Qt::SkipEmptyParts))
-    map.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())), w);
+    map.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())),
+                w);
   return map;
 }
 
@@ -129,7 +143,7 @@ QString upperCasedName(QStringView s) {
   char16_t upper[kLongestKnown];
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
-    if (c > 0x7f) return s.toString().toUpper();  // full case mapping (ß, ligatures) is Qt's job
+    if (c > 0x7f) return s.toString().toUpper(); // full case mapping (ß, ligatures) is Qt's job
     upper[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
   }
   const std::u16string_view key(upper, size_t(s.size()));
@@ -142,16 +156,26 @@ QString sharedToken(QStringView s) {
   if (s.isNull()) return QString();
   if (s.size() <= kLongestKnown) {
     const NameMap& tokens = knownTokens();
-    if (auto it = tokens.find(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()))); it != tokens.end())
+    if (auto it = tokens.find(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())));
+        it != tokens.end())
       return it->second;
   }
   return s.toString();
 }
 
-bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
-bool isNumeric(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
-bool isUWhiteSpace(char32_t c) { return u_isUWhiteSpace(UChar32(c)); }
-bool isUppercase(char32_t c) { return u_isUUppercase(UChar32(c)); }
+bool isAlphabetic(char32_t c) {
+  return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+bool isNumeric(char32_t c) {
+  return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+bool isUWhiteSpace(char32_t c) {
+  return u_isUWhiteSpace(UChar32(c));
+}
+bool isUppercase(char32_t c) {
+  return u_isUUppercase(UChar32(c));
+}
 
 char32_t codePointAt(const QString& s, qsizetype pos) {
   if (pos < 0 || pos >= s.size()) return 0;
@@ -191,9 +215,11 @@ namespace {
 icu::BreakIterator* characterIterator() {
   thread_local std::unique_ptr<icu::BreakIterator> it = [] {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> bi(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> bi(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status)) {
-      std::fprintf(stderr, "Vcardine: cannot create the character break iterator: %s\n", u_errorName(status));
+      std::fprintf(stderr, "Vcardine: cannot create the character break iterator: %s\n",
+                   u_errorName(status));
       std::abort();
     }
     return bi;
@@ -233,7 +259,8 @@ std::vector<qsizetype> graphemeBoundaries(const QString& s) {
 qsizetype nextGraphemeBoundary(const QString& s, qsizetype pos) {
   if (pos >= s.size()) return s.size();
   ushort u = s[pos].unicode();
-  if (u < 0x7f && u != u'\r' && (pos + 1 >= s.size() || s[pos + 1].unicode() < 0x300)) return pos + 1;
+  if (u < 0x7f && u != u'\r' && (pos + 1 >= s.size() || s[pos + 1].unicode() < 0x300))
+    return pos + 1;
   UErrorCode status = U_ZERO_ERROR;
   UText ut = UTEXT_INITIALIZER;
   utext_openUChars(&ut, reinterpret_cast<const UChar*>(s.utf16()), s.size(), &status);
@@ -256,10 +283,15 @@ qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to) {
   qsizetype n = 0;
   for (qsizetype i = from; i < to; ++i) {
     ushort u = s[i].unicode();
-    if (u < 0x80) n += 1;
-    else if (u < 0x800) n += 2;
-    else if (QChar::isHighSurrogate(u) && i + 1 < to && QChar::isLowSurrogate(s[i + 1].unicode())) { n += 4; ++i; }
-    else n += 3;
+    if (u < 0x80)
+      n += 1;
+    else if (u < 0x800)
+      n += 2;
+    else if (QChar::isHighSurrogate(u) && i + 1 < to && QChar::isLowSurrogate(s[i + 1].unicode())) {
+      n += 4;
+      ++i;
+    } else
+      n += 3;
   }
   return n;
 }
@@ -269,13 +301,15 @@ struct VCardRegex::Impl {
   QChar matchesEndWith;
 };
 
-VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage, QChar matchesEndWith)
+VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage,
+                       QChar matchesEndWith)
     : impl_(std::make_unique<Impl>()) {
   impl_->matchesEndWith = matchesEndWith;
   UErrorCode status = U_ZERO_ERROR;
   UParseError perr;
   icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
-  impl_->pattern.reset(icu::RegexPattern::compile(p, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, perr, status));
+  impl_->pattern.reset(
+      icu::RegexPattern::compile(p, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, perr, status));
   if (U_FAILURE(status)) {
     std::fprintf(stderr, failureMessage, u_errorName(status));
     std::fputc('\n', stderr);
@@ -287,11 +321,12 @@ VCardRegex::~VCardRegex() = default;
 
 namespace {
 
-std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text, qsizetype end,
-                                          size_t limit) {
+std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text,
+                                          qsizetype end, size_t limit) {
   std::vector<VCardRegex::Match> out;
   // Aliases the QString buffer: no copy of the searched text.
-  icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+  icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()),
+                           int32_t(text.size()));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(alias, status));
   if (U_FAILURE(status)) return out;
@@ -305,7 +340,8 @@ std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, cons
     VCardRegex::Match match;
     match.start = m->start(status);
     match.end = m->end(status);
-    for (int32_t g = 1; g <= groups; ++g) match.groups.emplace_back(m->start(g, status), m->end(g, status));
+    for (int32_t g = 1; g <= groups; ++g)
+      match.groups.emplace_back(m->start(g, status), m->end(g, status));
     out.push_back(std::move(match));
     if (out.size() >= limit) break;
   }
@@ -330,8 +366,12 @@ std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) con
   return std::move(all.front());
 }
 
-std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const { return run(text, SIZE_MAX); }
+std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
+  return run(text, SIZE_MAX);
+}
 
-size_t VCardRegex::countMatches(const QString& text, size_t limit) const { return run(text, limit).size(); }
+size_t VCardRegex::countMatches(const QString& text, size_t limit) const {
+  return run(text, limit).size();
+}
 
 } // namespace zentact::vcard::text

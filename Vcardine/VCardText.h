@@ -19,9 +19,15 @@ namespace zentact::vcard::text {
 bool isHeaderWhitespace(char32_t c);
 // Whitespace plus LF, VT, FF, CR, NEL and the line and paragraph separators.
 bool isWhitespaceOrLineBreak(char32_t c);
-inline bool isLineTerminator(QChar c) { return c == u'\r' || c == u'\n'; }
-inline bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
-inline bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+inline bool isLineTerminator(QChar c) {
+  return c == u'\r' || c == u'\n';
+}
+inline bool isSpaceOrTab(QChar c) {
+  return c == u' ' || c == u'\t';
+}
+inline bool isAsciiLetter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 inline bool isAsciiOnly(const QString& s) {
   for (QChar c : s)
     if (c.unicode() > 0x7f) return false;
@@ -60,8 +66,12 @@ char32_t codePointBefore(const QString& s, qsizetype pos);
 
 // Trimming with a code-point predicate.
 QString trimmed(const QString& s, bool (*isTrimmed)(char32_t));
-inline QString trimWhitespaceAndLineBreaks(const QString& s) { return trimmed(s, isWhitespaceOrLineBreak); }
-inline QString trimHeaderWhitespace(const QString& s) { return trimmed(s, isHeaderWhitespace); }
+inline QString trimWhitespaceAndLineBreaks(const QString& s) {
+  return trimmed(s, isWhitespaceOrLineBreak);
+}
+inline QString trimHeaderWhitespace(const QString& s) {
+  return trimmed(s, isHeaderWhitespace);
+}
 
 // UTF-16 offsets where user-perceived characters (extended grapheme clusters) start,
 // followed by s.size().
@@ -82,7 +92,9 @@ public:
     qsizetype start = -1, end = -1;
     // Capture groups 1..n; start -1 when the group did not take part.
     std::vector<std::pair<qsizetype, qsizetype>> groups;
-    bool hasGroup(int i) const { return i >= 1 && size_t(i) <= groups.size() && groups[i - 1].first >= 0; }
+    bool hasGroup(int i) const {
+      return i >= 1 && size_t(i) <= groups.size() && groups[i - 1].first >= 0;
+    }
     qsizetype groupStart(int i) const { return groups[i - 1].first; }
     qsizetype groupEnd(int i) const { return groups[i - 1].second; }
   };
@@ -95,7 +107,8 @@ public:
   // The matches are the same; a long line without a colon after a position then costs
   // one pass instead of one scan to the end per position.
   explicit VCardRegex(const QString& pattern, bool caseInsensitive,
-                      const char* failureMessage = "Failed to compile regex: %s", QChar matchesEndWith = QChar());
+                      const char* failureMessage = "Failed to compile regex: %s",
+                      QChar matchesEndWith = QChar());
   ~VCardRegex();
 
   std::optional<Match> firstMatch(const QString& text) const;

@@ -23,8 +23,8 @@ QChar firstCharacter(const QString& text) {
 namespace {
 
 bool isXMLAllowed(char32_t c) {
-  return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
-         (c >= 0x10000 && c <= 0x10ffff);
+  return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) ||
+         (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
 }
 
 } // namespace
@@ -44,8 +44,12 @@ QString validXMLString(const QString& text) {
     char32_t c = codePointAt(text, i);
     bool loneSurrogate = c <= 0xffff && QChar::isSurrogate(char16_t(c));
     if (isXMLAllowed(c) && !loneSurrogate) {
-      if (c > 0xffff) { out += text[i]; out += text[i + 1]; ++i; }
-      else out += text[i];
+      if (c > 0xffff) {
+        out += text[i];
+        out += text[i + 1];
+        ++i;
+      } else
+        out += text[i];
     } else if (c > 0xffff) {
       ++i;
     }
@@ -53,10 +57,14 @@ QString validXMLString(const QString& text) {
   return out;
 }
 
-qsizetype rangeOfUnescapedDelimiter(const QString& text, QChar delimiter, qsizetype from, qsizetype length) {
+qsizetype rangeOfUnescapedDelimiter(const QString& text, QChar delimiter, qsizetype from,
+                                    qsizetype length) {
   qsizetype end = std::min(text.size(), from + length);
   for (qsizetype i = from; i < end; ++i) {
-    if (text[i] == u'\\') { ++i; continue; }
+    if (text[i] == u'\\') {
+      ++i;
+      continue;
+    }
     if (text[i] == delimiter) return i;
   }
   return -1;
@@ -81,13 +89,26 @@ QString stringFromQuotedPrintableStringWithCharset(const QString& text, const QS
   const qsizetype n = in.size();
   for (qsizetype i = 0; i < n; ++i) {
     char c = in[i];
-    if (c != '=') { out += c; continue; }
-    if (i + 2 >= n) break;  // '=' at the end, or with one byte after it: both dropped
+    if (c != '=') {
+      out += c;
+      continue;
+    }
+    if (i + 2 >= n) break; // '=' at the end, or with one byte after it: both dropped
     char a = in[i + 1], b = in[i + 2];
-    if (a == '\n') { i += 1; continue; }
-    if (a == '\r') { i += 2; continue; }
+    if (a == '\n') {
+      i += 1;
+      continue;
+    }
+    if (a == '\r') {
+      i += 2;
+      continue;
+    }
     int hi = hexValue(a), lo = hexValue(b);
-    if (hi >= 0 && lo >= 0) { out += char(hi * 16 + lo); i += 2; continue; }
+    if (hi >= 0 && lo >= 0) {
+      out += char(hi * 16 + lo);
+      i += 2;
+      continue;
+    }
     // '=' before anything else: the '=' goes, the rest is taken normally.
   }
   if (qsizetype z = out.indexOf('\0'); z >= 0) out.truncate(z);
@@ -102,11 +123,14 @@ std::optional<basis::TextEncoding> VCardUtils::encodingForCharset(const QString&
 QString VCardUtils::stringFromData(const std::optional<QByteArray>& data, const QString& charset) {
   if (!data) return QString();
   // A decoded empty text is empty, not absent: callers tell "no data" from "".
-  if (auto text = basis::decodeTextWithFallbacks(*data, charset)) return text->isNull() ? QString(u""_qs) : *text;
+  if (auto text = basis::decodeTextWithFallbacks(*data, charset))
+    return text->isNull() ? QString(u""_qs) : *text;
   return QString();
 }
 
-QByteArray VCardUtils::cleanUTF8(const QByteArray& data) { return basis::cleanUtf8(data); }
+QByteArray VCardUtils::cleanUTF8(const QByteArray& data) {
+  return basis::cleanUtf8(data);
+}
 
 QString VCardUtils::normalizedDecodedString(const QString& decoded, const QString& sourceText) {
   if (decoded.isNull()) return QString();
@@ -122,7 +146,8 @@ QString VCardUtils::normalizedDecodedString(const QString& decoded, const QStrin
   return out;
 }
 
-QString VCardUtils::decodeTextValue(const QString& text, bool quotedPrintable, const QString& charset) {
+QString VCardUtils::decodeTextValue(const QString& text, bool quotedPrintable,
+                                    const QString& charset) {
   if (text.isNull()) return QString();
   QString result = text;
   if (text.contains(u'\\')) {
@@ -130,21 +155,29 @@ QString VCardUtils::decodeTextValue(const QString& text, bool quotedPrintable, c
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
       QChar c = text[i];
-      if (c != u'\\') { result += c; continue; }
-      if (++i >= text.size()) break;  // a lone backslash at the end is dropped
+      if (c != u'\\') {
+        result += c;
+        continue;
+      }
+      if (++i >= text.size()) break; // a lone backslash at the end is dropped
       QChar e = text[i];
-      if (e == u'n' || e == u'N') result += u'\n';
-      else if (e == u'r' || e == u'R') result += u'\r';
-      else result += e;
+      if (e == u'n' || e == u'N')
+        result += u'\n';
+      else if (e == u'r' || e == u'R')
+        result += u'\r';
+      else
+        result += e;
     }
   }
   if (quotedPrintable)
-    return normalizedDecodedString(stringFromQuotedPrintableStringWithCharset(result, charset), text);
+    return normalizedDecodedString(stringFromQuotedPrintableStringWithCharset(result, charset),
+                                   text);
   if (!charset.isEmpty() && isAsciiOnly(result)) return stringFromData(result.toLatin1(), charset);
   return result;
 }
 
-std::optional<QStringList> VCardUtils::decodeTextMultiValue(const QString& text, bool quotedPrintable,
+std::optional<QStringList> VCardUtils::decodeTextMultiValue(const QString& text,
+                                                            bool quotedPrintable,
                                                             const QString& charset) {
   if (text.isNull()) return std::nullopt;
   QStringList out;
@@ -153,7 +186,8 @@ std::optional<QStringList> VCardUtils::decodeTextMultiValue(const QString& text,
     qsizetype comma = rangeOfUnescapedDelimiter(text, u',', start, text.size() - start);
     QString piece = text.mid(start, comma < 0 ? -1 : comma - start);
     QString trimmedPiece = trimWhitespaceAndLineBreaks(piece);
-    QString decoded = decodeTextValue(trimmedPiece.isEmpty() ? piece : trimmedPiece, quotedPrintable, charset);
+    QString decoded =
+        decodeTextValue(trimmedPiece.isEmpty() ? piece : trimmedPiece, quotedPrintable, charset);
     if (!decoded.isNull()) out << decoded;
     if (comma < 0) break;
     start = comma + 1;
@@ -167,13 +201,22 @@ QString VCardUtils::decodeParameterTextValue(const QString& text) {
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     QChar c = text[i];
-    if (c != u'^') { out += c; continue; }
-    if (i + 1 >= text.size()) break;  // a final caret is dropped
+    if (c != u'^') {
+      out += c;
+      continue;
+    }
+    if (i + 1 >= text.size()) break; // a final caret is dropped
     QChar e = text[++i];
-    if (e == u'\'') out += u'"';
-    else if (e == u'^') out += u'^';
-    else if (e == u'n') out += u'\n';
-    else { out += u'^'; out += e; }
+    if (e == u'\'')
+      out += u'"';
+    else if (e == u'^')
+      out += u'^';
+    else if (e == u'n')
+      out += u'\n';
+    else {
+      out += u'^';
+      out += e;
+    }
   }
   return out;
 }
@@ -189,14 +232,21 @@ void VCardUtils::writeTextValue(const QString& text, QString& out, bool escapeSe
         if (i + 1 < clean.size() && clean[i + 1] == u'\n') ++i;
         out += u"\\n";
         break;
-      case u'\n': out += u"\\n"; break;
-      case u',': out += u"\\,"; break;
-      case u'\\': out += u"\\\\"; break;
+      case u'\n':
+        out += u"\\n";
+        break;
+      case u',':
+        out += u"\\,";
+        break;
+      case u'\\':
+        out += u"\\\\";
+        break;
       case u';':
         if (escapeSemicolons) out += u'\\';
         out += c;
         break;
-      default: out += c;
+      default:
+        out += c;
     }
   }
 }
@@ -214,31 +264,58 @@ QString VCardUtils::encodeParameterTextValue(const QString& text) {
         if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
         out += u"^n";
         break;
-      case u'\n': out += u"^n"; break;
-      case u'"': out += u"^'"; break;
-      case u'^': out += u"^^"; break;
-      default: out += c;
+      case u'\n':
+        out += u"^n";
+        break;
+      case u'"':
+        out += u"^'";
+        break;
+      case u'^':
+        out += u"^^";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
 }
 
-bool VCardUtils::lineTerminatorCharacterSet(char32_t c) { return c == U'\r' || c == U'\n'; }
-bool VCardUtils::headerWhitespaceCharacterSet(char32_t c) { return isHeaderWhitespace(c); }
-bool VCardUtils::spaceAndTabCharacterSet(char32_t c) { return c == U' ' || c == U'\t'; }
+bool VCardUtils::lineTerminatorCharacterSet(char32_t c) {
+  return c == U'\r' || c == U'\n';
+}
+bool VCardUtils::headerWhitespaceCharacterSet(char32_t c) {
+  return isHeaderWhitespace(c);
+}
+bool VCardUtils::spaceAndTabCharacterSet(char32_t c) {
+  return c == U' ' || c == U'\t';
+}
 
 bool VCardUtils::isRecoverableStandalonePropertyName(const QString& upperName) {
-  static const QSet<QString> names = {
-      u"ADR"_qs,        u"AGENT"_qs,      u"ANNIVERSARY"_qs,   u"BDAY"_qs,       u"BIRTHPLACE"_qs,
-      u"CALADRURI"_qs,  u"CALURI"_qs,     u"CATEGORIES"_qs,    u"CLASS"_qs,      u"CLIENTPIDMAP"_qs,
-      u"DEATHDATE"_qs,  u"DEATHPLACE"_qs, u"EMAIL"_qs,         u"EXPERTISE"_qs,  u"FBURL"_qs,
-      u"FN"_qs,         u"GENDER"_qs,     u"GEO"_qs,           u"HOBBY"_qs,      u"IMPP"_qs,
-      u"INTEREST"_qs,   u"KEY"_qs,        u"KIND"_qs,          u"LABEL"_qs,      u"LANG"_qs,
-      u"LOGO"_qs,       u"MAILER"_qs,     u"MEMBER"_qs,        u"N"_qs,          u"NAME"_qs,
-      u"NICKNAME"_qs,   u"NOTE"_qs,       u"ORG"_qs,           u"ORG-DIRECTORY"_qs, u"PHOTO"_qs,
-      u"PRODID"_qs,     u"PROFILE"_qs,    u"RELATED"_qs,       u"REV"_qs,        u"ROLE"_qs,
-      u"SORT-STRING"_qs, u"SOUND"_qs,     u"SOURCE"_qs,        u"TEL"_qs,        u"TITLE"_qs,
-      u"TZ"_qs,         u"UID"_qs,        u"URL"_qs,           u"VERSION"_qs,    u"XML"_qs};
+  static const QSet<QString> names = {u"ADR"_qs,         u"AGENT"_qs,
+                                      u"ANNIVERSARY"_qs, u"BDAY"_qs,
+                                      u"BIRTHPLACE"_qs,  u"CALADRURI"_qs,
+                                      u"CALURI"_qs,      u"CATEGORIES"_qs,
+                                      u"CLASS"_qs,       u"CLIENTPIDMAP"_qs,
+                                      u"DEATHDATE"_qs,   u"DEATHPLACE"_qs,
+                                      u"EMAIL"_qs,       u"EXPERTISE"_qs,
+                                      u"FBURL"_qs,       u"FN"_qs,
+                                      u"GENDER"_qs,      u"GEO"_qs,
+                                      u"HOBBY"_qs,       u"IMPP"_qs,
+                                      u"INTEREST"_qs,    u"KEY"_qs,
+                                      u"KIND"_qs,        u"LABEL"_qs,
+                                      u"LANG"_qs,        u"LOGO"_qs,
+                                      u"MAILER"_qs,      u"MEMBER"_qs,
+                                      u"N"_qs,           u"NAME"_qs,
+                                      u"NICKNAME"_qs,    u"NOTE"_qs,
+                                      u"ORG"_qs,         u"ORG-DIRECTORY"_qs,
+                                      u"PHOTO"_qs,       u"PRODID"_qs,
+                                      u"PROFILE"_qs,     u"RELATED"_qs,
+                                      u"REV"_qs,         u"ROLE"_qs,
+                                      u"SORT-STRING"_qs, u"SOUND"_qs,
+                                      u"SOURCE"_qs,      u"TEL"_qs,
+                                      u"TITLE"_qs,       u"TZ"_qs,
+                                      u"UID"_qs,         u"URL"_qs,
+                                      u"VERSION"_qs,     u"XML"_qs};
   return names.contains(upperName);
 }
 
@@ -255,7 +332,8 @@ bool VCardUtils::lineIsAddressBookServerProperty(const QString& line) {
 namespace {
 
 bool isGroupCharacter(QChar c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'-';
 }
 
 // The next physical line from pos (up to CR or LF).
@@ -267,7 +345,8 @@ QStringView nextLine(const QString& s, qsizetype pos) {
 
 } // namespace
 
-bool VCardUtils::lineBeginsWithAddressBookServerProperty(const VCardScanner& scanner, qsizetype location,
+bool VCardUtils::lineBeginsWithAddressBookServerProperty(const VCardScanner& scanner,
+                                                         qsizetype location,
                                                          qsizetype* propertyStart) {
   const QString& s = scanner.string();
   qsizetype q = location;
@@ -278,7 +357,8 @@ bool VCardUtils::lineBeginsWithAddressBookServerProperty(const VCardScanner& sca
   qsizetype i = q;
   while (i < s.size() && isGroupCharacter(s[i])) ++i;
   if (i > q && i < s.size() && s[i] == u'.' && i + 1 < s.size()) nameStart = i + 1;
-  if (!QStringView(s).mid(nameStart).startsWith(u"X-ADDRESSBOOKSERVER-", Qt::CaseInsensitive)) return false;
+  if (!QStringView(s).mid(nameStart).startsWith(u"X-ADDRESSBOOKSERVER-", Qt::CaseInsensitive))
+    return false;
   if (!QStringView(s).mid(nameStart, 128).contains(u':')) return false;
   if (propertyStart) *propertyStart = q;
   return true;
@@ -300,7 +380,8 @@ bool VCardUtils::nextLineIsVCardBoundary(const VCardScanner& scanner, qsizetype 
          line.compare(u"END:VCARD", Qt::CaseInsensitive) == 0;
 }
 
-bool VCardUtils::nextLineLooksLikeRecoverableStandaloneProperty(const VCardScanner& scanner, qsizetype location) {
+bool VCardUtils::nextLineLooksLikeRecoverableStandaloneProperty(const VCardScanner& scanner,
+                                                                qsizetype location) {
   const QString& s = scanner.string();
   qsizetype q = location;
   while (q < s.size() && isSpaceOrTab(s[q])) ++q;
@@ -334,7 +415,8 @@ bool VCardUtils::headerDeclaresQuotedPrintable(QStringView header) {
   // Version 2.1 allows the encoding as a bare parameter: NOTE;QUOTED-PRINTABLE:...
   for (; i >= 0; i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE", i + 1)) {
     const qsizetype end = i + 16;
-    if (i > 0 && header[i - 1] == u';' && (end == header.size() || header[end] == u';')) return true;
+    if (i > 0 && header[i - 1] == u';' && (end == header.size() || header[end] == u';'))
+      return true;
   }
   return false;
 }

@@ -28,13 +28,15 @@ QChar firstCharacter(const QString& text);
 // The text without the characters XML 1.0 does not allow.
 QString validXMLString(const QString& text);
 // Position of the first delimiter in [from, from+length) not shielded by a backslash; -1 if none.
-qsizetype rangeOfUnescapedDelimiter(const QString& text, QChar delimiter, qsizetype from, qsizetype length);
+qsizetype rangeOfUnescapedDelimiter(const QString& text, QChar delimiter, qsizetype from,
+                                    qsizetype length);
 // The text decoded as quoted-printable, then as bytes of the charset (guessed when none).
 QString stringFromQuotedPrintableStringWithCharset(const QString& text, const QString& charset);
 
 // The entry of key itself, else of the first key equal ignoring case (iteration order).
 template <typename Map>
-auto objectForCaseInsensitiveKey(const Map& map, const QString& key) -> std::optional<typename Map::mapped_type> {
+auto objectForCaseInsensitiveKey(const Map& map, const QString& key)
+    -> std::optional<typename Map::mapped_type> {
   auto it = map.find(key);
   if (it != map.end()) return *it;
   for (auto i = map.begin(); i != map.end(); ++i)
@@ -54,7 +56,8 @@ public:
 
   static QString decodeTextValue(const QString& text, bool quotedPrintable, const QString& charset);
   // Split at unescaped commas, trimmed, each decoded; none for no text.
-  static std::optional<QStringList> decodeTextMultiValue(const QString& text, bool quotedPrintable, const QString& charset);
+  static std::optional<QStringList> decodeTextMultiValue(const QString& text, bool quotedPrintable,
+                                                         const QString& charset);
   // RFC 6868 caret decoding.
   static QString decodeParameterTextValue(const QString& text);
   // Appends text escaped for a vCard text value (XML-invalid characters removed).
@@ -75,9 +78,11 @@ public:
 
   // Look-ahead tests of the logical-line reader (each reads only the next physical line).
   static bool lineIsAddressBookServerProperty(const QString& line);
-  static bool lineBeginsWithAddressBookServerProperty(const VCardScanner& scanner, qsizetype location, qsizetype* propertyStart);
+  static bool lineBeginsWithAddressBookServerProperty(const VCardScanner& scanner,
+                                                      qsizetype location, qsizetype* propertyStart);
   static bool nextLineIsVCardBoundary(const VCardScanner& scanner, qsizetype location);
-  static bool nextLineLooksLikeRecoverableStandaloneProperty(const VCardScanner& scanner, qsizetype location);
+  static bool nextLineLooksLikeRecoverableStandaloneProperty(const VCardScanner& scanner,
+                                                             qsizetype location);
   static void trimQuotedPrintableSoftBreakSuffixFromLine(QString& line);
 
   // Whether a property header (the text before its value's colon) declares

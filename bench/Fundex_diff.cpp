@@ -27,14 +27,14 @@ struct Lists {
 Lists makeLists() {
   std::mt19937 random(2026);
   Lists lists;
-  for (int i = 0; i < kRows; ++i)
-    lists.before.push_back(i);
+  for (int i = 0; i < kRows; ++i) lists.before.push_back(i);
   lists.after = lists.before;
   const int changes = kRows / 100;
   for (int c = 0; c < changes / 3; ++c)
     lists.after.erase(lists.after.begin() + static_cast<long>(random() % lists.after.size()));
   for (int c = 0; c < changes / 3; ++c)
-    lists.after.insert(lists.after.begin() + static_cast<long>(random() % lists.after.size()), kRows + c);
+    lists.after.insert(lists.after.begin() + static_cast<long>(random() % lists.after.size()),
+                       kRows + c);
   for (int c = 0; c < changes - 2 * (changes / 3); ++c)
     lists.edited.push_back(lists.after[random() % lists.after.size()]);
   return lists;
@@ -47,8 +47,7 @@ const Lists& lists() {
 
 void BM_MyersChanges(benchmark::State& state) {
   const Lists& l = lists();
-  for (auto _ : state)
-    benchmark::DoNotOptimize(zentact::changes(l.after, l.before));
+  for (auto _ : state) benchmark::DoNotOptimize(zentact::changes(l.after, l.before));
 }
 BENCHMARK(BM_MyersChanges)->Unit(benchmark::kMillisecond);
 
@@ -59,7 +58,8 @@ void BM_PlainLcsBaseline(benchmark::State& state) {
     std::fill(previous.begin(), previous.end(), 0);
     for (size_t i = 1; i <= l.before.size(); ++i) {
       for (size_t j = 1; j <= l.after.size(); ++j)
-        current[j] = l.before[i - 1] == l.after[j - 1] ? previous[j - 1] + 1 : std::max(previous[j], current[j - 1]);
+        current[j] = l.before[i - 1] == l.after[j - 1] ? previous[j - 1] + 1
+                                                       : std::max(previous[j], current[j - 1]);
       std::swap(previous, current);
     }
     benchmark::DoNotOptimize(previous.back());
@@ -72,7 +72,8 @@ struct Row {
   int contents = 0;
   int diffIdentity() const { return id; }
   zentact::ElementDifference elementDifference(const Row& old) const {
-    return contents == old.contents ? zentact::ElementDifference::unchanged : zentact::ElementDifference::needsUpdate;
+    return contents == old.contents ? zentact::ElementDifference::unchanged
+                                    : zentact::ElementDifference::needsUpdate;
   }
 };
 
@@ -80,21 +81,22 @@ struct Snapshot {
   std::vector<Row> sectionList;
   std::vector<std::vector<Row>> rows;
   const std::vector<Row>& sections() const { return sectionList; }
-  const std::vector<Row>& items(qsizetype section) const { return rows[static_cast<size_t>(section)]; }
+  const std::vector<Row>& items(qsizetype section) const {
+    return rows[static_cast<size_t>(section)];
+  }
 };
 
 // Rows keep their section across snapshots: an original row belongs to section
 // id / (kRows / kSections); an inserted row joins the section of the row before it.
 Snapshot snapshotOf(const std::vector<int>& ids, const std::vector<int>& edited) {
   Snapshot snapshot;
-  for (int s = 0; s < kSections; ++s)
-    snapshot.sectionList.push_back({s, 0});
+  for (int s = 0; s < kSections; ++s) snapshot.sectionList.push_back({s, 0});
   snapshot.rows.resize(kSections);
   size_t section = 0;
   for (int id : ids) {
-    if (id < kRows)
-      section = static_cast<size_t>(id / (kRows / kSections));
-    snapshot.rows[section].push_back({id, std::find(edited.begin(), edited.end(), id) != edited.end() ? 1 : 0});
+    if (id < kRows) section = static_cast<size_t>(id / (kRows / kSections));
+    snapshot.rows[section].push_back(
+        {id, std::find(edited.begin(), edited.end(), id) != edited.end() ? 1 : 0});
   }
   return snapshot;
 }
@@ -103,8 +105,7 @@ void BM_SnapshotDifference(benchmark::State& state) {
   const Lists& l = lists();
   const Snapshot before = snapshotOf(l.before, {});
   const Snapshot after = snapshotOf(l.after, l.edited);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(zentact::difference(after, before));
+  for (auto _ : state) benchmark::DoNotOptimize(zentact::difference(after, before));
 }
 BENCHMARK(BM_SnapshotDifference)->Unit(benchmark::kMillisecond);
 

@@ -18,13 +18,17 @@ namespace {
 constexpr int kParagraphs = 40;
 constexpr double kWidth = 300;
 
-QFont noteFont() { return zentact::fonts::installedFont(QStringLiteral("DejaVu Sans"), 13).value(); }
+QFont noteFont() {
+  return zentact::fonts::installedFont(QStringLiteral("DejaVu Sans"), 13).value();
+}
 
 QString noteText() {
   QString text;
   for (int i = 0; i < kParagraphs; ++i) {
     if (i > 0) text += u'\n';
-    text += QStringLiteral("Paragraph %1: met at the conference, follow up about the proposal next week.").arg(i);
+    text += QStringLiteral(
+                "Paragraph %1: met at the conference, follow up about the proposal next week.")
+                .arg(i);
   }
   return text;
 }
@@ -33,13 +37,15 @@ QString noteText() {
 template <typename StyleOf>
 basis::AttributedString note(StyleOf styleOf) {
   const QString text = noteText();
-  basis::AttributedString result(text, {{zentact::attributed::kFontAttribute, zentact::attributed::fontValue(noteFont())}});
+  basis::AttributedString result(
+      text, {{zentact::attributed::kFontAttribute, zentact::attributed::fontValue(noteFont())}});
   qsizetype start = 0;
   for (int i = 0; i < kParagraphs; ++i) {
     const qsizetype end = text.indexOf(u'\n', start);
     const qsizetype length = (end < 0 ? text.size() : end + 1) - start;
     const basis::Value::Dictionary style = styleOf(i);
-    if (!style.isEmpty()) result.addAttribute(zentact::attributed::kParagraphStyleAttribute, style, {start, length});
+    if (!style.isEmpty())
+      result.addAttribute(zentact::attributed::kParagraphStyleAttribute, style, {start, length});
     start += length;
   }
   return result;
@@ -74,11 +80,12 @@ BENCHMARK(BM_MeasureUnstyled);
 void BM_MeasureStyled(benchmark::State& state) {
   ensureGuiApplication();
   const auto text = note([](int i) {
-    return basis::Value::Dictionary{{QStringLiteral("headIndent"), 12.0 + i % 3},
-                                    {QStringLiteral("lineSpacing"), 2.0},
-                                    {QStringLiteral("minimumLineHeight"), 18.0},
-                                    {QStringLiteral("maximumLineHeight"), 24.0},
-                                    {QStringLiteral("lineBreakMode"), QStringLiteral("wordWrapping")}};
+    return basis::Value::Dictionary{
+        {QStringLiteral("headIndent"), 12.0 + i % 3},
+        {QStringLiteral("lineSpacing"), 2.0},
+        {QStringLiteral("minimumLineHeight"), 18.0},
+        {QStringLiteral("maximumLineHeight"), 24.0},
+        {QStringLiteral("lineBreakMode"), QStringLiteral("wordWrapping")}};
   });
   for (auto _ : state) benchmark::DoNotOptimize(zentact::attributed::measuredSize(text, kWidth));
 }
@@ -88,7 +95,8 @@ void BM_MeasureAlternatingWrapping(benchmark::State& state) {
   ensureGuiApplication();
   const auto text = note([](int i) {
     return basis::Value::Dictionary{
-        {QStringLiteral("lineBreakMode"), i % 2 ? QStringLiteral("charWrapping") : QStringLiteral("wordWrapping")}};
+        {QStringLiteral("lineBreakMode"),
+         i % 2 ? QStringLiteral("charWrapping") : QStringLiteral("wordWrapping")}};
   });
   for (auto _ : state) benchmark::DoNotOptimize(zentact::attributed::measuredSize(text, kWidth));
 }

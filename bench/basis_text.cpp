@@ -17,7 +17,9 @@ namespace {
 // About 2 MB of UTF-16: Latin with accents, decomposed marks, CJK and emoji sequences.
 const QString& corpus() {
   static const QString text = [] {
-    const QString piece = QStringLiteral(u"Zoë Ångström e\u0301lan 李小龍 👨‍👩‍👧 🇩🇪 👍🏽 Straße ｶﾞ ");
+    const QString piece = QStringLiteral(
+        u"Zoë Ångström e\u0301lan 李小龍 👨‍👩‍👧 🇩🇪 👍🏽 Straße "
+        u"ｶﾞ ");
     QString out;
     while (out.size() < 1'000'000) out += piece;
     return out;
@@ -27,8 +29,10 @@ const QString& corpus() {
 
 QStringList names() {
   QStringList out;
-  const QStringList stems{u"Élodie"_qs, u"elodie"_qs, u"Øyvind"_qs, u"JOSÉ"_qs, u"jose\u0301"_qs, u"Ｍａｒｙ"_qs};
-  for (int i = 0; out.size() < 20'000; ++i) out.append(stems[i % stems.size()] + QString::number(i));
+  const QStringList stems{u"Élodie"_qs, u"elodie"_qs,     u"Øyvind"_qs,
+                          u"JOSÉ"_qs,   u"jose\u0301"_qs, u"Ｍａｒｙ"_qs};
+  for (int i = 0; out.size() < 20'000; ++i)
+    out.append(stems[i % stems.size()] + QString::number(i));
   return out;
 }
 
@@ -50,7 +54,8 @@ void FoldedCompare(benchmark::State& state) {
   const basis::FoldOptions options = basis::FoldCase | basis::FoldDiacritics | basis::FoldWidth;
   for (auto _ : state) {
     int equal = 0;
-    for (qsizetype i = 1; i < list.size(); ++i) equal += basis::equalFolded(list[i - 1], list[i], options);
+    for (qsizetype i = 1; i < list.size(); ++i)
+      equal += basis::equalFolded(list[i - 1], list[i], options);
     benchmark::DoNotOptimize(equal);
   }
   state.SetItemsProcessed(state.iterations() * (list.size() - 1));
@@ -73,7 +78,8 @@ void CaseInsensitiveCompareBaseline(benchmark::State& state) {
   const QStringList list = names();
   for (auto _ : state) {
     int equal = 0;
-    for (qsizetype i = 1; i < list.size(); ++i) equal += list[i - 1].compare(list[i], Qt::CaseInsensitive) == 0;
+    for (qsizetype i = 1; i < list.size(); ++i)
+      equal += list[i - 1].compare(list[i], Qt::CaseInsensitive) == 0;
     benchmark::DoNotOptimize(equal);
   }
   state.SetItemsProcessed(state.iterations() * (list.size() - 1));

@@ -9,7 +9,7 @@
 
 namespace {
 
-const basis::Date kDate(731340429.123);  // 2024-03-05T14:07:09.123Z
+const basis::Date kDate(731340429.123); // 2024-03-05T14:07:09.123Z
 
 void BM_IsoFormatShared(benchmark::State& state) {
   const basis::ISO8601DateFormatter formatter(0xF73);
@@ -33,15 +33,17 @@ BENCHMARK(BM_IsoParseFormatterPerCall);
 void BM_CalendarComponents(benchmark::State& state) {
   basis::Calendar calendar;
   calendar.setTimeZone(*basis::TimeZone::withIdentifier(QStringLiteral("America/New_York")));
-  const basis::CalendarUnits units = {basis::CalendarUnit::year, basis::CalendarUnit::month, basis::CalendarUnit::day,
-                                      basis::CalendarUnit::hour, basis::CalendarUnit::minute, basis::CalendarUnit::second};
+  const basis::CalendarUnits units = {basis::CalendarUnit::year,   basis::CalendarUnit::month,
+                                      basis::CalendarUnit::day,    basis::CalendarUnit::hour,
+                                      basis::CalendarUnit::minute, basis::CalendarUnit::second};
   for (auto _ : state) benchmark::DoNotOptimize(calendar.components(units, kDate));
 }
 BENCHMARK(BM_CalendarComponents);
 
 void BM_CalendarAddMonth(benchmark::State& state) {
   basis::Calendar calendar;
-  for (auto _ : state) benchmark::DoNotOptimize(calendar.dateByAdding(basis::CalendarUnit::month, 1, kDate));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(calendar.dateByAdding(basis::CalendarUnit::month, 1, kDate));
 }
 BENCHMARK(BM_CalendarAddMonth);
 

@@ -20,7 +20,8 @@ const basis::Value& book() {
       c.insert(QStringLiteral("id"), i);
       c.insert(QStringLiteral("score"), i * 0.25);
       c.insert(QStringLiteral("vip"), i % 7 == 0);
-      c.insert(QStringLiteral("emails"), basis::Value::Array{QStringLiteral("z%1@example.com").arg(i), "office@example.com"});
+      c.insert(QStringLiteral("emails"),
+               basis::Value::Array{QStringLiteral("z%1@example.com").arg(i), "office@example.com"});
       contacts.append(c);
     }
     basis::Value top;
@@ -31,7 +32,8 @@ const basis::Value& book() {
 }
 
 void BM_BinaryPlistWrite(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(basis::writePropertyList(book(), basis::PropertyListFormat::Binary));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(basis::writePropertyList(book(), basis::PropertyListFormat::Binary));
 }
 BENCHMARK(BM_BinaryPlistWrite);
 
@@ -43,7 +45,8 @@ void BM_BinaryPlistRead(benchmark::State& state) {
 BENCHMARK(BM_BinaryPlistRead);
 
 void BM_XmlPlistWrite(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(basis::writePropertyList(book(), basis::PropertyListFormat::Xml));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(basis::writePropertyList(book(), basis::PropertyListFormat::Xml));
 }
 BENCHMARK(BM_XmlPlistWrite);
 

@@ -29,9 +29,11 @@ struct Counter {
 };
 
 void run(benchmark::State& state, int inFlight) {
-  net::LoopbackServer server([](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hello"); });
+  net::LoopbackServer server(
+      [](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hello"); });
   const net::URLRequest request(*basis::Url::fromString(server.url(QStringLiteral("/x"))));
-  net::URLSession session({}, std::make_shared<net::URLSessionDelegate>(), basis::DispatchQueue(QStringLiteral("bench.net")));
+  net::URLSession session({}, std::make_shared<net::URLSessionDelegate>(),
+                          basis::DispatchQueue(QStringLiteral("bench.net")));
   for (auto _ : state) {
     Counter counter;
     int started = 0;
@@ -63,7 +65,8 @@ void run(benchmark::State& state, int inFlight) {
 }
 
 void runCurl(benchmark::State& state, bool parallel) {
-  net::LoopbackServer server([](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hello"); });
+  net::LoopbackServer server(
+      [](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hello"); });
   QTemporaryDir dir;
   const QString config = dir.filePath(QStringLiteral("urls.txt"));
   {
@@ -73,7 +76,9 @@ void runCurl(benchmark::State& state, bool parallel) {
     for (int i = 0; i < kRequests; ++i) f.write("url = \"" + url + "\"\noutput = \"/dev/null\"\n");
   }
   QStringList args{QStringLiteral("-s"), QStringLiteral("--config"), config};
-  if (parallel) args << QStringLiteral("--parallel") << QStringLiteral("--parallel-max") << QStringLiteral("16");
+  if (parallel)
+    args << QStringLiteral("--parallel") << QStringLiteral("--parallel-max")
+         << QStringLiteral("16");
   for (auto _ : state) {
     QProcess curl;
     curl.start(QStringLiteral("curl"), args);
@@ -85,10 +90,18 @@ void runCurl(benchmark::State& state, bool parallel) {
   state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
-void BM_Get1000Sequential(benchmark::State& state) { run(state, 1); }
-void BM_CurlProgram1000Sequential(benchmark::State& state) { runCurl(state, false); }
-void BM_CurlProgram1000With16InFlight(benchmark::State& state) { runCurl(state, true); }
-void BM_Get1000With16InFlight(benchmark::State& state) { run(state, 16); }
+void BM_Get1000Sequential(benchmark::State& state) {
+  run(state, 1);
+}
+void BM_CurlProgram1000Sequential(benchmark::State& state) {
+  runCurl(state, false);
+}
+void BM_CurlProgram1000With16InFlight(benchmark::State& state) {
+  runCurl(state, true);
+}
+void BM_Get1000With16InFlight(benchmark::State& state) {
+  run(state, 16);
+}
 
 } // namespace
 

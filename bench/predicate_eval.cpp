@@ -25,7 +25,8 @@ public:
     undefinedKey(key);
   }
   const QString& text(size_t i) const { return texts_[i]; }
-  static constexpr std::array<const char*, 5> kKeys{"firstName", "lastName", "organization", "note", "email"};
+  static constexpr std::array<const char*, 5> kKeys{"firstName", "lastName", "organization", "note",
+                                                    "email"};
 
 private:
   std::array<QString, 5> texts_;
@@ -33,7 +34,8 @@ private:
 
 const QList<basis::KeyValue>& rows() {
   static const QList<basis::KeyValue> list = [] {
-    const QStringList first{u"Zoë"_qs, u"Élodie"_qs, u"Jürgen"_qs, u"Ann"_qs, u"Søren"_qs, u"José"_qs};
+    const QStringList first{u"Zoë"_qs, u"Élodie"_qs, u"Jürgen"_qs,
+                            u"Ann"_qs, u"Søren"_qs,  u"José"_qs};
     const QStringList last{u"Ångström"_qs, u"Müller"_qs, u"O'Brien"_qs, u"Nguyễn"_qs, u"Smith"_qs};
     const QStringList org{u"ACME Corp"_qs, u"Société Générale"_qs, u"Umbrella"_qs, u""_qs};
     QList<basis::KeyValue> out;
@@ -42,7 +44,8 @@ const QList<basis::KeyValue>& rows() {
       out.append(basis::KeyValue(basis::KeyValueObject(std::make_shared<Row>(std::array<QString, 5>{
           first[i % first.size()] + n, last[i % last.size()], org[i % org.size()],
           QStringLiteral("met at the conference, follow up ") + n,
-          first[i % first.size()].toLower() + QLatin1Char('.') + n + QStringLiteral("@example.com")}))));
+          first[i % first.size()].toLower() + QLatin1Char('.') + n +
+              QStringLiteral("@example.com")}))));
     }
     return out;
   }();
@@ -50,13 +53,15 @@ const QList<basis::KeyValue>& rows() {
 }
 
 // Matches about one row in six: the needle "angstrom" hits every fifth last name.
-const QString kNeedles[5] = {u"ZZTOP"_qs, u"ANGSTRÖM"_qs, u"générale x"_qs, u"quarterly"_qs, u"@nowhere"_qs};
+const QString kNeedles[5] = {u"ZZTOP"_qs, u"ANGSTRÖM"_qs, u"générale x"_qs, u"quarterly"_qs,
+                             u"@nowhere"_qs};
 
 void PredicateOrOfFiveContains(benchmark::State& state) {
   const auto predicate = predicate::Predicate::withFormat(
-      "%K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@",
-      {"firstName", kNeedles[0], "lastName", kNeedles[1], "organization", kNeedles[2], "note", kNeedles[3], "email",
-       kNeedles[4]});
+      "%K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K CONTAINS[cd] %@ OR %K "
+      "CONTAINS[cd] %@",
+      {"firstName", kNeedles[0], "lastName", kNeedles[1], "organization", kNeedles[2], "note",
+       kNeedles[3], "email", kNeedles[4]});
   const QList<basis::KeyValue>& list = rows();
   for (auto _ : state) {
     qsizetype matches = 0;

@@ -49,7 +49,8 @@ store::ModelPtr model() {
 }
 
 store::ManagedObjectContextPtr contextOn(const store::PersistentStorePtr& s) {
-  return store::ManagedObjectContext::make(store::ManagedObjectContext::ConcurrencyType::MainQueue, s);
+  return store::ManagedObjectContext::make(store::ManagedObjectContext::ConcurrencyType::MainQueue,
+                                           s);
 }
 
 void fillStore(const store::PersistentStorePtr& s) {
@@ -70,9 +71,11 @@ void fillStore(const store::PersistentStorePtr& s) {
 sqlite3* openRaw(const QString& path) {
   sqlite3* db = nullptr;
   sqlite3_open(path.toUtf8().constData(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+               nullptr);
   sqlite3_exec(db,
-               "CREATE TABLE IF NOT EXISTS ZITEM (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZNAME TEXT, "
+               "CREATE TABLE IF NOT EXISTS ZITEM (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT "
+               "INTEGER, ZNAME TEXT, "
                "ZNUMBER INTEGER, ZSCORE REAL);"
                "CREATE INDEX IF NOT EXISTS ZITEM_ZNUMBER ON ZITEM (ZNUMBER);",
                nullptr, nullptr, nullptr);
@@ -84,20 +87,29 @@ sqlite3* openRaw(const QString& path) {
 void fillRaw(sqlite3* db, bool history = false) {
   if (history) {
     sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, ZTIMESTAMP REAL, "
+                 "CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY "
+                 "AUTOINCREMENT, ZTIMESTAMP REAL, "
                  "ZAUTHOR TEXT, ZCONTEXTNAME TEXT);"
-                 "CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, ZTRANSACTION INTEGER, ZCHANGETYPE INTEGER, "
+                 "CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, "
+                 "ZTRANSACTION INTEGER, ZCHANGETYPE INTEGER, "
                  "ZENTITY TEXT, ZENTITYPK INTEGER, ZCOLUMNS TEXT);"
-                 "CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE (ZTRANSACTION);",
+                 "CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE "
+                 "(ZTRANSACTION);",
                  nullptr, nullptr, nullptr);
   }
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO ZITEM (Z_PK, Z_ENT, Z_OPT, ZNAME, ZNUMBER, ZSCORE) VALUES (?, 1, 1, ?, ?, ?)", -1, &st, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "INSERT INTO ZITEM (Z_PK, Z_ENT, Z_OPT, ZNAME, ZNUMBER, ZSCORE) VALUES (?, 1, 1, ?, ?, ?)",
+      -1, &st, nullptr);
   sqlite3_stmt* change = nullptr;
   if (history) {
-    sqlite3_exec(db, "INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP) VALUES (0)", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) VALUES (?, 0, ?, ?, NULL)",
+    sqlite3_exec(db, "INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP) VALUES (0)", nullptr, nullptr,
+                 nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, "
+                       "ZENTITYPK, ZCOLUMNS) VALUES (?, 0, ?, ?, NULL)",
                        -1, &change, nullptr);
   }
   const long long transaction = sqlite3_last_insert_rowid(db);
@@ -135,7 +147,8 @@ std::vector<Row> readRows(sqlite3_stmt* st) {
   std::vector<Row> rows;
   while (sqlite3_step(st) == SQLITE_ROW) {
     rows.push_back({sqlite3_column_int64(st, 0),
-                    QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, 1)), sqlite3_column_bytes16(st, 1) / 2),
+                    QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, 1)),
+                            sqlite3_column_bytes16(st, 1) / 2),
                     sqlite3_column_int64(st, 2), sqlite3_column_double(st, 3)});
   }
   sqlite3_reset(st);
@@ -167,7 +180,12 @@ void BM_RawInsert(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_RawInsert)->ArgName("history")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawInsert)
+    ->ArgName("history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_StoreFetchByIndexedAttribute(benchmark::State& state) {
   static store::PersistentStorePtr s = [] {
@@ -179,7 +197,9 @@ void BM_StoreFetchByIndexedAttribute(benchmark::State& state) {
   size_t found = 0;
   for (auto _ : state) {
     store::ManagedObjectContextPtr c = contextOn(s);
-    found += c->fetch(store::FetchRequest(QStringLiteral("Item")).where(QStringLiteral("number"), (k++ * 37) % 1000)).size();
+    found += c->fetch(store::FetchRequest(QStringLiteral("Item"))
+                          .where(QStringLiteral("number"), (k++ * 37) % 1000))
+                 .size();
   }
   benchmark::DoNotOptimize(found);
 }
@@ -192,7 +212,8 @@ void BM_RawFetchByIndexedAttribute(benchmark::State& state) {
     return d;
   }();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT Z_PK, ZNAME, ZNUMBER, ZSCORE FROM ZITEM WHERE ZNUMBER = ?", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT Z_PK, ZNAME, ZNUMBER, ZSCORE FROM ZITEM WHERE ZNUMBER = ?", -1,
+                     &st, nullptr);
   int k = 0;
   size_t found = 0;
   for (auto _ : state) {
@@ -227,7 +248,8 @@ void BM_RawFetchAllSorted(benchmark::State& state) {
     return d;
   }();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT Z_PK, ZNAME, ZNUMBER, ZSCORE FROM ZITEM ORDER BY ZNAME", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT Z_PK, ZNAME, ZNUMBER, ZSCORE FROM ZITEM ORDER BY ZNAME", -1, &st,
+                     nullptr);
   for (auto _ : state) {
     benchmark::DoNotOptimize(readRows(st).size());
   }

@@ -1,7 +1,6 @@
 #include "CalendarDateFixture.h"
 #include "DXCalendarDate/DXCalendarDate.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace zentact;
@@ -23,7 +22,8 @@ TEST_F(CalendarDateArithmeticTest, AdditionClampsAndKeepsWallClock) {
   EXPECT_EQ(after.hourOfDay(), 9);
   EXPECT_EQ(after.timeIntervalSinceDate(before), 23 * 3600);
   EXPECT_EQ(before.dateByAddingWeeks(1).dayOfMonth(), 16);
-  EXPECT_EQ(before.dateByAddingYears(1, 1, 0, 1, 1, 1, 0).description(), QStringLiteral("2025-04-10 10:01:00 -0400"));
+  EXPECT_EQ(before.dateByAddingYears(1, 1, 0, 1, 1, 1, 0).description(),
+            QStringLiteral("2025-04-10 10:01:00 -0400"));
 }
 
 TEST_F(CalendarDateArithmeticTest, DifferencesAndDistances) {
@@ -34,7 +34,7 @@ TEST_F(CalendarDateArithmeticTest, DifferencesAndDistances) {
   EXPECT_EQ(days, 795);
   end.years(&years, nullptr, &days, nullptr, nullptr, nullptr, start);
   EXPECT_EQ(years, 2);
-  EXPECT_EQ(days, 65);  // 10 January 2024 to 15 March 2024
+  EXPECT_EQ(days, 65); // 10 January 2024 to 15 March 2024
 
   const DXCalendarDate ten(2024, 3, 5, 10, 0, 0, newYork);
   const DXCalendarDate halfPastTwelve(2024, 3, 5, 12, 30, 0, newYork);
@@ -53,8 +53,9 @@ TEST_F(CalendarDateArithmeticTest, DifferencesAndDistances) {
   EXPECT_TRUE(DXCalendarDate().isDateToday());
 
   // Local midnights of zones far apart: consecutive dates can be 0 days apart.
-  const DXCalendarDate tokyo(2024, 3, 6, 8, 0, 0, zone("Asia/Tokyo"));  // midnight 5 March 15:00 UTC
-  const DXCalendarDate honolulu(2024, 3, 5, 8, 0, 0, zone("Pacific/Honolulu"));  // midnight 5 March 10:00 UTC
+  const DXCalendarDate tokyo(2024, 3, 6, 8, 0, 0, zone("Asia/Tokyo")); // midnight 5 March 15:00 UTC
+  const DXCalendarDate honolulu(2024, 3, 5, 8, 0, 0,
+                                zone("Pacific/Honolulu")); // midnight 5 March 10:00 UTC
   EXPECT_EQ(honolulu.daysTo(tokyo), 0);
   // A plain date is read in the receiver's zone.
   EXPECT_EQ(honolulu.daysTo(Date(kMarch5 + 86400)), 1);
@@ -66,7 +67,7 @@ TEST_F(CalendarDateArithmeticTest, DayCountersAndWeekdays) {
     int year, month, day, hour;
     long long expected;
   } rows[] = {
-      {2001, 1, 1, 9, 0},     // the reference day itself
+      {2001, 1, 1, 9, 0}, // the reference day itself
       {2001, 1, 2, 0, 1},
       {2000, 12, 31, 6, 0},   // after its midnight: less than a whole day back
       {2000, 12, 30, 12, -1}, // truncated toward zero
@@ -74,12 +75,13 @@ TEST_F(CalendarDateArithmeticTest, DayCountersAndWeekdays) {
   };
   for (const auto& row : rows) {
     const DXCalendarDate value(row.year, row.month, row.day, row.hour, 0, 0, utc);
-    EXPECT_EQ(value.dayOfCommonEra(), row.expected) << row.year << "-" << row.month << "-" << row.day;
+    EXPECT_EQ(value.dayOfCommonEra(), row.expected)
+        << row.year << "-" << row.month << "-" << row.day;
     EXPECT_EQ(value.dayOfCommonEra(), row.expected) << "second call (cached or recomputed)";
   }
   DXCalendarDate sunday(2024, 3, 3, 10, 0, 0, newYork);
   EXPECT_EQ(sunday.dayOfWeek(), 0);
-  sunday.setTimeZone(newYork, 1);  // Monday first
+  sunday.setTimeZone(newYork, 1); // Monday first
   EXPECT_EQ(sunday.dayOfWeek(), 0);
   EXPECT_EQ(DXCalendarDate(2024, 12, 31, 10, 0, 0, newYork).dayOfYear(), 366);
 }
@@ -91,10 +93,10 @@ TEST_F(CalendarDateArithmeticTest, TimeOfDay) {
     bool timeSet;
     double expected;
   } rows[] = {
-      {0, 0, 0, 0, false, 0},        // midnight has no time
-      {0, 0, 1, 0, true, 1},         // one second past it has
-      {12, 34, 56, 0, true, 45296},  // 0 means hour, minute and second
-      {12, 34, 56, 64, true, 2040},  // minutes alone
+      {0, 0, 0, 0, false, 0},       // midnight has no time
+      {0, 0, 1, 0, true, 1},        // one second past it has
+      {12, 34, 56, 0, true, 45296}, // 0 means hour, minute and second
+      {12, 34, 56, 64, true, 2040}, // minutes alone
       {12, 34, 56, 32 | 128, true, 43256},
   };
   for (const auto& row : rows) {
@@ -114,9 +116,11 @@ TEST_F(CalendarDateArithmeticTest, DayLevelValues) {
   EXPECT_FALSE(value.isEndOfDay());
   EXPECT_EQ(value.startOfDay().description(), QStringLiteral("2024-03-05 00:00:00 -0500"));
   EXPECT_EQ(value.dateOnly().stringRepresentation(), QStringLiteral("731332800:Universal"));
-  EXPECT_EQ(value.dateTimeWithoutSeconds().description(), QStringLiteral("2024-03-05 09:07:00 -0500"));
+  EXPECT_EQ(value.dateTimeWithoutSeconds().description(),
+            QStringLiteral("2024-03-05 09:07:00 -0500"));
   EXPECT_EQ(value.dateTimeWithoutNanoseconds().timeIntervalSinceReferenceDate(), kMarch5);
-  EXPECT_EQ(value.dateBySettingDay(1, 12, 2023).description(), QStringLiteral("2023-12-01 09:07:09 -0500"));
+  EXPECT_EQ(value.dateBySettingDay(1, 12, 2023).description(),
+            QStringLiteral("2023-12-01 09:07:09 -0500"));
   EXPECT_EQ(value.startOfHour().description(), QStringLiteral("2024-03-05 09:00:00 -0500"));
 }
 
@@ -126,7 +130,8 @@ TEST_F(CalendarDateArithmeticTest, ZoneSwitchingKeepsTheWallClock) {
   EXPECT_EQ(inBerlin.description(), QStringLiteral("2024-03-05 09:00:00 +0100"));
   EXPECT_EQ(nine.dateWithTimezoneSwitchedTo(zone("Europe/Berlin"), true).description(),
             QStringLiteral("2024-03-05 00:00:00 +0100"));
-  EXPECT_EQ(inBerlin.dateWithTimezoneReRootedToUTC().stringRepresentation(), QStringLiteral("731322000:Universal"));
+  EXPECT_EQ(inBerlin.dateWithTimezoneReRootedToUTC().stringRepresentation(),
+            QStringLiteral("731322000:Universal"));
   const DXCalendarDate floating = inBerlin.dateWithTimezoneReRootedToSystem();
   EXPECT_FALSE(floating.assignedTimeZone());
   EXPECT_EQ(floating.timeIntervalSinceReferenceDate(), nine.timeIntervalSinceReferenceDate());
@@ -138,7 +143,7 @@ TEST_F(CalendarDateArithmeticTest, ZoneSwitchingKeepsTheWallClock) {
   basis::Calendar utcCalendar;
   utcCalendar.setTimeZone(DXCalendarDate::universalTimezone());
   const DXCalendarDate inUtc = nine.calendarDateByApplyingComps(hourOnly, utcCalendar, false);
-  EXPECT_EQ(inUtc.description(), QStringLiteral("2024-03-05 12:00:00 -0500"));  // 17:00 UTC
+  EXPECT_EQ(inUtc.description(), QStringLiteral("2024-03-05 12:00:00 -0500")); // 17:00 UTC
   EXPECT_EQ(nine.calendarDateByApplyingComps(hourOnly, utcCalendar, true).description(),
             QStringLiteral("2024-03-05 17:00:00 -0500"));
 }
@@ -164,5 +169,6 @@ TEST_F(CalendarDateArithmeticTest, Conveniences) {
   EXPECT_EQ(DXCalendarDate(kMarch5, newYork).startOfWeekContainingDate(), sundayMidnight);
   DXCalendarDate mondayFirst(kMarch5, newYork);
   mondayFirst.setTimeZone(newYork, 1);
-  EXPECT_EQ(mondayFirst.startOfWeekContainingDate().description(), QStringLiteral("2024-03-04 00:00:00 -0500"));
+  EXPECT_EQ(mondayFirst.startOfWeekContainingDate().description(),
+            QStringLiteral("2024-03-04 00:00:00 -0500"));
 }

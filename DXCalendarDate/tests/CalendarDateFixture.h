@@ -10,7 +10,9 @@
 
 namespace zentact::testing {
 
-inline basis::TimeZone zone(const char* name) { return *basis::TimeZone::withIdentifier(QString::fromLatin1(name)); }
+inline basis::TimeZone zone(const char* name) {
+  return *basis::TimeZone::withIdentifier(QString::fromLatin1(name));
+}
 
 inline constexpr double kMarch5 = 731340429.0;
 

@@ -21,17 +21,19 @@ TEST_F(CalendarDateTest, TextFormRoundsAndNamesTheEffectiveZone) {
     double seconds;
     const char* expected;
   } rows[] = {
-      {0.4, "0:Universal"},        // rounds down
-      {0.6, "1:Universal"},        // rounds up
-      {-86400, "-86400:Universal"},  // before the reference date
-      {2.5, "2:Universal"},        // an exact half rounds as printf does (to even)
+      {0.4, "0:Universal"},         // rounds down
+      {0.6, "1:Universal"},         // rounds up
+      {-86400, "-86400:Universal"}, // before the reference date
+      {2.5, "2:Universal"},         // an exact half rounds as printf does (to even)
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(DXCalendarDate(row.seconds, TimeZoneUtil::universal()).stringRepresentation(), QLatin1String(row.expected))
+    EXPECT_EQ(DXCalendarDate(row.seconds, TimeZoneUtil::universal()).stringRepresentation(),
+              QLatin1String(row.expected))
         << row.seconds;
   }
   // A floating value is written with the default zone of the moment.
-  EXPECT_EQ(DXCalendarDate(12, std::nullopt).stringRepresentation(), QStringLiteral("12:America/New_York"));
+  EXPECT_EQ(DXCalendarDate(12, std::nullopt).stringRepresentation(),
+            QStringLiteral("12:America/New_York"));
 }
 
 TEST_F(CalendarDateTest, TextFormParsing) {
@@ -49,13 +51,15 @@ TEST_F(CalendarDateTest, TextFormParsing) {
   EXPECT_FALSE(DXCalendarDate::initWithStringRepresentation(QString()));
 
   // Lenient number reading: white space, sign, exponent, trailing junk.
-  const auto lenient = DXCalendarDate::initWithStringRepresentation(QStringLiteral("  -1.5e2xyz:Europe/Berlin"));
+  const auto lenient =
+      DXCalendarDate::initWithStringRepresentation(QStringLiteral("  -1.5e2xyz:Europe/Berlin"));
   ASSERT_TRUE(lenient);
   EXPECT_EQ(lenient->timeIntervalSinceReferenceDate(), -150);
   EXPECT_EQ(lenient->timeZone().identifier(), QStringLiteral("Europe/Berlin"));
 
   // An unknown zone leaves the reader's default zone.
-  const auto unknown = DXCalendarDate::initWithStringRepresentation(QStringLiteral("5:Mars/Olympus"));
+  const auto unknown =
+      DXCalendarDate::initWithStringRepresentation(QStringLiteral("5:Mars/Olympus"));
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->timeZone().identifier(), QStringLiteral("America/New_York"));
 
@@ -69,7 +73,8 @@ TEST_F(CalendarDateTest, TextFormParsing) {
   EXPECT_EQ(back->assignedTimeZone()->identifier(), QStringLiteral("America/New_York"));
 
   std::optional<QString> time, zoneName;
-  DXCalendarDate::getTimeString(&time, &zoneName, QStringLiteral("7:America/Argentina/Buenos_Aires"));
+  DXCalendarDate::getTimeString(&time, &zoneName,
+                                QStringLiteral("7:America/Argentina/Buenos_Aires"));
   EXPECT_EQ(time, QStringLiteral("7"));
   EXPECT_EQ(zoneName, QStringLiteral("America/Argentina/Buenos_Aires"));
   DXCalendarDate::getTimeString(&time, nullptr, QStringLiteral("no colon"));
@@ -85,31 +90,36 @@ TEST_F(CalendarDateTest, FloatingZonedAndDateOnlyForms) {
   TimeZone::setDefaultZone(zone("Europe/Berlin"));
   EXPECT_EQ(floating.timeZone().identifier(), QStringLiteral("Europe/Berlin"));
   floating.resetCache();
-  EXPECT_EQ(floating.hourOfDay(), 15);  // the same instant read in Berlin
+  EXPECT_EQ(floating.hourOfDay(), 15); // the same instant read in Berlin
   // startOfDay of a floating value is zoned in the default zone of the moment.
-  EXPECT_EQ(floating.startOfDay().assignedTimeZone()->identifier(), QStringLiteral("Europe/Berlin"));
+  EXPECT_EQ(floating.startOfDay().assignedTimeZone()->identifier(),
+            QStringLiteral("Europe/Berlin"));
   TimeZone::setDefaultZone(zone("America/New_York"));
 
   // Date-only: noon universal, whatever time and zone were given.
-  const DXCalendarDate dateOnly = DXCalendarDate::dateWithYear(2024, 3, 5, 23, 45, 10, true, zone("Asia/Tokyo"));
+  const DXCalendarDate dateOnly =
+      DXCalendarDate::dateWithYear(2024, 3, 5, 23, 45, 10, true, zone("Asia/Tokyo"));
   EXPECT_EQ(dateOnly.stringRepresentation(), QStringLiteral("731332800:Universal"));
   EXPECT_TRUE(dateOnly.isTimezoneUTC());
   // Without dateOnly and without a zone, the universal zone is assigned.
-  const DXCalendarDate universal = DXCalendarDate::dateWithYear(2024, 3, 5, 9, 0, 0, false, std::nullopt);
+  const DXCalendarDate universal =
+      DXCalendarDate::dateWithYear(2024, 3, 5, 9, 0, 0, false, std::nullopt);
   EXPECT_EQ(universal.assignedTimeZone()->identifier(), QStringLiteral("Universal"));
   EXPECT_EQ(universal.hourOfDay(), 9);
 
   // calendarDateWithDate drops the argument's zone; with a none zone it assigns universal.
   const DXCalendarDate tokyo(kMarch5, zone("Asia/Tokyo"));
-  EXPECT_EQ(DXCalendarDate::calendarDateWithDate(tokyo).timeZone().identifier(), QStringLiteral("America/New_York"));
+  EXPECT_EQ(DXCalendarDate::calendarDateWithDate(tokyo).timeZone().identifier(),
+            QStringLiteral("America/New_York"));
   EXPECT_EQ(DXCalendarDate::calendarDateWithDate(tokyo, std::nullopt).timeZone().identifier(),
             QStringLiteral("Universal"));
-  EXPECT_EQ(DXCalendarDate::calendarDateWithDate(std::nullopt).timeIntervalSinceReferenceDate(), kMarch5);
+  EXPECT_EQ(DXCalendarDate::calendarDateWithDate(std::nullopt).timeIntervalSinceReferenceDate(),
+            kMarch5);
 
   // dateWithTimeIntervalSince1970 with dateOnly: the day as seen in the zone.
-  const DXCalendarDate late = DXCalendarDate::dateWithTimeIntervalSince1970(kMarch5 + Date::kUnixOffset + 12 * 3600,
-                                                                           true, zone("Asia/Tokyo"));
-  EXPECT_EQ(late.dayOfMonth(), 6);  // 02:07 UTC on the 6th is 11:07 in Tokyo
+  const DXCalendarDate late = DXCalendarDate::dateWithTimeIntervalSince1970(
+      kMarch5 + Date::kUnixOffset + 12 * 3600, true, zone("Asia/Tokyo"));
+  EXPECT_EQ(late.dayOfMonth(), 6); // 02:07 UTC on the 6th is 11:07 in Tokyo
   EXPECT_EQ(late.hourOfDay(), 12);
   EXPECT_TRUE(late.isTimezoneUTC());
 
@@ -134,7 +144,8 @@ TEST_F(CalendarDateTest, EqualityIgnoresZonesUnlessAsked) {
   EXPECT_EQ(newYork.hash(), tokyo.hash());
   EXPECT_FALSE(newYork.isEqualToCalendarDateIncludingTimeZone(tokyo));
   // A fixed-offset zone matches a named one while their offsets agree.
-  EXPECT_TRUE(newYork.isEqualToCalendarDateIncludingTimeZone(DXCalendarDate(kMarch5, TimeZone::forSecondsFromGMT(-5 * 3600))));
+  EXPECT_TRUE(newYork.isEqualToCalendarDateIncludingTimeZone(
+      DXCalendarDate(kMarch5, TimeZone::forSecondsFromGMT(-5 * 3600))));
   const DXCalendarDate nan(std::numeric_limits<double>::quiet_NaN(), std::nullopt);
   EXPECT_FALSE(nan == nan);
   EXPECT_FALSE(nan < newYork);
@@ -162,8 +173,10 @@ TEST_F(CalendarDateTest, NonFiniteInstantsGiveUndefinedFields) {
 TEST_F(CalendarDateTest, DescriptionsInTheEffectiveZone) {
   const DXCalendarDate value(kMarch5, zone("Asia/Kolkata"));
   EXPECT_EQ(value.description(), QStringLiteral("2024-03-05 19:37:09 +0530"));
-  EXPECT_TRUE(value.debugDescription().contains(QStringLiteral("in GMT: 2024-03-05 14:07:09 +0000")));
-  EXPECT_TRUE(value.debugDescriptionInOneLine().startsWith(QStringLiteral("Time: 731340429.000000 (in GMT: ")));
+  EXPECT_TRUE(
+      value.debugDescription().contains(QStringLiteral("in GMT: 2024-03-05 14:07:09 +0000")));
+  EXPECT_TRUE(value.debugDescriptionInOneLine().startsWith(
+      QStringLiteral("Time: 731340429.000000 (in GMT: ")));
   EXPECT_TRUE(value.debugDescriptionInTimezone().endsWith(QStringLiteral("(1709647629.000000)")));
 }
 
@@ -172,8 +185,8 @@ TEST_F(CalendarDateTest, ArchivesAndKeyedCoding) {
   const auto original = std::make_shared<DXCalendarDate>(kMarch5, std::nullopt);
   basis::KeyedArchiver archiver;
   archiver.encodeObject(QStringLiteral("root"), original);
-  basis::KeyedUnarchiver unarchiver(archiver.encodedData(),
-                                    {QStringLiteral("DXCalendarDate"), QStringLiteral("NSTimeZone")});
+  basis::KeyedUnarchiver unarchiver(
+      archiver.encodedData(), {QStringLiteral("DXCalendarDate"), QStringLiteral("NSTimeZone")});
   const auto decoded = unarchiver.decodeObject<DXCalendarDate>(QStringLiteral("root"));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->timeIntervalSinceReferenceDate(), kMarch5);
@@ -199,18 +212,22 @@ TEST_F(CalendarDateTest, ArchivesAndKeyedCoding) {
   EXPECT_EQ(wrapperJson.dump(), R"({"calendarDate":731340429.0,"timeZone":"America/New_York"})");
   basis::Json noZone;
   basis::JsonEncoder noZoneEncoder(noZone);
-  EXPECT_THROW(noZoneEncoder.setValue(DXCalendarDateWrapper(Date(kMarch5), std::nullopt)), basis::CodingException);
+  EXPECT_THROW(noZoneEncoder.setValue(DXCalendarDateWrapper(Date(kMarch5), std::nullopt)),
+               basis::CodingException);
 
   // A wrapper without a zone holds its date in the universal zone.
   const DXCalendarDateWrapper wrapper(Date(kMarch5), std::nullopt);
   EXPECT_FALSE(wrapper.timeZone());
   EXPECT_TRUE(wrapper.calendarDate().isTimezoneUTC());
-  const auto wrapperPtr = std::make_shared<DXCalendarDateWrapper>(Date(kMarch5), zone("Europe/Paris"));
+  const auto wrapperPtr =
+      std::make_shared<DXCalendarDateWrapper>(Date(kMarch5), zone("Europe/Paris"));
   basis::KeyedArchiver wrapperArchiver;
   wrapperArchiver.encodeObject(QStringLiteral("root"), wrapperPtr);
-  basis::KeyedUnarchiver wrapperUnarchiver(wrapperArchiver.encodedData(),
-                                           {QStringLiteral("DXCalendarDateWrapper"), QStringLiteral("NSTimeZone")});
-  const auto decodedWrapper = wrapperUnarchiver.decodeObject<DXCalendarDateWrapper>(QStringLiteral("root"));
+  basis::KeyedUnarchiver wrapperUnarchiver(
+      wrapperArchiver.encodedData(),
+      {QStringLiteral("DXCalendarDateWrapper"), QStringLiteral("NSTimeZone")});
+  const auto decodedWrapper =
+      wrapperUnarchiver.decodeObject<DXCalendarDateWrapper>(QStringLiteral("root"));
   ASSERT_TRUE(decodedWrapper);
   EXPECT_EQ(decodedWrapper->timeZone()->identifier(), QStringLiteral("Europe/Paris"));
   EXPECT_EQ(decodedWrapper->calendarDate().timeIntervalSinceReferenceDate(), kMarch5);

@@ -33,21 +33,26 @@ TEST_F(TimeToEventTest, ClassificationOfEvents) {
   struct Row {
     const char* proves;
     int nowHour, nowMinute, nowSecond;
-    int startHour, endHour;  // -1: no end
+    int startHour, endHour; // -1: no end
     Style style;
     Type type;
     int dateToUseHour;
   };
   const Row rows[] = {
-      {"at the start: remaining minus elapsed is not below an hour", 9, 0, 0, 9, 10, Style::defaultStyle,
+      {"at the start: remaining minus elapsed is not below an hour", 9, 0, 0, 9, 10,
+       Style::defaultStyle, Type::dateInPast, 9},
+      {"one second in: the end takes over", 9, 0, 1, 9, 10, Style::defaultStyle, Type::endsInFuture,
+       10},
+      {"a long event half-way is shown by its start", 12, 0, 0, 9, 17, Style::defaultStyle,
        Type::dateInPast, 9},
-      {"one second in: the end takes over", 9, 0, 1, 9, 10, Style::defaultStyle, Type::endsInFuture, 10},
-      {"a long event half-way is shown by its start", 12, 0, 0, 9, 17, Style::defaultStyle, Type::dateInPast, 9},
       {"the short style shows its end", 12, 0, 0, 9, 17, Style::shortStyle, Type::endsInFuture, 17},
-      {"past the middle the end takes over", 12, 31, 0, 9, 17, Style::defaultStyle, Type::endsInFuture, 17},
-      {"after six hours the end takes over", 15, 0, 0, 9, 17, Style::defaultStyle, Type::endsInFuture, 17},
+      {"past the middle the end takes over", 12, 31, 0, 9, 17, Style::defaultStyle,
+       Type::endsInFuture, 17},
+      {"after six hours the end takes over", 15, 0, 0, 9, 17, Style::defaultStyle,
+       Type::endsInFuture, 17},
       {"ended", 18, 0, 0, 9, 17, Style::defaultStyle, Type::endedInPast, 17},
-      {"ended, under the past-or-future style", 18, 0, 0, 9, 17, Style::futureOrPastDateStyle, Type::dateInPast, 17},
+      {"ended, under the past-or-future style", 18, 0, 0, 9, 17, Style::futureOrPastDateStyle,
+       Type::dateInPast, 17},
       {"no end, started", 10, 0, 0, 9, -1, Style::defaultStyle, Type::dateInPast, 9},
       {"not yet started", 8, 0, 0, 9, 10, Style::defaultStyle, Type::dateInFuture, 9},
   };

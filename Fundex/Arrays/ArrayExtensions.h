@@ -34,8 +34,7 @@ void prepend(C& array, T&& element) {
 template <class C>
 void safeSwap(C& array, qsizetype from, qsizetype to) {
   const auto count = static_cast<qsizetype>(std::size(array));
-  if (from == to || from < 0 || to < 0 || from >= count || to >= count)
-    return;
+  if (from == to || from < 0 || to < 0 || from >= count || to >= count) return;
   using std::swap;
   swap(array[from], array[to]);
 }
@@ -48,14 +47,14 @@ C sortedLike(const C& array, const Like& like, KeyFn key) {
   using Key = std::remove_cvref_t<std::ranges::range_value_t<Like>>;
   std::unordered_map<Key, qsizetype, Hash<Key>> position;
   qsizetype index = 0;
-  for (const auto& element : like)
-    position[element] = index++;
+  for (const auto& element : like) position[element] = index++;
   auto rank = [&](const auto& element) -> qsizetype {
     const auto found = position.find(key(element));
     return found == position.end() ? std::numeric_limits<qsizetype>::max() : found->second;
   };
   C sorted = array;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
   return sorted;
 }
 
@@ -68,12 +67,14 @@ C& removeAll(C& array, const ElementOf<C>& element) {
 
 // Removes every element that `others` contains; an empty `others` changes nothing.
 template <class C, std::ranges::input_range R>
-  requires std::same_as<std::ranges::range_value_t<R>, ElementOf<C>>
-C& removeAll(C& array, const R& others) {
-  if (std::ranges::empty(others))
-    return array;
+requires std::same_as<std::ranges::range_value_t<R>, ElementOf<C>> C& removeAll(C& array,
+                                                                                const R& others) {
+  if (std::ranges::empty(others)) return array;
   array.erase(std::remove_if(array.begin(), array.end(),
-                             [&](const auto& element) { return std::ranges::find(others, element) != std::ranges::end(others); }),
+                             [&](const auto& element) {
+                               return std::ranges::find(others, element) !=
+                                      std::ranges::end(others);
+                             }),
               array.end());
   return array;
 }
@@ -106,8 +107,7 @@ C withoutDuplicates(const C& array, KeyFn key) {
   if constexpr (Hashable<Key>) {
     std::unordered_set<Key, Hash<Key>> seen;
     for (const auto& element : array)
-      if (seen.insert(key(element)).second)
-        kept.push_back(element);
+      if (seen.insert(key(element)).second) kept.push_back(element);
   } else {
     std::vector<Key> seen;
     for (const auto& element : array) {
@@ -128,8 +128,7 @@ C withoutDuplicates(const C& array, KeyFn key) {
 template <class C>
 void move(C& array, qsizetype from, qsizetype to) {
   const auto count = static_cast<qsizetype>(std::size(array));
-  if (from < 0 || from >= count || to < 0 || to >= count || from == to)
-    return;
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
   if (to < from) {
     std::rotate(array.begin() + to, array.begin() + from, array.begin() + from + 1);
   } else if (to == from + 1) {
@@ -147,8 +146,7 @@ void move(C& array, qsizetype from, qsizetype to) {
 template <class C>
 void moveObject(C& array, qsizetype fromIndex, qsizetype toIndex) {
   const auto count = static_cast<qsizetype>(std::size(array));
-  if (fromIndex == toIndex || fromIndex < 0 || fromIndex >= count || toIndex < 0)
-    return;
+  if (fromIndex == toIndex || fromIndex < 0 || fromIndex >= count || toIndex < 0) return;
   auto object = std::move(array[fromIndex]);
   array.erase(array.begin() + fromIndex);
   const auto remaining = count - 1;

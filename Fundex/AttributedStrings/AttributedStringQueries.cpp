@@ -14,20 +14,25 @@ namespace {
 using basis::AttributedString;
 using basis::TextRange;
 
-TextRange resolved(const AttributedString& text, std::optional<TextRange> range) { return range.value_or(text.fullRange()); }
+TextRange resolved(const AttributedString& text, std::optional<TextRange> range) {
+  return range.value_or(text.fullRange());
+}
 
 bool startsInside(const AttributedString& text, TextRange range) {
   return range.location >= 0 && range.location < text.length();
 }
 
-bool fits(const AttributedString& text, TextRange range) { return startsInside(text, range) && range.isWithin(text.length()); }
+bool fits(const AttributedString& text, TextRange range) {
+  return startsInside(text, range) && range.isWithin(text.length());
+}
 
 // The first value of the attribute in the range, run by run, that converts and passes
 // the test; none when the range does not fit the text.
 template <typename T>
-std::optional<T> firstAttributeValue(const AttributedString& text, const QString& name, TextRange range,
-                                     const std::function<std::optional<T>(const basis::Value&)>& convert,
-                                     const std::function<bool(const T&)>& test = [](const T&) { return true; }) {
+std::optional<T> firstAttributeValue(
+    const AttributedString& text, const QString& name, TextRange range,
+    const std::function<std::optional<T>(const basis::Value&)>& convert,
+    const std::function<bool(const T&)>& test = [](const T&) { return true; }) {
   if (!fits(text, range)) return std::nullopt;
   std::optional<T> found;
   text.enumerateAttribute(
@@ -44,7 +49,9 @@ std::optional<T> firstAttributeValue(const AttributedString& text, const QString
   return found;
 }
 
-std::optional<int> styleFromValue(const basis::Value& value) { return value.toInt(); }
+std::optional<int> styleFromValue(const basis::Value& value) {
+  return value.toInt();
+}
 
 QString traitName(const QFont& font, const QString& fallbackFamily) {
   const QString family = font.family().isEmpty() ? fallbackFamily : font.family();
@@ -69,7 +76,9 @@ bool containsNull(const basis::Value& value) {
 
 } // namespace
 
-TextRange textRange(const AttributedString& text) { return text.fullRange(); }
+TextRange textRange(const AttributedString& text) {
+  return text.fullRange();
+}
 
 TextRange selectionSafeRange(const AttributedString& text, TextRange range) {
   const qsizetype length = text.length();
@@ -80,26 +89,29 @@ TextRange selectionSafeRange(const AttributedString& text, TextRange range) {
 }
 
 std::optional<TextAlignment> getTextAlignment(const AttributedString& text) {
-  const auto style = firstAttributeValue<ParagraphStyle>(text, kParagraphStyleAttribute, text.fullRange(),
-                                                         &paragraphStyleFromValue);
+  const auto style = firstAttributeValue<ParagraphStyle>(
+      text, kParagraphStyleAttribute, text.fullRange(), &paragraphStyleFromValue);
   if (!style) return std::nullopt;
   return style->alignment;
 }
 
 std::optional<QString> getFontName(const AttributedString& text, std::optional<TextRange> range) {
-  const auto font = firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
+  const auto font =
+      firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
   if (!font) return std::nullopt;
   return fonts::fontName(*font);
 }
 
 std::optional<double> getFontSize(const AttributedString& text, std::optional<TextRange> range) {
-  const auto font = firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
+  const auto font =
+      firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
   if (!font) return std::nullopt;
   return font->pointSizeF();
 }
 
 QString getFontTraits(const AttributedString& text, std::optional<TextRange> range) {
-  const auto font = firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
+  const auto font =
+      firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue);
   return font ? traitName(*font, QString()) : defaultRegularFontTrait();
 }
 
@@ -108,12 +120,14 @@ QString defaultRegularFontTrait() {
 }
 
 std::optional<QColor> getTextColor(const AttributedString& text, std::optional<TextRange> range) {
-  return firstAttributeValue<QColor>(text, kForegroundColorAttribute, resolved(text, range), &colorFromValue);
+  return firstAttributeValue<QColor>(text, kForegroundColorAttribute, resolved(text, range),
+                                     &colorFromValue);
 }
 
 bool isTextBold(const AttributedString& text, std::optional<TextRange> range) {
-  return firstAttributeValue<QFont>(text, kFontAttribute, resolved(text, range), &fontFromValue,
-                                    [](const QFont& font) { return font.weight() >= QFont::DemiBold; })
+  return firstAttributeValue<QFont>(
+             text, kFontAttribute, resolved(text, range), &fontFromValue,
+             [](const QFont& font) { return font.weight() >= QFont::DemiBold; })
       .has_value();
 }
 
@@ -124,28 +138,29 @@ bool isTextItalic(const AttributedString& text, std::optional<TextRange> range) 
 }
 
 bool isTextUnderline(const AttributedString& text, std::optional<TextRange> range) {
-  return firstAttributeValue<int>(text, kUnderlineStyleAttribute, resolved(text, range), &styleFromValue,
-                                  [](const int& style) { return style != 0; })
+  return firstAttributeValue<int>(text, kUnderlineStyleAttribute, resolved(text, range),
+                                  &styleFromValue, [](const int& style) { return style != 0; })
       .has_value();
 }
 
 bool isTextStrikethrough(const AttributedString& text, std::optional<TextRange> range) {
-  return firstAttributeValue<int>(text, kStrikethroughStyleAttribute, resolved(text, range), &styleFromValue,
-                                  [](const int& style) { return style != 0; })
+  return firstAttributeValue<int>(text, kStrikethroughStyleAttribute, resolved(text, range),
+                                  &styleFromValue, [](const int& style) { return style != 0; })
       .has_value();
 }
 
 bool isFullyEncodable(const AttributedString& text) {
   bool encodable = true;
-  text.enumerateAttributes(text.fullRange(), [&](const AttributedString::Attributes& attributes, TextRange, bool& stop) {
-    for (const auto& value : attributes) {
-      if (containsNull(value)) {
-        encodable = false;
-        stop = true;
-        return;
-      }
-    }
-  });
+  text.enumerateAttributes(
+      text.fullRange(), [&](const AttributedString::Attributes& attributes, TextRange, bool& stop) {
+        for (const auto& value : attributes) {
+          if (containsNull(value)) {
+            encodable = false;
+            stop = true;
+            return;
+          }
+        }
+      });
   return encodable;
 }
 
@@ -158,6 +173,8 @@ double width(const AttributedString& text, double /*containerHeight*/) {
   return std::ceil(measuredSize(text).width());
 }
 
-QSizeF getSize(const AttributedString& text) { return measuredSize(text); }
+QSizeF getSize(const AttributedString& text) {
+  return measuredSize(text);
+}
 
 } // namespace zentact::attributed

@@ -26,20 +26,26 @@ basis::TextRange selectionSafeRange(const basis::AttributedString& text, basis::
 // The alignment of the first paragraph style; none for an empty text or without one.
 std::optional<TextAlignment> getTextAlignment(const basis::AttributedString& text);
 // The name (stored form) of the first font in the range.
-std::optional<QString> getFontName(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
-std::optional<double> getFontSize(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
+std::optional<QString> getFontName(const basis::AttributedString& text,
+                                   std::optional<basis::TextRange> range = {});
+std::optional<double> getFontSize(const basis::AttributedString& text,
+                                  std::optional<basis::TextRange> range = {});
 // The family-and-face name of the first font in the range, or of the system font when
 // the range holds none or does not fit: always a name.
-QString getFontTraits(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
+QString getFontTraits(const basis::AttributedString& text,
+                      std::optional<basis::TextRange> range = {});
 // The family-and-face name of the system font at the system font size.
 QString defaultRegularFontTrait();
-std::optional<QColor> getTextColor(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
+std::optional<QColor> getTextColor(const basis::AttributedString& text,
+                                   std::optional<basis::TextRange> range = {});
 // Whether some font in the range is bold (semibold and heavier).
 bool isTextBold(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
 bool isTextItalic(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
 // Whether some underline style in the range is not 0.
-bool isTextUnderline(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
-bool isTextStrikethrough(const basis::AttributedString& text, std::optional<basis::TextRange> range = {});
+bool isTextUnderline(const basis::AttributedString& text,
+                     std::optional<basis::TextRange> range = {});
+bool isTextStrikethrough(const basis::AttributedString& text,
+                         std::optional<basis::TextRange> range = {});
 // Whether every attribute value can be archived (property lists hold no null values).
 bool isFullyEncodable(const basis::AttributedString& text);
 // Height needed at the width, raised to a whole number.

@@ -12,15 +12,17 @@
 namespace zentact::attributed {
 namespace {
 
-basis::AttributedString withAttribute(const QString& text, const QString& name, const basis::Value& value) {
+basis::AttributedString withAttribute(const QString& text, const QString& name,
+                                      const basis::Value& value) {
   return basis::AttributedString(text, basis::AttributedString::Attributes{{name, value}});
 }
 
 } // namespace
 
 basis::AttributedString bold(const QString& text) {
-  return withAttribute(text, kFontAttribute,
-                       fontValue(fonts::systemFont(fonts::systemFontSize(), fonts::SystemFontWeight::bold)));
+  return withAttribute(
+      text, kFontAttribute,
+      fontValue(fonts::systemFont(fonts::systemFontSize(), fonts::SystemFontWeight::bold)));
 }
 
 basis::AttributedString underline(const QString& text) {
@@ -54,13 +56,16 @@ basis::AttributedString toBulletedAttributedString(const QStringList& items, con
     style.lineHeightMultiple = 0;
   }
   const QColor color = textColor.value_or(QGuiApplication::palette().color(QPalette::WindowText));
-  return basis::AttributedString(lines.join(lineSeparator),
-                                 basis::AttributedString::Attributes{{kFontAttribute, fontValue(font)},
-                                                                     {kForegroundColorAttribute, colorValue(color)},
-                                                                     {kParagraphStyleAttribute, paragraphStyleValue(style)}});
+  return basis::AttributedString(
+      lines.join(lineSeparator),
+      basis::AttributedString::Attributes{{kFontAttribute, fontValue(font)},
+                                          {kForegroundColorAttribute, colorValue(color)},
+                                          {kParagraphStyleAttribute, paragraphStyleValue(style)}});
 }
 
-double widthOfString(const QString& text, const QFont& font) { return measuredSize(text, font).width(); }
+double widthOfString(const QString& text, const QFont& font) {
+  return measuredSize(text, font).width();
+}
 
 double heightOfString(const QString& text, const QFont& font, double constrainedWidth) {
   return std::ceil(measuredSize(text, font, constrainedWidth).height());

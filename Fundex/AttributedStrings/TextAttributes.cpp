@@ -12,13 +12,16 @@ constexpr struct {
   TextAlignment alignment;
   const char* name;
 } kAlignments[] = {
-    {TextAlignment::natural, "natural"}, {TextAlignment::left, "left"},         {TextAlignment::right, "right"},
-    {TextAlignment::center, "center"},   {TextAlignment::justified, "justified"},
+    {TextAlignment::natural, "natural"},     {TextAlignment::left, "left"},
+    {TextAlignment::right, "right"},         {TextAlignment::center, "center"},
+    {TextAlignment::justified, "justified"},
 };
 
 } // namespace
 
-basis::Value fontValue(const QFont& font) { return fonts::stringRepresentation(font); }
+basis::Value fontValue(const QFont& font) {
+  return fonts::stringRepresentation(font);
+}
 
 std::optional<QFont> fontFromValue(const basis::Value& value) {
   const QString* text = value.stringIf();
@@ -26,7 +29,9 @@ std::optional<QFont> fontFromValue(const basis::Value& value) {
   return fonts::fontWithStringRepresentation(*text);
 }
 
-basis::Value colorValue(const QColor& color) { return color.name(QColor::HexArgb); }
+basis::Value colorValue(const QColor& color) {
+  return color.name(QColor::HexArgb);
+}
 
 std::optional<QColor> colorFromValue(const basis::Value& value) {
   const QString* text = value.stringIf();

@@ -52,7 +52,9 @@ struct ParagraphLayout {
   LineBreaking breaking = LineBreaking::words;
 };
 
-double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+double finiteOrZero(double value) {
+  return std::isfinite(value) ? value : 0;
+}
 double lengthIn(const basis::Value& style, const char* key) {
   return std::max(0.0, finiteOrZero(style[key].toDouble().value_or(0)));
 }
@@ -122,7 +124,8 @@ double styledLineHeight(double natural, const ParagraphLayout& paragraph) {
 }
 
 // Where a line of the paragraph starts, and the width it may fill from there.
-std::pair<double, double> lineExtent(const ParagraphLayout& paragraph, bool firstLine, double maxWidth) {
+std::pair<double, double> lineExtent(const ParagraphLayout& paragraph, bool firstLine,
+                                     double maxWidth) {
   const double indent = firstLine ? paragraph.firstLineHeadIndent : paragraph.headIndent;
   double end = std::min(maxWidth, kWidestLine);
   if (paragraph.tailIndent > 0) {
@@ -134,10 +137,12 @@ std::pair<double, double> lineExtent(const ParagraphLayout& paragraph, bool firs
 }
 
 // The font the formats set the character at position in.
-QFont fontAt(const QList<QTextLayout::FormatRange>& formats, qsizetype position, const QFont& fallback) {
+QFont fontAt(const QList<QTextLayout::FormatRange>& formats, qsizetype position,
+             const QFont& fallback) {
   QFont shownIn = fallback;
   for (const auto& range : formats) {
-    if (range.start <= position && position < range.start + range.length) shownIn = range.format.font();
+    if (range.start <= position && position < range.start + range.length)
+      shownIn = range.format.font();
   }
   return shownIn;
 }
@@ -145,16 +150,20 @@ QFont fontAt(const QList<QTextLayout::FormatRange>& formats, qsizetype position,
 // Lays out text[from, to), whose paragraphs all wrap the same way, and adds the room of
 // its lines to width and height. The last piece of the text ends in the empty line
 // after a final separator; the others end at their own separator.
-void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPiece, const QFont& font,
-                 const QList<QTextLayout::FormatRange>& formats, const std::vector<Attachment>& attachments,
+void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPiece,
+                 const QFont& font, const QList<QTextLayout::FormatRange>& formats,
+                 const std::vector<Attachment>& attachments,
                  std::vector<ParagraphLayout>::const_iterator paragraph,
-                 std::vector<ParagraphLayout>::const_iterator paragraphsEnd, double maxWidth, QSizeF& size) {
+                 std::vector<ParagraphLayout>::const_iterator paragraphsEnd, double maxWidth,
+                 QSizeF& size) {
   QString laid = oneParagraph(text.mid(from, to - from));
   QList<QTextLayout::FormatRange> pieceFormats;
   for (const auto& range : formats) {
     const qsizetype start = std::max<qsizetype>(range.start, from);
     const qsizetype end = std::min<qsizetype>(range.start + range.length, to);
-    if (start < end) pieceFormats.append({static_cast<int>(start - from), static_cast<int>(end - start), range.format});
+    if (start < end)
+      pieceFormats.append(
+          {static_cast<int>(start - from), static_cast<int>(end - start), range.format});
   }
   // The empty line after a final separator is in the layout's own font: make that the
   // font of the last character, as where typing would go on, and give the stretches
@@ -171,7 +180,8 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
         if (range.start > covered) pieceFormats.append({covered, range.start - covered, textFont});
         covered = std::max(covered, range.start + range.length);
       }
-      if (covered < laid.size()) pieceFormats.append({covered, static_cast<int>(laid.size()) - covered, textFont});
+      if (covered < laid.size())
+        pieceFormats.append({covered, static_cast<int>(laid.size()) - covered, textFont});
     }
   }
   std::vector<Attachment> pieceAttachments;
@@ -184,7 +194,8 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
     QTextCharFormat format;
     format.setFont(shownIn);
     format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    format.setFontLetterSpacing(attachment.size.width() - QFontMetricsF(shownIn).horizontalAdvance(kAttachmentStandIn));
+    format.setFontLetterSpacing(attachment.size.width() -
+                                QFontMetricsF(shownIn).horizontalAdvance(kAttachmentStandIn));
     pieceFormats.append({static_cast<int>(position), 1, format});
   }
 
@@ -192,14 +203,15 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
   layout.setFormats(pieceFormats);
   QTextOption option = layout.textOption();
   option.setWrapMode(paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
-                                                                      : QTextOption::WordWrap);
+                                                                     : QTextOption::WordWrap);
   layout.setTextOption(option);
   layout.beginLayout();
   double y = 0;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     const qsizetype start = from + line.textStart();
     if (!lastPiece && start >= to) break;
-    while (std::next(paragraph) != paragraphsEnd && std::next(paragraph)->start <= start) ++paragraph;
+    while (std::next(paragraph) != paragraphsEnd && std::next(paragraph)->start <= start)
+      ++paragraph;
     const auto [indent, available] = lineExtent(*paragraph, start == paragraph->start, maxWidth);
     line.setLeadingIncluded(true);
     // Qt keeps line widths in 26.6 fixed point: "unlimited" is the widest it can hold.
@@ -208,41 +220,48 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
     // An image stands on the baseline and raises the line when taller than its ascent.
     double imageHeight = 0;
     for (const Attachment& attachment : pieceAttachments) {
-      if (line.textStart() <= attachment.position && attachment.position < line.textStart() + line.textLength())
+      if (line.textStart() <= attachment.position &&
+          attachment.position < line.textStart() + line.textLength())
         imageHeight = std::max(imageHeight, attachment.size.height());
     }
-    const double height = styledLineHeight(line.height() + std::max(0.0, imageHeight - line.ascent()), *paragraph);
+    const double height =
+        styledLineHeight(line.height() + std::max(0.0, imageHeight - line.ascent()), *paragraph);
     y += height;
     const double textWidth = line.naturalTextWidth();
     size.rheight() += height;
-    size.rwidth() = std::max(size.width(),
-                             indent + (paragraph->breaking == LineBreaking::oneLine ? std::min(textWidth, available)
-                                                                                    : textWidth));
+    size.rwidth() = std::max(size.width(), indent + (paragraph->breaking == LineBreaking::oneLine
+                                                         ? std::min(textWidth, available)
+                                                         : textWidth));
   }
   layout.endLayout();
 }
 
-QSizeF layoutSize(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& formats,
+QSizeF layoutSize(const QString& text, const QFont& font,
+                  const QList<QTextLayout::FormatRange>& formats,
                   const std::vector<Attachment>& attachments,
                   const std::function<basis::Value(qsizetype)>& styleAt, double maxWidth) {
   if (text.isEmpty()) return QSizeF(0, 0);
   const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, styleAt);
   // QTextLayout wraps all its lines one way: paragraphs that wrap by characters and
   // those that do not are laid out in separate pieces, stacked.
-  const auto wrapsByCharacters = [](const ParagraphLayout& p) { return p.breaking == LineBreaking::characters; };
+  const auto wrapsByCharacters = [](const ParagraphLayout& p) {
+    return p.breaking == LineBreaking::characters;
+  };
   QSizeF size(0, 0);
   for (auto first = paragraphs.begin(); first != paragraphs.end();) {
     auto end = std::next(first);
     while (end != paragraphs.end() && wrapsByCharacters(*end) == wrapsByCharacters(*first)) ++end;
     const bool last = end == paragraphs.end();
-    layOutPiece(text, first->start, last ? text.size() : end->start, last, font, formats, attachments, first, end,
-                maxWidth, size);
+    layOutPiece(text, first->start, last ? text.size() : end->start, last, font, formats,
+                attachments, first, end, maxWidth, size);
     first = end;
   }
   return size;
 }
 
-basis::Value noStyle(qsizetype) { return {}; }
+basis::Value noStyle(qsizetype) {
+  return {};
+}
 
 bool sameFace(const QRawFont& a, const QRawFont& b) {
   return a.familyName() == b.familyName() && a.styleName() == b.styleName();
@@ -256,25 +275,31 @@ QSizeF measuredSize(const QString& text, const QFont& font, double maxWidth) {
 
 QSizeF measuredSize(const basis::AttributedString& text, double maxWidth) {
   QList<QTextLayout::FormatRange> formats;
-  text.enumerateAttribute(kFontAttribute, text.fullRange(), [&](const basis::Value& value, basis::TextRange range, bool&) {
-    if (const auto font = fontFromValue(value)) {
-      QTextCharFormat format;
-      format.setFont(*font);
-      formats.append({static_cast<int>(range.location), static_cast<int>(range.length), format});
-    }
-  });
+  text.enumerateAttribute(kFontAttribute, text.fullRange(),
+                          [&](const basis::Value& value, basis::TextRange range, bool&) {
+                            if (const auto font = fontFromValue(value)) {
+                              QTextCharFormat format;
+                              format.setFont(*font);
+                              formats.append({static_cast<int>(range.location),
+                                              static_cast<int>(range.length), format});
+                            }
+                          });
   std::vector<Attachment> attachments;
   text.enumerateAttribute(kAttachmentAttribute, text.fullRange(),
                           [&](const basis::Value& value, basis::TextRange range, bool&) {
                             const auto size = attachmentImageSize(value);
                             if (!size) return;
-                            for (qsizetype i = range.location; i < range.location + range.length; ++i) {
-                              if (text.string()[i] == kAttachmentCharacter) attachments.push_back({i, QSizeF(*size)});
+                            for (qsizetype i = range.location; i < range.location + range.length;
+                                 ++i) {
+                              if (text.string()[i] == kAttachmentCharacter)
+                                attachments.push_back({i, QSizeF(*size)});
                             }
                           });
-  const auto styleAt = [&](qsizetype index) { return text.attribute(kParagraphStyleAttribute, index); };
-  return layoutSize(text.string(), fonts::systemFont(fonts::defaultFontSize()), formats, attachments, styleAt,
-                    maxWidth);
+  const auto styleAt = [&](qsizetype index) {
+    return text.attribute(kParagraphStyleAttribute, index);
+  };
+  return layoutSize(text.string(), fonts::systemFont(fonts::defaultFontSize()), formats,
+                    attachments, styleAt, maxWidth);
 }
 
 QList<FontSpan> fontSpans(const QString& text, const QFont& font) {
@@ -282,12 +307,14 @@ QList<FontSpan> fontSpans(const QString& text, const QFont& font) {
   if (text.isEmpty()) return spans;
   QTextLayout layout(oneParagraph(text), font);
   layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(kWidestLine);
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    line.setLineWidth(kWidestLine);
   layout.endLayout();
   const QRawFont asked = QRawFont::fromFont(font);
   std::optional<QRawFont> current;
   for (qsizetype i = 0; i < text.size();) {
-    const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    const qsizetype length =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     std::optional<QRawFont> shownIn;
     for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(i), static_cast<int>(length))) {
       if (!run.glyphIndexes().isEmpty()) {

@@ -11,9 +11,13 @@ QString infoText(const basis::Bundle& bundle, const char* key) {
 
 } // namespace
 
-QString releaseVersionNumber(const basis::Bundle& bundle) { return infoText(bundle, "CFBundleShortVersionString"); }
+QString releaseVersionNumber(const basis::Bundle& bundle) {
+  return infoText(bundle, "CFBundleShortVersionString");
+}
 
-QString buildVersionNumber(const basis::Bundle& bundle) { return infoText(bundle, "CFBundleVersion"); }
+QString buildVersionNumber(const basis::Bundle& bundle) {
+  return infoText(bundle, "CFBundleVersion");
+}
 
 QString releaseVersionNumberPretty(const basis::Bundle& bundle) {
   const QString version = releaseVersionNumber(bundle);
@@ -22,11 +26,17 @@ QString releaseVersionNumberPretty(const basis::Bundle& bundle) {
   return u'v' + version;
 }
 
-QString applicationName(const basis::Bundle& mainBundle) { return infoText(mainBundle, "CFBundleName"); }
+QString applicationName(const basis::Bundle& mainBundle) {
+  return infoText(mainBundle, "CFBundleName");
+}
 
-QString applicationDisplayName(const basis::Bundle& mainBundle) { return infoText(mainBundle, "CFBundleDisplayName"); }
+QString applicationDisplayName(const basis::Bundle& mainBundle) {
+  return infoText(mainBundle, "CFBundleDisplayName");
+}
 
-QString applicationVersion(const basis::Bundle& mainBundle) { return releaseVersionNumber(mainBundle); }
+QString applicationVersion(const basis::Bundle& mainBundle) {
+  return releaseVersionNumber(mainBundle);
+}
 
 QString applicationBuild(const basis::Bundle& mainBundle) {
   QString build = buildVersionNumber(mainBundle);
@@ -35,10 +45,17 @@ QString applicationBuild(const basis::Bundle& mainBundle) {
   return build;
 }
 
-QString applicationVersionBuild(const basis::Bundle& mainBundle) { return applicationVersion(mainBundle) + QStringLiteral(" (") + applicationBuild(mainBundle) + u')'; }
+QString applicationVersionBuild(const basis::Bundle& mainBundle) {
+  return applicationVersion(mainBundle) + QStringLiteral(" (") + applicationBuild(mainBundle) +
+         u')';
+}
 
-QString applicationCopyright(const basis::Bundle& mainBundle) { return infoText(mainBundle, "NSHumanReadableCopyright"); }
+QString applicationCopyright(const basis::Bundle& mainBundle) {
+  return infoText(mainBundle, "NSHumanReadableCopyright");
+}
 
-QString applicationIconName(const basis::Bundle& mainBundle) { return infoText(mainBundle, "CFBundleIconName"); }
+QString applicationIconName(const basis::Bundle& mainBundle) {
+  return infoText(mainBundle, "CFBundleIconName");
+}
 
 } // namespace zentact::bundleinfo

@@ -4,7 +4,9 @@
 
 namespace zentact {
 
-double currentMediaTime() { return basis::Clock::current().monotonicNow(); }
+double currentMediaTime() {
+  return basis::Clock::current().monotonicNow();
+}
 
 void Layer::pauseAnimation() {
   if (speed == 0) return;

@@ -17,7 +17,9 @@ public:
   double beginTime = 0;
 
   // A global media time in the layer's own time space.
-  double convertTime(double mediaTime) const { return (mediaTime - beginTime) * speed + timeOffset; }
+  double convertTime(double mediaTime) const {
+    return (mediaTime - beginTime) * speed + timeOffset;
+  }
 
   // Freezes the layer at the current moment; a paused layer stays as it is.
   void pauseAnimation();

@@ -33,13 +33,17 @@ struct Scope {
 
 } // namespace
 
-void Transaction::begin() { stack().emplace_back(); }
+void Transaction::begin() {
+  stack().emplace_back();
+}
 
 void Transaction::commit() {
   if (!stack().empty()) stack().pop_back();
 }
 
-bool Transaction::disableActions() { return innermost(&Settings::disableActions, false); }
+bool Transaction::disableActions() {
+  return innermost(&Settings::disableActions, false);
+}
 
 // Without an open transaction a setting has nowhere to live; it is dropped, as it would
 // end with the implicit transaction of the change anyway.
@@ -47,13 +51,17 @@ void Transaction::setDisableActions(bool disable) {
   if (!stack().empty()) stack().back().disableActions = disable;
 }
 
-double Transaction::animationDuration() { return innermost(&Settings::animationDuration, 0.25); }
+double Transaction::animationDuration() {
+  return innermost(&Settings::animationDuration, 0.25);
+}
 
 void Transaction::setAnimationDuration(double seconds) {
   if (!stack().empty()) stack().back().animationDuration = seconds;
 }
 
-int Transaction::depth() { return static_cast<int>(stack().size()); }
+int Transaction::depth() {
+  return static_cast<int>(stack().size());
+}
 
 void Transaction::disableAnimations(const std::function<void()>& body) {
   Scope scope;

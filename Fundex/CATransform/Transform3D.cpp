@@ -70,7 +70,9 @@ Transform3D Transform3D::rotate(Axis axis, Degree angle) const {
 }
 
 Transform3D Transform3D::scale(Axis axis, double factor) const {
-  return concat(makeScale(axis == Axis::x ? factor : 1, axis == Axis::y ? factor : 1, axis == Axis::z ? factor : 1), *this);
+  return concat(makeScale(axis == Axis::x ? factor : 1, axis == Axis::y ? factor : 1,
+                          axis == Axis::z ? factor : 1),
+                *this);
 }
 
 Transform3D Transform3D::translate(Axis axis, double distance) const {
@@ -85,6 +87,8 @@ Transform3D Transform3D::perspective(double value) const {
   return r;
 }
 
-QTransform Transform3D::toQTransform() const { return QTransform(m11, m12, m14, m21, m22, m24, m41, m42, m44); }
+QTransform Transform3D::toQTransform() const {
+  return QTransform(m11, m12, m14, m21, m22, m24, m41, m42, m44);
+}
 
 } // namespace zentact::geometry

@@ -15,7 +15,9 @@ struct Degree {
   bool operator==(const Degree&) const = default;
 };
 
-inline Degree degrees(double value) { return Degree{value}; }
+inline Degree degrees(double value) {
+  return Degree{value};
+}
 
 // The usual perspective entry (−1/500).
 inline constexpr double defaultPerspective = -0.002;

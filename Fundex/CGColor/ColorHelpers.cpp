@@ -12,11 +12,14 @@ double luminanceValue(const QColor& color) {
       return (rgb.redF() * 0.299 + rgb.greenF() * 0.587) + rgb.blueF() * 0.114;
     }
     case QColor::Cmyk:
-    case QColor::Invalid: return 0;
+    case QColor::Invalid:
+      return 0;
   }
   return 0;
 }
 
-bool isLight(const QColor& color) { return luminanceValue(color) >= 0.85; }
+bool isLight(const QColor& color) {
+  return luminanceValue(color) >= 0.85;
+}
 
 } // namespace zentact::geometry

@@ -5,11 +5,17 @@
 
 namespace zentact::geometry {
 
-QPointF offset(QPointF point, double dx, double dy) { return QPointF(point.x() + dx, point.y() + dy); }
+QPointF offset(QPointF point, double dx, double dy) {
+  return QPointF(point.x() + dx, point.y() + dy);
+}
 
-QPointF distance(QPointF point, QPointF other) { return QPointF(point.x() - other.x(), point.y() - other.y()); }
+QPointF distance(QPointF point, QPointF other) {
+  return QPointF(point.x() - other.x(), point.y() - other.y());
+}
 
-QPointF toIntegral(QPointF point) { return QPointF(std::ceil(point.x()), std::ceil(point.y())); }
+QPointF toIntegral(QPointF point) {
+  return QPointF(std::ceil(point.x()), std::ceil(point.y()));
+}
 
 QPointF alignedToHalfPixels(QPointF point) {
   return QPointF(std::round(point.x() * 2) * 0.5, std::round(point.y() * 2) * 0.5);
@@ -31,6 +37,8 @@ std::size_t hashCoordinate(double value, std::size_t seed) {
   return seed ^ (hash + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
 }
 
-std::size_t PointHash::operator()(QPointF point) const { return hashCoordinate(point.y(), hashCoordinate(point.x(), 0)); }
+std::size_t PointHash::operator()(QPointF point) const {
+  return hashCoordinate(point.y(), hashCoordinate(point.x(), 0));
+}
 
 } // namespace zentact::geometry

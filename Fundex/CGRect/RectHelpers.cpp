@@ -8,7 +8,9 @@
 namespace zentact::geometry {
 namespace {
 
-double half(double value) { return std::round(value * 2) * 0.5; }
+double half(double value) {
+  return std::round(value * 2) * 0.5;
+}
 
 // The smallest rectangle with whole-number edges that contains the rectangle.
 QRectF integral(const QRectF& rect) {
@@ -25,7 +27,9 @@ QRectF scaledInOwnSpace(const QRectF& rect, double width, double height) {
 
 } // namespace
 
-QPointF topLeft(const QRectF& rect) { return rect.topLeft(); }
+QPointF topLeft(const QRectF& rect) {
+  return rect.topLeft();
+}
 
 QPointF topRight(const QRectF& rect) {
   const QRectF r = rect.normalized();
@@ -37,11 +41,17 @@ QPointF bottomLeft(const QRectF& rect) {
   return QPointF(r.left(), r.bottom());
 }
 
-QPointF bottomRight(const QRectF& rect) { return rect.normalized().bottomRight(); }
+QPointF bottomRight(const QRectF& rect) {
+  return rect.normalized().bottomRight();
+}
 
-QPointF center(const QRectF& rect) { return rect.normalized().center(); }
+QPointF center(const QRectF& rect) {
+  return rect.normalized().center();
+}
 
-double area(const QRectF& rect) { return rect.width() * rect.height(); }
+double area(const QRectF& rect) {
+  return rect.width() * rect.height();
+}
 
 QRectF aligned(const QRectF& rect, const QRectF& other, AlignmentMode mode) {
   double x = rect.x();
@@ -51,7 +61,9 @@ QRectF aligned(const QRectF& rect, const QRectF& other, AlignmentMode mode) {
   return QRectF(x, y, rect.width(), rect.height());
 }
 
-QRectF centered(const QRectF& rect, const QRectF& other) { return aligned(rect, other, AlignmentMode::both); }
+QRectF centered(const QRectF& rect, const QRectF& other) {
+  return aligned(rect, other, AlignmentMode::both);
+}
 
 QRectF scaledBy(const QRectF& rect, double factor) {
   const QRectF r = rect.normalized();
@@ -75,7 +87,8 @@ QRectF scaled(const QRectF& rect, double factor, const QSizeF& maxSize) {
 }
 
 QRectF rounded(const QRectF& rect) {
-  return QRectF(std::round(rect.x()), std::round(rect.y()), std::round(rect.width()), std::round(rect.height()));
+  return QRectF(std::round(rect.x()), std::round(rect.y()), std::round(rect.width()),
+                std::round(rect.height()));
 }
 
 QRectF alignedToHalfPixels(const QRectF& rect) {
@@ -84,7 +97,8 @@ QRectF alignedToHalfPixels(const QRectF& rect) {
 
 std::size_t RectHash::operator()(const QRectF& rect) const {
   std::size_t seed = 0;
-  for (const double value : {rect.x(), rect.y(), rect.width(), rect.height()}) seed = hashCoordinate(value, seed);
+  for (const double value : {rect.x(), rect.y(), rect.width(), rect.height()})
+    seed = hashCoordinate(value, seed);
   return seed;
 }
 

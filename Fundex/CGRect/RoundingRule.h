@@ -5,12 +5,12 @@
 namespace zentact::geometry {
 
 enum class RoundingRule {
-  toNearestOrAwayFromZero,  // halves away from zero
-  toNearestOrEven,          // halves to the even neighbour
-  up,                       // ceiling
-  down,                     // floor
-  towardZero,               // truncation
-  awayFromZero,             // ceiling for positive values, floor for negative ones
+  toNearestOrAwayFromZero, // halves away from zero
+  toNearestOrEven,         // halves to the even neighbour
+  up,                      // ceiling
+  down,                    // floor
+  towardZero,              // truncation
+  awayFromZero,            // ceiling for positive values, floor for negative ones
 };
 
 double rounded(double value, RoundingRule rule);

@@ -7,7 +7,9 @@ QSizeF rounded(const QSizeF& size, RoundingRule rule) {
 }
 
 QSizeF enlarge(const QSizeF& size, double amount) {
-  const auto grow = [amount](double side) { return side == kNoIntrinsicMetric ? side : side + amount; };
+  const auto grow = [amount](double side) {
+    return side == kNoIntrinsicMetric ? side : side + amount;
+  };
   return QSizeF(grow(size.width()), grow(size.height()));
 }
 

@@ -3,7 +3,8 @@
 namespace zentact {
 
 const basis::CharacterSet& hexCharacterSet() {
-  static const basis::CharacterSet set = basis::CharacterSet::fromCharacters(u"#0123456789ABCDEFabcdef");
+  static const basis::CharacterSet set =
+      basis::CharacterSet::fromCharacters(u"#0123456789ABCDEFabcdef");
   return set;
 }
 

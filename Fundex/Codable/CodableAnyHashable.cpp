@@ -15,8 +15,8 @@ const basis::ISO8601DateFormatter& dateFormatter() {
 }
 
 bool isUuidText(const QString& text) {
-  static const QRegularExpression pattern(
-      QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+  static const QRegularExpression pattern(QStringLiteral(
+      "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
   return pattern.match(text).hasMatch();
 }
 
@@ -26,22 +26,19 @@ bool isHashable(const DynamicValue& value) {
 }
 
 DynamicValue fromString(const QString& text) {
-  if (isUuidText(text))
-    return QUuid::fromString(text);
-  if (auto date = dateFormatter().date(text))
-    return *date;
-  if (auto data = basis::base64Decode(QStringView(text)))
-    return *data;
+  if (isUuidText(text)) return QUuid::fromString(text);
+  if (auto date = dateFormatter().date(text)) return *date;
+  if (auto data = basis::base64Decode(QStringView(text))) return *data;
   return text;
 }
 
 // Every member of an object, in the object's order; the first failure ends reading.
 DynamicValue::Map readMap(const basis::JsonDecoder& in) {
-  if (!in.node().is_object())
-    in.expected("object");
+  if (!in.node().is_object()) in.expected("object");
   DynamicValue::Map map;
   for (auto it = in.node().begin(); it != in.node().end(); ++it)
-    map.insert(QString::fromStdString(it.key()), in.child(it.key()).get<CodableAnyHashable>().value);
+    map.insert(QString::fromStdString(it.key()),
+               in.child(it.key()).get<CodableAnyHashable>().value);
   return map;
 }
 
@@ -58,8 +55,7 @@ void jsonEncode(basis::JsonEncoder& out, const CodableAnyHashable& wrapped) {
         } else if constexpr (std::is_same_v<T, DynamicValue::Array>) {
           out.node() = basis::Json::array();
           for (const DynamicValue& element : v)
-            if (isHashable(element))
-              out.append(CodableAnyHashable{element});
+            if (isHashable(element)) out.append(CodableAnyHashable{element});
         } else if constexpr (std::is_same_v<T, DynamicValue::Map>) {
           out.node() = basis::Json::object();
           for (auto it = v.begin(); it != v.end(); ++it)
@@ -102,6 +98,8 @@ void jsonEncode(basis::JsonEncoder& out, const CodableDictionary& value) {
     out.set(it.key().toStdString(), CodableAnyHashable{it.value()});
 }
 
-void jsonDecode(const basis::JsonDecoder& in, CodableDictionary& value) { value.dictionary = readMap(in); }
+void jsonDecode(const basis::JsonDecoder& in, CodableDictionary& value) {
+  value.dictionary = readMap(in);
+}
 
 } // namespace zentact

@@ -39,12 +39,13 @@ class DynamicValue {
 public:
   using Array = std::vector<DynamicValue>;
   using Map = QMap<QString, DynamicValue>;
-  using Storage = std::variant<QString, bool, std::int64_t, double, QUuid, QByteArray, basis::Date, Array, Map, OtherValue>;
+  using Storage = std::variant<QString, bool, std::int64_t, double, QUuid, QByteArray, basis::Date,
+                               Array, Map, OtherValue>;
 
   DynamicValue() = default;
   template <class T>
-    requires std::constructible_from<Storage, T&&>
-  DynamicValue(T&& value) : storage_(std::forward<T>(value)) {}
+  requires std::constructible_from<Storage, T&&> DynamicValue(T&& value)
+      : storage_(std::forward<T>(value)) {}
   DynamicValue(const char* utf8) : storage_(QString::fromUtf8(utf8)) {}
   DynamicValue(int value) : storage_(std::int64_t{value}) {}
 

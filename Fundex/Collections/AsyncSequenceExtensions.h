@@ -24,18 +24,19 @@ struct TaskResult<basis::Task<T>> {
 // transform are copied into the task.
 template <std::ranges::input_range R, class Transform>
 auto asyncMap(R sequence, Transform transform)
-    -> basis::Task<std::vector<typename async_detail::TaskResult<std::invoke_result_t<Transform&, std::ranges::range_reference_t<R>>>::type>> {
-  std::vector<typename async_detail::TaskResult<std::invoke_result_t<Transform&, std::ranges::range_reference_t<R>>>::type> results;
-  for (auto&& element : sequence)
-    results.push_back(co_await transform(element));
+    -> basis::Task<std::vector<typename async_detail::TaskResult<
+        std::invoke_result_t<Transform&, std::ranges::range_reference_t<R>>>::type>> {
+  std::vector<typename async_detail::TaskResult<
+      std::invoke_result_t<Transform&, std::ranges::range_reference_t<R>>>::type>
+      results;
+  for (auto&& element : sequence) results.push_back(co_await transform(element));
   co_return results;
 }
 
 // Awaits body(element) for every element, in order.
 template <std::ranges::input_range R, class Body>
 basis::Task<void> asyncForEach(R sequence, Body body) {
-  for (auto&& element : sequence)
-    co_await body(element);
+  for (auto&& element : sequence) co_await body(element);
 }
 
 // An asynchronous sequence over an array that is its own iterator: next() hands out
@@ -56,8 +57,7 @@ public:
       void await_suspend(std::coroutine_handle<>) const noexcept {}
       std::optional<T> await_resume() { return std::move(element); }
     };
-    if (currentIndex_ >= elements_.size())
-      return Ready{std::nullopt};
+    if (currentIndex_ >= elements_.size()) return Ready{std::nullopt};
     return Ready{elements_[currentIndex_++]};
   }
 

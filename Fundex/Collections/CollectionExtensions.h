@@ -30,8 +30,7 @@ template <std::ranges::forward_range R>
 bool isContentEqual(const R& collection) {
   auto it = std::ranges::begin(collection);
   const auto end = std::ranges::end(collection);
-  if (it == end)
-    return false;
+  if (it == end) return false;
   const auto& first = *it;
   return std::all_of(it, end, [&](const auto& element) { return element == first; });
 }
@@ -56,7 +55,8 @@ void forEachInParallel(R& collection, Body&& body) {
   std::vector<std::ranges::iterator_t<R>> positions;
   for (auto it = std::ranges::begin(collection); it != std::ranges::end(collection); ++it)
     positions.push_back(it);
-  basis::DispatchQueue::concurrentPerform(positions.size(), [&](std::size_t i) { body(*positions[i]); });
+  basis::DispatchQueue::concurrentPerform(positions.size(),
+                                          [&](std::size_t i) { body(*positions[i]); });
 }
 
 // The element at `index`, or none when the index is not a valid position.
@@ -72,8 +72,7 @@ std::optional<RangeElement<R>> safeAt(const R& collection, qsizetype index) {
 // ends the loop and passes on.
 template <std::ranges::input_range R, class Body>
 void forEachSlice(const R& collection, qsizetype size, Body&& body) {
-  if (size <= 0)
-    return;
+  if (size <= 0) return;
   std::vector<RangeElement<R>> chunk;
   chunk.reserve(static_cast<size_t>(size));
   for (const auto& element : collection) {
@@ -83,16 +82,15 @@ void forEachSlice(const R& collection, qsizetype size, Body&& body) {
       chunk.clear();
     }
   }
-  if (!chunk.empty())
-    body(std::as_const(chunk));
+  if (!chunk.empty()) body(std::as_const(chunk));
 }
 
 // The elements cut into consecutive arrays of `size`; none for a size of 0 or less
 // or an empty collection.
 template <std::ranges::input_range R>
-std::optional<std::vector<std::vector<RangeElement<R>>>> group(const R& collection, qsizetype size) {
-  if (size <= 0 || std::ranges::empty(collection))
-    return std::nullopt;
+std::optional<std::vector<std::vector<RangeElement<R>>>> group(const R& collection,
+                                                               qsizetype size) {
+  if (size <= 0 || std::ranges::empty(collection)) return std::nullopt;
   std::vector<std::vector<RangeElement<R>>> groups;
   forEachSlice(collection, size, [&](const auto& chunk) { groups.push_back(chunk); });
   return groups;
@@ -105,22 +103,20 @@ std::optional<std::vector<qsizetype>> indicesWhere(const R& collection, Predicat
   std::vector<qsizetype> found;
   qsizetype index = 0;
   for (const auto& element : collection) {
-    if (predicate(element))
-      found.push_back(index);
+    if (predicate(element)) found.push_back(index);
     ++index;
   }
-  if (found.empty())
-    return std::nullopt;
+  if (found.empty()) return std::nullopt;
   return found;
 }
 
 // Each distinct element with the number of its occurrences.
 template <std::ranges::input_range R>
-  requires Hashable<RangeElement<R>>
-std::unordered_map<RangeElement<R>, qsizetype, Hash<RangeElement<R>>> histogram(const R& sequence) {
+requires Hashable<RangeElement<R>>
+    std::unordered_map<RangeElement<R>, qsizetype, Hash<RangeElement<R>>> histogram(
+        const R& sequence) {
   std::unordered_map<RangeElement<R>, qsizetype, Hash<RangeElement<R>>> counts;
-  for (const auto& element : sequence)
-    ++counts[element];
+  for (const auto& element : sequence) ++counts[element];
   return counts;
 }
 

@@ -28,7 +28,8 @@ public:
   // capacity of 0 or less is refused with basis::Exception.
   explicit HashTable(qsizetype capacity) {
     if (capacity < 1)
-      throw basis::Exception(QStringLiteral("HashTable needs a capacity of at least 1, not %1").arg(capacity));
+      throw basis::Exception(
+          QStringLiteral("HashTable needs a capacity of at least 1, not %1").arg(capacity));
     buckets_.resize(static_cast<size_t>(capacity));
   }
 
@@ -37,8 +38,7 @@ public:
 
   std::optional<Value> value(const Key& key) const {
     for (const auto& pair : buckets_[index(key)])
-      if (pair.first == key)
-        return pair.second;
+      if (pair.first == key) return pair.second;
     return std::nullopt;
   }
 
@@ -80,8 +80,7 @@ public:
 
   // Empties every bucket; the number of buckets stays.
   void removeAll() {
-    for (auto& bucket : buckets_)
-      bucket.clear();
+    for (auto& bucket : buckets_) bucket.clear();
     count_ = 0;
   }
 
@@ -89,8 +88,7 @@ public:
   QString description() const {
     QStringList parts;
     for (const auto& bucket : buckets_)
-      for (const auto& pair : bucket)
-        parts.append(pairText(pair));
+      for (const auto& pair : bucket) parts.append(pairText(pair));
     return parts.join(QStringLiteral(", "));
   }
 
@@ -99,9 +97,9 @@ public:
     QString text;
     for (size_t i = 0; i < buckets_.size(); ++i) {
       QStringList parts;
-      for (const auto& pair : buckets_[i])
-        parts.append(pairText(pair));
-      text += QStringLiteral("bucket ") + QString::number(i) + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + u'\n';
+      for (const auto& pair : buckets_[i]) parts.append(pairText(pair));
+      text += QStringLiteral("bucket ") + QString::number(i) + QStringLiteral(": ") +
+              parts.join(QStringLiteral(", ")) + u'\n';
     }
     return text;
   }
@@ -115,7 +113,9 @@ private:
     return static_cast<size_t>(std::llabs(hash % static_cast<std::int64_t>(buckets_.size())));
   }
 
-  static QString pairText(const Pair& pair) { return textForm(pair.first) + QStringLiteral(" = ") + textForm(pair.second); }
+  static QString pairText(const Pair& pair) {
+    return textForm(pair.first) + QStringLiteral(" = ") + textForm(pair.second);
+  }
 
   std::vector<std::vector<Pair>> buckets_;
   qsizetype count_ = 0;

@@ -25,8 +25,7 @@ public:
     std::vector<std::shared_ptr<T>> live;
     live.reserve(storage_.size());
     for (const auto& box : storage_)
-      if (auto object = box.lock())
-        live.push_back(std::move(object));
+      if (auto object = box.lock()) live.push_back(std::move(object));
     return live;
   }
 

@@ -16,7 +16,9 @@ std::optional<QString> string(const QByteArray& data, basis::TextEncoding encodi
   return basis::decodeText(data, encoding, basis::ConversionMode::Strict);
 }
 
-basis::Value jsonObject(const QByteArray& data) { return basis::readJson(data); }
+basis::Value jsonObject(const QByteArray& data) {
+  return basis::readJson(data);
+}
 
 basis::Url writeToTemporaryFile(const QByteArray& data, const QString& name) {
   if (!basis::isPlainFileName(name))
@@ -24,7 +26,8 @@ basis::Url writeToTemporaryFile(const QByteArray& data, const QString& name) {
   const QString path = QDir(QDir::tempPath()).filePath(name);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw TemporaryFileException(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
+    throw TemporaryFileException(
+        QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
   return basis::Url::fromFilePath(path, false);
 }
 

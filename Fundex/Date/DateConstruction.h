@@ -67,13 +67,13 @@ long long getYear(basis::Date date, const basis::Calendar& calendar);
 long long month(basis::Date date);
 long long getMonth(basis::Date date, const basis::Calendar& calendar);
 long long day(basis::Date date);
-long long weekday(basis::Date date);  // 1 = Sunday
+long long weekday(basis::Date date); // 1 = Sunday
 long long getWeekday(basis::Date date, const basis::Calendar& calendar);
 long long hour(basis::Date date);
 long long minute(basis::Date date);
 long long second(basis::Date date);
 long long nanosecond(basis::Date date);
-long long millisecond(basis::Date date);  // nanosecond / 1,000,000, truncated
+long long millisecond(basis::Date date); // nanosecond / 1,000,000, truncated
 
 // In-place writers: a value outside the component's range (or a year below 1) leaves the
 // date unchanged; otherwise the difference is added in that unit, other fields kept
@@ -87,8 +87,10 @@ void setSecond(basis::Date& date, long long value);
 void setNanosecond(basis::Date& date, long long value);
 void setMillisecond(basis::Date& date, long long value);
 // The same rules with a calendar, giving none where the writers leave the date unchanged.
-std::optional<basis::Date> setYear(basis::Date date, long long value, const basis::Calendar& calendar);
-std::optional<basis::Date> setMonth(basis::Date date, long long value, const basis::Calendar& calendar);
+std::optional<basis::Date> setYear(basis::Date date, long long value,
+                                   const basis::Calendar& calendar);
+std::optional<basis::Date> setMonth(basis::Date date, long long value,
+                                    const basis::Calendar& calendar);
 
 // ---- Calendar questions ----
 
@@ -122,8 +124,8 @@ double daysSinceApproximately(basis::Date date, basis::Date other);
 // Strictly between the bounds, given in either order; a bound itself counts with includeBounds.
 bool isBetween(basis::Date date, basis::Date bound1, basis::Date bound2, bool includeBounds);
 // At most `count` whole units apart (truncated toward zero), in either direction.
-bool isWithin(basis::Date date, unsigned long long count, basis::CalendarUnit unit, basis::Date other,
-              const basis::Calendar& calendar);
+bool isWithin(basis::Date date, unsigned long long count, basis::CalendarUnit unit,
+              basis::Date other, const basis::Calendar& calendar);
 
 // ---- Random dates, uniform over the seconds between the bounds ----
 // Half-open [lower, upper): lower < upper. Closed [lower, upper]: lower <= upper. The
@@ -131,7 +133,8 @@ bool isWithin(basis::Date date, unsigned long long count, basis::CalendarUnit un
 
 template <class Generator>
 basis::Date randomDateInRange(basis::Date lower, basis::Date upper, Generator& generator) {
-  std::uniform_real_distribution<double> distribution(lower.secondsSinceReferenceDate(), upper.secondsSinceReferenceDate());
+  std::uniform_real_distribution<double> distribution(lower.secondsSinceReferenceDate(),
+                                                      upper.secondsSinceReferenceDate());
   double seconds = distribution(generator);
   // The distribution may round up to its upper bound; a half-open range never gives it.
   if (seconds >= upper.secondsSinceReferenceDate()) seconds = lower.secondsSinceReferenceDate();
@@ -151,7 +154,15 @@ basis::Date randomDateInClosedRange(basis::Date lower, basis::Date upper);
 
 // ---- Weekdays ----
 
-enum class WeekDay { sunday = 1, monday = 2, tuesday = 3, wednesday = 4, thursday = 5, friday = 6, saturday = 7 };
+enum class WeekDay {
+  sunday = 1,
+  monday = 2,
+  tuesday = 3,
+  wednesday = 4,
+  thursday = 5,
+  friday = 6,
+  saturday = 7
+};
 // None outside 1 to 7.
 std::optional<WeekDay> weekDayFromRawValue(long long raw);
 // In a fresh Gregorian calendar.

@@ -17,16 +17,19 @@ namespace {
 // printf's "%g", without the process locale.
 QString shortest(double value) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 DateInterval interval(Date start, Date end, bool inclusiveOfEndDate) {
   if (start > end) {
-    qWarning("%s", qPrintable(QStringLiteral("Cannot form a date interval because its endpoints are not ordered. "
-                                             "start=%1 end=%2")
-                                  .arg(shortest(start.secondsSinceReferenceDate()),
-                                       shortest(end.secondsSinceReferenceDate()))));
+    qWarning("%s",
+             qPrintable(QStringLiteral(
+                            "Cannot form a date interval because its endpoints are not ordered. "
+                            "start=%1 end=%2")
+                            .arg(shortest(start.secondsSinceReferenceDate()),
+                                 shortest(end.secondsSinceReferenceDate()))));
     return DateInterval{start, 0};
   }
   double duration = end.timeIntervalSince(start);
@@ -36,15 +39,19 @@ DateInterval interval(Date start, Date end, bool inclusiveOfEndDate) {
 
 } // namespace
 
-DateInterval rangeInterval(Date date, Date end, bool inclusiveOfEndDate) { return interval(date, end, inclusiveOfEndDate); }
+DateInterval rangeInterval(Date date, Date end, bool inclusiveOfEndDate) {
+  return interval(date, end, inclusiveOfEndDate);
+}
 DateInterval rangeIntervalFrom(Date date, Date start, bool inclusiveOfEndDate) {
   return interval(start, date, inclusiveOfEndDate);
 }
 
 std::int64_t index(const DateInterval& interval, Date date, const Calendar& calendar) {
   if (!interval.contains(date)) return kNotFound;
-  const auto count =
-      calendar.components(CalendarUnit::day, calendar.startOfDay(interval.start), calendar.startOfDay(date)).day;
+  const auto count = calendar
+                         .components(CalendarUnit::day, calendar.startOfDay(interval.start),
+                                     calendar.startOfDay(date))
+                         .day;
   return count ? *count : kNotFound;
 }
 
@@ -75,14 +82,18 @@ bool cq_contains(const DateInterval& interval, double t) {
   return (s <= t && t < e) || (s == e && e == t);
 }
 
-bool cq_contains(const DateInterval& interval, Date date) { return cq_contains(interval, date.secondsSinceReferenceDate()); }
+bool cq_contains(const DateInterval& interval, Date date) {
+  return cq_contains(interval, date.secondsSinceReferenceDate());
+}
 
 bool cq_intersects(const DateInterval& interval, const DateInterval& other) {
   const double start = interval.start.secondsSinceReferenceDate();
   const double otherStart = other.start.secondsSinceReferenceDate();
   if (interval.duration != 0 && other.duration != 0) {
-    return cq_contains(interval, otherStart) || cq_contains(interval, other.end().secondsSinceReferenceDate() - 1) ||
-           cq_contains(other, start) || cq_contains(other, interval.end().secondsSinceReferenceDate() - 1);
+    return cq_contains(interval, otherStart) ||
+           cq_contains(interval, other.end().secondsSinceReferenceDate() - 1) ||
+           cq_contains(other, start) ||
+           cq_contains(other, interval.end().secondsSinceReferenceDate() - 1);
   }
   return cq_contains(interval, otherStart) || cq_contains(other, start);
 }

@@ -22,7 +22,8 @@ basis::DateInterval rangeInterval(basis::Date date, basis::Date end, bool inclus
 basis::DateInterval rangeIntervalFrom(basis::Date date, basis::Date start, bool inclusiveOfEndDate);
 
 // The zero-based day of the date within the interval (both ends inside); kNotFound outside.
-std::int64_t index(const basis::DateInterval& interval, basis::Date date, const basis::Calendar& calendar);
+std::int64_t index(const basis::DateInterval& interval, basis::Date date,
+                   const basis::Calendar& calendar);
 // Whole days from start to end, truncated; 0 when the calendar gives no count.
 long long days(const basis::DateInterval& interval, const basis::Calendar& calendar);
 // The start plus half its whole days (the start itself for one day or less).

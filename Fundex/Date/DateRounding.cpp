@@ -37,14 +37,21 @@ std::optional<Date> truncated(Date date, CalendarUnits units, const Calendar& ca
 std::optional<CalendarUnits> truncationUnits(CalendarUnit unit) {
   using U = CalendarUnit;
   switch (unit) {
-  case U::year: return CalendarUnits{U::year};
-  case U::month: return CalendarUnits{U::year, U::month};
-  case U::hour: return CalendarUnits{U::year, U::month, U::day, U::hour};
-  case U::minute: return CalendarUnits{U::year, U::month, U::day, U::hour, U::minute};
-  case U::second: return CalendarUnits{U::year, U::month, U::day, U::hour, U::minute, U::second};
-  case U::weekOfYear:
-  case U::weekOfMonth: return CalendarUnits{U::yearForWeekOfYear, U::weekOfYear};
-  default: return std::nullopt;
+    case U::year:
+      return CalendarUnits{U::year};
+    case U::month:
+      return CalendarUnits{U::year, U::month};
+    case U::hour:
+      return CalendarUnits{U::year, U::month, U::day, U::hour};
+    case U::minute:
+      return CalendarUnits{U::year, U::month, U::day, U::hour, U::minute};
+    case U::second:
+      return CalendarUnits{U::year, U::month, U::day, U::hour, U::minute, U::second};
+    case U::weekOfYear:
+    case U::weekOfMonth:
+      return CalendarUnits{U::yearForWeekOfYear, U::weekOfYear};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -52,51 +59,88 @@ std::optional<CalendarUnits> truncationUnits(CalendarUnit unit) {
 std::optional<CalendarUnit> largerUnit(CalendarUnit unit) {
   using U = CalendarUnit;
   switch (unit) {
-  case U::month: return U::year;
-  case U::day: return U::month;
-  case U::hour: return U::day;
-  case U::minute: return U::hour;
-  case U::second: return U::minute;
-  case U::nanosecond: return U::second;
-  default: return std::nullopt;
+    case U::month:
+      return U::year;
+    case U::day:
+      return U::month;
+    case U::hour:
+      return U::day;
+    case U::minute:
+      return U::hour;
+    case U::second:
+      return U::minute;
+    case U::nanosecond:
+      return U::second;
+    default:
+      return std::nullopt;
   }
 }
 
 } // namespace
 
-Date nearestFiveMinutes(Date date) { return getNearestFiveMinutes(date, calendarOf(date)); }
-Date getNearestFiveMinutes(Date date, const Calendar& calendar) { return nearestMinutes(date, calendar, 5, 2); }
-Date nearestTenMinutes(Date date) { return getNearestTenMinutes(date, calendarOf(date)); }
-Date getNearestTenMinutes(Date date, const Calendar& calendar) { return nearestMinutes(date, calendar, 10, 5); }
-Date nearestQuarterHour(Date date) { return getNearestQuarterHour(date, calendarOf(date)); }
-Date getNearestQuarterHour(Date date, const Calendar& calendar) { return nearestMinutes(date, calendar, 15, 7); }
-Date nearestHalfHour(Date date) { return getNearestHalfHour(date, calendarOf(date)); }
-Date getNearestHalfHour(Date date, const Calendar& calendar) { return nearestMinutes(date, calendar, 30, 14); }
+Date nearestFiveMinutes(Date date) {
+  return getNearestFiveMinutes(date, calendarOf(date));
+}
+Date getNearestFiveMinutes(Date date, const Calendar& calendar) {
+  return nearestMinutes(date, calendar, 5, 2);
+}
+Date nearestTenMinutes(Date date) {
+  return getNearestTenMinutes(date, calendarOf(date));
+}
+Date getNearestTenMinutes(Date date, const Calendar& calendar) {
+  return nearestMinutes(date, calendar, 10, 5);
+}
+Date nearestQuarterHour(Date date) {
+  return getNearestQuarterHour(date, calendarOf(date));
+}
+Date getNearestQuarterHour(Date date, const Calendar& calendar) {
+  return nearestMinutes(date, calendar, 15, 7);
+}
+Date nearestHalfHour(Date date) {
+  return getNearestHalfHour(date, calendarOf(date));
+}
+Date getNearestHalfHour(Date date, const Calendar& calendar) {
+  return nearestMinutes(date, calendar, 30, 14);
+}
 
-Date nearestHour(Date date) { return getNearestHour(date, calendarOf(date)); }
+Date nearestHour(Date date) {
+  return getNearestHour(date, calendarOf(date));
+}
 Date getNearestHour(Date date, const Calendar& calendar) {
   const long long minute = calendar.component(CalendarUnit::minute, date);
-  const Date start =
-      truncated(date, CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day, CalendarUnit::hour}, calendar)
-          .value_or(date);
+  const Date start = truncated(date,
+                               CalendarUnits{CalendarUnit::year, CalendarUnit::month,
+                                             CalendarUnit::day, CalendarUnit::hour},
+                               calendar)
+                         .value_or(date);
   if (minute < 30) return start;
   return calendar.dateByAdding(CalendarUnit::hour, 1, start).value_or(start);
 }
 
-Date rounded(Date date, double minutes, DateRoundingType rounding) { return roundedSeconds(date, minutes * 60, rounding); }
+Date rounded(Date date, double minutes, DateRoundingType rounding) {
+  return roundedSeconds(date, minutes * 60, rounding);
+}
 
 Date roundedSeconds(Date date, double seconds, DateRoundingType rounding) {
   const double steps = date.secondsSinceReferenceDate() / seconds;
   const double whole = rounding == DateRoundingType::round  ? std::round(steps)
                        : rounding == DateRoundingType::ceil ? std::ceil(steps)
-                                                             : std::floor(steps);
+                                                            : std::floor(steps);
   return Date(seconds * whole);
 }
 
-Date yesterday(Date date) { return getYesterday(date, calendarOf(date)); }
-Date getYesterday(Date date, const Calendar& calendar) { return adding(date, CalendarUnit::day, -1, calendar); }
-Date tomorrow(Date date) { return getTomorrow(date, calendarOf(date)); }
-Date getTomorrow(Date date, const Calendar& calendar) { return adding(date, CalendarUnit::day, 1, calendar); }
+Date yesterday(Date date) {
+  return getYesterday(date, calendarOf(date));
+}
+Date getYesterday(Date date, const Calendar& calendar) {
+  return adding(date, CalendarUnit::day, -1, calendar);
+}
+Date tomorrow(Date date) {
+  return getTomorrow(date, calendarOf(date));
+}
+Date getTomorrow(Date date, const Calendar& calendar) {
+  return adding(date, CalendarUnit::day, 1, calendar);
+}
 
 Date adding(Date date, CalendarUnit unit, long long value, const Calendar& calendar) {
   return calendar.dateByAdding(unit, value, date).value_or(date);
@@ -106,7 +150,8 @@ void add(Date& date, CalendarUnit unit, long long value, const Calendar& calenda
   if (const auto result = calendar.dateByAdding(unit, value, date)) date = *result;
 }
 
-std::optional<Date> changing(Date date, CalendarUnit unit, long long value, const Calendar& calendar) {
+std::optional<Date> changing(Date date, CalendarUnit unit, long long value,
+                             const Calendar& calendar) {
   if (unit == CalendarUnit::year) return setYear(date, value, calendar);
   const auto larger = largerUnit(unit);
   if (!larger) return calendar.dateBySetting(unit, value, date);
@@ -129,33 +174,36 @@ std::optional<Date> end(Date date, CalendarUnit unit, const Calendar& calendar) 
     return current.dateByAdding(CalendarUnit::second, -1, *d);
   };
   switch (unit) {
-  case CalendarUnit::year:
-  case CalendarUnit::month:
-  case CalendarUnit::hour:
-  case CalendarUnit::minute:
-  case CalendarUnit::second: {
-    const auto next = current.dateByAdding(unit, 1, date);
-    if (!next) return std::nullopt;
-    return minusOneSecond(truncated(*next, *truncationUnits(unit), calendar));
-  }
-  case CalendarUnit::day: {
-    const auto next = current.dateByAdding(CalendarUnit::day, 1, date);
-    if (!next) return std::nullopt;
-    return minusOneSecond(calendar.startOfDay(*next));
-  }
-  case CalendarUnit::weekOfYear:
-  case CalendarUnit::weekOfMonth: {
-    const auto start = truncated(date, *truncationUnits(unit), calendar);
-    if (!start) return std::nullopt;
-    return minusOneSecond(current.dateByAdding(CalendarUnit::day, 7, *start));
-  }
-  default: return std::nullopt;
+    case CalendarUnit::year:
+    case CalendarUnit::month:
+    case CalendarUnit::hour:
+    case CalendarUnit::minute:
+    case CalendarUnit::second: {
+      const auto next = current.dateByAdding(unit, 1, date);
+      if (!next) return std::nullopt;
+      return minusOneSecond(truncated(*next, *truncationUnits(unit), calendar));
+    }
+    case CalendarUnit::day: {
+      const auto next = current.dateByAdding(CalendarUnit::day, 1, date);
+      if (!next) return std::nullopt;
+      return minusOneSecond(calendar.startOfDay(*next));
+    }
+    case CalendarUnit::weekOfYear:
+    case CalendarUnit::weekOfMonth: {
+      const auto start = truncated(date, *truncationUnits(unit), calendar);
+      if (!start) return std::nullopt;
+      return minusOneSecond(current.dateByAdding(CalendarUnit::day, 7, *start));
+    }
+    default:
+      return std::nullopt;
   }
 }
 
 Date stripTime(Date date) {
   const Calendar current = Calendar::current();
-  return truncated(date, CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, current).value_or(date);
+  return truncated(date, CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day},
+                   current)
+      .value_or(date);
 }
 
 } // namespace zentact

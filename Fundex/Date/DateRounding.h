@@ -38,19 +38,23 @@ basis::Date getYesterday(basis::Date date, const basis::Calendar& calendar);
 basis::Date tomorrow(basis::Date date);
 basis::Date getTomorrow(basis::Date date, const basis::Calendar& calendar);
 // The calendar's addition, wrapping off; the amount must be representable.
-basis::Date adding(basis::Date date, basis::CalendarUnit unit, long long value, const basis::Calendar& calendar);
+basis::Date adding(basis::Date date, basis::CalendarUnit unit, long long value,
+                   const basis::Calendar& calendar);
 // The same in place; a date the calendar cannot make leaves it unchanged.
-void add(basis::Date& date, basis::CalendarUnit unit, long long value, const basis::Calendar& calendar);
+void add(basis::Date& date, basis::CalendarUnit unit, long long value,
+         const basis::Calendar& calendar);
 // One field set to the value (year below 1, or a value outside the field's range: none).
 std::optional<basis::Date> changing(basis::Date date, basis::CalendarUnit unit, long long value,
                                     const basis::Calendar& calendar);
 
 // The first second of the year, month, week, day, hour, minute or second holding the
 // date; none for other units.
-std::optional<basis::Date> beginning(basis::Date date, basis::CalendarUnit unit, const basis::Calendar& calendar);
+std::optional<basis::Date> beginning(basis::Date date, basis::CalendarUnit unit,
+                                     const basis::Calendar& calendar);
 // The last second of that unit (one second before the next one starts); for second, the
 // start of the date's own second; none for other units.
-std::optional<basis::Date> end(basis::Date date, basis::CalendarUnit unit, const basis::Calendar& calendar);
+std::optional<basis::Date> end(basis::Date date, basis::CalendarUnit unit,
+                               const basis::Calendar& calendar);
 // Midnight of the date's day in the current calendar.
 basis::Date stripTime(basis::Date date);
 

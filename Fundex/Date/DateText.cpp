@@ -33,9 +33,15 @@ QString stringWithFormat(Date date, const QString& pattern) {
   return formatter.string(date);
 }
 
-QString dateString(Date date, DateFormatter::Style style) { return formatted(date, style, DateFormatter::Style::none); }
-QString dateTimeString(Date date, DateFormatter::Style style) { return formatted(date, style, style); }
-QString timeString(Date date, DateFormatter::Style style) { return formatted(date, DateFormatter::Style::none, style); }
+QString dateString(Date date, DateFormatter::Style style) {
+  return formatted(date, style, DateFormatter::Style::none);
+}
+QString dateTimeString(Date date, DateFormatter::Style style) {
+  return formatted(date, style, style);
+}
+QString timeString(Date date, DateFormatter::Style style) {
+  return formatted(date, DateFormatter::Style::none, style);
+}
 
 QString dayName(Date date, DayNameStyle style) {
   return fromTemplate(date, QLatin1String(letters(static_cast<int>(style))));

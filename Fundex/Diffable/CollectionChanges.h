@@ -37,10 +37,12 @@ public:
   struct Change {
     enum class Kind { insert, remove };
 
-    static Change insert(std::int64_t offset, Element element, std::optional<std::int64_t> associatedWith = std::nullopt) {
+    static Change insert(std::int64_t offset, Element element,
+                         std::optional<std::int64_t> associatedWith = std::nullopt) {
       return {Kind::insert, offset, std::move(element), associatedWith};
     }
-    static Change remove(std::int64_t offset, Element element, std::optional<std::int64_t> associatedWith = std::nullopt) {
+    static Change remove(std::int64_t offset, Element element,
+                         std::optional<std::int64_t> associatedWith = std::nullopt) {
       return {Kind::remove, offset, std::move(element), associatedWith};
     }
 
@@ -57,7 +59,8 @@ public:
     friend void jsonDecode(const basis::JsonDecoder& in, Change& change) {
       change.offset = in.get<std::int64_t>("offset");
       change.element = in.get<Element>("element");
-      change.associatedWith = in.get<std::optional<std::int64_t>>("associatedOffset"); // the key must be present
+      change.associatedWith =
+          in.get<std::optional<std::int64_t>>("associatedOffset"); // the key must be present
       change.kind = in.get<bool>("isRemove") ? Kind::remove : Kind::insert;
     }
 
@@ -75,8 +78,7 @@ public:
   template <std::ranges::input_range R>
   static std::optional<CollectionChanges> make(const R& changes) {
     std::vector<Change> list(std::ranges::begin(changes), std::ranges::end(changes));
-    if (!isValid(list))
-      return std::nullopt;
+    if (!isValid(list)) return std::nullopt;
     return CollectionChanges(std::move(list));
   }
 
@@ -96,8 +98,7 @@ public:
   std::vector<Change> elements() const {
     std::vector<Change> all;
     all.reserve(static_cast<size_t>(size()));
-    for (qsizetype p = 0; p < size(); ++p)
-      all.push_back((*this)[p]);
+    for (qsizetype p = 0; p < size(); ++p) all.push_back((*this)[p]);
     return all;
   }
 
@@ -114,16 +115,13 @@ public:
 
   // The same changes, with an association added between each element removed exactly
   // once and inserted exactly once. Associations already present stay.
-  CollectionChanges inferringMoves() const
-    requires Hashable<Element>
-  {
+  CollectionChanges inferringMoves() const requires Hashable<Element> {
     const auto uniqueOffsets = [&](const std::vector<Change>& list) {
       std::unordered_map<Element, std::optional<std::int64_t>, Hash<Element>> seen;
       seen.reserve(std::min(removals_.size(), insertions_.size()));
       for (const Change& c : list) {
         auto [it, fresh] = seen.try_emplace(c.element, c.offset);
-        if (!fresh)
-          it->second.reset();
+        if (!fresh) it->second.reset();
       }
       std::erase_if(seen, [](const auto& entry) { return !entry.second; });
       return seen;
@@ -162,8 +160,7 @@ private:
   // Builds from a list known to be valid: canonical order, removals first.
   explicit CollectionChanges(std::vector<Change> validated) {
     std::sort(validated.begin(), validated.end(), [](const Change& a, const Change& b) {
-      if (a.isRemove() != b.isRemove())
-        return a.isRemove();
+      if (a.isRemove() != b.isRemove()) return a.isRemove();
       return a.offset < b.offset;
     });
     // The first insertion, by bisection.
@@ -175,25 +172,24 @@ private:
       else
         high = mid;
     }
-    removals_.assign(std::make_move_iterator(validated.begin()), std::make_move_iterator(validated.begin() + static_cast<std::ptrdiff_t>(low)));
-    insertions_.assign(std::make_move_iterator(validated.begin() + static_cast<std::ptrdiff_t>(low)), std::make_move_iterator(validated.end()));
+    removals_.assign(std::make_move_iterator(validated.begin()),
+                     std::make_move_iterator(validated.begin() + static_cast<std::ptrdiff_t>(low)));
+    insertions_.assign(
+        std::make_move_iterator(validated.begin() + static_cast<std::ptrdiff_t>(low)),
+        std::make_move_iterator(validated.end()));
   }
 
   static bool isValid(const std::vector<Change>& list) {
     std::set<std::int64_t> removalOffsets, insertionOffsets;
     std::map<std::int64_t, std::int64_t> removalToAssociated, associatedToInsertion;
     for (const Change& c : list) {
-      if (c.offset < 0)
-        return false;
+      if (c.offset < 0) return false;
       auto& offsets = c.isRemove() ? removalOffsets : insertionOffsets;
-      if (!offsets.insert(c.offset).second)
-        return false;
+      if (!offsets.insert(c.offset).second) return false;
       if (c.associatedWith) {
-        if (*c.associatedWith < 0)
-          return false;
+        if (*c.associatedWith < 0) return false;
         if (c.isRemove()) {
-          if (!removalToAssociated.emplace(c.offset, *c.associatedWith).second)
-            return false;
+          if (!removalToAssociated.emplace(c.offset, *c.associatedWith).second) return false;
         } else if (!associatedToInsertion.emplace(*c.associatedWith, c.offset).second) {
           return false;
         }
@@ -245,7 +241,8 @@ auto myers(const Old& oldRange, const New& newRange, Equivalent&& equivalent) {
         x = (k != d && km < previous[slot(k + 1)]) ? previous[slot(k + 1)] : km + 1;
       }
       std::int64_t y = x - k;
-      while (x < n && y < m && equivalent(old[static_cast<size_t>(x)], neu[static_cast<size_t>(y)])) {
+      while (x < n && y < m &&
+             equivalent(old[static_cast<size_t>(x)], neu[static_cast<size_t>(y)])) {
         ++x;
         ++y;
       }
@@ -264,7 +261,8 @@ auto myers(const Old& oldRange, const New& newRange, Equivalent&& equivalent) {
   for (std::int64_t d = static_cast<std::int64_t>(trace.size()) - 1; d >= 1; --d) {
     const auto& v = trace[static_cast<size_t>(d)];
     const std::int64_t k = x - y;
-    const std::int64_t prevK = (k == -d || (k != d && v[slot(k - 1)] < v[slot(k + 1)])) ? k + 1 : k - 1;
+    const std::int64_t prevK =
+        (k == -d || (k != d && v[slot(k - 1)] < v[slot(k + 1)])) ? k + 1 : k - 1;
     const std::int64_t prevX = v[slot(prevK)];
     const std::int64_t prevY = prevX - prevK;
     while (x > prevX && y > prevY) {
@@ -287,7 +285,8 @@ auto myers(const Old& oldRange, const New& newRange, Equivalent&& equivalent) {
 // The difference that turns `older` into `newer`, elements matched by
 // equivalent(old element, new element).
 template <std::ranges::forward_range New, std::ranges::forward_range Old, class Equivalent>
-CollectionChanges<std::ranges::range_value_t<New>> changes(const New& newer, const Old& older, Equivalent&& equivalent) {
+CollectionChanges<std::ranges::range_value_t<New>> changes(const New& newer, const Old& older,
+                                                           Equivalent&& equivalent) {
   return collection_changes_detail::myers(older, newer, std::forward<Equivalent>(equivalent));
 }
 
@@ -299,7 +298,8 @@ CollectionChanges<std::ranges::range_value_t<New>> changes(const New& newer, con
 // The collection with the difference applied, or none when the difference does not
 // fit it (it needs elements past the end).
 template <class C>
-std::optional<C> applying(const C& source, const CollectionChanges<std::ranges::range_value_t<C>>& difference) {
+std::optional<C> applying(const C& source,
+                          const CollectionChanges<std::ranges::range_value_t<C>>& difference) {
   const auto& removals = difference.removals();
   const auto& insertions = difference.insertions();
   C result;
@@ -308,8 +308,7 @@ std::optional<C> applying(const C& source, const CollectionChanges<std::ranges::
   std::int64_t consumed = 0, removed = 0, inserted = 0;
   const auto copy = [&](std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
-      if (cursor == end)
-        return false;
+      if (cursor == end) return false;
       result.push_back(*cursor);
       ++cursor;
     }
@@ -318,44 +317,43 @@ std::optional<C> applying(const C& source, const CollectionChanges<std::ranges::
   size_t r = 0, i = 0;
   while (r < removals.size() || i < insertions.size()) {
     // Removals and insertions interleave so that each offset is met in the right frame.
-    const bool takeRemoval = i == insertions.size() ||
-                             (r < removals.size() && removals[r].offset - removed <= insertions[i].offset - inserted);
+    const bool takeRemoval =
+        i == insertions.size() ||
+        (r < removals.size() && removals[r].offset - removed <= insertions[i].offset - inserted);
     if (takeRemoval) {
       const std::int64_t count = removals[r].offset - consumed;
-      if (!copy(count) || cursor == end)
-        return std::nullopt;
+      if (!copy(count) || cursor == end) return std::nullopt;
       ++cursor;
       consumed += count + 1;
       ++removed;
       ++r;
     } else {
       const std::int64_t count = insertions[i].offset + removed - inserted - consumed;
-      if (!copy(count))
-        return std::nullopt;
+      if (!copy(count)) return std::nullopt;
       result.push_back(insertions[i].element);
       consumed += count;
       ++inserted;
       ++i;
     }
   }
-  for (; cursor != end; ++cursor)
-    result.push_back(*cursor);
+  for (; cursor != end; ++cursor) result.push_back(*cursor);
   return result;
 }
 
 // Hash consistent with ==: per change its kind, offset, element and association.
 template <class Element>
-  requires Hashable<Element>
-size_t qHash(const CollectionChanges<Element>& changes, size_t seed = 0) {
-  const auto mix = [&seed](size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+requires Hashable<Element> size_t qHash(const CollectionChanges<Element>& changes,
+                                        size_t seed = 0) {
+  const auto mix = [&seed](size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+  };
   for (const auto* list : {&changes.insertions(), &changes.removals()}) {
     for (const auto& c : *list) {
       mix(c.isRemove() ? 1 : 0);
       mix(static_cast<size_t>(c.offset));
       mix(Hash<Element>{}(c.element));
       mix(c.associatedWith ? 1 : 0);
-      if (c.associatedWith)
-        mix(static_cast<size_t>(*c.associatedWith));
+      if (c.associatedWith) mix(static_cast<size_t>(*c.associatedWith));
     }
   }
   return seed;

@@ -65,12 +65,14 @@ using DiffIdentity = std::remove_cvref_t<decltype(std::declval<const T&>().diffI
 // The four parts of a difference over an index kind.
 template <class Index>
 struct CollectionDifference {
-  std::set<Index> insertions;                  // new indexes
-  std::set<Index> deletions;                   // old indexes
+  std::set<Index> insertions;                   // new indexes
+  std::set<Index> deletions;                    // old indexes
   std::vector<std::pair<Index, Index>> updates; // (old, new) of changed contents
   std::vector<std::pair<Index, Index>> moves;   // (old, new)
 
-  bool isEmpty() const { return insertions.empty() && deletions.empty() && updates.empty() && moves.empty(); }
+  bool isEmpty() const {
+    return insertions.empty() && deletions.empty() && updates.empty() && moves.empty();
+  }
   bool operator==(const CollectionDifference&) const = default;
 };
 
@@ -85,12 +87,16 @@ template <class Index, DifferenceComparable Value>
 struct WrappedDifferenceComparable {
   Index index;
   Value value;
-  bool operator==(const WrappedDifferenceComparable& other) const { return value.diffIdentity() == other.value.diffIdentity(); }
+  bool operator==(const WrappedDifferenceComparable& other) const {
+    return value.diffIdentity() == other.value.diffIdentity();
+  }
 };
 
 struct IntBumper {
   qsizetype bumpAmount = 0;
-  std::pair<qsizetype, IntBumper> bump(qsizetype index) const { return {index + bumpAmount, *this}; }
+  std::pair<qsizetype, IntBumper> bump(qsizetype index) const {
+    return {index + bumpAmount, *this};
+  }
   IntBumper bumperAfterInsertingIndex(qsizetype) const { return {bumpAmount + 1}; }
 };
 
@@ -98,15 +104,14 @@ struct IndexPathBumper {
   qsizetype sectionToBump = 0;
   qsizetype rowBumpAmount = 0;
   std::pair<IndexPath, IndexPathBumper> bump(IndexPath index) const {
-    if (index.section == sectionToBump)
-      return {{index.section, index.item + rowBumpAmount}, *this};
-    if (index.section > sectionToBump)
-      return {index, {index.section, 0}};
-    throw basis::Exception(QStringLiteral("IndexPathBumper: section %1 lies before section %2").arg(index.section).arg(sectionToBump));
+    if (index.section == sectionToBump) return {{index.section, index.item + rowBumpAmount}, *this};
+    if (index.section > sectionToBump) return {index, {index.section, 0}};
+    throw basis::Exception(QStringLiteral("IndexPathBumper: section %1 lies before section %2")
+                               .arg(index.section)
+                               .arg(sectionToBump));
   }
   IndexPathBumper bumperAfterInsertingIndex(IndexPath index) const {
-    if (index.section == sectionToBump)
-      return {sectionToBump, rowBumpAmount + 1};
+    if (index.section == sectionToBump) return {sectionToBump, rowBumpAmount + 1};
     return {index.section, 0};
   }
 };
@@ -122,10 +127,10 @@ struct DifferenceIndexTraits<qsizetype> {
   using Bumper = IntBumper;
   using MoveComparisonContext = qsizetype;
 
-  static std::vector<qsizetype> indexesReindexing(const std::vector<qsizetype>& indexes, const MetaMutator*) {
+  static std::vector<qsizetype> indexesReindexing(const std::vector<qsizetype>& indexes,
+                                                  const MetaMutator*) {
     std::vector<qsizetype> renumbered(indexes.size());
-    for (size_t i = 0; i < renumbered.size(); ++i)
-      renumbered[i] = static_cast<qsizetype>(i);
+    for (size_t i = 0; i < renumbered.size(); ++i) renumbered[i] = static_cast<qsizetype>(i);
     return renumbered;
   }
   static Bumper indexBumper() { return {}; }
@@ -133,7 +138,8 @@ struct DifferenceIndexTraits<qsizetype> {
   static MoveComparisonContext moveComparisonContext(const SimulatedTableView<qsizetype, Value>&) {
     return std::numeric_limits<qsizetype>::max(); // never consulted
   }
-  static qsizetype impact(const std::pair<qsizetype, qsizetype>& move, const MoveComparisonContext&) {
+  static qsizetype impact(const std::pair<qsizetype, qsizetype>& move,
+                          const MoveComparisonContext&) {
     return std::llabs(move.first - move.second);
   }
   static bool moveIsFilterable(const std::pair<qsizetype, qsizetype>&) { return true; }
@@ -147,11 +153,11 @@ struct DifferenceIndexTraits<IndexPath> {
 
   // Items renumber from 0 within each section; with a mutator, each run of deleted
   // sections that follows a section with rows shifts the later sections down.
-  static std::vector<IndexPath> indexesReindexing(const std::vector<IndexPath>& indexes, const MetaMutator* mutator) {
+  static std::vector<IndexPath> indexesReindexing(const std::vector<IndexPath>& indexes,
+                                                  const MetaMutator* mutator) {
     std::vector<IndexPath> renumbered;
     renumbered.reserve(indexes.size());
-    if (indexes.empty())
-      return renumbered;
+    if (indexes.empty()) return renumbered;
     qsizetype prev = indexes.front().section;
     qsizetype shift = 0;
     qsizetype item = 0;
@@ -162,12 +168,10 @@ struct DifferenceIndexTraits<IndexPath> {
       } else {
         qsizetype gap = 0;
         if (mutator && prev + 1 < s && !mutator->sectionDifference.deletions.empty()) {
-          while (mutator->sectionDifference.deletions.contains(prev + 1 + gap))
-            ++gap;
+          while (mutator->sectionDifference.deletions.contains(prev + 1 + gap)) ++gap;
         }
         shift += gap;
-        if (prev < s - gap)
-          item = 0;
+        if (prev < s - gap) item = 0;
         renumbered.push_back({s - shift, item});
         prev = s;
       }
@@ -177,7 +181,8 @@ struct DifferenceIndexTraits<IndexPath> {
   }
   static Bumper indexBumper() { return {}; }
   template <class Value>
-  static MoveComparisonContext moveComparisonContext(const SimulatedTableView<IndexPath, Value>& table) {
+  static MoveComparisonContext moveComparisonContext(
+      const SimulatedTableView<IndexPath, Value>& table) {
     MoveComparisonContext rows;
     for (const auto& row : table.orderedItems()) {
       auto& count = rows[row.index.section];
@@ -185,17 +190,19 @@ struct DifferenceIndexTraits<IndexPath> {
     }
     return rows;
   }
-  static qsizetype impact(const std::pair<IndexPath, IndexPath>& move, const MoveComparisonContext& rows) {
+  static qsizetype impact(const std::pair<IndexPath, IndexPath>& move,
+                          const MoveComparisonContext& rows) {
     const auto& [from, to] = move;
-    if (from.section == to.section)
-      return std::llabs(from.item - to.item);
+    if (from.section == to.section) return std::llabs(from.item - to.item);
     const auto rowsIn = [&](qsizetype section) {
       const auto found = rows.find(section);
       return found == rows.end() ? qsizetype(0) : found->second;
     };
     return (rowsIn(from.section) - from.item - 1) + (rowsIn(to.section) - to.item - 1);
   }
-  static bool moveIsFilterable(const std::pair<IndexPath, IndexPath>& move) { return move.first.section == move.second.section; }
+  static bool moveIsFilterable(const std::pair<IndexPath, IndexPath>& move) {
+    return move.first.section == move.second.section;
+  }
 };
 
 template <class Index, DifferenceComparable Value>
@@ -209,7 +216,8 @@ public:
   SimulatedTableView(std::vector<Wrapped> preState, std::optional<MetaMutator> metaMutator)
       : orderedItems_(std::move(preState)), metaMutator_(std::move(metaMutator)) {
     if (orderedItems_.empty() || !isSortedWithUniqueIndexes(orderedItems_))
-      throw basis::Exception(QStringLiteral("SimulatedTableView needs rows with strictly ascending indexes"));
+      throw basis::Exception(
+          QStringLiteral("SimulatedTableView needs rows with strictly ascending indexes"));
   }
 
   const std::vector<Wrapped>& orderedItems() const { return orderedItems_; }
@@ -218,8 +226,7 @@ public:
 
   // Removes the rows at those indexes (unknown indexes are ignored) and renumbers.
   void deleteIndexes(const std::set<Index>& indexes) {
-    if (indexes.empty())
-      return;
+    if (indexes.empty()) return;
     const auto& map = indexMap();
     std::vector<size_t> positions;
     for (const Index& index : indexes)
@@ -237,9 +244,9 @@ public:
 
   // Places rows at the indexes they carry, shifting the rows behind them, in one merge.
   void insert(std::vector<Wrapped> insertions) {
-    if (insertions.empty())
-      return;
-    std::sort(insertions.begin(), insertions.end(), [](const Wrapped& a, const Wrapped& b) { return a.index < b.index; });
+    if (insertions.empty()) return;
+    std::sort(insertions.begin(), insertions.end(),
+              [](const Wrapped& a, const Wrapped& b) { return a.index < b.index; });
     std::vector<Wrapped> result;
     result.reserve(orderedItems_.size() + insertions.size());
     auto bumper = Traits::indexBumper();
@@ -263,8 +270,7 @@ public:
       row.index = bumped;
       result.push_back(std::move(row));
     }
-    for (; i < insertions.size(); ++i)
-      result.push_back(std::move(insertions[i]));
+    for (; i < insertions.size(); ++i) result.push_back(std::move(insertions[i]));
     orderedItems_ = std::move(result);
     clearCaches();
   }
@@ -275,7 +281,8 @@ public:
   std::vector<Move> filteredMoves(std::vector<std::pair<Wrapped, Wrapped>> candidates) {
     const auto context = Traits::moveComparisonContext(*this);
     std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
-      return Traits::impact({a.first.index, a.second.index}, context) < Traits::impact({b.first.index, b.second.index}, context);
+      return Traits::impact({a.first.index, a.second.index}, context) <
+             Traits::impact({b.first.index, b.second.index}, context);
     });
     std::vector<Move> kept;
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
@@ -283,12 +290,12 @@ public:
       const Wrapped& newRow = it->second;
       const Move move{oldRow.index, newRow.index};
       const auto& map = indexMap();
-      if (const auto found = map.find(newRow.index);
-          found != map.end() && orderedItems_[found->second] == newRow && Traits::moveIsFilterable(move))
+      if (const auto found = map.find(newRow.index); found != map.end() &&
+                                                     orderedItems_[found->second] == newRow &&
+                                                     Traits::moveIsFilterable(move))
         continue; // already in place
       const auto current = index(newRow);
-      if (!current)
-        continue;
+      if (!current) continue;
       deleteIndexes({*current});
       insert({newRow});
       kept.push_back(move);
@@ -304,15 +311,13 @@ public:
         identityMap_->try_emplace(item.value.diffIdentity(), item.index);
     }
     const auto found = identityMap_->find(row.value.diffIdentity());
-    if (found == identityMap_->end())
-      return std::nullopt;
+    if (found == identityMap_->end()) return std::nullopt;
     return found->second;
   }
 
   // Index -> position in orderedItems(), cached until the rows change.
   const std::unordered_map<Index, size_t, Hash<Index>>& indexMap() {
-    if (!indexMap_)
-      indexMap_ = buildIndexMap(orderedItems_);
+    if (!indexMap_) indexMap_ = buildIndexMap(orderedItems_);
     return *indexMap_;
   }
 
@@ -320,23 +325,23 @@ public:
   void reindex(const MetaMutator* metaMutator) {
     std::vector<Index> indexes;
     indexes.reserve(orderedItems_.size());
-    for (const Wrapped& row : orderedItems_)
-      indexes.push_back(row.index);
+    for (const Wrapped& row : orderedItems_) indexes.push_back(row.index);
     const std::vector<Index> renumbered = Traits::indexesReindexing(indexes, metaMutator);
-    for (size_t k = 0; k < orderedItems_.size(); ++k)
-      orderedItems_[k].index = renumbered[k];
+    for (size_t k = 0; k < orderedItems_.size(); ++k) orderedItems_[k].index = renumbered[k];
     clearCaches();
   }
 
   static bool isSortedWithUniqueIndexes(const std::vector<Wrapped>& rows) {
-    return std::adjacent_find(rows.begin(), rows.end(), [](const Wrapped& a, const Wrapped& b) { return !(a.index < b.index); }) == rows.end();
+    return std::adjacent_find(rows.begin(), rows.end(), [](const Wrapped& a, const Wrapped& b) {
+             return !(a.index < b.index);
+           }) == rows.end();
   }
 
-  static std::unordered_map<Index, size_t, Hash<Index>> buildIndexMap(const std::vector<Wrapped>& rows) {
+  static std::unordered_map<Index, size_t, Hash<Index>> buildIndexMap(
+      const std::vector<Wrapped>& rows) {
     std::unordered_map<Index, size_t, Hash<Index>> map;
     map.reserve(rows.size());
-    for (size_t p = 0; p < rows.size(); ++p)
-      map.emplace(rows[p].index, p);
+    for (size_t p = 0; p < rows.size(); ++p) map.emplace(rows[p].index, p);
     return map;
   }
 
@@ -344,13 +349,16 @@ public:
   QString description() const {
     QStringList lines;
     for (const Wrapped& row : orderedItems_)
-      lines.append(indexText(row.index) + QStringLiteral(": ") + textForm(row.value.diffIdentity()));
+      lines.append(indexText(row.index) + QStringLiteral(": ") +
+                   textForm(row.value.diffIdentity()));
     return lines.join(u'\n');
   }
 
 private:
   static QString indexText(qsizetype index) { return QString::number(index); }
-  static QString indexText(const IndexPath& path) { return QStringLiteral("[%1, %2]").arg(path.section).arg(path.item); }
+  static QString indexText(const IndexPath& path) {
+    return QStringLiteral("[%1, %2]").arg(path.section).arg(path.item);
+  }
 
   void clearCaches() {
     indexMap_.reset();
@@ -361,7 +369,8 @@ private:
   std::optional<MetaMutator> metaMutator_;
   bool hasHandledMetaDelete_ = false;
   std::optional<std::unordered_map<Index, size_t, Hash<Index>>> indexMap_;
-  std::optional<std::unordered_map<DiffIdentity<Value>, Index, Hash<DiffIdentity<Value>>>> identityMap_;
+  std::optional<std::unordered_map<DiffIdentity<Value>, Index, Hash<DiffIdentity<Value>>>>
+      identityMap_;
 };
 
 } // namespace zentact

@@ -21,7 +21,8 @@ struct Debouncer::State {
   std::int64_t debounceCount = 0;
 
   // The body of an asynchronous request's task; it holds the state until it ends.
-  static basis::Task<void> runAsynchronousRequest(std::shared_ptr<State> state, bool supersedes, double delay,
+  static basis::Task<void> runAsynchronousRequest(std::shared_ptr<State> state, bool supersedes,
+                                                  double delay,
                                                   std::function<basis::Task<void>()> action);
 
   void cancelStoredWork() {
@@ -44,17 +45,16 @@ Debouncer::~Debouncer() {
   });
 }
 
-basis::Task<void> Debouncer::State::runAsynchronousRequest(std::shared_ptr<State> state, bool supersedes, double delay,
-                                                   std::function<basis::Task<void>()> action) {
-  if (supersedes)
-    state->queue.sync([&] { ++state->debounceCount; });
+basis::Task<void> Debouncer::State::runAsynchronousRequest(
+    std::shared_ptr<State> state, bool supersedes, double delay,
+    std::function<basis::Task<void>()> action) {
+  if (supersedes) state->queue.sync([&] { ++state->debounceCount; });
   try {
     co_await basis::sleepFor(std::isfinite(delay) ? std::trunc(delay * 1e9) / 1e9 : delay);
   } catch (const basis::CancellationError&) {
     // A newer request or reset() took over; the check below ends the task.
   }
-  if (co_await basis::isCancelled())
-    co_return;
+  if (co_await basis::isCancelled()) co_return;
   co_await action();
   state->queue.sync([&] { state->debounceCount = 0; });
 }
@@ -63,11 +63,13 @@ void Debouncer::debounce(const basis::DispatchQueue& queue, std::function<void()
   debounce(queue, std::optional<double>(), std::move(action));
 }
 
-void Debouncer::debounce(const basis::DispatchQueue& queue, double afterDelay, std::function<void()> action) {
+void Debouncer::debounce(const basis::DispatchQueue& queue, double afterDelay,
+                         std::function<void()> action) {
   debounce(queue, std::optional<double>(afterDelay), std::move(action));
 }
 
-void Debouncer::debounce(const basis::DispatchQueue& queue, std::optional<double> overrideInterval, std::function<void()> action) {
+void Debouncer::debounce(const basis::DispatchQueue& queue, std::optional<double> overrideInterval,
+                         std::function<void()> action) {
   State* state = state_.get();
   std::weak_ptr<State> weakState = state_;
   state->queue.sync([&] {
@@ -75,29 +77,30 @@ void Debouncer::debounce(const basis::DispatchQueue& queue, std::optional<double
       ++state->debounceCount;
       state->workItem->cancel();
     }
-    state->workItem = std::make_shared<basis::DispatchWorkItem>([weakState, action = std::move(action)] {
-      action();
-      // The count returns to 0 after the run, on the state queue, unless the
-      // debouncer is gone by then.
-      if (const auto alive = weakState.lock()) {
-        alive->queue.async([weakState] {
-          if (const auto stillAlive = weakState.lock())
-            stillAlive->debounceCount = 0;
+    state->workItem =
+        std::make_shared<basis::DispatchWorkItem>([weakState, action = std::move(action)] {
+          action();
+          // The count returns to 0 after the run, on the state queue, unless the
+          // debouncer is gone by then.
+          if (const auto alive = weakState.lock()) {
+            alive->queue.async([weakState] {
+              if (const auto stillAlive = weakState.lock()) stillAlive->debounceCount = 0;
+            });
+          }
         });
-      }
-    });
     queue.asyncAfter(overrideInterval.value_or(state->interval), state->workItem);
   });
 }
 
-void Debouncer::debounce(std::optional<double> overrideInterval, std::function<basis::Task<void>()> action) {
+void Debouncer::debounce(std::optional<double> overrideInterval,
+                         std::function<basis::Task<void>()> action) {
   std::shared_ptr<State> state = state_;
   state->queue.sync([&] {
     const bool supersedes = state->task.has_value();
-    if (supersedes)
-      state->task->cancel();
+    if (supersedes) state->task->cancel();
     const double delay = overrideInterval.value_or(state->interval);
-    state->task = basis::detach(State::runAsynchronousRequest(state, supersedes, delay, std::move(action)));
+    state->task =
+        basis::detach(State::runAsynchronousRequest(state, supersedes, delay, std::move(action)));
   });
 }
 
@@ -107,12 +110,10 @@ void Debouncer::cancelWork() {
 
 void Debouncer::reset() {
   state_->queue.sync([state = state_.get()] {
-    if (state->workItem)
-      state->workItem->cancel();
+    if (state->workItem) state->workItem->cancel();
     state->workItem.reset();
     state->debounceCount = 0;
-    if (state->task)
-      state->task->cancel();
+    if (state->task) state->task->cancel();
     state->task.reset();
   });
 }
@@ -120,6 +121,5 @@ void Debouncer::reset() {
 std::int64_t Debouncer::debounceCount() const {
   return state_->queue.sync([state = state_.get()] { return state->debounceCount; });
 }
-
 
 } // namespace zentact

@@ -51,7 +51,8 @@ public:
   void debounce(const basis::DispatchQueue& queue, double afterDelay, std::function<void()> action);
   // The general form: the delay when given, else the interval. A delay of 0 or less
   // runs the action as soon as the queue allows.
-  void debounce(const basis::DispatchQueue& queue, std::optional<double> overrideInterval, std::function<void()> action);
+  void debounce(const basis::DispatchQueue& queue, std::optional<double> overrideInterval,
+                std::function<void()> action);
 
   // An asynchronous request: a task (on the global queue) sleeps for the delay, or
   // the interval read now, in whole nanoseconds, and then awaits `action` unless a

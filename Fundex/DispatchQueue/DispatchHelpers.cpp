@@ -5,14 +5,15 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <execinfo.h>
 #include <atomic>
 #include <cstdlib>
-#include <execinfo.h>
 #include <memory>
 
 namespace zentact {
 
-std::function<void()> debounce(const basis::DispatchQueue& queue, double delay, std::function<void()> action) {
+std::function<void()> debounce(const basis::DispatchQueue& queue, double delay,
+                               std::function<void()> action) {
   struct Limiter {
     // Monotonic seconds of the last run. Atomic only so that a misplaced call from
     // another thread reads a whole value; the ordering comes from the serial queue.
@@ -37,7 +38,8 @@ std::function<void()> debounce(const basis::DispatchQueue& queue, double delay, 
 QString getCallStack() {
   void* frames[128];
   const int count = backtrace(frames, 128);
-  std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
+  std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
+                                                       &std::free);
   QStringList quoted;
   for (int i = 0; i < count; ++i)
     quoted.append(u'"' + QString::fromLocal8Bit(symbols ? symbols.get()[i] : "?") + u'"');

@@ -17,7 +17,8 @@ namespace zentact {
 // new window; the others find it open and do nothing. The first window starts now, so
 // a call sooner than `delay` after creation runs the action only when that window
 // ends. Call F on `queue`, which is to be serial.
-std::function<void()> debounce(const basis::DispatchQueue& queue, double delay, std::function<void()> action);
+std::function<void()> debounce(const basis::DispatchQueue& queue, double delay,
+                               std::function<void()> action);
 
 // The calling thread's call stack, one frame per element, written as
 // ["frame", "frame", ...].

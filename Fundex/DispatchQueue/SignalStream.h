@@ -18,7 +18,8 @@ namespace zentact {
 template <class T>
 basis::AsyncStream<T> stream(basis::Signal<T>& signal) {
   auto [values, producer] = basis::AsyncStream<T>::make();
-  auto subscription = std::make_shared<basis::ObservationToken>(signal.subscribe([producer](const T& value) { producer.yield(value); }));
+  auto subscription = std::make_shared<basis::ObservationToken>(
+      signal.subscribe([producer](const T& value) { producer.yield(value); }));
   // The handler holds the subscription until the stream ends, then lets it go.
   producer.onTermination([subscription](basis::StreamTermination) { subscription->cancel(); });
   return std::move(values);

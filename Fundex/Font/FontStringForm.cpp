@@ -53,7 +53,8 @@ const WeightEntry* matchingWeight(const QFont& font) {
 // platform, encoding, language, name id, length and offset, all big-endian 16-bit.
 QString postScriptNameFromNameTable(const QByteArray& table) {
   const auto u16 = [&](qsizetype at) {
-    return static_cast<quint16>((static_cast<quint8>(table[at]) << 8) | static_cast<quint8>(table[at + 1]));
+    return static_cast<quint16>((static_cast<quint8>(table[at]) << 8) |
+                                static_cast<quint8>(table[at + 1]));
   };
   constexpr quint16 kPostScriptNameId = 6;
   if (table.size() < 6) return QString();
@@ -97,9 +98,13 @@ QFont systemFont(double pointSize, SystemFontWeight weight) {
   return font;
 }
 
-double systemFontSize() { return QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF(); }
+double systemFontSize() {
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+}
 
-double defaultFontSize() { return std::ceil(systemFontSize()); }
+double defaultFontSize() {
+  return std::ceil(systemFontSize());
+}
 
 QString fontName(const QFont& font) {
   const QString style = font.styleName();
@@ -116,7 +121,8 @@ std::optional<QFont> installedFont(const QString& name, double pointSize) {
     if (dash <= 0) return std::nullopt;
     const QString family = name.left(dash);
     const QString style = name.mid(dash + 1);
-    if (!QFontDatabase::hasFamily(family) || !QFontDatabase::styles(family).contains(style)) return std::nullopt;
+    if (!QFontDatabase::hasFamily(family) || !QFontDatabase::styles(family).contains(style))
+      return std::nullopt;
     font = QFont(family);
     font.setStyleName(style);
   }
@@ -172,7 +178,8 @@ FontTraits fontTraits(const QFont& font) {
     traits.italic = font.style() != QFont::StyleNormal;
   } else {
     traits.weight = QFontDatabase::weight(family, style);
-    traits.italic = QFontDatabase::italic(family, style) || style.contains(u"Oblique", Qt::CaseInsensitive);
+    traits.italic =
+        QFontDatabase::italic(family, style) || style.contains(u"Oblique", Qt::CaseInsensitive);
   }
   traits.condensed = (font.stretch() > 0 && font.stretch() < QFont::Unstretched) ||
                      family.contains(u"Condensed", Qt::CaseInsensitive) ||
@@ -194,7 +201,8 @@ std::optional<QString> displayType(const QFont& font) {
 
 QString displayNameAndSize(const QFont& font) {
   const QString family = QFontInfo(font).family();
-  return (family.isEmpty() ? QStringLiteral("System") : family) + u' ' + wholeNumber(font.pointSizeF());
+  return (family.isEmpty() ? QStringLiteral("System") : family) + u' ' +
+         wholeNumber(font.pointSizeF());
 }
 
 } // namespace zentact::fonts

@@ -23,7 +23,17 @@
 namespace zentact::fonts {
 
 // The nine standard weights, in the order a font is compared with them.
-enum class SystemFontWeight { regular, ultraLight, thin, light, medium, semibold, bold, heavy, black };
+enum class SystemFontWeight {
+  regular,
+  ultraLight,
+  thin,
+  light,
+  medium,
+  semibold,
+  bold,
+  heavy,
+  black
+};
 
 // The system's general font at the size and weight.
 QFont systemFont(double pointSize, SystemFontWeight weight = SystemFontWeight::regular);

@@ -38,7 +38,8 @@ void encodeWith(basis::JsonEncoder& out, Date date, std::optional<QString> (*wri
 namespace SharedFormatters {
 
 const ISO8601DateFormatter& iso8601() {
-  static const ISO8601DateFormatter formatter(ISO8601DateFormatter::withInternetDateTime, basis::TimeZone::utc());
+  static const ISO8601DateFormatter formatter(ISO8601DateFormatter::withInternetDateTime,
+                                              basis::TimeZone::utc());
   return formatter;
 }
 
@@ -53,14 +54,14 @@ const ISO8601DateFormatter& iso8601DateOnly() {
 }
 
 const DateFormatter& iso8601withFractionalSecondsLegacy() {
-  static const DateFormatter formatter =
-      posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX"), *basis::TimeZone::forSecondsFromGMT(0));
+  static const DateFormatter formatter = posixPattern(
+      QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX"), *basis::TimeZone::forSecondsFromGMT(0));
   return formatter;
 }
 
 const DateFormatter& iso8601withFractionalSecondsUTC() {
-  static const DateFormatter formatter =
-      posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSSSSS"), *basis::TimeZone::forSecondsFromGMT(0));
+  static const DateFormatter formatter = posixPattern(
+      QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSSSSS"), *basis::TimeZone::forSecondsFromGMT(0));
   return formatter;
 }
 
@@ -89,8 +90,12 @@ std::optional<Date> formatDateString(const QString& text) {
   return SharedFormatters::iso8601withDateOnlyLegacy().date(text);
 }
 
-Date iso8601withFractionalSeconds(const basis::JsonDecoder& in) { return decodeWith(in, formatDateAndTimeString); }
-Date iso8601DateOnly(const basis::JsonDecoder& in) { return decodeWith(in, formatDateString); }
+Date iso8601withFractionalSeconds(const basis::JsonDecoder& in) {
+  return decodeWith(in, formatDateAndTimeString);
+}
+Date iso8601DateOnly(const basis::JsonDecoder& in) {
+  return decodeWith(in, formatDateString);
+}
 
 } // namespace DateDecodingStrategy
 
@@ -106,19 +111,25 @@ std::optional<QString> stringFromDate(Date date) {
   return SharedFormatters::iso8601DateOnly().string(date);
 }
 
-void iso8601withFractionalSeconds(basis::JsonEncoder& out, Date date) { encodeWith(out, date, stringFromDateAndTime); }
-void iso8601DateOnly(basis::JsonEncoder& out, Date date) { encodeWith(out, date, stringFromDate); }
+void iso8601withFractionalSeconds(basis::JsonEncoder& out, Date date) {
+  encodeWith(out, date, stringFromDateAndTime);
+}
+void iso8601DateOnly(basis::JsonEncoder& out, Date date) {
+  encodeWith(out, date, stringFromDate);
+}
 
 } // namespace DateEncodingStrategy
 
 QString iso8601StringWithFractionalSeconds(Date date) {
   const DateFormatter formatter =
-      posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSS"), *basis::TimeZone::withAbbreviation(QStringLiteral("UTC")));
+      posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSS"),
+                   *basis::TimeZone::withAbbreviation(QStringLiteral("UTC")));
   return formatter.string(date) + u'Z';
 }
 
 std::optional<Date> dateFromIso8601String(const QString& text) {
-  const DateFormatter formatter = posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSZ"), basis::TimeZone::defaultZone());
+  const DateFormatter formatter =
+      posixPattern(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSSZ"), basis::TimeZone::defaultZone());
   return formatter.date(text);
 }
 

@@ -15,7 +15,8 @@ bool isMonthFirst() {
   };
   if (readsFifteenth(QStringLiteral("12/15/2023"))) return true;
   if (readsFifteenth(QStringLiteral("15/12/2023"))) return false;
-  const auto pattern = basis::DateFormatter::dateFormatFromTemplate(QStringLiteral("MMddyyyy"), basis::Locale::current());
+  const auto pattern = basis::DateFormatter::dateFormatFromTemplate(QStringLiteral("MMddyyyy"),
+                                                                    basis::Locale::current());
   if (!pattern) return true;
   return !pattern->toLower().startsWith(u'd');
 }

@@ -33,8 +33,8 @@ double stepFor(RelativeTimeFormatter::Precision precision, double seconds) {
 // in the bundle's own tables, else the English default.
 QString phrasePattern(const basis::Locale& locale, const QString& key, const QString& fallback) {
   const basis::Bundle& bundle = moduleBundle();
-  const QStringList preferred =
-      basis::Bundle::preferredLocalizations(bundle.localizations(), {locale.identifier(), QStringLiteral("en")});
+  const QStringList preferred = basis::Bundle::preferredLocalizations(
+      bundle.localizations(), {locale.identifier(), QStringLiteral("en")});
   if (!preferred.isEmpty())
     if (const auto table = bundle.stringsTable(QStringLiteral("Localizable"), preferred.first()))
       return table->value(key, fallback);
@@ -43,26 +43,31 @@ QString phrasePattern(const basis::Locale& locale, const QString& key, const QSt
 
 } // namespace
 
-RelativeTimeFormatter::RelativeTimeFormatter(const Calendar& calendar, const basis::Locale& locale, Precision precision)
+RelativeTimeFormatter::RelativeTimeFormatter(const Calendar& calendar, const basis::Locale& locale,
+                                             Precision precision)
     : calendar_(calendar), locale_(locale), precision_(precision) {
   Calendar formatting = calendar;
   formatting.setLocale(locale);
-  const CalendarUnits minutes{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day, CalendarUnit::hour,
-                              CalendarUnit::minute};
+  const CalendarUnits minutes{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day,
+                              CalendarUnit::hour, CalendarUnit::minute};
   minuteFormatter_ = durationFormatter(formatting, minutes);
   secondFormatter_ = durationFormatter(formatting, minutes | CalendarUnit::second);
   namedFormatter_ = std::make_unique<basis::RelativeDateTimeFormatter>(
-      locale, basis::RelativeDateTimeFormatter::UnitsStyle::full, basis::RelativeDateTimeFormatter::DateTimeStyle::named,
+      locale, basis::RelativeDateTimeFormatter::UnitsStyle::full,
+      basis::RelativeDateTimeFormatter::DateTimeStyle::named,
       basis::RelativeDateTimeFormatter::Context::beginningOfSentence);
-  futureFormat_ = phrasePattern(locale, QStringLiteral("RelativeTime.future"), QStringLiteral("In %@"));
-  pastFormat_ = phrasePattern(locale, QStringLiteral("RelativeTime.past"), QStringLiteral("%@ ago"));
+  futureFormat_ =
+      phrasePattern(locale, QStringLiteral("RelativeTime.future"), QStringLiteral("In %@"));
+  pastFormat_ =
+      phrasePattern(locale, QStringLiteral("RelativeTime.past"), QStringLiteral("%@ ago"));
 }
 
 RelativeTimeFormatter::~RelativeTimeFormatter() = default;
 
 std::optional<Date> RelativeTimeFormatter::civilNoon(Date date) const {
   basis::DateComponents c = calendar_.components(
-      CalendarUnits{CalendarUnit::era, CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, date);
+      CalendarUnits{CalendarUnit::era, CalendarUnit::year, CalendarUnit::month, CalendarUnit::day},
+      date);
   if (!c.day) return std::nullopt;
   c.timeZone.reset();
   c.hour = 12;
@@ -73,7 +78,8 @@ std::optional<Date> RelativeTimeFormatter::civilNoon(Date date) const {
   return utc.date(c);
 }
 
-std::optional<RelativeTimeFormatter::Value> RelativeTimeFormatter::value(Date date, Date reference, Style style) const {
+std::optional<RelativeTimeFormatter::Value> RelativeTimeFormatter::value(Date date, Date reference,
+                                                                         Style style) const {
   const double t = date.timeIntervalSince(reference);
   if (!std::isfinite(t)) return std::nullopt;
   if (style == Style::calendarDay) {
@@ -91,7 +97,8 @@ std::optional<RelativeTimeFormatter::Value> RelativeTimeFormatter::value(Date da
   const double step = stepFor(precision_, magnitude);
   const double rounded = step * std::ceil(magnitude / step);
   const Date base = t > 0 ? reference : date;
-  const auto text = (step == 1 ? secondFormatter_ : minuteFormatter_).string(base, base.addingTimeInterval(rounded));
+  const auto text = (step == 1 ? secondFormatter_ : minuteFormatter_)
+                        .string(base, base.addingTimeInterval(rounded));
   if (!text) return std::nullopt;
   return t > 0 ? Value::future(*text) : Value::past(*text);
 }
@@ -101,15 +108,22 @@ std::optional<QString> RelativeTimeFormatter::string(Date date, Date reference, 
   if (!decided) return std::nullopt;
   basis::DateComponents components;
   switch (decided->kind) {
-  case Value::Kind::future: return QString(futureFormat_).replace(QStringLiteral("%@"), decided->duration);
-  case Value::Kind::past: return QString(pastFormat_).replace(QStringLiteral("%@"), decided->duration);
-  case Value::Kind::calendarDay: components.day = decided->offset; break;
-  case Value::Kind::now: components.second = 0; break;
+    case Value::Kind::future:
+      return QString(futureFormat_).replace(QStringLiteral("%@"), decided->duration);
+    case Value::Kind::past:
+      return QString(pastFormat_).replace(QStringLiteral("%@"), decided->duration);
+    case Value::Kind::calendarDay:
+      components.day = decided->offset;
+      break;
+    case Value::Kind::now:
+      components.second = 0;
+      break;
   }
   return namedFormatter_->string(components);
 }
 
-std::optional<Date> RelativeTimeFormatter::nextCountdownChange(Date target, Date now, const Calendar& calendar,
+std::optional<Date> RelativeTimeFormatter::nextCountdownChange(Date target, Date now,
+                                                               const Calendar& calendar,
                                                                Precision precision) {
   const double remaining = target.timeIntervalSince(now);
   if (!(remaining > 0) || !std::isfinite(remaining)) return std::nullopt;

@@ -42,7 +42,8 @@ public:
     static Value now() { return {}; }
   };
 
-  RelativeTimeFormatter(const basis::Calendar& calendar, const basis::Locale& locale, Precision precision);
+  RelativeTimeFormatter(const basis::Calendar& calendar, const basis::Locale& locale,
+                        Precision precision);
   ~RelativeTimeFormatter();
   RelativeTimeFormatter(const RelativeTimeFormatter&) = delete;
   RelativeTimeFormatter& operator=(const RelativeTimeFormatter&) = delete;
@@ -60,7 +61,8 @@ public:
   // When the timed text for `target` next changes after `now`: the next step boundary,
   // or an earlier minute boundary or daylight-saving change; none once the target is due.
   static std::optional<basis::Date> nextCountdownChange(basis::Date target, basis::Date now,
-                                                        const basis::Calendar& calendar, Precision precision);
+                                                        const basis::Calendar& calendar,
+                                                        Precision precision);
 
 private:
   // Noon UTC of the date's civil day in the calendar's zone.

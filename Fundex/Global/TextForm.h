@@ -20,7 +20,9 @@ QString textForm(const T& value) {
     return QString::fromLatin1(basis::integerText(value));
   else if constexpr (std::floating_point<T>)
     return QString::fromLatin1(basis::realText(static_cast<double>(value)));
-  else if constexpr (requires { { value.description() } -> std::convertible_to<QString>; })
+  else if constexpr (requires {
+                       { value.description() } -> std::convertible_to<QString>;
+                     })
     return value.description();
   else
     return QString(value);

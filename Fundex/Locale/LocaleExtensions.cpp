@@ -6,8 +6,12 @@
 
 namespace zentact {
 
-QString countryCode(const basis::Locale& locale) { return locale.regionCode().value_or(QString()).toLower(); }
-QString lowercaseCountryCode(const basis::Locale& locale) { return countryCode(locale); }
+QString countryCode(const basis::Locale& locale) {
+  return locale.regionCode().value_or(QString()).toLower();
+}
+QString lowercaseCountryCode(const basis::Locale& locale) {
+  return countryCode(locale);
+}
 
 QString countryCode() {
   static const QString code = countryCode(basis::Locale::current());
@@ -63,7 +67,8 @@ bool isRTLKeyboardActive() {
 }
 
 bool is24HourTimeFormat() {
-  const auto pattern = basis::DateFormatter::dateFormatFromTemplate(QStringLiteral("j"), basis::Locale::current());
+  const auto pattern =
+      basis::DateFormatter::dateFormatFromTemplate(QStringLiteral("j"), basis::Locale::current());
   return pattern && !pattern->contains(u'a');
 }
 

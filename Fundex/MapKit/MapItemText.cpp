@@ -30,21 +30,24 @@ QString formatPostalAddress(const PostalAddress& address) {
 }
 
 QString getEffectiveName(const MapItem& item) {
-  if (item.isCurrentLocation) return strings::trimmed(item.name.value_or(QStringLiteral("Current Location")));
+  if (item.isCurrentLocation)
+    return strings::trimmed(item.name.value_or(QStringLiteral("Current Location")));
   return strings::trimmed(item.placemark.name.value_or(QString()));
 }
 
 QString getEffectivePostalAddress(const MapItem& item, bool withMapItemName) {
   if (item.isCurrentLocation || !item.placemark.postalAddress) return QString();
-  const QString address = formatPostalAddress(*item.placemark.postalAddress).replace(u'\n', QStringLiteral(", "));
+  const QString address =
+      formatPostalAddress(*item.placemark.postalAddress).replace(u'\n', QStringLiteral(", "));
   const QString name = getEffectiveName(item);
   if (!withMapItemName) return strings::trimmed(address);
   if (!name.isEmpty()) {
     if (address.contains(name, Qt::CaseInsensitive)) return strings::trimmed(address);
     return strings::trimmed(name + QStringLiteral(", ") + address);
   }
-  return strings::trimmed(shortestDecimal(item.placemark.latitude) + u':' + shortestDecimal(item.placemark.longitude) +
-                 QStringLiteral(", ") + address);
+  return strings::trimmed(shortestDecimal(item.placemark.latitude) + u':' +
+                          shortestDecimal(item.placemark.longitude) + QStringLiteral(", ") +
+                          address);
 }
 
 } // namespace zentact

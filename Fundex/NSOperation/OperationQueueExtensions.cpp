@@ -6,7 +6,8 @@ namespace zentact {
 
 void addOperationAfterLast(basis::OperationQueue& queue, const basis::OperationPtr& operation) {
   if (queue.maxConcurrentOperationCount() != 1) {
-    throw basis::Exception(QStringLiteral("addOperationAfterLast needs a serial queue (one operation at a time)"));
+    throw basis::Exception(
+        QStringLiteral("addOperationAfterLast needs a serial queue (one operation at a time)"));
   }
   const auto operations = queue.operations();
   if (!operations.empty()) operation->addDependency(operations.back());

@@ -6,11 +6,13 @@ predicate::PredicatePtr notOf(const predicate::PredicatePtr& predicate) {
   return predicate::Predicate::notPredicate(predicate);
 }
 
-predicate::PredicatePtr andWith(const predicate::PredicatePtr& predicate, const predicate::PredicatePtr& other) {
+predicate::PredicatePtr andWith(const predicate::PredicatePtr& predicate,
+                                const predicate::PredicatePtr& other) {
   return predicate::Predicate::andPredicate({predicate, other});
 }
 
-predicate::PredicatePtr orWith(const predicate::PredicatePtr& predicate, const predicate::PredicatePtr& other) {
+predicate::PredicatePtr orWith(const predicate::PredicatePtr& predicate,
+                               const predicate::PredicatePtr& other) {
   return predicate::Predicate::orPredicate({predicate, other});
 }
 
@@ -18,9 +20,13 @@ predicate::PredicatePtr orWith(const predicate::PredicatePtr& predicate, const p
 
 namespace predicate {
 
-PredicatePtr operator+(const PredicatePtr& left, const PredicatePtr& right) { return zentact::andWith(left, right); }
+PredicatePtr operator+(const PredicatePtr& left, const PredicatePtr& right) {
+  return zentact::andWith(left, right);
+}
 
-PredicatePtr operator|(const PredicatePtr& left, const PredicatePtr& right) { return zentact::orWith(left, right); }
+PredicatePtr operator|(const PredicatePtr& left, const PredicatePtr& right) {
+  return zentact::orWith(left, right);
+}
 
 PredicatePtr operator-(const PredicatePtr& left, const PredicatePtr& right) {
   return zentact::andWith(left, zentact::notOf(right));

@@ -12,8 +12,10 @@
 namespace zentact {
 
 predicate::PredicatePtr notOf(const predicate::PredicatePtr& predicate);
-predicate::PredicatePtr andWith(const predicate::PredicatePtr& predicate, const predicate::PredicatePtr& other);
-predicate::PredicatePtr orWith(const predicate::PredicatePtr& predicate, const predicate::PredicatePtr& other);
+predicate::PredicatePtr andWith(const predicate::PredicatePtr& predicate,
+                                const predicate::PredicatePtr& other);
+predicate::PredicatePtr orWith(const predicate::PredicatePtr& predicate,
+                               const predicate::PredicatePtr& other);
 
 } // namespace zentact
 

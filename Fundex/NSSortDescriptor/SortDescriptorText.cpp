@@ -7,9 +7,11 @@
 namespace zentact {
 
 QString stringRepresentation(const predicate::SortDescriptor& descriptor) {
-  const bool defaultComparison = descriptor.selectorName().isEmpty() || descriptor.selectorName() == u"compare:";
+  const bool defaultComparison =
+      descriptor.selectorName().isEmpty() || descriptor.selectorName() == u"compare:";
   if (descriptor.ascending() && defaultComparison) return descriptor.keyPath();
-  QStringList words{descriptor.keyPath(), descriptor.ascending() ? QStringLiteral("1") : QStringLiteral("0")};
+  QStringList words{descriptor.keyPath(),
+                    descriptor.ascending() ? QStringLiteral("1") : QStringLiteral("0")};
   if (!defaultComparison) words.append(descriptor.selectorName());
   return words.join(u' ');
 }

@@ -28,7 +28,8 @@ public:
 // ends with basis::CancellationError. `times` below 1 and a delay that is negative or
 // not finite throw basis::Exception before any attempt.
 template <class T>
-basis::Task<T> retryNetworkRequest(int times, double delay, std::function<bool(const HTTPStatusCodeError&)> retryOn,
+basis::Task<T> retryNetworkRequest(int times, double delay,
+                                   std::function<bool(const HTTPStatusCodeError&)> retryOn,
                                    std::function<basis::Task<T>()> operation) {
   if (times < 1)
     throw basis::Exception(QStringLiteral("retryNetworkRequest needs at least one attempt"));
@@ -38,8 +39,7 @@ basis::Task<T> retryNetworkRequest(int times, double delay, std::function<bool(c
     try {
       co_return co_await operation();
     } catch (const HTTPStatusCodeError& error) {
-      if (attempt == times || !retryOn(error))
-        throw;
+      if (attempt == times || !retryOn(error)) throw;
     }
     // Whole nanoseconds, as every wait of the system is counted.
     const double wait = std::trunc((attempt - 1) * delay * 1e9) / 1e9;

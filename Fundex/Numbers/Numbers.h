@@ -11,11 +11,17 @@ namespace zentact {
 // The geometry scalar of the interface: a double.
 using CGFloat = double;
 
-inline int boolInt(bool value) { return value ? 1 : 0; }
-inline QString boolString(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+inline int boolInt(bool value) {
+  return value ? 1 : 0;
+}
+inline QString boolString(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 // A geometry scalar as a single-precision float (nearest).
-inline float swf(CGFloat value) { return static_cast<float>(value); }
+inline float swf(CGFloat value) {
+  return static_cast<float>(value);
+}
 // A geometry scalar truncated toward zero; a value that is not finite or outside the
 // signed 64-bit range throws basis::Exception.
 std::int64_t swi(CGFloat value);
@@ -28,7 +34,7 @@ double roundedToHalf(double value);
 double rounded(double value, int places);
 
 // Multiples of `multiple`:
-double roundedToNearest(double value, double multiple);    // ties to the even multiple
+double roundedToNearest(double value, double multiple); // ties to the even multiple
 double roundedTowardZero(double value, double multiple);
 double roundedAwayFromZero(double value, double multiple); // exact multiples stay
 double roundedDown(double value, double multiple);         // toward minus infinity

@@ -9,7 +9,8 @@
 
 namespace zentact::strings::detail {
 
-std::optional<LocaleNumber> parseLocaleNumber(QStringView text, qsizetype from, const basis::Locale& locale) {
+std::optional<LocaleNumber> parseLocaleNumber(QStringView text, qsizetype from,
+                                              const basis::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale icuLocale(locale.identifier().toUtf8().constData());
   std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icuLocale, status));
@@ -20,7 +21,8 @@ std::optional<LocaleNumber> parseLocaleNumber(QStringView text, qsizetype from, 
   icu::Formattable result;
   icu::ParsePosition position(static_cast<int32_t>(from));
   format->parse(view, result, position);
-  if (position.getErrorIndex() >= 0 || position.getIndex() == static_cast<int32_t>(from)) return std::nullopt;
+  if (position.getErrorIndex() >= 0 || position.getIndex() == static_cast<int32_t>(from))
+    return std::nullopt;
   const double value = result.getDouble(status);
   if (U_FAILURE(status)) return std::nullopt;
   return LocaleNumber{value, position.getIndex()};

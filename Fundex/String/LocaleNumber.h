@@ -18,6 +18,7 @@ struct LocaleNumber {
 
 // The decimal number that starts at `from` in the locale's form; none when no number
 // starts there.
-std::optional<LocaleNumber> parseLocaleNumber(QStringView text, qsizetype from, const basis::Locale& locale);
+std::optional<LocaleNumber> parseLocaleNumber(QStringView text, qsizetype from,
+                                              const basis::Locale& locale);
 
 } // namespace zentact::strings::detail

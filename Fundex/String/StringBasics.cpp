@@ -30,7 +30,8 @@ QString searchForm(QStringView text, bool caseSensitive) {
 
 // The forms affix tests compare: lower-cased when case does not matter, then NFC.
 QString affixForm(QStringView text, bool caseSensitive) {
-  return basis::normalized(caseSensitive ? text.toString() : basis::toLower(text), basis::NormalizationForm::NFC);
+  return basis::normalized(caseSensitive ? text.toString() : basis::toLower(text),
+                           basis::NormalizationForm::NFC);
 }
 
 template <typename Test>
@@ -74,7 +75,8 @@ QString replacingAll(QString text, QStringView before, QStringView after) {
 
 bool contains(QStringView text, QStringView other, bool caseSensitive) {
   if (other.isEmpty()) return false;
-  return searchForm(text, caseSensitive).contains(searchForm(other, caseSensitive), Qt::CaseSensitive);
+  return searchForm(text, caseSensitive)
+      .contains(searchForm(other, caseSensitive), Qt::CaseSensitive);
 }
 
 qsizetype countOf(QStringView text, QStringView other, bool caseSensitive) {
@@ -82,7 +84,9 @@ qsizetype countOf(QStringView text, QStringView other, bool caseSensitive) {
   const QString haystack = caseSensitive ? text.toString() : basis::toLower(text);
   const QString needle = caseSensitive ? other.toString() : basis::toLower(other);
   qsizetype count = 0;
-  for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + needle.size())) ++count;
+  for (qsizetype at = haystack.indexOf(needle); at >= 0;
+       at = haystack.indexOf(needle, at + needle.size()))
+    ++count;
   return count;
 }
 
@@ -118,16 +122,21 @@ std::optional<bool> boolValue(QStringView text) {
   static const struct {
     const char16_t* word;
     bool value;
-  } kWords[] = {{u"true", true}, {u"yes", true}, {u"1", true}, {u"false", false}, {u"no", false}, {u"0", false}};
+  } kWords[] = {{u"true", true},   {u"yes", true}, {u"1", true},
+                {u"false", false}, {u"no", false}, {u"0", false}};
   for (const auto& entry : kWords) {
     if (QStringView(entry.word).contains(candidate, Qt::CaseInsensitive)) return entry.value;
   }
   return std::nullopt;
 }
 
-QString trimmed(QStringView text) { return basis::trimmed(text, CharacterSet::whitespaceAndNewlines()); }
+QString trimmed(QStringView text) {
+  return basis::trimmed(text, CharacterSet::whitespaceAndNewlines());
+}
 
-bool isWhitespace(QStringView text) { return trimmed(text).isEmpty(); }
+bool isWhitespace(QStringView text) {
+  return trimmed(text).isEmpty();
+}
 
 QString removeExtraSpaces(QStringView text) {
   const CharacterSet& spaces = CharacterSet::whitespaceAndNewlines();
@@ -146,7 +155,9 @@ QString removeExtraSpaces(QStringView text) {
   return trimmed(out);
 }
 
-QString replaceLineBreaksWithSpaces(QStringView text) { return removeExtraSpaces(text); }
+QString replaceLineBreaksWithSpaces(QStringView text) {
+  return removeExtraSpaces(text);
+}
 
 QString withoutSpacesAndNewLines(QStringView text) {
   QString out = text.toString();
@@ -177,8 +188,10 @@ QString safelyTruncatedToUTF8Bytes(QStringView text, qsizetype limit) {
   qsizetype bytes = 0;
   qsizetype index = 0;
   while (index < text.size() && bytes < limit) {
-    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate();
-    const char32_t scalar = pair ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
+    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() &&
+                      text[index + 1].isLowSurrogate();
+    const char32_t scalar =
+        pair ? QChar::surrogateToUcs4(text[index], text[index + 1]) : text[index].unicode();
     bytes += scalar < 0x80 ? 1 : scalar < 0x800 ? 2 : scalar < 0x10000 ? 3 : 4;
     index += pair ? 2 : 1;
   }
@@ -218,18 +231,25 @@ bool hasLetters(QStringView text) {
 }
 
 bool hasNumbers(QStringView text) {
-  return anyScalar(text, [](char32_t scalar) { return CharacterSet::decimalDigits().contains(scalar); });
+  return anyScalar(text,
+                   [](char32_t scalar) { return CharacterSet::decimalDigits().contains(scalar); });
 }
 
-bool isAlphabetic(QStringView text) { return hasLetters(text) && !hasNumbers(text); }
+bool isAlphabetic(QStringView text) {
+  return hasLetters(text) && !hasNumbers(text);
+}
 
 bool isAlphaNumeric(QStringView text) {
   return hasLetters(text) && hasNumbers(text) && allScalarsIn(text, CharacterSet::alphanumerics());
 }
 
-bool isDigits(QStringView text) { return allScalarsIn(text, CharacterSet::decimalDigits()); }
+bool isDigits(QStringView text) {
+  return allScalarsIn(text, CharacterSet::decimalDigits());
+}
 
-bool isHex(QStringView text) { return !text.isEmpty() && allScalarsIn(text, hexCharacterSet()); }
+bool isHex(QStringView text) {
+  return !text.isEmpty() && allScalarsIn(text, hexCharacterSet());
+}
 
 bool isNumeric(QStringView text, const basis::Locale& locale) {
   const CharacterSet& skipped = CharacterSet::whitespaceAndNewlines();
@@ -242,7 +262,8 @@ bool isNumeric(QStringView text, const basis::Locale& locale) {
 bool isPalindrome(QStringView text) {
   std::vector<QString> letters;
   for (const QStringView character : characterViews(text)) {
-    if (u_isUAlphabetic(static_cast<UChar32>(character.toUcs4().value(0)))) letters.push_back(basis::toLower(character));
+    if (u_isUAlphabetic(static_cast<UChar32>(character.toUcs4().value(0))))
+      letters.push_back(basis::toLower(character));
   }
   if (letters.empty()) return false;
   const size_t half = letters.size() / 2;

@@ -78,9 +78,13 @@ std::optional<std::int64_t> intValue(QStringView text) {
   return basis::parseInt64(text);
 }
 
-std::optional<double> doubleValue(QStringView text) { return parseCReal<double>(text); }
+std::optional<double> doubleValue(QStringView text) {
+  return parseCReal<double>(text);
+}
 
-std::optional<float> floatValue(QStringView text) { return parseCReal<float>(text); }
+std::optional<float> floatValue(QStringView text) {
+  return parseCReal<float>(text);
+}
 
 std::optional<double> doubleValue(QStringView text, const basis::Locale& locale) {
   const auto number = detail::parseLocaleNumber(text, 0, locale);
@@ -102,9 +106,13 @@ std::optional<basis::Date> dateTimeValue(QStringView text) {
   return parseDate(basis::toLower(trimmed(text)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-std::optional<basis::Date> dateValue(QStringView text, const QString& pattern) { return parseDate(text.toString(), pattern); }
+std::optional<basis::Date> dateValue(QStringView text, const QString& pattern) {
+  return parseDate(text.toString(), pattern);
+}
 
-std::optional<basis::Url> urlValue(const QString& text) { return basis::Url::fromString(text); }
+std::optional<basis::Url> urlValue(const QString& text) {
+  return basis::Url::fromString(text);
+}
 
 std::optional<QString> fromBase64(QStringView base64) {
   return utf8Text(basis::base64Decode(base64, basis::Base64Decoding::Strict));
@@ -116,13 +124,17 @@ std::optional<QString> base64Decoded(QStringView text) {
   return utf8Text(basis::base64Decode(padded, basis::Base64Decoding::IgnoreUnknownCharacters));
 }
 
-QString base64Encoded(QStringView text) { return QString::fromLatin1(basis::base64Encode(text.toUtf8())); }
+QString base64Encoded(QStringView text) {
+  return QString::fromLatin1(basis::base64Encode(text.toUtf8()));
+}
 
 QString urlEncoded(const QString& text) {
   return basis::percentEncoded(text, basis::UrlCharacterSet::urlHostAllowed()).value_or(text);
 }
 
-QString urlDecoded(const QString& text) { return basis::percentDecoded(text).value_or(text); }
+QString urlDecoded(const QString& text) {
+  return basis::percentDecoded(text).value_or(text);
+}
 
 QString& urlEncode(QString& text) {
   text = urlEncoded(text);
@@ -165,7 +177,8 @@ QString deletingPathExtension(QStringView path) {
 QStringList pathComponents(QStringView path) {
   QStringList components;
   if (path.startsWith(u'/')) components.append(QStringLiteral("/"));
-  for (const QStringView part : path.split(u'/', Qt::SkipEmptyParts)) components.append(part.toString());
+  for (const QStringView part : path.split(u'/', Qt::SkipEmptyParts))
+    components.append(part.toString());
   return components;
 }
 
@@ -183,7 +196,8 @@ QString appendingPathComponent(QStringView path, QStringView component) {
 
 std::optional<QString> appendingPathExtension(QStringView path, QStringView extension) {
   const QStringView trimmedPath = withoutTrailingSlashes(path);
-  if (trimmedPath.isEmpty() || trimmedPath == u"/" || extension.isEmpty() || extension.contains(u'/')) {
+  if (trimmedPath.isEmpty() || trimmedPath == u"/" || extension.isEmpty() ||
+      extension.contains(u'/')) {
     return std::nullopt;
   }
   QString out = trimmedPath.toString();
@@ -192,7 +206,9 @@ std::optional<QString> appendingPathExtension(QStringView path, QStringView exte
   return out;
 }
 
-basis::TextRange fullNSRange(QStringView text) { return {0, text.size()}; }
+basis::TextRange fullNSRange(QStringView text) {
+  return {0, text.size()};
+}
 
 basis::TextRange nsRange(QStringView text, CharacterRange range) {
   const auto utf16 = basis::utf16RangeFromGraphemes(text, range.location, range.length);
@@ -218,7 +234,9 @@ QString substring(QStringView text, basis::TextRange range) {
   return text.mid(range.location, range.length).toString();
 }
 
-QString localized(const QString& key, const QString& /*comment*/) { return basis::Bundle::main().localizedString(key); }
+QString localized(const QString& key, const QString& /*comment*/) {
+  return basis::Bundle::main().localizedString(key);
+}
 
 namespace {
 
@@ -227,7 +245,8 @@ namespace {
 std::optional<qsizetype> terminatorEnd(QStringView text, qsizetype i, bool lineSeparatorEnds) {
   const char16_t unit = text[i].unicode();
   if (unit == u'\r') return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
-  if (unit == u'\n' || unit == 0x0085 || unit == 0x2029 || (lineSeparatorEnds && unit == 0x2028)) return i + 1;
+  if (unit == u'\n' || unit == 0x0085 || unit == 0x2029 || (lineSeparatorEnds && unit == 0x2028))
+    return i + 1;
   return std::nullopt;
 }
 

@@ -10,9 +10,13 @@
 namespace zentact::strings {
 namespace {
 
-bool has(char32_t scalar, UProperty property) { return u_hasBinaryProperty(static_cast<UChar32>(scalar), property); }
+bool has(char32_t scalar, UProperty property) {
+  return u_hasBinaryProperty(static_cast<UChar32>(scalar), property);
+}
 
-bool isKeycapBaseCharacter(char32_t scalar) { return scalar == U'#' || scalar == U'*' || (scalar >= U'0' && scalar <= U'9'); }
+bool isKeycapBaseCharacter(char32_t scalar) {
+  return scalar == U'#' || scalar == U'*' || (scalar >= U'0' && scalar <= U'9');
+}
 
 } // namespace
 
@@ -25,8 +29,9 @@ bool isEmojiClusterForQuarnel(QStringView character) {
   }
   if (!anyEmoji) return false;
   for (const char32_t scalar : scalars) {
-    if (has(scalar, UCHAR_VARIATION_SELECTOR) || has(scalar, UCHAR_JOIN_CONTROL) || scalar == 0x20E3 ||
-        has(scalar, UCHAR_EMOJI_MODIFIER) || has(scalar, UCHAR_EMOJI_MODIFIER_BASE)) {
+    if (has(scalar, UCHAR_VARIATION_SELECTOR) || has(scalar, UCHAR_JOIN_CONTROL) ||
+        scalar == 0x20E3 || has(scalar, UCHAR_EMOJI_MODIFIER) ||
+        has(scalar, UCHAR_EMOJI_MODIFIER_BASE)) {
       return true;
     }
   }
@@ -62,8 +67,8 @@ bool containEmoji(QStringView text) {
     char32_t from;
     char32_t to;
   } kRanges[] = {
-      {0x1F300, 0x1F64F}, {0x1F1E6, 0x1F1FF}, {0x2700, 0x27BF}, {0xE0020, 0xE007F},
-      {0x1F680, 0x1F6FF}, {0x1F018, 0x1F270}, {0x238C, 0x2454}, {0x20D0, 0x20FF},
+      {0x1F300, 0x1F64F}, {0x1F1E6, 0x1F1FF}, {0x2700, 0x27BF},   {0xE0020, 0xE007F},
+      {0x1F680, 0x1F6FF}, {0x1F018, 0x1F270}, {0x238C, 0x2454},   {0x20D0, 0x20FF},
       {0x2600, 0x26FF},   {0xFE00, 0xFE0F},   {0x1F900, 0x1F9FF},
   };
   for (const char32_t scalar : text.toUcs4()) {
@@ -86,10 +91,12 @@ QString sortKeyByIgnoringEmojiPrefix(QStringView text) {
   return QString();
 }
 
-int localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(QStringView text, QStringView other,
-                                                                    const basis::Locale& locale) {
-  const int order = basis::Collator::caseAndDiacriticInsensitive(locale.identifier())
-                        .compare(sortKeyByIgnoringEmojiPrefix(text), sortKeyByIgnoringEmojiPrefix(other));
+int localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(QStringView text,
+                                                                   QStringView other,
+                                                                   const basis::Locale& locale) {
+  const int order =
+      basis::Collator::caseAndDiacriticInsensitive(locale.identifier())
+          .compare(sortKeyByIgnoringEmojiPrefix(text), sortKeyByIgnoringEmojiPrefix(other));
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 

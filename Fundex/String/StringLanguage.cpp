@@ -29,20 +29,25 @@ struct UTextCloser {
 
 // Calls visit(range, ruleStatus) for each segment of an ICU break iterator over the text.
 template <typename Visit>
-void forEachBreakSegment(QStringView text, icu::BreakIterator* (*make)(const icu::Locale&, UErrorCode&), Visit&& visit) {
+void forEachBreakSegment(QStringView text,
+                         icu::BreakIterator* (*make)(const icu::Locale&, UErrorCode&),
+                         Visit&& visit) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> breaks(make(icu::Locale::getRoot(), status));
-  std::unique_ptr<UText, UTextCloser> utext(
-      utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status));
+  std::unique_ptr<UText, UTextCloser> utext(utext_openUChars(
+      nullptr, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status));
   if (U_FAILURE(status)) throw basis::Exception(QStringLiteral("ICU break iterator unavailable"));
   breaks->setText(utext.get(), status);
   int32_t start = breaks->first();
-  for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
+  for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE;
+       start = end, end = breaks->next()) {
     if (!visit(basis::TextRange{start, end - start}, breaks->getRuleStatus())) return;
   }
 }
 
-bool allIn(QStringView text, const CharacterSet& set) { return !basis::findFirstNotOf(text, set).isFound(); }
+bool allIn(QStringView text, const CharacterSet& set) {
+  return !basis::findFirstNotOf(text, set).isFound();
+}
 
 QString userLanguage(const basis::Locale& locale) {
   const QString code = locale.languageCode();
@@ -53,34 +58,41 @@ QString userLanguage(const basis::Locale& locale) {
 QString detectedLanguage(QStringView text) {
   const QByteArray utf8 = text.toUtf8();
   bool reliable = false;
-  const CLD2::Language language = CLD2::DetectLanguage(utf8.constData(), static_cast<int>(utf8.size()), true, &reliable);
+  const CLD2::Language language =
+      CLD2::DetectLanguage(utf8.constData(), static_cast<int>(utf8.size()), true, &reliable);
   if (language == CLD2::UNKNOWN_LANGUAGE) return QStringLiteral("und");
   return QString::fromLatin1(CLD2::LanguageCode(language));
 }
 
 QString firstSentence(QStringView text) {
   QString sentence;
-  forEachBreakSegment(text, &icu::BreakIterator::createSentenceInstance, [&](basis::TextRange range, int32_t) {
-    sentence = text.mid(range.location, range.length).toString();
-    return false;
-  });
+  forEachBreakSegment(text, &icu::BreakIterator::createSentenceInstance,
+                      [&](basis::TextRange range, int32_t) {
+                        sentence = text.mid(range.location, range.length).toString();
+                        return false;
+                      });
   return sentence;
 }
 
 const CharacterSet& wordSeparators() {
-  static const CharacterSet set = CharacterSet::whitespaceAndNewlines().united(CharacterSet::punctuation());
+  static const CharacterSet set =
+      CharacterSet::whitespaceAndNewlines().united(CharacterSet::punctuation());
   return set;
 }
 
 } // namespace
 
-QString stripAllDiacritics(QStringView text) { return basis::strippingMarks(text); }
+QString stripAllDiacritics(QStringView text) {
+  return basis::strippingMarks(text);
+}
 
 QString stripKnownDiacriticsOnly(QStringView text) {
   static const char16_t kMarks[] = {0x064E, 0x0650, 0x0651, 0x0652, 0x064F, 0x064C, 0x064B, 0x064D};
   QString out;
   for (const QStringView character : detail::characterViews(text)) {
-    const bool isMark = character.size() == 1 && std::find(std::begin(kMarks), std::end(kMarks), character[0].unicode()) != std::end(kMarks);
+    const bool isMark =
+        character.size() == 1 &&
+        std::find(std::begin(kMarks), std::end(kMarks), character[0].unicode()) != std::end(kMarks);
     if (!isMark) out += character;
   }
   return out;
@@ -100,7 +112,8 @@ QString toSlug(QStringView text, const basis::Locale& locale) {
   folded.replace(u' ', u'-');
   QString kept;
   for (const QStringView character : detail::characterViews(folded)) {
-    if (character == u"-" || character == u"&" || basis::findFirstOf(character, CharacterSet::alphanumerics()).isFound()) {
+    if (character == u"-" || character == u"&" ||
+        basis::findFirstOf(character, CharacterSet::alphanumerics()).isFound()) {
       kept += character;
     }
   }
@@ -132,20 +145,24 @@ bool isProminentLanguage(QStringView text, QStringView code, const basis::Locale
 
 QStringList tokenizeIntoWords(QStringView text, bool omittingPunctuation) {
   QStringList tokens;
-  forEachBreakSegment(text, &icu::BreakIterator::createWordInstance, [&](basis::TextRange range, int32_t status) {
-    const QStringView token = text.mid(range.location, range.length);
-    const bool isSpace = allIn(token, CharacterSet::whitespaceAndNewlines());
-    const bool isPunctuation = !isSpace && status < UBRK_WORD_NONE_LIMIT;
-    if (!isSpace && !(omittingPunctuation && isPunctuation)) tokens.append(token.toString());
-    return true;
-  });
+  forEachBreakSegment(text, &icu::BreakIterator::createWordInstance,
+                      [&](basis::TextRange range, int32_t status) {
+                        const QStringView token = text.mid(range.location, range.length);
+                        const bool isSpace = allIn(token, CharacterSet::whitespaceAndNewlines());
+                        const bool isPunctuation = !isSpace && status < UBRK_WORD_NONE_LIMIT;
+                        if (!isSpace && !(omittingPunctuation && isPunctuation))
+                          tokens.append(token.toString());
+                        return true;
+                      });
   return tokens;
 }
 
 std::pair<QStringList, QStringList> tokenizeIntoHumanNames(QStringView text) {
-  if (basis::graphemeCount(text) > 6 && !text.contains(u' ')) return {QStringList(), QStringList{text.toString()}};
-  throw basis::Exception(QStringLiteral("Telling names from other words needs a name tagger, which is not "
-                                        "available on this platform."));
+  if (basis::graphemeCount(text) > 6 && !text.contains(u' '))
+    return {QStringList(), QStringList{text.toString()}};
+  throw basis::Exception(
+      QStringLiteral("Telling names from other words needs a name tagger, which is not "
+                     "available on this platform."));
 }
 
 QStringList words(QStringView text) {
@@ -160,7 +177,9 @@ QStringList words(QStringView text) {
   return out;
 }
 
-qsizetype wordCount(QStringView text) { return words(text).size(); }
+qsizetype wordCount(QStringView text) {
+  return words(text).size();
+}
 
 std::optional<QString> mostCommonCharacter(QStringView text) {
   QString rest = text.toString();

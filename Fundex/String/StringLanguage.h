@@ -37,7 +37,8 @@ bool isArabic(QStringView text);
 // user's language (the locale's language, "en" when it has none).
 QString prominentLanguage(QStringView text, const basis::Locale& locale = basis::Locale::current());
 // Whether prominentLanguage() begins with the code; false for the empty text.
-bool isProminentLanguage(QStringView text, QStringView code, const basis::Locale& locale = basis::Locale::current());
+bool isProminentLanguage(QStringView text, QStringView code,
+                         const basis::Locale& locale = basis::Locale::current());
 // The word-break tokens of the text without white space, and without punctuation when
 // omittingPunctuation is true.
 QStringList tokenizeIntoWords(QStringView text, bool omittingPunctuation);

@@ -19,7 +19,10 @@ QStringView checkedCharacters(QStringView text, qsizetype lower, qsizetype upper
   const auto start = indexOfOffset(text, lower);
   const auto end = indexOfOffset(text, upper);
   if (!start || !end || *end < *start) {
-    throw StringRangeError(QStringLiteral("Character offsets %1..<%2 lie outside %3").arg(lower).arg(upper).arg(text.toString()));
+    throw StringRangeError(QStringLiteral("Character offsets %1..<%2 lie outside %3")
+                               .arg(lower)
+                               .arg(upper)
+                               .arg(text.toString()));
   }
   return text.mid(*start, *end - *start);
 }
@@ -35,7 +38,9 @@ QString filler(QStringView text, qsizetype length, QStringView fill) {
 
 } // namespace
 
-QStringView characterAt(QStringView text, qsizetype offset) { return checkedCharacters(text, offset, offset + 1); }
+QStringView characterAt(QStringView text, qsizetype offset) {
+  return checkedCharacters(text, offset, offset + 1);
+}
 
 QStringView charactersInRange(QStringView text, qsizetype lower, qsizetype upper) {
   return checkedCharacters(text, lower, upper);
@@ -49,11 +54,17 @@ QStringView charactersFrom(QStringView text, qsizetype lower) {
   return checkedCharacters(text, lower, basis::graphemeCount(text));
 }
 
-QStringView charactersThrough(QStringView text, qsizetype upper) { return checkedCharacters(text, 0, upper + 1); }
+QStringView charactersThrough(QStringView text, qsizetype upper) {
+  return checkedCharacters(text, 0, upper + 1);
+}
 
-QStringView charactersUpTo(QStringView text, qsizetype upper) { return checkedCharacters(text, 0, upper); }
+QStringView charactersUpTo(QStringView text, qsizetype upper) {
+  return checkedCharacters(text, 0, upper);
+}
 
-std::optional<QString> safeCharacterAt(QStringView text, qsizetype offset) { return safeCharacters(text, offset, offset + 1); }
+std::optional<QString> safeCharacterAt(QStringView text, qsizetype offset) {
+  return safeCharacters(text, offset, offset + 1);
+}
 
 std::optional<QString> safeCharacters(QStringView text, qsizetype lower, qsizetype upper) {
   if (lower < 0 || upper < lower) return std::nullopt;
@@ -127,7 +138,9 @@ QString withPrefix(QStringView text, QStringView prefix) {
   return prefix.toString() + text.toString();
 }
 
-QString repeated(QStringView text, qsizetype count) { return count <= 0 ? QString() : text.toString().repeated(count); }
+QString repeated(QStringView text, qsizetype count) {
+  return count <= 0 ? QString() : text.toString().repeated(count);
+}
 
 QString& reverse(QString& text) {
   const auto characters = detail::characterViews(text);

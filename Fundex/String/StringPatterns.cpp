@@ -6,7 +6,9 @@
 namespace zentact::strings {
 namespace {
 
-std::optional<basis::Url> parsedUrl(const QString& text) { return basis::Url::fromString(text); }
+std::optional<basis::Url> parsedUrl(const QString& text) {
+  return basis::Url::fromString(text);
+}
 
 bool hasScheme(const QString& text, QStringView scheme) {
   const auto url = parsedUrl(text);
@@ -21,7 +23,9 @@ bool isEmailAddress(QStringView text) {
   return link && link->isEmailAddress();
 }
 
-bool isLink(QStringView text) { return !text.isEmpty() && basis::firstLink(text).has_value(); }
+bool isLink(QStringView text) {
+  return !text.isEmpty() && basis::firstLink(text).has_value();
+}
 
 bool isURL(QStringView text) {
   if (text.isEmpty()) return false;
@@ -37,16 +41,22 @@ bool isValidEmail(QStringView text) {
   return expression.hasMatch(text);
 }
 
-bool isValidUrl(const QString& text) { return parsedUrl(text).has_value(); }
+bool isValidUrl(const QString& text) {
+  return parsedUrl(text).has_value();
+}
 
 bool isValidSchemedUrl(const QString& text) {
   const auto url = parsedUrl(text);
   return url && url->scheme().has_value();
 }
 
-bool isValidHttpsUrl(const QString& text) { return hasScheme(text, u"https"); }
+bool isValidHttpsUrl(const QString& text) {
+  return hasScheme(text, u"https");
+}
 
-bool isValidHttpUrl(const QString& text) { return hasScheme(text, u"http"); }
+bool isValidHttpUrl(const QString& text) {
+  return hasScheme(text, u"http");
+}
 
 bool isValidFileUrl(const QString& text) {
   const auto url = parsedUrl(text);
@@ -58,7 +68,9 @@ bool matches(QStringView text, QStringView pattern) {
   return regex && regex->hasMatch(text);
 }
 
-bool matches(QStringView text, const basis::Regex& regex) { return regex.hasMatch(text); }
+bool matches(QStringView text, const basis::Regex& regex) {
+  return regex.hasMatch(text);
+}
 
 QStringList matchesForRegexInText(QStringView text, QStringView pattern) {
   QStringList out;
@@ -75,11 +87,14 @@ QString& removingRegexMatches(QString& text, QStringView pattern, QStringView re
   return text;
 }
 
-QString replacingOccurrences(QStringView text, const basis::Regex& regex, QStringView replacementTemplate,
+QString replacingOccurrences(QStringView text, const basis::Regex& regex,
+                             QStringView replacementTemplate,
                              std::optional<basis::TextRange> range) {
   return regex.replacing(text, replacementTemplate, range);
 }
 
-QString regexEscaped(QStringView text) { return basis::Regex::escapedPattern(text); }
+QString regexEscaped(QStringView text) {
+  return basis::Regex::escapedPattern(text);
+}
 
 } // namespace zentact::strings

@@ -45,7 +45,8 @@ QStringList matchesForRegexInText(QStringView text, QStringView pattern);
 // group, "\" escapes); unchanged when the pattern does not compile.
 QString& removingRegexMatches(QString& text, QStringView pattern, QStringView replacementTemplate);
 // Every match inside the range (the whole text when absent) replaced by the template.
-QString replacingOccurrences(QStringView text, const basis::Regex& regex, QStringView replacementTemplate,
+QString replacingOccurrences(QStringView text, const basis::Regex& regex,
+                             QStringView replacementTemplate,
                              std::optional<basis::TextRange> range = {});
 // The text with every pattern metacharacter escaped, to match it literally.
 QString regexEscaped(QStringView text);

@@ -34,13 +34,13 @@ QString cityName(const TimeZone& zone) {
 
 std::optional<QString> localName(const TimeZone& zone, std::optional<Date> at, bool includeCity) {
   using Style = TimeZone::NameStyle;
-  const Style style = !at                            ? Style::generic
+  const Style style = !at                              ? Style::generic
                       : zone.isDaylightSavingTime(*at) ? Style::daylightSaving
                                                        : Style::standard;
   const QString city = includeCity ? cityName(zone) : QString();
   const long long offsetSeconds = at ? zone.secondsFromGMT(*at) : LLONG_MIN;
-  const QString key = zone.identifier() + u'|' + QString::number(int(style)) + u'|' + QString::number(includeCity) +
-                      u'|' + QString::number(offsetSeconds);
+  const QString key = zone.identifier() + u'|' + QString::number(int(style)) + u'|' +
+                      QString::number(includeCity) + u'|' + QString::number(offsetSeconds);
   NameCache& cache = nameCache();
   {
     std::lock_guard guard(cache.lock);
@@ -56,7 +56,9 @@ std::optional<QString> localName(const TimeZone& zone, std::optional<Date> at, b
   return name;
 }
 
-std::optional<QString> localName(const TimeZone& zone, std::optional<Date> at) { return localName(zone, at, false); }
+std::optional<QString> localName(const TimeZone& zone, std::optional<Date> at) {
+  return localName(zone, at, false);
+}
 
 QString offsetString(const TimeZone& zone) {
   const int seconds = zone.secondsFromGMT(Date::now());
@@ -73,7 +75,8 @@ QString offset(const TimeZone& zone, const TimeZone& from, bool shortForm) {
   const QString sign = difference < 0 ? QStringLiteral("-") : QStringLiteral("+");
   const int hours = std::abs(difference) / 3600;
   const int minutes = std::abs(difference) / 60 % 60;
-  const QString unit = basis::Bundle::main().localizedString(hours == 1 ? QStringLiteral("hr") : QStringLiteral("hrs"));
+  const QString unit = basis::Bundle::main().localizedString(hours == 1 ? QStringLiteral("hr")
+                                                                        : QStringLiteral("hrs"));
   const QString suffix = shortForm ? QString() : u' ' + unit;
   if (minutes == 30 && shortForm) return QStringLiteral("%1%2.5").arg(sign).arg(hours);
   if (minutes == 0) return sign + QString::number(hours) + suffix;

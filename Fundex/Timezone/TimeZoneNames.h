@@ -17,7 +17,8 @@ namespace zentact {
 
 // Generic name without an instant; at an instant the daylight-saving or standard name.
 // With includeCity, " (City)" is appended. None when the platform has no name.
-std::optional<QString> localName(const basis::TimeZone& zone, std::optional<basis::Date> at, bool includeCity);
+std::optional<QString> localName(const basis::TimeZone& zone, std::optional<basis::Date> at,
+                                 bool includeCity);
 std::optional<QString> localName(const basis::TimeZone& zone, std::optional<basis::Date> at);
 // The last piece of the name with "_" as spaces: America/Argentina/Buenos_Aires gives
 // "Buenos Aires".

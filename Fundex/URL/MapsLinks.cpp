@@ -26,9 +26,11 @@ QString coordinateNumber(double value) {
   return text;
 }
 
-std::optional<QString> coordinateText(std::optional<double> latitude, std::optional<double> longitude) {
+std::optional<QString> coordinateText(std::optional<double> latitude,
+                                      std::optional<double> longitude) {
   if (!latitude || !longitude) return std::nullopt;
-  if (!std::isfinite(*latitude) || !std::isfinite(*longitude) || *latitude == 0 || *longitude == 0) return std::nullopt;
+  if (!std::isfinite(*latitude) || !std::isfinite(*longitude) || *latitude == 0 || *longitude == 0)
+    return std::nullopt;
   return coordinateNumber(*latitude) + u',' + coordinateNumber(*longitude);
 }
 
@@ -44,9 +46,12 @@ std::optional<basis::Url> mapsLink(const QList<basis::UrlQueryItem>& items) {
 
 QString rawValue(AppleMapsDirectionsTransportMode mode) {
   switch (mode) {
-    case AppleMapsDirectionsTransportMode::driving: return QStringLiteral("d");
-    case AppleMapsDirectionsTransportMode::walking: return QStringLiteral("w");
-    case AppleMapsDirectionsTransportMode::transit: return QStringLiteral("r");
+    case AppleMapsDirectionsTransportMode::driving:
+      return QStringLiteral("d");
+    case AppleMapsDirectionsTransportMode::walking:
+      return QStringLiteral("w");
+    case AppleMapsDirectionsTransportMode::transit:
+      return QStringLiteral("r");
   }
   return QString();
 }
@@ -58,9 +63,10 @@ std::optional<AppleMapsDirectionsTransportMode> transportModeFromRawValue(const 
   return std::nullopt;
 }
 
-std::optional<basis::Url> appleMapsDirectionsURL(const std::optional<QString>& destination,
-                                                 std::optional<double> latitude, std::optional<double> longitude,
-                                                 std::optional<AppleMapsDirectionsTransportMode> transportMode) {
+std::optional<basis::Url> appleMapsDirectionsURL(
+    const std::optional<QString>& destination, std::optional<double> latitude,
+    std::optional<double> longitude,
+    std::optional<AppleMapsDirectionsTransportMode> transportMode) {
   const auto text = usableText(destination);
   const auto coordinate = coordinateText(latitude, longitude);
   if (!text && !coordinate) return std::nullopt;
@@ -80,8 +86,10 @@ std::optional<basis::Url> appleMapsDirectionsURL(const std::optional<QString>& d
   return mapsLink(items);
 }
 
-std::optional<basis::Url> appleMapsPlaceURL(const std::optional<QString>& label, const std::optional<QString>& address,
-                                            std::optional<double> latitude, std::optional<double> longitude) {
+std::optional<basis::Url> appleMapsPlaceURL(const std::optional<QString>& label,
+                                            const std::optional<QString>& address,
+                                            std::optional<double> latitude,
+                                            std::optional<double> longitude) {
   const auto name = usableText(label);
   const auto place = usableText(address);
   const auto coordinate = coordinateText(latitude, longitude);
@@ -93,11 +101,11 @@ std::optional<basis::Url> appleMapsPlaceURL(const std::optional<QString>& label,
   return mapsLink(items);
 }
 
-std::optional<QString> AppleMapsURLBuilder::appleMapsURLString(const std::optional<QString>& destination,
-                                                               std::optional<double> latitude,
-                                                               std::optional<double> longitude,
-                                                               const std::optional<QString>& transportModeRawValue) {
-  const auto mode = transportModeRawValue ? transportModeFromRawValue(*transportModeRawValue) : std::nullopt;
+std::optional<QString> AppleMapsURLBuilder::appleMapsURLString(
+    const std::optional<QString>& destination, std::optional<double> latitude,
+    std::optional<double> longitude, const std::optional<QString>& transportModeRawValue) {
+  const auto mode =
+      transportModeRawValue ? transportModeFromRawValue(*transportModeRawValue) : std::nullopt;
   const auto url = appleMapsDirectionsURL(destination, latitude, longitude, mode);
   if (!url) return std::nullopt;
   return url->absoluteString();

@@ -26,21 +26,23 @@ std::optional<AppleMapsDirectionsTransportMode> transportModeFromRawValue(const 
 // coordinate "daddr" = coordinate then "q" = destination (when usable), without one
 // "daddr" = destination; then "dirflg" = the mode. None without usable destination or
 // coordinate.
-std::optional<basis::Url> appleMapsDirectionsURL(const std::optional<QString>& destination,
-                                                 std::optional<double> latitude, std::optional<double> longitude,
-                                                 std::optional<AppleMapsDirectionsTransportMode> transportMode);
+std::optional<basis::Url> appleMapsDirectionsURL(
+    const std::optional<QString>& destination, std::optional<double> latitude,
+    std::optional<double> longitude, std::optional<AppleMapsDirectionsTransportMode> transportMode);
 // "ll" = coordinate, "address", "q" = label, each when usable; none when none is.
-std::optional<basis::Url> appleMapsPlaceURL(const std::optional<QString>& label, const std::optional<QString>& address,
-                                            std::optional<double> latitude, std::optional<double> longitude);
+std::optional<basis::Url> appleMapsPlaceURL(const std::optional<QString>& label,
+                                            const std::optional<QString>& address,
+                                            std::optional<double> latitude,
+                                            std::optional<double> longitude);
 
 // The entry point message-based callers reach by the selector
 // "appleMapsURLStringWithDestination:latitude:longitude:transportModeRawValue:".
 class AppleMapsURLBuilder {
 public:
   // The directions link as text; an unknown mode text means no mode.
-  static std::optional<QString> appleMapsURLString(const std::optional<QString>& destination,
-                                                   std::optional<double> latitude, std::optional<double> longitude,
-                                                   const std::optional<QString>& transportModeRawValue);
+  static std::optional<QString> appleMapsURLString(
+      const std::optional<QString>& destination, std::optional<double> latitude,
+      std::optional<double> longitude, const std::optional<QString>& transportModeRawValue);
 };
 
 } // namespace zentact::urls

@@ -18,15 +18,18 @@ std::optional<QMap<QString, QString>> queryParameters(const basis::Url& url) {
   return parameters;
 }
 
-std::optional<basis::Url> urlFromString(const std::optional<QString>& text, const std::optional<basis::Url>& base) {
+std::optional<basis::Url> urlFromString(const std::optional<QString>& text,
+                                        const std::optional<basis::Url>& base) {
   if (!text) return std::nullopt;
   return basis::Url::fromString(*text, base);
 }
 
-basis::Url appendingQueryParameters(const basis::Url& url, const QMap<QString, QString>& parameters) {
+basis::Url appendingQueryParameters(const basis::Url& url,
+                                    const QMap<QString, QString>& parameters) {
   basis::UrlComponents components = basis::UrlComponents::fromUrl(url, true);
   QList<basis::UrlQueryItem> items = components.queryItems().value_or(QList<basis::UrlQueryItem>());
-  for (auto it = parameters.begin(); it != parameters.end(); ++it) items.append({it.key(), it.value()});
+  for (auto it = parameters.begin(); it != parameters.end(); ++it)
+    items.append({it.key(), it.value()});
   components.setQueryItems(items);
   // Components taken from a valid URL with only query items added always form a URL.
   return components.url().value_or(url);
@@ -49,15 +52,19 @@ std::optional<QString> queryValue(const basis::Url& url, const QString& name) {
 
 basis::Url deletingAllPathComponents(const basis::Url& url) {
   basis::Url result = url;
-  for (qsizetype i = url.pathComponents().size(); i > 1; --i) result = result.deletingLastPathComponent();
+  for (qsizetype i = url.pathComponents().size(); i > 1; --i)
+    result = result.deletingLastPathComponent();
   return result;
 }
 
-void deleteAllPathComponents(basis::Url& url) { url = deletingAllPathComponents(url); }
+void deleteAllPathComponents(basis::Url& url) {
+  url = deletingAllPathComponents(url);
+}
 
 std::optional<basis::Url> droppedScheme(const basis::Url& url) {
   const QString absolute = url.absoluteString();
-  if (const auto scheme = url.scheme()) return basis::Url::fromString(absolute.mid(scheme->size() + 3));
+  if (const auto scheme = url.scheme())
+    return basis::Url::fromString(absolute.mid(scheme->size() + 3));
   if (url.host()) return basis::Url::fromString(absolute.mid(2));
   return url;
 }

@@ -17,10 +17,12 @@ namespace zentact::urls {
 std::optional<QMap<QString, QString>> queryParameters(const basis::Url& url);
 // The URL made from the text relative to the base; none without text or for text that
 // is no URL.
-std::optional<basis::Url> urlFromString(const std::optional<QString>& text, const std::optional<basis::Url>& base);
+std::optional<basis::Url> urlFromString(const std::optional<QString>& text,
+                                        const std::optional<basis::Url>& base);
 // The existing query items followed by one item per entry (the map's order); path and
 // host unchanged. The URL is resolved against its base first.
-basis::Url appendingQueryParameters(const basis::Url& url, const QMap<QString, QString>& parameters);
+basis::Url appendingQueryParameters(const basis::Url& url,
+                                    const QMap<QString, QString>& parameters);
 void appendQueryParameters(basis::Url& url, const QMap<QString, QString>& parameters);
 // The value of the first item whose name equals `name` exactly; none without a query,
 // without such an item, or when the item has no value.

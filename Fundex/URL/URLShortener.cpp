@@ -31,21 +31,28 @@ constexpr auto kSignatureLabel = "zentact-url";
 
 QString describe(Kind kind, const std::optional<QString>& message) {
   switch (kind) {
-    case Kind::rateLimited: return message.value_or(QStringLiteral("The URL shortener rate limit has been reached."));
-    case Kind::serviceRejected: return message.value_or(QStringLiteral("The URL shortener rejected the request."));
-    case Kind::requestConstructionFailed: return QStringLiteral("Failed to build the URL shortening request.");
-    case Kind::unexpectedResponse: return QStringLiteral("Received an unexpected response from the URL shortener.");
-    case Kind::decodingFailed: return QStringLiteral("Unable to decode the URL shortener response.");
+    case Kind::rateLimited:
+      return message.value_or(QStringLiteral("The URL shortener rate limit has been reached."));
+    case Kind::serviceRejected:
+      return message.value_or(QStringLiteral("The URL shortener rejected the request."));
+    case Kind::requestConstructionFailed:
+      return QStringLiteral("Failed to build the URL shortening request.");
+    case Kind::unexpectedResponse:
+      return QStringLiteral("Received an unexpected response from the URL shortener.");
+    case Kind::decodingFailed:
+      return QStringLiteral("Unable to decode the URL shortener response.");
   }
   return QString();
 }
 
 // The shared key, joined on every call; never logged and never handed out.
 QString sharedSecretKey() {
-  if (const auto configured = basis::UserDefaults::standard()->stringForKey(kShortenerSigningKeyKey)) {
+  if (const auto configured =
+          basis::UserDefaults::standard()->stringForKey(kShortenerSigningKeyKey)) {
     if (!configured->isEmpty()) return *configured;
   }
-  return QString::fromLatin1(kKeyPiece1) + QString::fromLatin1(kKeyPiece2) + QString::fromLatin1(kKeyPiece3);
+  return QString::fromLatin1(kKeyPiece1) + QString::fromLatin1(kKeyPiece2) +
+         QString::fromLatin1(kKeyPiece3);
 }
 
 QString shortenerSignature(const QMap<QString, QString>& fields) {
@@ -57,7 +64,8 @@ QString shortenerSignature(const QMap<QString, QString>& fields) {
   return shortener::sha256Hex(shortener::canonicalText(fields) + QStringLiteral("::") + keyDigest);
 }
 
-QMap<QString, QString> canonicalFields(const QString& originalURL, std::int64_t timestamp, const QString& nonce) {
+QMap<QString, QString> canonicalFields(const QString& originalURL, std::int64_t timestamp,
+                                       const QString& nonce) {
   return {{QStringLiteral("original_url"), originalURL},
           {QStringLiteral("timestamp"), QString::number(timestamp)},
           {QStringLiteral("nonce"), nonce}};
@@ -66,7 +74,7 @@ QMap<QString, QString> canonicalFields(const QString& originalURL, std::int64_t 
 // The service's answer, when its body decodes under the response rules.
 struct ShortURLResponse {
   bool success = false;
-  std::optional<QString> shortURLString;  // present exactly when "data" is
+  std::optional<QString> shortURLString; // present exactly when "data" is
   std::optional<std::vector<QString>> errors;
   std::optional<QString> error;
   std::optional<QString> message;
@@ -90,7 +98,8 @@ std::optional<QString> optionalText(const nlohmann::json& object, const char* ke
 }
 
 std::optional<ShortURLResponse> decodeResponse(const QByteArray& body) {
-  const nlohmann::json json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+  const nlohmann::json json =
+      nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
   if (!json.is_object()) return std::nullopt;
   const auto success = json.find("success");
   if (success == json.end() || !success->is_boolean()) return std::nullopt;
@@ -102,8 +111,8 @@ std::optional<ShortURLResponse> decodeResponse(const QByteArray& body) {
     const auto slug = data->find("slug");
     const auto shortURL = data->find("short_url");
     const auto clicks = data->find("click_count");
-    if (slug == data->end() || !slug->is_string() || shortURL == data->end() || !shortURL->is_string() ||
-        clicks == data->end() || !clicks->is_number_integer()) {
+    if (slug == data->end() || !slug->is_string() || shortURL == data->end() ||
+        !shortURL->is_string() || clicks == data->end() || !clicks->is_number_integer()) {
       return std::nullopt;
     }
     response.shortURLString = QString::fromStdString(shortURL->get<std::string>());
@@ -128,13 +137,16 @@ QString evaluate(int status, const QByteArray& body) {
   const auto message = response ? response->primaryErrorMessage() : std::nullopt;
   switch (status) {
     case 201:
-      if (response && response->success && response->shortURLString && !response->shortURLString->isEmpty()) {
+      if (response && response->success && response->shortURLString &&
+          !response->shortURLString->isEmpty()) {
         return shortener::normalizedShortURL(*response->shortURLString);
       }
       throw URLShorteningError(Kind::decodingFailed);
     case 401:
-    case 422: throw URLShorteningError(Kind::serviceRejected, message);
-    case 429: throw URLShorteningError(Kind::rateLimited, message);
+    case 422:
+      throw URLShorteningError(Kind::serviceRejected, message);
+    case 429:
+      throw URLShorteningError(Kind::rateLimited, message);
     default:
       if (message) throw URLShorteningError(Kind::serviceRejected, message);
       throw URLShorteningError(Kind::unexpectedResponse);
@@ -158,11 +170,16 @@ basis::Task<QString> shortened(basis::Url url, std::shared_ptr<net::Transport> t
   const basis::Url endpoint = base->appendingPathComponent(QStringLiteral("short_urls"));
 
   const QString originalURL = url.absoluteString();
-  const auto timestamp = static_cast<std::int64_t>(std::trunc(basis::Clock::current().now().unixTime()));
+  const auto timestamp =
+      static_cast<std::int64_t>(std::trunc(basis::Clock::current().now().unixTime()));
   const QString nonce = shortener::shortenerNonce(24);
   const nlohmann::json body = {
-      {"data", {{"original_url", originalURL.toStdString()}, {"timestamp", timestamp}, {"nonce", nonce.toStdString()}}},
-      {"signature", shortenerSignature(canonicalFields(originalURL, timestamp, nonce)).toStdString()},
+      {"data",
+       {{"original_url", originalURL.toStdString()},
+        {"timestamp", timestamp},
+        {"nonce", nonce.toStdString()}}},
+      {"signature",
+       shortenerSignature(canonicalFields(originalURL, timestamp, nonce)).toStdString()},
   };
 
   net::URLRequest request(endpoint, 60.0);
@@ -175,31 +192,35 @@ basis::Task<QString> shortened(basis::Url url, std::shared_ptr<net::Transport> t
   configuration.transport = std::move(transport);
   net::URLSession session(std::move(configuration), std::make_shared<net::URLSessionDelegate>(),
                           basis::DispatchQueue(QStringLiteral("com.ostrel.urlshortener")));
-  const Answer answer = co_await basis::withCheckedContinuation<Answer>([&](basis::CheckedContinuation<Answer> c) {
-    session
-        .dataTask(request,
-                  [c](const QByteArray& data, const std::optional<net::HTTPURLResponse>& response,
-                      const std::optional<basis::Error>& error) {
-                    if (error) {
-                      c.resumeThrowing(std::make_exception_ptr(basis::ErrorException(*error)));
-                    } else {
-                      c.resume(Answer{data, response});
-                    }
-                  })
-        ->resume();
-  });
+  const Answer answer =
+      co_await basis::withCheckedContinuation<Answer>([&](basis::CheckedContinuation<Answer> c) {
+        session
+            .dataTask(
+                request,
+                [c](const QByteArray& data, const std::optional<net::HTTPURLResponse>& response,
+                    const std::optional<basis::Error>& error) {
+                  if (error) {
+                    c.resumeThrowing(std::make_exception_ptr(basis::ErrorException(*error)));
+                  } else {
+                    c.resume(Answer{data, response});
+                  }
+                })
+            ->resume();
+      });
   if (!answer.response) throw URLShorteningError(Kind::unexpectedResponse);
   co_return evaluate(answer.response->statusCode(), answer.body);
 }
 
-QString testShortenerSignature(const QString& originalURL, std::int64_t timestamp, const QString& nonce) {
+QString testShortenerSignature(const QString& originalURL, std::int64_t timestamp,
+                               const QString& nonce) {
   return shortenerSignature(canonicalFields(originalURL, timestamp, nonce));
 }
 
 std::vector<DetectedURL> detect(QStringView text) {
   std::vector<DetectedURL> found;
   for (const auto& link : basis::detectLinks(text)) {
-    found.push_back({link.url, link.range, text.mid(link.range.location, link.range.length).toString()});
+    found.push_back(
+        {link.url, link.range, text.mid(link.range.location, link.range.length).toString()});
   }
   return found;
 }
@@ -207,8 +228,10 @@ std::vector<DetectedURL> detect(QStringView text) {
 namespace shortener {
 
 std::optional<basis::Url> baseURL() {
-  const QString text = basis::UserDefaults::standard()->stringForKey(kShortenerBaseURLKey).value_or(QString());
-  const auto url = basis::Url::fromString(text.isEmpty() ? QString::fromLatin1(kDefaultBaseURL) : text);
+  const QString text =
+      basis::UserDefaults::standard()->stringForKey(kShortenerBaseURLKey).value_or(QString());
+  const auto url =
+      basis::Url::fromString(text.isEmpty() ? QString::fromLatin1(kDefaultBaseURL) : text);
   if (!url || !url->scheme() || !url->host()) return std::nullopt;
   return url;
 }
@@ -229,13 +252,18 @@ bool isAlreadyShortened(const basis::Url& url) {
   return serviceHost && *serviceHost == *host;
 }
 
-QString shortenerNonce(qsizetype length) { return strings::randomString(length); }
+QString shortenerNonce(qsizetype length) {
+  return strings::randomString(length);
+}
 
-QString sha256Hex(const QString& text) { return QString::fromLatin1(basis::sha256(text.toUtf8()).toHex()); }
+QString sha256Hex(const QString& text) {
+  return QString::fromLatin1(basis::sha256(text.toUtf8()).toHex());
+}
 
 QString canonicalText(const QMap<QString, QString>& fields) {
   QStringList pairs;
-  for (auto it = fields.begin(); it != fields.end(); ++it) pairs.append(it.key() + u'=' + it.value());
+  for (auto it = fields.begin(); it != fields.end(); ++it)
+    pairs.append(it.key() + u'=' + it.value());
   return pairs.join(u'&');
 }
 

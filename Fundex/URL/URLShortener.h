@@ -36,7 +36,13 @@ inline const QString kShortenerSigningKeyKey = QStringLiteral("URLShortenerSigni
 
 class URLShorteningError : public basis::Exception {
 public:
-  enum class Kind { rateLimited, serviceRejected, requestConstructionFailed, unexpectedResponse, decodingFailed };
+  enum class Kind {
+    rateLimited,
+    serviceRejected,
+    requestConstructionFailed,
+    unexpectedResponse,
+    decodingFailed
+  };
   explicit URLShorteningError(Kind kind, std::optional<QString> message = {});
   Kind kind() const { return kind_; }
   // The service's own error text, for rateLimited and serviceRejected.
@@ -67,7 +73,8 @@ basis::Task<QString> shortened(basis::Url url, std::shared_ptr<net::Transport> t
 
 // The signature a request with these three field values carries, computed with the
 // configured key; for checking the signing step alone. The key itself is never returned.
-QString testShortenerSignature(const QString& originalURL, std::int64_t timestamp, const QString& nonce);
+QString testShortenerSignature(const QString& originalURL, std::int64_t timestamp,
+                               const QString& nonce);
 
 // Every link the link detector finds, in text order, with its UTF-16 range.
 std::vector<DetectedURL> detect(QStringView text);

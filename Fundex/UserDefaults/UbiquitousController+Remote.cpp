@@ -18,16 +18,19 @@ void UbiquitousController::requestRemoteDefaultsResolutionIfNeededOnQueue() {
   if (!attachedProvider()) {
     if (didRequestRemoteDefaultsResolution_ || !canResolveRemoteDefaults_()) return;
     didRequestRemoteDefaultsResolution_ = true;
-    remoteDefaultsResolver_->resolve([weak = weak_from_this()](const UbiquitousDefaultsProvider& provider) {
-      auto self = weak.lock();
-      if (!self) return;
-      self->queue_.async([weak = std::weak_ptr<UbiquitousController>(self), provider] {
-        auto self = weak.lock();
-        if (!self || !self->canResolveRemoteDefaults_() || !self->deferredRemoteDefaults_->attach(provider)) return;
-        if (self->didSetupNotifiations_) self->bindRemoteNotifications(provider);
-        self->activateRemoteDefaultsIfNeededOnQueue();
-      });
-    });
+    remoteDefaultsResolver_->resolve(
+        [weak = weak_from_this()](const UbiquitousDefaultsProvider& provider) {
+          auto self = weak.lock();
+          if (!self) return;
+          self->queue_.async([weak = std::weak_ptr<UbiquitousController>(self), provider] {
+            auto self = weak.lock();
+            if (!self || !self->canResolveRemoteDefaults_() ||
+                !self->deferredRemoteDefaults_->attach(provider))
+              return;
+            if (self->didSetupNotifiations_) self->bindRemoteNotifications(provider);
+            self->activateRemoteDefaultsIfNeededOnQueue();
+          });
+        });
     return;
   }
   if (!didActivateRemoteDefaults_) {
@@ -52,13 +55,15 @@ void UbiquitousController::activateRemoteDefaultsIfNeededOnQueue() {
   });
 }
 
-void UbiquitousController::finishRemoteDefaultsActivationOnQueue(const UbiquitousDefaultsProvider& provider, const basis::Value::Dictionary& remoteStore) {
+void UbiquitousController::finishRemoteDefaultsActivationOnQueue(
+    const UbiquitousDefaultsProvider& provider, const basis::Value::Dictionary& remoteStore) {
   if (!lockedIsEnabled_) {
-    didActivateRemoteDefaults_ = false;  // activation runs again once mirroring is enabled
+    didActivateRemoteDefaults_ = false; // activation runs again once mirroring is enabled
     return;
   }
   didFinishRemoteDefaultsActivation_ = true;
-  const std::optional<PendingSyncRequest> request = std::exchange(pendingSyncRequest_, std::nullopt);
+  const std::optional<PendingSyncRequest> request =
+      std::exchange(pendingSyncRequest_, std::nullopt);
   QStringList additionalKeys;
   if (!request) {
     additionalKeys = observedKeys_;
@@ -66,15 +71,17 @@ void UbiquitousController::finishRemoteDefaultsActivationOnQueue(const Ubiquitou
     for (const QString& key : observedKeys_)
       if (!request->keys.contains(key)) additionalKeys.append(key);
   }
-  if (!optedOutFor(remoteDefaults_)) applyDeferredSyncRequestOnQueue(request, additionalKeys, remoteStore, provider, true);
+  if (!optedOutFor(remoteDefaults_))
+    applyDeferredSyncRequestOnQueue(request, additionalKeys, remoteStore, provider, true);
   if (pendingStandaloneRemoteSynchronize_) scheduleDeferredRemoteWorkOnQueue(0);
 }
 
 // --- held and deferred requests ---
 
-void UbiquitousController::applyDeferredSyncRequestOnQueue(const std::optional<PendingSyncRequest>& request, const QStringList& additionalReconciliationKeys,
-                                                           const basis::Value::Dictionary& remoteStore, const UbiquitousDefaultsProvider& provider,
-                                                           bool synchronizationAlreadyPerformed) {
+void UbiquitousController::applyDeferredSyncRequestOnQueue(
+    const std::optional<PendingSyncRequest>& request,
+    const QStringList& additionalReconciliationKeys, const basis::Value::Dictionary& remoteStore,
+    const UbiquitousDefaultsProvider& provider, bool synchronizationAlreadyPerformed) {
   QStringList localWinningKeys;
   const auto addLocalWinner = [&](const QString& key) {
     if (!localWinningKeys.contains(key)) localWinningKeys.append(key);
@@ -88,26 +95,26 @@ void UbiquitousController::applyDeferredSyncRequestOnQueue(const std::optional<P
     }
   };
   if (request && request->allKeys) {
-    const DataStore dataStore = request->overrideDataSource ? *request->overrideDataSource : dataStoreWithLatestData(remoteStore);
+    const DataStore dataStore = request->overrideDataSource ? *request->overrideDataSource
+                                                            : dataStoreWithLatestData(remoteStore);
     if (dataStore == DataStore::remote) {
       syncFromCloud(std::nullopt, basis::Value(), remoteStore);
     } else {
-      for (const QString& key : observedKeys_)
-        addLocalWinner(key);
+      for (const QString& key : observedKeys_) addLocalWinner(key);
     }
   } else if (request) {
     if (request->overrideDataSource == DataStore::remote) {
       for (const QString& key : request->keys)
         syncFromCloud(key, remoteStore.value(key), remoteStore);
     } else if (request->overrideDataSource == DataStore::local) {
-      for (const QString& key : request->keys)
-        addLocalWinner(key);
+      for (const QString& key : request->keys) addLocalWinner(key);
     } else {
       reconcile(request->keys);
     }
   }
   reconcile(additionalReconciliationKeys);
-  enqueueRemoteWriteOperations(makeRemoteWriteOperations(localWinningKeys), provider, !synchronizationAlreadyPerformed);
+  enqueueRemoteWriteOperations(makeRemoteWriteOperations(localWinningKeys), provider,
+                               !synchronizationAlreadyPerformed);
 }
 
 bool UbiquitousController::submitDeferredSyncRequest(const PendingSyncRequest& request) {
@@ -123,7 +130,8 @@ bool UbiquitousController::submitDeferredSyncRequest(const PendingSyncRequest& r
   return true;
 }
 
-std::optional<UbiquitousController::PendingSyncRequest> UbiquitousController::pendingSyncRequest() const {
+std::optional<UbiquitousController::PendingSyncRequest> UbiquitousController::pendingSyncRequest()
+    const {
   return onQueue([this] { return pendingSyncRequest_; });
 }
 
@@ -131,16 +139,18 @@ bool UbiquitousController::didFinishRemoteDefaultsActivation() const {
   return onQueue([this] { return didFinishRemoteDefaultsActivation_; });
 }
 
-void UbiquitousController::scheduleDeferredSyncRequestOnQueue(const PendingSyncRequest& request, const UbiquitousDefaultsProvider& provider) {
+void UbiquitousController::scheduleDeferredSyncRequestOnQueue(
+    const PendingSyncRequest& request, const UbiquitousDefaultsProvider& provider) {
   remoteIOQueue_.async([weak = weak_from_this(), request, provider] {
     auto self = weak.lock();
     if (!self || optedOutFor(provider)) return;
     const basis::Value::Dictionary snapshot = provider->dictionaryRepresentation();
-    self->queue_.async([weak = std::weak_ptr<UbiquitousController>(self), request, provider, snapshot] {
-      auto self = weak.lock();
-      if (!self || !self->lockedIsEnabled_ || optedOutFor(self->remoteDefaults_)) return;
-      self->applyDeferredSyncRequestOnQueue(request, {}, snapshot, provider, false);
-    });
+    self->queue_.async(
+        [weak = std::weak_ptr<UbiquitousController>(self), request, provider, snapshot] {
+          auto self = weak.lock();
+          if (!self || !self->lockedIsEnabled_ || optedOutFor(self->remoteDefaults_)) return;
+          self->applyDeferredSyncRequestOnQueue(request, {}, snapshot, provider, false);
+        });
   });
 }
 
@@ -156,7 +166,8 @@ void UbiquitousController::performDeferredRemoteWork() {
   const bool shouldSynchronize = queue_.sync([&] {
     provider = attachedProvider();
     if (!lockedIsEnabled_ || !didFinishRemoteDefaultsActivation_ || !provider) return false;
-    keys = QStringList(pendingAttachedReconciliationKeys_.begin(), pendingAttachedReconciliationKeys_.end());
+    keys = QStringList(pendingAttachedReconciliationKeys_.begin(),
+                       pendingAttachedReconciliationKeys_.end());
     const bool synchronize = pendingStandaloneRemoteSynchronize_ || !keys.isEmpty();
     pendingAttachedReconciliationKeys_.clear();
     pendingStandaloneRemoteSynchronize_ = false;
@@ -178,28 +189,31 @@ void UbiquitousController::syncRemoteStore(double delay, bool immediately) {
     onQueue([&] {
       if (!lockedIsEnabled_ || !attachedProvider()) return;
       pendingStandaloneRemoteSynchronize_ = true;
-      if (didFinishRemoteDefaultsActivation_) scheduleDeferredRemoteWorkOnQueue(immediately ? 0 : delay);
+      if (didFinishRemoteDefaultsActivation_)
+        scheduleDeferredRemoteWorkOnQueue(immediately ? 0 : delay);
     });
     return;
   }
   const auto mayRun = [](UbiquitousController& self) {
-    return self.isEnabled() && !isICloudSyncDisabledForCurrentProcess() && canUseICloudKeyValueStore() &&
-           basis::UbiquitousKeyValueStore::hasUbiquityIdentity();
+    return self.isEnabled() && !isICloudSyncDisabledForCurrentProcess() &&
+           canUseICloudKeyValueStore() && basis::UbiquitousKeyValueStore::hasUbiquityIdentity();
   };
   if (!mayRun(*this)) return;
   if (immediately) {
     remoteDefaults_->synchronize();
     return;
   }
-  remoteSyncDebouncer_.debounce(basis::DispatchQueue::main(), delay, [weak = weak_from_this(), mayRun] {
-    auto self = weak.lock();
-    if (self && mayRun(*self)) self->remoteDefaults_->synchronize();
-  });
+  remoteSyncDebouncer_.debounce(basis::DispatchQueue::main(), delay,
+                                [weak = weak_from_this(), mayRun] {
+                                  auto self = weak.lock();
+                                  if (self && mayRun(*self)) self->remoteDefaults_->synchronize();
+                                });
 }
 
 // --- batches of remote writes ---
 
-std::vector<UbiquitousController::RemoteWriteOperation> UbiquitousController::makeRemoteWriteOperations(const QStringList& keys) {
+std::vector<UbiquitousController::RemoteWriteOperation>
+UbiquitousController::makeRemoteWriteOperations(const QStringList& keys) {
   return onQueue([&] {
     std::vector<RemoteWriteOperation> operations;
     if (keys.isEmpty()) return operations;
@@ -220,8 +234,9 @@ std::vector<UbiquitousController::RemoteWriteOperation> UbiquitousController::ma
   });
 }
 
-void UbiquitousController::enqueueRemoteWriteOperations(std::vector<RemoteWriteOperation> operations, const UbiquitousDefaultsProvider& provider,
-                                                        bool synchronizeAfterWrites) {
+void UbiquitousController::enqueueRemoteWriteOperations(
+    std::vector<RemoteWriteOperation> operations, const UbiquitousDefaultsProvider& provider,
+    bool synchronizeAfterWrites) {
   if (operations.empty()) return;
   remoteIOQueue_.async([operations = std::move(operations), provider, synchronizeAfterWrites] {
     if (optedOutFor(provider)) return;
@@ -238,10 +253,13 @@ void UbiquitousController::enqueueRemoteWriteOperations(std::vector<RemoteWriteO
 // --- changes from other machines ---
 
 void UbiquitousController::remoteDefaultsDidChange(const basis::Notification& notification) {
-  if (notification.name != QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification)) return;
+  if (notification.name !=
+      QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification))
+    return;
   const basis::Value::Dictionary* info = notification.userInfo.dictionaryIf();
   if (!info) return;
-  const basis::Value changedKeys = info->value(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangedKeysKey));
+  const basis::Value changedKeys =
+      info->value(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangedKeysKey));
   const basis::Value::Array* changed = changedKeys.arrayIf();
   if (!changed) return;
   QStringList cloudKeys;
@@ -262,10 +280,13 @@ void UbiquitousController::remoteDefaultsDidChange(const basis::Notification& no
       return;
     }
   }
-  queue_.async([self = shared_from_this(), cloudKeys] { self->applyRemoteChangeOnQueue(cloudKeys, self->remoteDefaults_->dictionaryRepresentation()); });
+  queue_.async([self = shared_from_this(), cloudKeys] {
+    self->applyRemoteChangeOnQueue(cloudKeys, self->remoteDefaults_->dictionaryRepresentation());
+  });
 }
 
-void UbiquitousController::applyRemoteChangeOnQueue(const QStringList& cloudKeys, const basis::Value::Dictionary& remoteStore) {
+void UbiquitousController::applyRemoteChangeOnQueue(const QStringList& cloudKeys,
+                                                    const basis::Value::Dictionary& remoteStore) {
   const auto remoteStamp = remoteStore.value(changeDateKey()).toDate();
   if (!remoteStamp) return;
   const auto localStamp = localDefaults_->objectForKey(changeDateKey()).toDate();
@@ -288,7 +309,10 @@ void UbiquitousController::applyRemoteChangeOnQueue(const QStringList& cloudKeys
     if (newer)
       syncFromCloud(key, remoteStore.value(key), remoteStore);
     else
-      logwell().debugLog([&] { return QStringLiteral("iCloud Pref: Ignored stale remote change for '") + key + QStringLiteral("'."); });
+      logwell().debugLog([&] {
+        return QStringLiteral("iCloud Pref: Ignored stale remote change for '") + key +
+               QStringLiteral("'.");
+      });
   }
 }
 

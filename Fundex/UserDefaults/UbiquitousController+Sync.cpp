@@ -12,10 +12,13 @@ namespace zentact {
 
 namespace {
 
-std::optional<basis::Date> dateIn(const basis::Value::Dictionary& map, const QString& key) { return map.value(key).toDate(); }
+std::optional<basis::Date> dateIn(const basis::Value::Dictionary& map, const QString& key) {
+  return map.value(key).toDate();
+}
 
 QString destinationText(UbiquitousControllerDataStore destination) {
-  return destination == UbiquitousControllerDataStore::remote ? QStringLiteral("TO iCloud.") : QStringLiteral("FROM iCloud");
+  return destination == UbiquitousControllerDataStore::remote ? QStringLiteral("TO iCloud.")
+                                                              : QStringLiteral("FROM iCloud");
 }
 
 } // namespace
@@ -26,7 +29,8 @@ std::optional<basis::Date> UbiquitousController::currentMoment() {
   const basis::Calendar calendar = basis::Calendar::current();
   const basis::TimeZone zone = basis::TimeZone::defaultZone();
   const basis::DateComponents now = calendar.components(basis::Clock::current().now(), zone);
-  return makeDate(calendar, zone, now.era, now.year, now.month, now.day, now.hour, now.minute, now.second, now.nanosecond);
+  return makeDate(calendar, zone, now.era, now.year, now.month, now.day, now.hour, now.minute,
+                  now.second, now.nanosecond);
 }
 
 void UbiquitousController::writeGlobalStamp(basis::UserDefaults& defaults) {
@@ -36,9 +40,11 @@ void UbiquitousController::writeGlobalStamp(basis::UserDefaults& defaults) {
 
 // --- decision rules ---
 
-UbiquitousController::DataStore UbiquitousController::dataStoreWithLatestData(const std::optional<basis::Value::Dictionary>& remoteStore) {
+UbiquitousController::DataStore UbiquitousController::dataStoreWithLatestData(
+    const std::optional<basis::Value::Dictionary>& remoteStore) {
   return onQueue([&] {
-    const basis::Value::Dictionary remote = remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
+    const basis::Value::Dictionary remote =
+        remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
     const auto remoteStamp = dateIn(remote, changeDateKey());
     if (!remoteStamp) return DataStore::local;
     const auto localStamp = localDefaults_->objectForKey(changeDateKey()).toDate();
@@ -47,20 +53,24 @@ UbiquitousController::DataStore UbiquitousController::dataStoreWithLatestData(co
   });
 }
 
-bool UbiquitousController::remoteChangeIsNewerThanLocalWrite(const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore) {
+bool UbiquitousController::remoteChangeIsNewerThanLocalWrite(
+    const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore) {
   return onQueue([&] {
     const auto localStamp = localDefaults_->objectForKey(perKeyChangeDateKey(key)).toDate();
     if (!localStamp) return true;
-    const basis::Value::Dictionary remote = remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
+    const basis::Value::Dictionary remote =
+        remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
     const auto remoteStamp = dateIn(remote, perKeyChangeDateKey(key));
     if (!remoteStamp) return false;
     return *remoteStamp > *localStamp;
   });
 }
 
-bool UbiquitousController::shouldImportRemoteValueDuringKeyedSync(const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore) {
+bool UbiquitousController::shouldImportRemoteValueDuringKeyedSync(
+    const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore) {
   return onQueue([&] {
-    const basis::Value::Dictionary remote = remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
+    const basis::Value::Dictionary remote =
+        remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
     if (!remote.contains(key) && !remote.contains(perKeyChangeDateKey(key))) return false;
     return remoteChangeIsNewerThanLocalWrite(key, remote);
   });
@@ -79,7 +89,8 @@ std::optional<basis::Date> UbiquitousController::stampLocalChangeDate(const QStr
 
 void UbiquitousController::stampChangeDate(const QString& key) {
   onQueue([&] {
-    if (const auto stamp = stampLocalChangeDate(key)) remoteDefaults_->set(basis::Value(*stamp), perKeyChangeDateKey(key));
+    if (const auto stamp = stampLocalChangeDate(key))
+      remoteDefaults_->set(basis::Value(*stamp), perKeyChangeDateKey(key));
   });
 }
 
@@ -88,7 +99,8 @@ void UbiquitousController::stampChangeDate(const QString& key) {
 void UbiquitousController::syncAll(std::optional<DataStore> overrideDataSource) {
   if (!isEnabled()) return;
   if (submitDeferredSyncRequest(PendingSyncRequest::all(overrideDataSource))) return;
-  const DataStore dataStore = overrideDataSource ? *overrideDataSource : dataStoreWithLatestData(std::nullopt);
+  const DataStore dataStore =
+      overrideDataSource ? *overrideDataSource : dataStoreWithLatestData(std::nullopt);
   onQueue([&] {
     if (dataStore == DataStore::remote) {
       printGeneralSyncStatus(false, DataStore::local);
@@ -102,7 +114,8 @@ void UbiquitousController::syncAll(std::optional<DataStore> overrideDataSource) 
   });
 }
 
-void UbiquitousController::sync(const QStringList& keys, std::optional<DataStore> overrideDataSource) {
+void UbiquitousController::sync(const QStringList& keys,
+                                std::optional<DataStore> overrideDataSource) {
   if (!isEnabled()) return;
   if (submitDeferredSyncRequest(PendingSyncRequest::forKeys(keys, overrideDataSource))) return;
   onQueue([&] {
@@ -129,10 +142,12 @@ void UbiquitousController::sync(const QStringList& keys, std::optional<DataStore
 
 // --- copies ---
 
-void UbiquitousController::syncToCloud(const std::optional<QString>& key, const basis::Value& value) {
+void UbiquitousController::syncToCloud(const std::optional<QString>& key,
+                                       const basis::Value& value) {
   onQueue([&] {
     if (!lockedIsEnabled_ || optedOutFor(remoteDefaults_)) return;
-    logwell().verboseLog([&] { return QStringLiteral("iCloud Pref: syncToCloud: ") + key.value_or(QString()); });
+    logwell().verboseLog(
+        [&] { return QStringLiteral("iCloud Pref: syncToCloud: ") + key.value_or(QString()); });
     const auto moment = currentMoment();
     remoteDefaults_->set(moment ? basis::Value(*moment) : basis::Value(), changeDateKey());
     const bool synchronizeOnChange = syncUbiquitousKeyValueStoreOnChange();
@@ -156,21 +171,24 @@ void UbiquitousController::syncToCloud(const std::optional<QString>& key, const 
   });
 }
 
-void UbiquitousController::syncFromCloud(const std::optional<QString>& key, const basis::Value& value,
-                                         const std::optional<basis::Value::Dictionary>& remoteStore) {
+void UbiquitousController::syncFromCloud(
+    const std::optional<QString>& key, const basis::Value& value,
+    const std::optional<basis::Value::Dictionary>& remoteStore) {
   onQueue([&] {
     if (!lockedIsEnabled_ || optedOutFor(remoteDefaults_)) return;
-    logwell().verboseLog([&] { return QStringLiteral("iCloud Pref: syncFromCloud: ") + key.value_or(QString()); });
+    logwell().verboseLog(
+        [&] { return QStringLiteral("iCloud Pref: syncFromCloud: ") + key.value_or(QString()); });
     writeGlobalStamp(*localDefaults_);
-    const basis::Value::Dictionary remote = remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
+    const basis::Value::Dictionary remote =
+        remoteStore ? *remoteStore : remoteDefaults_->dictionaryRepresentation();
     if (!key) {
       // Stamps included: the remote "udcDate" lands after the one written above.
       for (auto it = remote.constBegin(); it != remote.constEnd(); ++it) {
         auto mirrors = cloudImportMirrorDefaults(it.key());
-        applyCloudImportOnMain(it.key(), [local = localDefaults_, mirrors = std::move(mirrors), entryKey = it.key(), entryValue = it.value()] {
+        applyCloudImportOnMain(it.key(), [local = localDefaults_, mirrors = std::move(mirrors),
+                                          entryKey = it.key(), entryValue = it.value()] {
           local->set(entryKey, entryValue);
-          for (const auto& mirror : mirrors)
-            mirror->set(entryKey, entryValue);
+          for (const auto& mirror : mirrors) mirror->set(entryKey, entryValue);
         });
         printKeySyncStatus(it.key(), it.value(), DataStore::local);
       }
@@ -178,18 +196,18 @@ void UbiquitousController::syncFromCloud(const std::optional<QString>& key, cons
     }
     auto mirrors = cloudImportMirrorDefaults(*key);
     const auto remoteStamp = dateIn(remote, perKeyChangeDateKey(*key));
-    applyCloudImportOnMain(*key, [local = localDefaults_, mirrors = std::move(mirrors), importedKey = *key, stampKey = perKeyChangeDateKey(*key),
-                                  value, remoteStamp] {
-      // A null value removes the key; a missing remote stamp keeps the local one for a
-      // value and removes it for a removal.
-      local->set(importedKey, value);
-      if (remoteStamp)
-        local->set(stampKey, basis::Value(*remoteStamp));
-      else if (value.isNull())
-        local->removeObject(stampKey);
-      for (const auto& mirror : mirrors)
-        mirror->set(importedKey, value);
-    });
+    applyCloudImportOnMain(
+        *key, [local = localDefaults_, mirrors = std::move(mirrors), importedKey = *key,
+               stampKey = perKeyChangeDateKey(*key), value, remoteStamp] {
+          // A null value removes the key; a missing remote stamp keeps the local one for a
+          // value and removes it for a removal.
+          local->set(importedKey, value);
+          if (remoteStamp)
+            local->set(stampKey, basis::Value(*remoteStamp));
+          else if (value.isNull())
+            local->removeObject(stampKey);
+          for (const auto& mirror : mirrors) mirror->set(importedKey, value);
+        });
     printKeySyncStatus(*key, value, DataStore::local);
     postNotificationAfterSyncFromCloud();
   });
@@ -197,12 +215,16 @@ void UbiquitousController::syncFromCloud(const std::optional<QString>& key, cons
 
 // --- log lines ---
 
-void UbiquitousController::printKeySyncStatus(const QString& key, const basis::Value& value, DataStore destination) {
+void UbiquitousController::printKeySyncStatus(const QString& key, const basis::Value& value,
+                                              DataStore destination) {
   const Logwell log = logwell();
   if (!lockedDebugEnabled_ || !log.isLogTypeEnabled(Logwell::LogType::debug)) return;
   log.debugLog([&] {
-    const QString text = value.isNull() ? QStringLiteral("nil") : (value.stringIf() ? *value.stringIf() : value.debugDescription());
-    return QStringLiteral("iCloud Pref: Synchronized key '") + key + QStringLiteral("' with value '") + text + QStringLiteral("' ") +
+    const QString text = value.isNull()
+                             ? QStringLiteral("nil")
+                             : (value.stringIf() ? *value.stringIf() : value.debugDescription());
+    return QStringLiteral("iCloud Pref: Synchronized key '") + key +
+           QStringLiteral("' with value '") + text + QStringLiteral("' ") +
            destinationText(destination);
   });
 }
@@ -211,7 +233,8 @@ void UbiquitousController::printGeneralSyncStatus(bool finished, DataStore desti
   const Logwell log = logwell();
   if (!lockedDebugEnabled_ || !log.isLogTypeEnabled(Logwell::LogType::debug)) return;
   log.debugLog([&] {
-    return (finished ? QStringLiteral("iCloud Pref: Finished synchronization ") : QStringLiteral("iCloud Pref: Started synchronization ")) +
+    return (finished ? QStringLiteral("iCloud Pref: Finished synchronization ")
+                     : QStringLiteral("iCloud Pref: Started synchronization ")) +
            destinationText(destination);
   });
 }

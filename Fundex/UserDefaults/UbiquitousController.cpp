@@ -21,7 +21,7 @@ std::mutex& processOptOutLock() {
   static std::mutex lock;
   return lock;
 }
-bool g_lockedICloudSyncDisabledForCurrentProcess = false;  // under processOptOutLock()
+bool g_lockedICloudSyncDisabledForCurrentProcess = false; // under processOptOutLock()
 std::atomic<bool> g_syncUbiquitousKeyValueStoreOnChange{true};
 
 // Keys whose cloud import is being written right now; main thread only.
@@ -32,15 +32,16 @@ QSet<QString>& keysBeingImportedFromCloud() {
 
 // The notifications after which the remote store is synchronised: the machine woke,
 // the application became active or finished launching (posted by the application).
-constexpr const char* kForegroundNotifications[] = {"NSWorkspaceDidWakeNotification", "NSApplicationWillBecomeActiveNotification",
+constexpr const char* kForegroundNotifications[] = {"NSWorkspaceDidWakeNotification",
+                                                    "NSApplicationWillBecomeActiveNotification",
                                                     "NSApplicationDidFinishLaunchingNotification"};
 
 bool computeIsExtensionShapedCurrentProcess() {
   const basis::Bundle& bundle = basis::Bundle::main();
   const QString extension = QFileInfo(bundle.bundlePath()).suffix();
   const basis::Value& info = bundle.infoDictionary();
-  return UbiquitousController::isExtensionShapedProcess(extension.isEmpty() ? std::nullopt : std::optional<QString>(extension),
-                                                        info.toDictionary());
+  return UbiquitousController::isExtensionShapedProcess(
+      extension.isEmpty() ? std::nullopt : std::optional<QString>(extension), info.toDictionary());
 }
 
 // The last path component of the program's first argument.
@@ -55,10 +56,17 @@ QString programName() {
 
 UbiquitousController::UbiquitousController(Private&& p)
     : localDefaults_(std::move(p.userDefaults)),
-      remoteDefaults_(p.remoteDefaults ? p.remoteDefaults : std::make_shared<DeferredUbiquitousDefaultsProviding>()),
-      deferredRemoteDefaults_(p.remoteDefaults ? nullptr : std::static_pointer_cast<DeferredUbiquitousDefaultsProviding>(remoteDefaults_)),
-      remoteDefaultsResolver_(p.resolver ? std::move(p.resolver) : UbiquitousDefaultsResolver::shared()),
-      canResolveRemoteDefaults_(p.canResolveRemoteDefaults ? std::move(p.canResolveRemoteDefaults) : [] { return canUseICloudKeyValueStore(); }),
+      remoteDefaults_(p.remoteDefaults ? p.remoteDefaults
+                                       : std::make_shared<DeferredUbiquitousDefaultsProviding>()),
+      deferredRemoteDefaults_(
+          p.remoteDefaults
+              ? nullptr
+              : std::static_pointer_cast<DeferredUbiquitousDefaultsProviding>(remoteDefaults_)),
+      remoteDefaultsResolver_(p.resolver ? std::move(p.resolver)
+                                         : UbiquitousDefaultsResolver::shared()),
+      canResolveRemoteDefaults_(p.canResolveRemoteDefaults
+                                    ? std::move(p.canResolveRemoteDefaults)
+                                    : [] { return canUseICloudKeyValueStore(); }),
       queue_(QStringLiteral("com.ostrel.ubiquitoussync")),
       remoteIOQueue_(QStringLiteral("com.ostrel.ubiquitoussync.remote-io")),
       logwell_(Logwell::printing()),
@@ -74,12 +82,13 @@ UbiquitousController::~UbiquitousController() {
   observationTokens_.clear();
 }
 
-std::shared_ptr<UbiquitousController> UbiquitousController::make(std::shared_ptr<basis::UserDefaults> userDefaults,
-                                                                 UbiquitousDefaultsProvider remoteDefaults, bool isEnabled,
-                                                                 std::shared_ptr<UbiquitousDefaultsResolver> resolver,
-                                                                 std::function<bool()> canResolveRemoteDefaults) {
+std::shared_ptr<UbiquitousController> UbiquitousController::make(
+    std::shared_ptr<basis::UserDefaults> userDefaults, UbiquitousDefaultsProvider remoteDefaults,
+    bool isEnabled, std::shared_ptr<UbiquitousDefaultsResolver> resolver,
+    std::function<bool()> canResolveRemoteDefaults) {
   return std::make_shared<UbiquitousController>(
-      Private{std::move(userDefaults), std::move(remoteDefaults), isEnabled, std::move(resolver), std::move(canResolveRemoteDefaults)});
+      Private{std::move(userDefaults), std::move(remoteDefaults), isEnabled, std::move(resolver),
+              std::move(canResolveRemoteDefaults)});
 }
 
 const std::shared_ptr<UbiquitousController>& UbiquitousController::shared() {
@@ -93,9 +102,11 @@ const std::shared_ptr<UbiquitousController>& UbiquitousController::shared() {
   return *controller;
 }
 
-std::shared_ptr<UbiquitousController> UbiquitousController::controller(const std::optional<QString>& suiteName, bool isEnabled) {
+std::shared_ptr<UbiquitousController> UbiquitousController::controller(
+    const std::optional<QString>& suiteName, bool isEnabled) {
   const std::optional<QString> resolved = UserDefaultsStoreIsolation::resolvedSuiteName(suiteName);
-  const std::optional<QString> standardName = UserDefaultsStoreIsolation::resolvedSuiteName(std::nullopt);
+  const std::optional<QString> standardName =
+      UserDefaultsStoreIsolation::resolvedSuiteName(std::nullopt);
   const std::shared_ptr<UbiquitousController>& standard = shared();
   if (!resolved || (standardName && *resolved == *standardName)) return standard;
   return standard->onQueue([&] {
@@ -123,16 +134,20 @@ void UbiquitousController::disableICloudSyncForCurrentProcess() {
 bool UbiquitousController::isRunningUnderTests() {
   static const bool underTests = [] {
     if (qgetenv("ZENTACT_TESTING") == "1") return true;
-    for (const char* name : {"XCTestConfigurationFilePath", "XCTestBundlePath", "XCTestSessionIdentifier"})
+    for (const char* name :
+         {"XCTestConfigurationFilePath", "XCTestBundlePath", "XCTestSessionIdentifier"})
       if (qEnvironmentVariableIsSet(name)) return true;
     return programName() == QStringLiteral("xctest");
   }();
   return underTests;
 }
 
-bool UbiquitousController::isExtensionShapedProcess(const std::optional<QString>& bundlePathExtension,
-                                                    const std::optional<basis::Value::Dictionary>& infoDictionary) {
-  if (bundlePathExtension && bundlePathExtension->compare(QStringLiteral("appex"), Qt::CaseInsensitive) == 0) return true;
+bool UbiquitousController::isExtensionShapedProcess(
+    const std::optional<QString>& bundlePathExtension,
+    const std::optional<basis::Value::Dictionary>& infoDictionary) {
+  if (bundlePathExtension &&
+      bundlePathExtension->compare(QStringLiteral("appex"), Qt::CaseInsensitive) == 0)
+    return true;
   if (!infoDictionary || infoDictionary->isEmpty()) return false;
   if (infoDictionary->contains(QStringLiteral("NSExtension"))) return true;
   const basis::Value packageType = infoDictionary->value(QStringLiteral("CFBundlePackageType"));
@@ -148,10 +163,16 @@ bool UbiquitousController::optedOutFor(const UbiquitousDefaultsProvider& provide
   return isICloudSyncDisabledForCurrentProcess() && provider->isRealCloudStore();
 }
 
-bool UbiquitousController::isSilencedByProcessOptOut() const { return optedOutFor(remoteDefaults_); }
+bool UbiquitousController::isSilencedByProcessOptOut() const {
+  return optedOutFor(remoteDefaults_);
+}
 
-bool UbiquitousController::syncUbiquitousKeyValueStoreOnChange() { return g_syncUbiquitousKeyValueStoreOnChange.load(); }
-void UbiquitousController::setSyncUbiquitousKeyValueStoreOnChange(bool sync) { g_syncUbiquitousKeyValueStoreOnChange.store(sync); }
+bool UbiquitousController::syncUbiquitousKeyValueStoreOnChange() {
+  return g_syncUbiquitousKeyValueStoreOnChange.load();
+}
+void UbiquitousController::setSyncUbiquitousKeyValueStoreOnChange(bool sync) {
+  g_syncUbiquitousKeyValueStoreOnChange.store(sync);
+}
 
 // --- enabling and settings ---
 
@@ -216,7 +237,8 @@ void UbiquitousController::setupNotificationsOnQueue() {
   if (didSetupNotifiations_) return;
   didSetupNotifiations_ = true;
   if (deferredRemoteDefaults_) {
-    if (const auto provider = deferredRemoteDefaults_->attachedProvider()) bindRemoteNotifications(provider);
+    if (const auto provider = deferredRemoteDefaults_->attachedProvider())
+      bindRemoteNotifications(provider);
   } else {
     bindRemoteNotifications(remoteDefaults_);
   }
@@ -232,7 +254,8 @@ void UbiquitousController::bindRemoteNotifications(const UbiquitousDefaultsProvi
   remoteNotificationToken_.cancel();
   remoteNotificationSource_ = provider->notificationSender();
   remoteNotificationToken_ = basis::NotificationCenter::defaultCenter().addObserver(
-      QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification), remoteNotificationSource_,
+      QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification),
+      remoteNotificationSource_,
       [weak = weak_from_this()](const basis::Notification& notification) {
         if (auto self = weak.lock()) self->remoteDefaultsDidChange(notification);
       });
@@ -259,8 +282,7 @@ void UbiquitousController::startObserving(const QStringList& keys) {
       registerObserver(key);
     }
     if (deferredRemoteDefaults_ && attachedProvider() && didFinishRemoteDefaultsActivation_) {
-      for (const QString& key : newKeys)
-        pendingAttachedReconciliationKeys_.insert(key);
+      for (const QString& key : newKeys) pendingAttachedReconciliationKeys_.insert(key);
       scheduleDeferredRemoteWorkOnQueue(0.1);
     }
   });
@@ -280,9 +302,11 @@ void UbiquitousController::stopObserving(const QStringList& keys) {
 void UbiquitousController::registerObserver(const QString& key) {
   if (key == changeDateKey()) return;
   if (!registeredObservationKeys_.contains(key)) {
-    observationTokens_.insert_or_assign(key, localDefaults_->observe(key, [weak = weak_from_this(), key](const basis::KeyValueChange&) {
-      if (auto self = weak.lock()) self->observeValue(key);
-    }));
+    observationTokens_.insert_or_assign(
+        key,
+        localDefaults_->observe(key, [weak = weak_from_this(), key](const basis::KeyValueChange&) {
+          if (auto self = weak.lock()) self->observeValue(key);
+        }));
     registeredObservationKeys_.append(key);
   }
   printObservationStatus(key, true);
@@ -301,8 +325,10 @@ void UbiquitousController::printObservationStatus(const QString& key, bool subsc
   const Logwell log = logwell();
   if (!lockedDebugEnabled_ || !log.isLogTypeEnabled(Logwell::LogType::debug)) return;
   log.debugLog([&] {
-    return subscribed ? QStringLiteral("iCloud Pref: Subscribed '") + key + QStringLiteral("' for observation.")
-                      : QStringLiteral("iCloud Pref: Unsubscribed '") + key + QStringLiteral("' from observation.");
+    return subscribed ? QStringLiteral("iCloud Pref: Subscribed '") + key +
+                            QStringLiteral("' for observation.")
+                      : QStringLiteral("iCloud Pref: Unsubscribed '") + key +
+                            QStringLiteral("' from observation.");
   });
 }
 
@@ -312,7 +338,8 @@ void UbiquitousController::observeValue(const QString& key) {
   queue_.async([weak = weak_from_this(), key] {
     auto self = weak.lock();
     if (!self) return;
-    if (!self->observedKeys_.contains(key) || !self->registeredObservationKeys_.contains(key)) return;
+    if (!self->observedKeys_.contains(key) || !self->registeredObservationKeys_.contains(key))
+      return;
     self->writeGlobalStamp(*self->localDefaults_);
     if (self->deferredRemoteDefaults_) {
       const auto provider = self->attachedProvider();
@@ -332,10 +359,12 @@ void UbiquitousController::mirrorCloudImports(const QString& key, const QString&
   onQueue([&] { mirrorSuiteNamesByKey_[key].insert(suiteName); });
 }
 
-std::vector<std::shared_ptr<basis::UserDefaults>> UbiquitousController::cloudImportMirrorDefaults(const QString& key) const {
+std::vector<std::shared_ptr<basis::UserDefaults>> UbiquitousController::cloudImportMirrorDefaults(
+    const QString& key) const {
   std::vector<std::shared_ptr<basis::UserDefaults>> mirrors;
   for (const QString& name : mirrorSuiteNamesByKey_.value(key))
-    if (auto defaults = UserDefaultsStoreIsolation::userDefaults(name)) mirrors.push_back(std::move(defaults));
+    if (auto defaults = UserDefaultsStoreIsolation::userDefaults(name))
+      mirrors.push_back(std::move(defaults));
   return mirrors;
 }
 
@@ -348,10 +377,12 @@ void UbiquitousController::applyCloudImportOnMain(const QString& key, std::funct
 }
 
 void UbiquitousController::postNotificationAfterSyncFromCloud() {
-  notificationPostDebouncer_.debounce(basis::DispatchQueue::main(), std::nullopt, [weak = weak_from_this()] {
-    if (auto self = weak.lock())
-      basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kKeysDidChangeOnCloudNotification), self.get());
-  });
+  notificationPostDebouncer_.debounce(
+      basis::DispatchQueue::main(), std::nullopt, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+          basis::NotificationCenter::defaultCenter().post(
+              QString::fromLatin1(kKeysDidChangeOnCloudNotification), self.get());
+      });
 }
 
 } // namespace zentact

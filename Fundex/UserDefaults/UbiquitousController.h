@@ -78,8 +78,11 @@ public:
     bool allKeys = true;
     QStringList keys;
     std::optional<DataStore> overrideDataSource;
-    static PendingSyncRequest all(std::optional<DataStore> overrideDataSource) { return {true, {}, overrideDataSource}; }
-    static PendingSyncRequest forKeys(QStringList keys, std::optional<DataStore> overrideDataSource) {
+    static PendingSyncRequest all(std::optional<DataStore> overrideDataSource) {
+      return {true, {}, overrideDataSource};
+    }
+    static PendingSyncRequest forKeys(QStringList keys,
+                                      std::optional<DataStore> overrideDataSource) {
       return {false, std::move(keys), overrideDataSource};
     }
   };
@@ -90,7 +93,8 @@ public:
     bool operator==(const RemoteWriteOperation&) const = default;
   };
 
-  static constexpr const char* kKeysDidChangeOnCloudNotification = "UbiquitousControllerKeysDidChangeOnCloudNotification";
+  static constexpr const char* kKeysDidChangeOnCloudNotification =
+      "UbiquitousControllerKeysDidChangeOnCloudNotification";
   static constexpr const char* kChangeDateKey = "udcDate";
 
   // The controller of the standard store (through the suite-name isolation), made on
@@ -100,13 +104,15 @@ public:
   // resolves to; else the one registered for the resolved name, made on first use over
   // that suite's store (the standard store when it cannot be opened) with `isEnabled`.
   // An existing controller keeps its own enabled state.
-  static std::shared_ptr<UbiquitousController> controller(const std::optional<QString>& suiteName, bool isEnabled);
+  static std::shared_ptr<UbiquitousController> controller(const std::optional<QString>& suiteName,
+                                                          bool isEnabled);
   // The designated creation. With a provider: the direct mode on it; without: the
   // deferred mode, resolving through `resolver` whenever `canResolveRemoteDefaults`
   // (default: canUseICloudKeyValueStore(), asked at each use) allows.
-  static std::shared_ptr<UbiquitousController> make(std::shared_ptr<basis::UserDefaults> userDefaults, UbiquitousDefaultsProvider remoteDefaults,
-                                                    bool isEnabled, std::shared_ptr<UbiquitousDefaultsResolver> resolver = nullptr,
-                                                    std::function<bool()> canResolveRemoteDefaults = nullptr);
+  static std::shared_ptr<UbiquitousController> make(
+      std::shared_ptr<basis::UserDefaults> userDefaults, UbiquitousDefaultsProvider remoteDefaults,
+      bool isEnabled, std::shared_ptr<UbiquitousDefaultsResolver> resolver = nullptr,
+      std::function<bool()> canResolveRemoteDefaults = nullptr);
   ~UbiquitousController();
   UbiquitousController(const UbiquitousController&) = delete;
   UbiquitousController& operator=(const UbiquitousController&) = delete;
@@ -145,7 +151,9 @@ public:
   static void disableICloudSyncForCurrentProcess();
   // True for a bundle with the path extension "appex" (any case), or an info
   // dictionary with "NSExtension" or the package type "XPC!".
-  static bool isExtensionShapedProcess(const std::optional<QString>& bundlePathExtension, const std::optional<basis::Value::Dictionary>& infoDictionary);
+  static bool isExtensionShapedProcess(
+      const std::optional<QString>& bundlePathExtension,
+      const std::optional<basis::Value::Dictionary>& infoDictionary);
   // ZENTACT_TESTING=1 (set by the test main), the original test runners' variables, or
   // a program named "xctest"; computed once.
   static bool isRunningUnderTests();
@@ -156,8 +164,12 @@ public:
   // Diagnostics.
   QString changeDateKey() const { return QString::fromLatin1(kChangeDateKey); }
   QString perKeyChangeDateKey(const QString& key) const { return changeDateKey() + u'.' + key; }
-  basis::Value::Dictionary ubiquitousControllerLocalStoreDictionary() const { return localDefaults_->dictionaryRepresentation(); }
-  basis::Value::Dictionary ubiquitousControllerRemoteStoreDictionary() const { return remoteDefaults_->dictionaryRepresentation(); }
+  basis::Value::Dictionary ubiquitousControllerLocalStoreDictionary() const {
+    return localDefaults_->dictionaryRepresentation();
+  }
+  basis::Value::Dictionary ubiquitousControllerRemoteStoreDictionary() const {
+    return remoteDefaults_->dictionaryRepresentation();
+  }
   // The process opted out and the remote store is the real cloud store.
   bool isSilencedByProcessOptOut() const;
   QStringList observedKeys() const;
@@ -170,8 +182,10 @@ public:
   // The decision rules and copy operations; each runs on the state queue (inline when
   // already there). A snapshot of none reads the remote store now.
   DataStore dataStoreWithLatestData(const std::optional<basis::Value::Dictionary>& remoteStore);
-  bool remoteChangeIsNewerThanLocalWrite(const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore);
-  bool shouldImportRemoteValueDuringKeyedSync(const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore);
+  bool remoteChangeIsNewerThanLocalWrite(
+      const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore);
+  bool shouldImportRemoteValueDuringKeyedSync(
+      const QString& key, const std::optional<basis::Value::Dictionary>& remoteStore);
   // The per-key stamp written, or none when the key is not observed.
   std::optional<basis::Date> stampLocalChangeDate(const QString& key);
   void stampChangeDate(const QString& key);
@@ -179,7 +193,8 @@ public:
   void syncToCloud(const std::optional<QString>& key, const basis::Value& value);
   // Remote to local: one key with the remote value (null removes it here), or every
   // entry of the remote map.
-  void syncFromCloud(const std::optional<QString>& key, const basis::Value& value, const std::optional<basis::Value::Dictionary>& remoteStore);
+  void syncFromCloud(const std::optional<QString>& key, const basis::Value& value,
+                     const std::optional<basis::Value::Dictionary>& remoteStore);
   // The batch of writes that pushes `keys`: the global stamp, then per observed key its
   // fresh per-key stamp (also written locally) and its value. Empty for no keys.
   std::vector<RemoteWriteOperation> makeRemoteWriteOperations(const QStringList& keys);
@@ -214,7 +229,8 @@ private:
   void printObservationStatus(const QString& key, bool subscribed);
   // A local write of an observed key, on the writing thread.
   void observeValue(const QString& key);
-  std::vector<std::shared_ptr<basis::UserDefaults>> cloudImportMirrorDefaults(const QString& key) const;
+  std::vector<std::shared_ptr<basis::UserDefaults>> cloudImportMirrorDefaults(
+      const QString& key) const;
   // Runs `write` on the main thread with the key marked as being imported.
   void applyCloudImportOnMain(const QString& key, std::function<void()> write);
   void postNotificationAfterSyncFromCloud();
@@ -229,17 +245,24 @@ private:
   // The deferred mode.
   void requestRemoteDefaultsResolutionIfNeededOnQueue();
   void activateRemoteDefaultsIfNeededOnQueue();
-  void finishRemoteDefaultsActivationOnQueue(const UbiquitousDefaultsProvider& provider, const basis::Value::Dictionary& remoteStore);
+  void finishRemoteDefaultsActivationOnQueue(const UbiquitousDefaultsProvider& provider,
+                                             const basis::Value::Dictionary& remoteStore);
   bool submitDeferredSyncRequest(const PendingSyncRequest& request);
-  void scheduleDeferredSyncRequestOnQueue(const PendingSyncRequest& request, const UbiquitousDefaultsProvider& provider);
-  void applyDeferredSyncRequestOnQueue(const std::optional<PendingSyncRequest>& request, const QStringList& additionalReconciliationKeys,
-                                       const basis::Value::Dictionary& remoteStore, const UbiquitousDefaultsProvider& provider,
+  void scheduleDeferredSyncRequestOnQueue(const PendingSyncRequest& request,
+                                          const UbiquitousDefaultsProvider& provider);
+  void applyDeferredSyncRequestOnQueue(const std::optional<PendingSyncRequest>& request,
+                                       const QStringList& additionalReconciliationKeys,
+                                       const basis::Value::Dictionary& remoteStore,
+                                       const UbiquitousDefaultsProvider& provider,
                                        bool synchronizationAlreadyPerformed);
   void scheduleDeferredRemoteWorkOnQueue(double delay);
   void performDeferredRemoteWork();
-  void enqueueRemoteWriteOperations(std::vector<RemoteWriteOperation> operations, const UbiquitousDefaultsProvider& provider, bool synchronizeAfterWrites);
+  void enqueueRemoteWriteOperations(std::vector<RemoteWriteOperation> operations,
+                                    const UbiquitousDefaultsProvider& provider,
+                                    bool synchronizeAfterWrites);
   void remoteDefaultsDidChange(const basis::Notification& notification);
-  void applyRemoteChangeOnQueue(const QStringList& cloudKeys, const basis::Value::Dictionary& remoteStore);
+  void applyRemoteChangeOnQueue(const QStringList& cloudKeys,
+                                const basis::Value::Dictionary& remoteStore);
 
   // Constant after creation.
   const std::shared_ptr<basis::UserDefaults> localDefaults_;
@@ -260,7 +283,7 @@ private:
   // Only on queue_.
   bool lockedIsEnabled_;
   bool lockedDebugEnabled_ = false;
-  std::map<QString, std::shared_ptr<UbiquitousController>> controllers_;  // in shared() only
+  std::map<QString, std::shared_ptr<UbiquitousController>> controllers_; // in shared() only
   QStringList observedKeys_;
   QStringList registeredObservationKeys_;
   std::map<QString, basis::ObservationToken> observationTokens_;

@@ -4,14 +4,27 @@
 
 namespace zentact {
 
-CloudKeyValueStoreProvider::CloudKeyValueStoreProvider(std::shared_ptr<basis::UbiquitousKeyValueStore> store) : store_(std::move(store)) {}
-basis::Value::Dictionary CloudKeyValueStoreProvider::dictionaryRepresentation() const { return store_->dictionaryRepresentation(); }
-basis::Value CloudKeyValueStoreProvider::object(const QString& key) const { return store_->objectForKey(key); }
-void CloudKeyValueStoreProvider::set(const basis::Value& value, const QString& key) { store_->set(key, value); }
-void CloudKeyValueStoreProvider::removeObject(const QString& key) { store_->removeObject(key); }
-bool CloudKeyValueStoreProvider::synchronize() { return store_->synchronize(); }
+CloudKeyValueStoreProvider::CloudKeyValueStoreProvider(
+    std::shared_ptr<basis::UbiquitousKeyValueStore> store)
+    : store_(std::move(store)) {}
+basis::Value::Dictionary CloudKeyValueStoreProvider::dictionaryRepresentation() const {
+  return store_->dictionaryRepresentation();
+}
+basis::Value CloudKeyValueStoreProvider::object(const QString& key) const {
+  return store_->objectForKey(key);
+}
+void CloudKeyValueStoreProvider::set(const basis::Value& value, const QString& key) {
+  store_->set(key, value);
+}
+void CloudKeyValueStoreProvider::removeObject(const QString& key) {
+  store_->removeObject(key);
+}
+bool CloudKeyValueStoreProvider::synchronize() {
+  return store_->synchronize();
+}
 
-const std::shared_ptr<NoopUbiquitousDefaultsProviding>& NoopUbiquitousDefaultsProviding::defaultProvider() {
+const std::shared_ptr<NoopUbiquitousDefaultsProviding>&
+NoopUbiquitousDefaultsProviding::defaultProvider() {
   static const auto provider = std::make_shared<NoopUbiquitousDefaultsProviding>();
   return provider;
 }
@@ -61,7 +74,9 @@ void MockUbiquitousDefaultsProviding::set(const basis::Value& value, const QStri
   notifyChange(key);
 }
 
-void MockUbiquitousDefaultsProviding::removeObject(const QString& key) { set(basis::Value(), key); }
+void MockUbiquitousDefaultsProviding::removeObject(const QString& key) {
+  set(basis::Value(), key);
+}
 
 QStringList MockUbiquitousDefaultsProviding::recordedWriteKeys() const {
   std::lock_guard lock(lock_);
@@ -70,20 +85,27 @@ QStringList MockUbiquitousDefaultsProviding::recordedWriteKeys() const {
 
 void MockUbiquitousDefaultsProviding::notifyChange(const QString& key) {
   basis::Value::Dictionary info;
-  info.insert(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangeReasonKey), basis::Value(basis::UbiquitousKeyValueStore::kServerChange));
-  info.insert(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangedKeysKey), basis::Value(basis::Value::Array{basis::Value(key)}));
-  basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification),
-                                                  notificationSender(), basis::Value(std::move(info)));
+  info.insert(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangeReasonKey),
+              basis::Value(basis::UbiquitousKeyValueStore::kServerChange));
+  info.insert(QString::fromLatin1(basis::UbiquitousKeyValueStore::kChangedKeysKey),
+              basis::Value(basis::Value::Array{basis::Value(key)}));
+  basis::NotificationCenter::defaultCenter().post(
+      QString::fromLatin1(basis::UbiquitousKeyValueStore::kDidChangeExternallyNotification),
+      notificationSender(), basis::Value(std::move(info)));
 }
 
-UbiquitousDefaultsResolver::UbiquitousDefaultsResolver(const QString& queueLabel, std::function<UbiquitousDefaultsProvider()> storeFactory)
+UbiquitousDefaultsResolver::UbiquitousDefaultsResolver(
+    const QString& queueLabel, std::function<UbiquitousDefaultsProvider()> storeFactory)
     : resolutionQueue_(queueLabel), storeFactory_(std::move(storeFactory)) {}
 
 const std::shared_ptr<UbiquitousDefaultsResolver>& UbiquitousDefaultsResolver::shared() {
   // Never destroyed, like the store it makes.
-  static const auto* resolver = new std::shared_ptr<UbiquitousDefaultsResolver>(std::make_shared<UbiquitousDefaultsResolver>(
-      QStringLiteral("com.ostrel.ubiquitous-defaults-resolver"),
-      [] { return std::make_shared<CloudKeyValueStoreProvider>(basis::UbiquitousKeyValueStore::defaultStore()); }));
+  static const auto* resolver =
+      new std::shared_ptr<UbiquitousDefaultsResolver>(std::make_shared<UbiquitousDefaultsResolver>(
+          QStringLiteral("com.ostrel.ubiquitous-defaults-resolver"), [] {
+            return std::make_shared<CloudKeyValueStoreProvider>(
+                basis::UbiquitousKeyValueStore::defaultStore());
+          }));
   return *resolver;
 }
 
@@ -99,7 +121,8 @@ void UbiquitousDefaultsResolver::resolve(Completion completion) {
   if (didStartResolution_) return;
   didStartResolution_ = true;
   lock.unlock();
-  resolutionQueue_.async([self = shared_from_this()] { self->finishResolution(self->storeFactory_()); });
+  resolutionQueue_.async(
+      [self = shared_from_this()] { self->finishResolution(self->storeFactory_()); });
 }
 
 void UbiquitousDefaultsResolver::finishResolution(const UbiquitousDefaultsProvider& provider) {
@@ -109,9 +132,7 @@ void UbiquitousDefaultsResolver::finishResolution(const UbiquitousDefaultsProvid
     resolvedStore_ = provider;
     completions.swap(pendingCompletions_);
   }
-  for (const Completion& completion : completions)
-    completion(provider);
+  for (const Completion& completion : completions) completion(provider);
 }
 
 } // namespace zentact
-

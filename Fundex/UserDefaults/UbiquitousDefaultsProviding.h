@@ -88,10 +88,14 @@ public:
   // The attached provider; nullptr before attach().
   UbiquitousDefaultsProvider attachedProvider() const;
 
-  basis::Value::Dictionary dictionaryRepresentation() const override { return currentProvider()->dictionaryRepresentation(); }
+  basis::Value::Dictionary dictionaryRepresentation() const override {
+    return currentProvider()->dictionaryRepresentation();
+  }
   bool isRealCloudStore() const override { return currentProvider()->isRealCloudStore(); }
   basis::Value object(const QString& key) const override { return currentProvider()->object(key); }
-  void set(const basis::Value& value, const QString& key) override { currentProvider()->set(value, key); }
+  void set(const basis::Value& value, const QString& key) override {
+    currentProvider()->set(value, key);
+  }
   void removeObject(const QString& key) override { currentProvider()->removeObject(key); }
   bool synchronize() override { return currentProvider()->synchronize(); }
 
@@ -132,7 +136,8 @@ class UbiquitousDefaultsResolver : public std::enable_shared_from_this<Ubiquitou
 public:
   using Completion = std::function<void(const UbiquitousDefaultsProvider&)>;
 
-  UbiquitousDefaultsResolver(const QString& queueLabel, std::function<UbiquitousDefaultsProvider()> storeFactory);
+  UbiquitousDefaultsResolver(const QString& queueLabel,
+                             std::function<UbiquitousDefaultsProvider()> storeFactory);
 
   // The process's resolver ("com.ostrel.ubiquitous-defaults-resolver"), whose factory
   // gives the real store.

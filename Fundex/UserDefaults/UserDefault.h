@@ -52,8 +52,9 @@ QString cacheSuiteName(const std::optional<QString>& suiteName);
 // The registration for iCloud mirroring shared by every wrapper: when the process may
 // use the cloud store, the controller of the suite (name as the caller gave it), with
 // the copy-to suite registered for imports and the key observed; else nullptr.
-std::shared_ptr<UbiquitousController> registerForICloud(const QString& key, const std::optional<QString>& suiteName,
-                                                        const std::optional<QString>& copyToSuiteName);
+std::shared_ptr<UbiquitousController> registerForICloud(
+    const QString& key, const std::optional<QString>& suiteName,
+    const std::optional<QString>& copyToSuiteName);
 [[noreturn]] void throwMissingReader();
 // A write of a value type that has no stored form and no storeAsHashable.
 [[noreturn]] void throwNoStoredForm(const QString& key);
@@ -99,11 +100,16 @@ public:
   UserDefault(QString key, T defaultValue, UserDefaultOptions<T> options = {})
       : key_(std::move(key)), defaultValue_(std::move(defaultValue)), options_(std::move(options)) {
     cacheKey_ = {userdefaults_detail::cacheSuiteName(options_.suiteName), key_};
-    if (options_.copyToSuiteName) copyToCacheKey_ = UserDefaultCacheKey{userdefaults_detail::cacheSuiteName(options_.copyToSuiteName), key_};
+    if (options_.copyToSuiteName)
+      copyToCacheKey_ =
+          UserDefaultCacheKey{userdefaults_detail::cacheSuiteName(options_.copyToSuiteName), key_};
     userDefaults_ = UserDefaultsStoreIsolation::userDefaults(options_.suiteName);
     if (!userDefaults_) userDefaults_ = basis::UserDefaults::standard();
-    if (options_.copyToSuiteName) copyToDefaults_ = UserDefaultsStoreIsolation::userDefaults(options_.copyToSuiteName);
-    if (options_.iCloud) ubiquitousController_ = userdefaults_detail::registerForICloud(key_, options_.suiteName, options_.copyToSuiteName);
+    if (options_.copyToSuiteName)
+      copyToDefaults_ = UserDefaultsStoreIsolation::userDefaults(options_.copyToSuiteName);
+    if (options_.iCloud)
+      ubiquitousController_ = userdefaults_detail::registerForICloud(key_, options_.suiteName,
+                                                                     options_.copyToSuiteName);
   }
 
   T wrappedValue() const {
@@ -150,7 +156,9 @@ public:
     else
       write();
     updateCache(newValue);
-    publishWrapperOwnedChange(key_, oldValue, newValue, [this](const T& v) { return userdefaults_detail::storedForm(options_, v); });
+    publishWrapperOwnedChange(key_, oldValue, newValue, [this](const T& v) {
+      return userdefaults_detail::storedForm(options_, v);
+    });
   }
 
   // Reads, lets `change` modify the value, and writes the result.
@@ -164,21 +172,25 @@ public:
   const QString& key() const { return key_; }
   const UserDefaultCacheKey& cacheKey() const { return cacheKey_; }
   // The controller the key was registered with for iCloud mirroring; nullptr when not.
-  const std::shared_ptr<UbiquitousController>& ubiquitousController() const { return ubiquitousController_; }
+  const std::shared_ptr<UbiquitousController>& ubiquitousController() const {
+    return ubiquitousController_;
+  }
 
 private:
-  T alternate(const T& value) const { return options_.alternateValueCallback ? options_.alternateValueCallback(value) : value; }
+  T alternate(const T& value) const {
+    return options_.alternateValueCallback ? options_.alternateValueCallback(value) : value;
+  }
 
   bool differs(const basis::UserDefaults& defaults, const T& value) const {
     const auto stored = userDefaultExactValue<T>(defaults.objectForKey(key_));
     return !stored || !(*stored == value);
   }
 
-
   void updateCache(const T& value) const {
     if (!options_.cacheValues) return;
     UserDefaultCache::shared().setValue<T>(value, cacheKey_, key_, userDefaults_);
-    if (copyToCacheKey_ && copyToDefaults_) UserDefaultCache::shared().setValueForExistingCache<T>(value, *copyToCacheKey_);
+    if (copyToCacheKey_ && copyToDefaults_)
+      UserDefaultCache::shared().setValueForExistingCache<T>(value, *copyToCacheKey_);
   }
 
   std::vector<UserDefaultCacheKey> internalWriteCacheKeys() const {
@@ -206,7 +218,8 @@ namespace userdefaults_detail {
 // The key, suites and cache slotList of a wrapper that looks its stores up at every use
 // (UserDefaultNullable and the enumeration wrappers).
 struct LookedUpSuites {
-  LookedUpSuites(QString key, std::optional<QString> suiteName, std::optional<QString> copyToSuiteName);
+  LookedUpSuites(QString key, std::optional<QString> suiteName,
+                 std::optional<QString> copyToSuiteName);
 
   // The store of the main suite, looked up now.
   std::shared_ptr<basis::UserDefaults> store() const { return effectiveUserDefaults(suiteName); }
@@ -222,7 +235,8 @@ struct LookedUpSuites {
   template <class V>
   void updateCache(const std::optional<V>& value) const {
     UserDefaultCache::shared().setValue<V>(value, cacheKey, key, store());
-    if (copyToSuiteName && copyStore()) UserDefaultCache::shared().setValueForExistingCache<V>(value, *copySlot());
+    if (copyToSuiteName && copyStore())
+      UserDefaultCache::shared().setValueForExistingCache<V>(value, *copySlot());
   }
 
   QString key;
@@ -236,9 +250,14 @@ struct LookedUpSuites {
 template <class T>
 class UserDefaultNullable {
 public:
-  UserDefaultNullable(QString key, std::optional<T> defaultValue = std::nullopt, UserDefaultOptions<T> options = {})
-      : suites_(std::move(key), options.suiteName, options.copyToSuiteName), defaultValue_(std::move(defaultValue)), options_(std::move(options)) {
-    if (options_.iCloud) ubiquitousController_ = userdefaults_detail::registerForICloud(suites_.key, options_.suiteName, options_.copyToSuiteName);
+  UserDefaultNullable(QString key, std::optional<T> defaultValue = std::nullopt,
+                      UserDefaultOptions<T> options = {})
+      : suites_(std::move(key), options.suiteName, options.copyToSuiteName),
+        defaultValue_(std::move(defaultValue)),
+        options_(std::move(options)) {
+    if (options_.iCloud)
+      ubiquitousController_ = userdefaults_detail::registerForICloud(
+          suites_.key, options_.suiteName, options_.copyToSuiteName);
   }
 
   std::optional<T> wrappedValue() const {
@@ -266,7 +285,7 @@ public:
     const auto store = suites_.store();
     const auto copyStore = suites_.copyStore();
     const auto write = [&] {
-      basis::Value stored;  // null: remove the key
+      basis::Value stored; // null: remove the key
       if (newValue) {
         if (options_.storeAsHashable) {
           if (!options_.readFromNullableHashable) userdefaults_detail::throwMissingReader();
@@ -286,7 +305,9 @@ public:
     } else {
       write();
     }
-    publishNullableWrapperOwnedChange(suites_.key, oldValue, newValue, [this](const T& v) { return userdefaults_detail::storedForm(options_, v); });
+    publishNullableWrapperOwnedChange(suites_.key, oldValue, newValue, [this](const T& v) {
+      return userdefaults_detail::storedForm(options_, v);
+    });
   }
 
   template <class F>
@@ -298,14 +319,15 @@ public:
 
   const QString& key() const { return suites_.key; }
   const UserDefaultCacheKey& cacheKey() const { return suites_.cacheKey; }
-  const std::shared_ptr<UbiquitousController>& ubiquitousController() const { return ubiquitousController_; }
+  const std::shared_ptr<UbiquitousController>& ubiquitousController() const {
+    return ubiquitousController_;
+  }
 
 private:
   std::optional<T> alternate(const std::optional<T>& value) const {
     if (value && options_.alternateValueCallback) return options_.alternateValueCallback(*value);
     return value;
   }
-
 
   userdefaults_detail::LookedUpSuites suites_;
   std::optional<T> defaultValue_;

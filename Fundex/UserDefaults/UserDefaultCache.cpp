@@ -11,7 +11,8 @@ void postOutsideChange(const QString& key, const basis::KeyValueChange& change) 
   info.insert(QStringLiteral("key"), basis::Value(key));
   info.insert(QStringLiteral("change"), change.dictionary());
   basis::DispatchQueue::main().async([userInfo = basis::Value(std::move(info))] {
-    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kUserDefaultChangedNotification), nullptr, userInfo);
+    basis::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kUserDefaultChangedNotification), nullptr, userInfo);
   });
 }
 } // namespace userdefaults_detail
@@ -22,13 +23,16 @@ UserDefaultCache& UserDefaultCache::shared() {
   return *cache;
 }
 
-UserDefaultCache::UserDefaultCache() : accessQueue_(QStringLiteral("com.quarnel.fundex.cache.accessQueue")) {}
+UserDefaultCache::UserDefaultCache()
+    : accessQueue_(QStringLiteral("com.quarnel.fundex.cache.accessQueue")) {}
 
-std::shared_ptr<UserDefaultValueCacheBase> UserDefaultCache::entry(const UserDefaultCacheKey& slot) const {
+std::shared_ptr<UserDefaultValueCacheBase> UserDefaultCache::entry(
+    const UserDefaultCacheKey& slot) const {
   return accessQueue_.sync([&] { return store_.value(slot); });
 }
 
-void UserDefaultCache::store(const UserDefaultCacheKey& slot, std::shared_ptr<UserDefaultValueCacheBase> cache) {
+void UserDefaultCache::store(const UserDefaultCacheKey& slot,
+                             std::shared_ptr<UserDefaultValueCacheBase> cache) {
   // A replaced value cache is released here, outside the access queue: its
   // destruction waits for a running observation callback to finish.
   std::shared_ptr<UserDefaultValueCacheBase> replaced = accessQueue_.sync([&] {
@@ -38,16 +42,15 @@ void UserDefaultCache::store(const UserDefaultCacheKey& slot, std::shared_ptr<Us
   });
 }
 
-void UserDefaultCache::runMarkedChanging(const std::vector<std::shared_ptr<UserDefaultValueCacheBase>>& caches,
-                                         const std::function<void()>& updates) {
-  for (const auto& cache : caches)
-    cache->setChangingValue(true);
+void UserDefaultCache::runMarkedChanging(
+    const std::vector<std::shared_ptr<UserDefaultValueCacheBase>>& caches,
+    const std::function<void()>& updates) {
+  for (const auto& cache : caches) cache->setChangingValue(true);
   // The marks come off also when the write throws (a programming error of the wrapper).
   struct Unmark {
     const std::vector<std::shared_ptr<UserDefaultValueCacheBase>>& caches;
     ~Unmark() {
-      for (const auto& cache : caches)
-        cache->setChangingValue(false);
+      for (const auto& cache : caches) cache->setChangingValue(false);
     }
   } unmark{caches};
   updates();

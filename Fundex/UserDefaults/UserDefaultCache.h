@@ -42,7 +42,9 @@ struct UserDefaultCacheKey {
   bool operator==(const UserDefaultCacheKey&) const = default;
 };
 
-inline size_t qHash(const UserDefaultCacheKey& slot, size_t seed = 0) { return qHashMulti(seed, slot.suiteName, slot.key); }
+inline size_t qHash(const UserDefaultCacheKey& slot, size_t seed = 0) {
+  return qHashMulti(seed, slot.suiteName, slot.key);
+}
 
 // What the registry and internal writes need of a value cache of any type.
 class UserDefaultValueCacheBase {
@@ -61,8 +63,11 @@ class UserDefaultValueCache final : public UserDefaultValueCacheBase {
 public:
   // Starts observing `key` in `userDefaults`, holding no value.
   UserDefaultValueCache(std::shared_ptr<basis::UserDefaults> userDefaults, QString key)
-      : queue_(QStringLiteral("com.quarnel.fundex.defaultvaluecache")), observingKey_(std::move(key)), userDefaults_(std::move(userDefaults)) {
-    token_ = userDefaults_->observe(observingKey_, [this](const basis::KeyValueChange& change) { observeValue(change); });
+      : queue_(QStringLiteral("com.quarnel.fundex.defaultvaluecache")),
+        observingKey_(std::move(key)),
+        userDefaults_(std::move(userDefaults)) {
+    token_ = userDefaults_->observe(
+        observingKey_, [this](const basis::KeyValueChange& change) { observeValue(change); });
   }
   // Ends the observation first: a callback still running elsewhere finishes before
   // any field goes away.
@@ -127,7 +132,8 @@ public:
   // Fills the slot, making a value cache that observes `observingKey` in
   // `userDefaults` when it holds none of type T (replacing one of another type).
   template <class T>
-  void setValue(const std::optional<T>& value, const UserDefaultCacheKey& slot, const QString& observingKey,
+  void setValue(const std::optional<T>& value, const UserDefaultCacheKey& slot,
+                const QString& observingKey,
                 const std::shared_ptr<basis::UserDefaults>& userDefaults) {
     auto cache = cachedValue<T>(slot);
     if (!cache) cache = std::make_shared<UserDefaultValueCache<T>>(userDefaults, observingKey);
@@ -142,7 +148,8 @@ public:
   // Runs `updates` (a wrapper's store writes) with the value caches of type T of the
   // slotList marked as changing, so their observation ignores these writes.
   template <class T>
-  void performInternalWrite(const std::vector<UserDefaultCacheKey>& slotList, const std::function<void()>& updates) {
+  void performInternalWrite(const std::vector<UserDefaultCacheKey>& slotList,
+                            const std::function<void()>& updates) {
     std::vector<std::shared_ptr<UserDefaultValueCacheBase>> caches;
     for (const UserDefaultCacheKey& slot : slotList)
       if (auto cache = cachedValue<T>(slot)) caches.push_back(std::move(cache));
@@ -153,10 +160,13 @@ private:
   UserDefaultCache();
   std::shared_ptr<UserDefaultValueCacheBase> entry(const UserDefaultCacheKey& slot) const;
   void store(const UserDefaultCacheKey& slot, std::shared_ptr<UserDefaultValueCacheBase> cache);
-  static void runMarkedChanging(const std::vector<std::shared_ptr<UserDefaultValueCacheBase>>& caches, const std::function<void()>& updates);
+  static void runMarkedChanging(
+      const std::vector<std::shared_ptr<UserDefaultValueCacheBase>>& caches,
+      const std::function<void()>& updates);
 
   basis::DispatchQueue accessQueue_;
-  QHash<UserDefaultCacheKey, std::shared_ptr<UserDefaultValueCacheBase>> store_;  // only on accessQueue_
+  QHash<UserDefaultCacheKey, std::shared_ptr<UserDefaultValueCacheBase>>
+      store_; // only on accessQueue_
 };
 
 } // namespace zentact

@@ -41,12 +41,14 @@ E enumFromNumber(const std::optional<basis::Value>& number, E defaultValue) {
     if (!(*d > -9223372036854775808.0 && *d < 9223372036854775808.0)) return defaultValue;
     n = static_cast<std::int64_t>(*d);
   } else {
-    return defaultValue;  // an unsigned number above the signed range
+    return defaultValue; // an unsigned number above the signed range
   }
   if constexpr (Unsigned) {
-    if (n < 0 || static_cast<std::uint64_t>(n) > std::numeric_limits<Raw>::max()) return defaultValue;
+    if (n < 0 || static_cast<std::uint64_t>(n) > std::numeric_limits<Raw>::max())
+      return defaultValue;
   } else {
-    if (n < std::numeric_limits<Raw>::min() || n > std::numeric_limits<Raw>::max()) return defaultValue;
+    if (n < std::numeric_limits<Raw>::min() || n > std::numeric_limits<Raw>::max())
+      return defaultValue;
   }
   for (E candidate : UserDefaultEnumCases<E>::all)
     if (static_cast<Raw>(candidate) == static_cast<Raw>(n)) return candidate;
@@ -56,7 +58,8 @@ E enumFromNumber(const std::optional<basis::Value>& number, E defaultValue) {
 template <class E, bool Unsigned>
 basis::Value enumNumber(E value) {
   if constexpr (Unsigned)
-    return basis::Value(static_cast<unsigned long long>(static_cast<std::underlying_type_t<E>>(value)));
+    return basis::Value(
+        static_cast<unsigned long long>(static_cast<std::underlying_type_t<E>>(value)));
   else
     return basis::Value(static_cast<long long>(static_cast<std::underlying_type_t<E>>(value)));
 }
@@ -64,7 +67,8 @@ basis::Value enumNumber(E value) {
 template <class E, bool Unsigned>
 class UserDefaultEnum {
   static_assert(std::is_enum_v<E>);
-  static_assert(std::is_signed_v<std::underlying_type_t<E>> != Unsigned, "raw values of the wrong signedness");
+  static_assert(std::is_signed_v<std::underlying_type_t<E>> != Unsigned,
+                "raw values of the wrong signedness");
 
 public:
   struct Options {
@@ -76,15 +80,21 @@ public:
   };
 
   UserDefaultEnum(QString key, E defaultValue, Options options = {})
-      : suites_(std::move(key), options.suiteName, options.copyToSuiteName), defaultValue_(defaultValue), options_(std::move(options)) {
-    if (options_.iCloud) ubiquitousController_ = registerForICloud(suites_.key, options_.suiteName, options_.copyToSuiteName);
+      : suites_(std::move(key), options.suiteName, options.copyToSuiteName),
+        defaultValue_(defaultValue),
+        options_(std::move(options)) {
+    if (options_.iCloud)
+      ubiquitousController_ =
+          registerForICloud(suites_.key, options_.suiteName, options_.copyToSuiteName);
   }
 
   E wrappedValue() const {
     if (options_.cacheValues) {
-      if (const auto cached = UserDefaultCache::shared().value<E>(suites_.cacheKey)) return alternate(*cached);
+      if (const auto cached = UserDefaultCache::shared().value<E>(suites_.cacheKey))
+        return alternate(*cached);
     }
-    const E value = enumFromNumber<E, Unsigned>(userDefaultNumberValue(suites_.store()->objectForKey(suites_.key)), defaultValue_);
+    const E value = enumFromNumber<E, Unsigned>(
+        userDefaultNumberValue(suites_.store()->objectForKey(suites_.key)), defaultValue_);
     if (options_.cacheValues) suites_.updateCache(std::optional<E>(value));
     return alternate(value);
   }
@@ -95,7 +105,9 @@ public:
     if (UserDefaultConfiguration::publishesOwnChanges()) {
       const E typedValue = wrappedValue();
       const bool stored = !suites_.store()->objectForKey(suites_.key).isNull();
-      old.emplace(typedValue, stored ? std::optional<basis::Value>(enumNumber<E, Unsigned>(typedValue)) : std::nullopt);
+      old.emplace(typedValue, stored
+                                  ? std::optional<basis::Value>(enumNumber<E, Unsigned>(typedValue))
+                                  : std::nullopt);
     }
     const auto store = suites_.store();
     const auto copyStore = suites_.copyStore();
@@ -110,15 +122,21 @@ public:
     } else {
       write();
     }
-    if (old) publishEnumWrapperOwnedChange<E>(suites_.key, old->first, newValue, old->second, &enumNumber<E, Unsigned>);
+    if (old)
+      publishEnumWrapperOwnedChange<E>(suites_.key, old->first, newValue, old->second,
+                                       &enumNumber<E, Unsigned>);
   }
 
   const QString& key() const { return suites_.key; }
   const UserDefaultCacheKey& cacheKey() const { return suites_.cacheKey; }
-  const std::shared_ptr<UbiquitousController>& ubiquitousController() const { return ubiquitousController_; }
+  const std::shared_ptr<UbiquitousController>& ubiquitousController() const {
+    return ubiquitousController_;
+  }
 
 private:
-  E alternate(E value) const { return options_.alternateValueCallback ? options_.alternateValueCallback(value) : value; }
+  E alternate(E value) const {
+    return options_.alternateValueCallback ? options_.alternateValueCallback(value) : value;
+  }
 
   LookedUpSuites suites_;
   E defaultValue_;

@@ -15,7 +15,9 @@ std::atomic<bool> g_publishes{false};
 std::atomic<bool> g_configured{false};
 } // namespace
 
-bool UserDefaultConfiguration::publishesOwnChanges() { return g_publishes.load(std::memory_order_acquire); }
+bool UserDefaultConfiguration::publishesOwnChanges() {
+  return g_publishes.load(std::memory_order_acquire);
+}
 
 void UserDefaultConfiguration::setPublishesOwnChanges(bool publishes) {
   if (g_configured.exchange(true)) {
@@ -25,7 +27,8 @@ void UserDefaultConfiguration::setPublishesOwnChanges(bool publishes) {
   g_publishes.store(publishes, std::memory_order_release);
 }
 
-void postWrapperOwnedChange(const QString& key, const basis::Value& oldValue, const basis::Value& newValue) {
+void postWrapperOwnedChange(const QString& key, const basis::Value& oldValue,
+                            const basis::Value& newValue) {
   basis::Value::Dictionary change;
   change.insert(QString::fromLatin1(basis::kKeyValueChangeOldKey), oldValue);
   change.insert(QString::fromLatin1(basis::kKeyValueChangeNewKey), newValue);
@@ -33,7 +36,8 @@ void postWrapperOwnedChange(const QString& key, const basis::Value& oldValue, co
   info.insert(QStringLiteral("key"), basis::Value(key));
   info.insert(QStringLiteral("change"), basis::Value(std::move(change)));
   auto post = [userInfo = basis::Value(std::move(info))] {
-    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kUserDefaultChangedNotification), nullptr, userInfo);
+    basis::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kUserDefaultChangedNotification), nullptr, userInfo);
   };
   if (basis::DispatchQueue::isMainThread())
     post();

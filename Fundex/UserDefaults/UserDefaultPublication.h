@@ -34,11 +34,13 @@ public:
 };
 
 // Posts a wrapper's own change with both values as given (internal to publication).
-void postWrapperOwnedChange(const QString& key, const basis::Value& oldValue, const basis::Value& newValue);
+void postWrapperOwnedChange(const QString& key, const basis::Value& oldValue,
+                            const basis::Value& newValue);
 
 // Nothing when the switch is off or the values are equal.
 template <class T, class ToStored>
-void publishWrapperOwnedChange(const QString& key, const T& oldValue, const T& newValue, ToStored toStored) {
+void publishWrapperOwnedChange(const QString& key, const T& oldValue, const T& newValue,
+                               ToStored toStored) {
   if (!UserDefaultConfiguration::publishesOwnChanges() || oldValue == newValue) return;
   postWrapperOwnedChange(key, toStored(oldValue), toStored(newValue));
 }
@@ -46,17 +48,20 @@ void publishWrapperOwnedChange(const QString& key, const T& oldValue, const T& n
 // Nothing when the switch is off, both are none, or both are equal values; a none
 // travels as a null entry.
 template <class T, class ToStored>
-void publishNullableWrapperOwnedChange(const QString& key, const std::optional<T>& oldValue, const std::optional<T>& newValue, ToStored toStored) {
+void publishNullableWrapperOwnedChange(const QString& key, const std::optional<T>& oldValue,
+                                       const std::optional<T>& newValue, ToStored toStored) {
   if (!UserDefaultConfiguration::publishesOwnChanges()) return;
   if (!oldValue && !newValue) return;
   if (oldValue && newValue && *oldValue == *newValue) return;
-  postWrapperOwnedChange(key, oldValue ? toStored(*oldValue) : basis::Value(), newValue ? toStored(*newValue) : basis::Value());
+  postWrapperOwnedChange(key, oldValue ? toStored(*oldValue) : basis::Value(),
+                         newValue ? toStored(*newValue) : basis::Value());
 }
 
 // The enumeration form: the stored numbers travel, the old one null when nothing was
 // stored. Nothing when the switch is off or the cases are equal.
 template <class E>
-void publishEnumWrapperOwnedChange(const QString& key, E oldValue, E newValue, const std::optional<basis::Value>& oldPersistedValue,
+void publishEnumWrapperOwnedChange(const QString& key, E oldValue, E newValue,
+                                   const std::optional<basis::Value>& oldPersistedValue,
                                    const std::function<basis::Value(E)>& persistedValue) {
   if (!UserDefaultConfiguration::publishesOwnChanges() || oldValue == newValue) return;
   postWrapperOwnedChange(key, oldPersistedValue.value_or(basis::Value()), persistedValue(newValue));

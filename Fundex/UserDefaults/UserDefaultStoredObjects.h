@@ -49,19 +49,25 @@ struct UserDefaultsRepresentable<predicate::SortDescriptor> {
 template <class T>
 class UserDefaultWrappedObject {
 public:
-  explicit UserDefaultWrappedObject(std::optional<T> internalValue = std::nullopt) : internalValue_(std::move(internalValue)) {}
+  explicit UserDefaultWrappedObject(std::optional<T> internalValue = std::nullopt)
+      : internalValue_(std::move(internalValue)) {}
 
   const std::optional<T>& internalValue() const { return internalValue_; }
   // The stored form of the object; null for none.
   basis::Value wrappedValue() const {
-    return internalValue_ ? UserDefaultsRepresentable<T>::userDefaultsRepresentation(*internalValue_) : basis::Value();
+    return internalValue_
+               ? UserDefaultsRepresentable<T>::userDefaultsRepresentation(*internalValue_)
+               : basis::Value();
   }
   // Rebuilds the object from a stored form; null, or a form that rebuilds nothing, gives none.
   void setWrappedValue(const basis::Value& stored) {
-    internalValue_ = stored.isNull() ? std::nullopt : UserDefaultsRepresentable<T>::construct(stored);
+    internalValue_ =
+        stored.isNull() ? std::nullopt : UserDefaultsRepresentable<T>::construct(stored);
   }
 
-  bool operator==(const UserDefaultWrappedObject& other) const { return internalValue_ == other.internalValue_; }
+  bool operator==(const UserDefaultWrappedObject& other) const {
+    return internalValue_ == other.internalValue_;
+  }
 
 private:
   std::optional<T> internalValue_;

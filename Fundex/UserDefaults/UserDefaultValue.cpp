@@ -11,7 +11,8 @@ namespace {
 
 // The machine readers take no leading '+'; preference text may carry one.
 QString withoutPlus(const QString& text) {
-  if (text.size() > 1 && text.front() == u'+' && text.at(1) != u'-' && text.at(1) != u'+') return text.mid(1);
+  if (text.size() > 1 && text.front() == u'+' && text.at(1) != u'-' && text.at(1) != u'+')
+    return text.mid(1);
   return text;
 }
 
@@ -21,7 +22,9 @@ std::optional<std::int64_t> integerText(const basis::Value& object) {
   return basis::parseInt64(withoutPlus(strings::trimmed(*text)));
 }
 
-std::optional<double> realText(const QString& text) { return basis::parseReal(withoutPlus(strings::trimmed(text))); }
+std::optional<double> realText(const QString& text) {
+  return basis::parseReal(withoutPlus(strings::trimmed(text)));
+}
 
 // A number, with a bool as 1 or 0 (the platform's booleans are numbers).
 std::optional<double> numberAsDouble(const basis::Value& object) {
@@ -43,24 +46,26 @@ std::optional<bool> scalarBool(const basis::Value& object) {
 
 std::optional<std::int64_t> scalarInt(const basis::Value& object) {
   if (object.isInteger() && !object.isUnsigned()) return object.toInt64();
-  if (object.isUnsigned()) return object.toInt64();  // none above the signed range
+  if (object.isUnsigned()) return object.toInt64(); // none above the signed range
   if (const auto n = numberAsDouble(object)) {
     const double whole = std::trunc(*n);
     // 2^63 is the first double outside the range.
-    if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0) return std::nullopt;
+    if (!std::isfinite(whole) || whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+      return std::nullopt;
     return static_cast<std::int64_t>(whole);
   }
   return integerText(object);
 }
 
 std::optional<std::uint64_t> scalarUInt(const basis::Value& object) {
-  if (object.isInteger()) return object.toUInt64();  // none below zero
+  if (object.isInteger()) return object.toUInt64(); // none below zero
   if (const auto n = numberAsDouble(object)) {
     const double whole = std::trunc(*n);
     if (!std::isfinite(whole) || whole < 0 || whole >= 18446744073709551616.0) return std::nullopt;
     return static_cast<std::uint64_t>(whole);
   }
-  if (const QString* text = object.stringIf()) return basis::parseUInt64(withoutPlus(strings::trimmed(*text)));
+  if (const QString* text = object.stringIf())
+    return basis::parseUInt64(withoutPlus(strings::trimmed(*text)));
   return std::nullopt;
 }
 
@@ -79,7 +84,8 @@ std::optional<basis::Value> userDefaultNumberValue(const basis::Value& object) {
   if (!text) return std::nullopt;
   const QString trimmedText = strings::trimmed(*text);
   if (trimmedText.isEmpty()) return std::nullopt;
-  if (const auto i = basis::parseInt64(withoutPlus(trimmedText))) return basis::Value(static_cast<long long>(*i));
+  if (const auto i = basis::parseInt64(withoutPlus(trimmedText)))
+    return basis::Value(static_cast<long long>(*i));
   if (const auto d = realText(trimmedText)) return basis::Value(*d);
   return std::nullopt;
 }

@@ -33,9 +33,9 @@ std::optional<double> scalarDouble(const basis::Value& object);
 
 // The value types that have a property-list form of their own.
 template <class T>
-concept UserDefaultStorable =
-    std::is_arithmetic_v<T> || std::is_same_v<T, basis::Value> || std::is_same_v<T, QString> || std::is_same_v<T, QByteArray> ||
-    std::is_same_v<T, basis::Date> || std::is_same_v<T, basis::Value::Array> || std::is_same_v<T, basis::Value::Dictionary> ||
+concept UserDefaultStorable = std::is_arithmetic_v<T> || std::is_same_v<T, basis::Value> ||
+    std::is_same_v<T, QString> || std::is_same_v<T, QByteArray> || std::is_same_v<T, basis::Date> ||
+    std::is_same_v<T, basis::Value::Array> || std::is_same_v<T, basis::Value::Dictionary> ||
     std::is_same_v<T, QStringList>;
 
 // The stored value read as T only when it already is one: a bool for bool, an integer
@@ -49,7 +49,8 @@ std::optional<T> userDefaultExactValue(const basis::Value& object) {
     return object.toBool();
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
     const auto v = object.toInt64();
-    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return std::nullopt;
+    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+      return std::nullopt;
     return static_cast<T>(*v);
   } else if constexpr (std::is_integral_v<T>) {
     const auto v = object.toUInt64();
@@ -97,8 +98,7 @@ basis::Value userDefaultStoredValue(const T& value) {
     return basis::Value(static_cast<double>(value));
   } else if constexpr (std::is_same_v<T, QStringList>) {
     basis::Value::Array array;
-    for (const QString& text : value)
-      array.append(basis::Value(text));
+    for (const QString& text : value) array.append(basis::Value(text));
     return basis::Value(std::move(array));
   } else {
     return basis::Value(value);
@@ -123,7 +123,8 @@ std::optional<T> typedUserDefaultScalarValue(const basis::Value& object) {
     return userdefaults_detail::scalarBool(object);
   } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
     const auto v = userdefaults_detail::scalarInt(object);
-    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max()) return std::nullopt;
+    if (!v || *v < std::numeric_limits<T>::min() || *v > std::numeric_limits<T>::max())
+      return std::nullopt;
     return static_cast<T>(*v);
   } else if constexpr (std::is_integral_v<T>) {
     const auto v = userdefaults_detail::scalarUInt(object);

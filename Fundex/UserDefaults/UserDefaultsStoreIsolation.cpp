@@ -33,14 +33,17 @@ bool UserDefaultsStoreIsolation::installMapping(SuiteNameMapping mapping) {
     }
   }
   if (count < 0)
-    systemLog(QStringLiteral("UserDefaults isolation was already installed. Keeping the first mapping."));
+    systemLog(
+        QStringLiteral("UserDefaults isolation was already installed. Keeping the first mapping."));
   else
-    systemLog(QStringLiteral("UserDefaults isolation was installed after ") + QString::fromLatin1(basis::integerText(count)) +
+    systemLog(QStringLiteral("UserDefaults isolation was installed after ") +
+              QString::fromLatin1(basis::integerText(count)) +
               QStringLiteral(" store resolutions. Keeping the existing stores."));
   return false;
 }
 
-std::optional<QString> UserDefaultsStoreIsolation::resolve(const std::optional<QString>& suiteName) {
+std::optional<QString> UserDefaultsStoreIsolation::resolve(
+    const std::optional<QString>& suiteName) {
   std::shared_ptr<const SuiteNameMapping> mapping;
   {
     std::lock_guard lock(mutex_);
@@ -53,7 +56,8 @@ std::optional<QString> UserDefaultsStoreIsolation::resolve(const std::optional<Q
   return (*mapping)(suiteName);
 }
 
-std::shared_ptr<basis::UserDefaults> UserDefaultsStoreIsolation::defaults(const std::optional<QString>& suiteName) {
+std::shared_ptr<basis::UserDefaults> UserDefaultsStoreIsolation::defaults(
+    const std::optional<QString>& suiteName) {
   const std::optional<QString> resolved = resolve(suiteName);
   if (!resolved) return basis::UserDefaults::standard();
   return basis::UserDefaults::suite(*resolved);

@@ -40,9 +40,16 @@ public:
   static UserDefaultsStoreIsolation& shared();
 
   // The process-wide operations, on shared().
-  static bool install(SuiteNameMapping suiteNameMapping) { return shared().installMapping(std::move(suiteNameMapping)); }
-  static std::optional<QString> resolvedSuiteName(const std::optional<QString>& suiteName) { return shared().resolve(suiteName); }
-  static std::shared_ptr<basis::UserDefaults> userDefaults(const std::optional<QString>& suiteName) { return shared().defaults(suiteName); }
+  static bool install(SuiteNameMapping suiteNameMapping) {
+    return shared().installMapping(std::move(suiteNameMapping));
+  }
+  static std::optional<QString> resolvedSuiteName(const std::optional<QString>& suiteName) {
+    return shared().resolve(suiteName);
+  }
+  static std::shared_ptr<basis::UserDefaults> userDefaults(
+      const std::optional<QString>& suiteName) {
+    return shared().defaults(suiteName);
+  }
   static std::int64_t storesResolvedBeforeInstallation() { return shared().earlyResolutions(); }
 
   // Installs the mapping when none is installed and nothing was resolved yet; false

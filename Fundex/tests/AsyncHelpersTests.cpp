@@ -12,7 +12,8 @@ using namespace zentact;
 namespace {
 
 struct StatusError : basis::Exception, HTTPStatusCodeError {
-  explicit StatusError(int status) : basis::Exception(QStringLiteral("status %1").arg(status)), status(status) {}
+  explicit StatusError(int status)
+      : basis::Exception(QStringLiteral("status %1").arg(status)), status(status) {}
   int httpStatusCode() const override { return status; }
   int status;
 };
@@ -21,7 +22,9 @@ struct PlainError : basis::Exception {
   PlainError() : basis::Exception(QStringLiteral("plain")) {}
 };
 
-bool gatewayStatus(const HTTPStatusCodeError& e) { return e.httpStatusCode() >= 502 && e.httpStatusCode() <= 504; }
+bool gatewayStatus(const HTTPStatusCodeError& e) {
+  return e.httpStatusCode() >= 502 && e.httpStatusCode() <= 504;
+}
 
 // Runs a request whose attempts fail with the given errors (0 = success) and records
 // when each attempt started.
@@ -32,19 +35,21 @@ protected:
   std::optional<int> result;
   QString failure;
 
-  void run(int times, double delay, std::vector<std::function<void()>> attempts, double timeout = 100) {
+  void run(int times, double delay, std::vector<std::function<void()>> attempts,
+           double timeout = 100) {
     const double start = loop.clock().monotonicNow();
     auto operation = [this, start, attempts]() -> basis::Task<int> {
       attemptTimes.push_back(loop.clock().monotonicNow() - start);
       const size_t k = attemptTimes.size() - 1;
-      if (k < attempts.size() && attempts[k])
-        attempts[k]();
+      if (k < attempts.size() && attempts[k]) attempts[k]();
       co_return static_cast<int>(k + 1);
     };
     handle = basis::detach(
-        [](RetryTest* self, int times, double delay, std::function<basis::Task<int>()> operation) -> basis::Task<void> {
+        [](RetryTest* self, int times, double delay,
+           std::function<basis::Task<int>()> operation) -> basis::Task<void> {
           try {
-            self->result = co_await retryNetworkRequest<int>(times, delay, gatewayStatus, operation);
+            self->result =
+                co_await retryNetworkRequest<int>(times, delay, gatewayStatus, operation);
           } catch (const basis::Exception& e) {
             self->failure = e.message();
           }
@@ -62,7 +67,8 @@ std::function<void()> failWith(int status) {
 TEST_F(RetryTest, RetriesAcceptedStatusesWithGrowingWaits) {
   run(3, 1.0, {failWith(503), failWith(502)});
   EXPECT_EQ(result, 3);
-  EXPECT_EQ(attemptTimes, (std::vector<double>{0, 0, 1})) << "the second attempt follows at once, the third 1 s later";
+  EXPECT_EQ(attemptTimes, (std::vector<double>{0, 0, 1}))
+      << "the second attempt follows at once, the third 1 s later";
 
   attemptTimes.clear();
   result.reset();
@@ -111,17 +117,17 @@ TEST(AsyncSequences, MapForEachAndArraySequence) {
   std::optional<int> afterEnd = 0, fromEmpty = 0;
   auto body = [&]() -> basis::Task<void> {
     // Named inputs: GCC 12 cannot keep a braced list alive across a co_await.
-    const std::vector<int> oneTwoThree{1, 2, 3}, fourFive{4, 5}, sixToEight{6, 7, 8}, nineToEleven{9, 10, 11};
-    mapped = co_await asyncMap(oneTwoThree,
-                               [](int n) -> basis::Task<QString> { co_return QString::number(n * 10); });
+    const std::vector<int> oneTwoThree{1, 2, 3}, fourFive{4, 5}, sixToEight{6, 7, 8},
+        nineToEleven{9, 10, 11};
+    mapped = co_await asyncMap(
+        oneTwoThree, [](int n) -> basis::Task<QString> { co_return QString::number(n * 10); });
     co_await asyncForEach(fourFive, [&](int n) -> basis::Task<void> {
       seen.push_back(n);
       co_return;
     });
     try {
       co_await asyncForEach(sixToEight, [&](int n) -> basis::Task<void> {
-        if (n == 7)
-          throw PlainError();
+        if (n == 7) throw PlainError();
         seen.push_back(n);
         co_return;
       });
@@ -129,8 +135,7 @@ TEST(AsyncSequences, MapForEachAndArraySequence) {
       threw = true;
     }
     AsyncArraySequence<int> sequence(nineToEleven);
-    while (auto element = co_await sequence.next())
-      seen.push_back(*element);
+    while (auto element = co_await sequence.next()) seen.push_back(*element);
     afterEnd = co_await sequence.next();
     AsyncArraySequence<int> empty(std::vector<int>{});
     fromEmpty = co_await empty.makeAsyncIterator().next();
@@ -156,8 +161,7 @@ TEST(SignalStream, BuffersFromCreationAndUnsubscribesWhenTheStreamEnds) {
     signal.send(2);
     consumer = basis::detach(
         [](basis::AsyncStream<int> values, std::vector<int>* received) -> basis::Task<void> {
-          while (auto value = co_await values.next())
-            received->push_back(*value);
+          while (auto value = co_await values.next()) received->push_back(*value);
         }(std::move(values), &received),
         basis::DispatchQueue::main());
   }

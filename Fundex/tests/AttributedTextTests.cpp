@@ -14,8 +14,8 @@
 using namespace zentact::attributed;
 using basis::AttributedString;
 using basis::TextRange;
-using zentact::fonts::SystemFontWeight;
 using zentact::fonts::systemFont;
+using zentact::fonts::SystemFontWeight;
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST_F(AttributedText, StyledTextSetsOneAttributeOverTheWholeText) {
 
 TEST_F(AttributedText, BulletedList) {
   const QFont font = systemFont(13);
-  const AttributedString list = toBulletedAttributedString({"red", "green"}, QStringLiteral("• "),
-                                                           QStringLiteral("\n"), font, QColor(Qt::blue), 4.0);
+  const AttributedString list = toBulletedAttributedString(
+      {"red", "green"}, QStringLiteral("• "), QStringLiteral("\n"), font, QColor(Qt::blue), 4.0);
   EXPECT_EQ(list.string(), QStringLiteral("• red\n• green"));
   const auto style = paragraphStyleFromValue(list.attribute(kParagraphStyleAttribute, 0));
   ASSERT_TRUE(style);
@@ -50,9 +50,11 @@ TEST_F(AttributedText, BulletedList) {
   EXPECT_EQ(style->lineSpacing, 4.0);
   EXPECT_EQ(getTextColor(list), QColor(Qt::blue));
   EXPECT_EQ(getFontSize(list, TextRange{7, 3}), 13);
-  EXPECT_EQ(toBulletedAttributedString({}, QStringLiteral("• "), QStringLiteral("\n"), font).length(), 0);
+  EXPECT_EQ(
+      toBulletedAttributedString({}, QStringLiteral("• "), QStringLiteral("\n"), font).length(), 0);
   // Without a colour the palette's text colour is used.
-  EXPECT_TRUE(getTextColor(toBulletedAttributedString({"x"}, QStringLiteral("- "), QStringLiteral("\n"), font)));
+  EXPECT_TRUE(getTextColor(
+      toBulletedAttributedString({"x"}, QStringLiteral("- "), QStringLiteral("\n"), font)));
 }
 
 TEST_F(AttributedText, MeasurementProperties) {
@@ -64,11 +66,13 @@ TEST_F(AttributedText, MeasurementProperties) {
   EXPECT_GT(word, 0);
   EXPECT_GT(widthOfString(QStringLiteral("word word"), font), word);
   const double one = heightOfString(QStringLiteral("word"), font, 1000);
-  const double two = heightOfString(QStringLiteral("word word word"), font, word * 1.5);  // wraps to lines
+  const double two =
+      heightOfString(QStringLiteral("word word word"), font, word * 1.5); // wraps to lines
   EXPECT_EQ(one, std::ceil(one));
   EXPECT_GE(two, 1.8 * one);
   EXPECT_LE(two, 3.2 * one);
-  EXPECT_EQ(heightOfString(QStringLiteral("a\nb"), font, 1000), heightOfString(QStringLiteral("a b"), font, 1));
+  EXPECT_EQ(heightOfString(QStringLiteral("a\nb"), font, 1000),
+            heightOfString(QStringLiteral("a b"), font, 1));
 
   AttributedString styled(QStringLiteral("big small"));
   styled.addAttribute(kFontAttribute, fontValue(systemFont(40)), TextRange{0, 3});
@@ -83,19 +87,24 @@ TEST_F(AttributedText, AttachmentsTakeTheRoomOfTheirImage) {
   const auto withImage = [&](int width, int height) {
     AttributedString text(QStringLiteral("ab") + QChar(kAttachmentCharacter) + QStringLiteral("cd"),
                           {{kFontAttribute, fontValue(font)}});
-    text.addAttribute(kAttachmentAttribute, attachmentValue(QImage(width, height, QImage::Format_RGB32)),
+    text.addAttribute(kAttachmentAttribute,
+                      attachmentValue(QImage(width, height, QImage::Format_RGB32)),
                       TextRange{2, 1});
     return text;
   };
   const QSizeF small = measuredSize(withImage(20, 2));
   const QSizeF large = measuredSize(withImage(80, 60));
   EXPECT_NEAR(large.width() - small.width(), 60, 0.5);
-  EXPECT_NEAR(large.height(), small.height() + 60 - QFontMetricsF(font).ascent(), 1) << "the image on the baseline";
-  EXPECT_GT(measuredSize(withImage(80, 60), 90).height(), large.height()) << "a line breaks after the image";
+  EXPECT_NEAR(large.height(), small.height() + 60 - QFontMetricsF(font).ascent(), 1)
+      << "the image on the baseline";
+  EXPECT_GT(measuredSize(withImage(80, 60), 90).height(), large.height())
+      << "a line breaks after the image";
   AttributedString bounded = withImage(80, 60);
-  bounded.addAttribute(kParagraphStyleAttribute, basis::Value::Dictionary{{QStringLiteral("maximumLineHeight"), 12.0}},
+  bounded.addAttribute(kParagraphStyleAttribute,
+                       basis::Value::Dictionary{{QStringLiteral("maximumLineHeight"), 12.0}},
                        bounded.fullRange());
-  EXPECT_EQ(measuredSize(bounded).height(), 12) << "a maximum line height bounds the image's line too";
+  EXPECT_EQ(measuredSize(bounded).height(), 12)
+      << "a maximum line height bounds the image's line too";
   EXPECT_EQ(attachmentImageSize(basis::Value(QByteArray("not an image"))), std::nullopt);
 }
 
@@ -147,8 +156,9 @@ TEST_F(AttributedText, SafeRangesAndRangeChecks) {
 TEST_F(AttributedText, TraitsAndStylesLookAtEveryRun) {
   AttributedString text(QStringLiteral("plain bold"));
   text.addAttribute(kFontAttribute, fontValue(systemFont(12)), TextRange{0, 6});
-  text.addAttribute(kFontAttribute, fontValue(systemFont(12, SystemFontWeight::bold)), TextRange{6, 4});
-  EXPECT_TRUE(isTextBold(text));  // only the second run is bold
+  text.addAttribute(kFontAttribute, fontValue(systemFont(12, SystemFontWeight::bold)),
+                    TextRange{6, 4});
+  EXPECT_TRUE(isTextBold(text)); // only the second run is bold
   EXPECT_FALSE(isTextBold(text, TextRange{0, 5}));
   EXPECT_FALSE(isTextItalic(text));
   EXPECT_EQ(getFontName(text), zentact::fonts::fontName(systemFont(12)));
@@ -177,7 +187,8 @@ TEST_F(AttributedText, EncodableUnlessAValueIsNull) {
 TEST_F(AttributedText, AttributeValuesRoundTrip) {
   EXPECT_EQ(colorFromValue(colorValue(QColor(1, 2, 3, 4))), QColor(1, 2, 3, 4));
   EXPECT_EQ(colorFromValue(basis::Value(QStringLiteral("not a colour"))), std::nullopt);
-  EXPECT_EQ(fontFromValue(fontValue(systemFont(15, SystemFontWeight::bold))), systemFont(15, SystemFontWeight::bold));
+  EXPECT_EQ(fontFromValue(fontValue(systemFont(15, SystemFontWeight::bold))),
+            systemFont(15, SystemFontWeight::bold));
   EXPECT_EQ(fontFromValue(basis::Value(3)), std::nullopt);
   ParagraphStyle style{TextAlignment::right, 3, 2, 1.5};
   EXPECT_EQ(paragraphStyleFromValue(paragraphStyleValue(style)), style);

@@ -12,8 +12,8 @@ namespace {
 
 // A bundle folder whose Info.plist holds the given string entries.
 basis::Bundle bundleWith(const QTemporaryDir& folder, const QMap<QString, QString>& info) {
-  QString plist = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>");
+  QString plist =
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>");
   for (auto it = info.begin(); it != info.end(); ++it) {
     plist += QStringLiteral("<key>%1</key><string>%2</string>").arg(it.key(), it.value());
   }
@@ -31,7 +31,8 @@ TEST(BundleInfo, PrettyReleaseVersions) {
   struct Row {
     const char* version;
     const char* pretty;
-  } rows[] = {{"10", "X"}, {"10.0", "X"}, {"10.05", "X"}, {"10.1", "v10.1"}, {"10.0.1", "v10.0.1"}, {"9.5", "v9.5"}, {"", "v"}};
+  } rows[] = {{"10", "X"},           {"10.0", "X"},   {"10.05", "X"}, {"10.1", "v10.1"},
+              {"10.0.1", "v10.0.1"}, {"9.5", "v9.5"}, {"", "v"}};
   for (const Row& row : rows) {
     QTemporaryDir folder;
     const auto bundle = bundleWith(folder, {{"CFBundleShortVersionString", row.version}});
@@ -51,7 +52,7 @@ TEST(BundleInfo, ApplicationEntries) {
   EXPECT_EQ(applicationBuild(bundle), u"42");
   EXPECT_EQ(applicationVersionBuild(bundle), u"1.2 (42)");
   EXPECT_EQ(applicationName(bundle), u"Zentact");
-  EXPECT_EQ(applicationDisplayName(bundle), u"");  // missing entry: empty text
+  EXPECT_EQ(applicationDisplayName(bundle), u""); // missing entry: empty text
   EXPECT_EQ(applicationCopyright(bundle), u"(c) us");
   EXPECT_EQ(applicationIconName(bundle), u"AppIcon");
 }

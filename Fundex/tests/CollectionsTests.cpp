@@ -41,7 +41,8 @@ TEST(ArrayExtensions, SwapPrependAndRemove) {
   QStringList names{"a", "b", "a", "c"};
   EXPECT_EQ(removeAll(names, QStringLiteral("a")), QStringList({"b", "c"}));
   Ints c{1, 2, 3, 2, 4};
-  EXPECT_EQ(removeAll(c, Ints{}), (Ints{1, 2, 3, 2, 4})) << "an empty argument array changes nothing";
+  EXPECT_EQ(removeAll(c, Ints{}), (Ints{1, 2, 3, 2, 4}))
+      << "an empty argument array changes nothing";
   EXPECT_EQ(removeAll(c, Ints{2, 4}), (Ints{1, 3}));
 }
 
@@ -64,8 +65,10 @@ TEST(ArrayExtensions, DuplicatesAndOrderingByReference) {
   };
   const std::vector<Item> items{{"a", 1}, {"b", 2}, {"a", 3}, {"c", 4}, {"b", 5}};
   const auto byKey = withoutDuplicates(items, [](const Item& item) { return item.key; });
-  const auto byParity = withoutDuplicates(items, [](const Item& item) { return EqualityOnly{item.n % 2}; });
-  EXPECT_EQ(byKey, (std::vector<Item>{{"a", 1}, {"b", 2}, {"c", 4}})) << "first element of each key stays";
+  const auto byParity =
+      withoutDuplicates(items, [](const Item& item) { return EqualityOnly{item.n % 2}; });
+  EXPECT_EQ(byKey, (std::vector<Item>{{"a", 1}, {"b", 2}, {"c", 4}}))
+      << "first element of each key stays";
   EXPECT_EQ(byParity, (std::vector<Item>{{"a", 1}, {"b", 2}}));
 
   const std::vector<Item> unsorted{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}};
@@ -75,8 +78,10 @@ TEST(ArrayExtensions, DuplicatesAndOrderingByReference) {
       keys.append(item.key);
     return keys;
   };
-  EXPECT_EQ(keysSortedLike({"c", "a"}), QStringList({"c", "a", "b", "d"})) << "listed keys first in reference order, others keep input order";
-  EXPECT_EQ(keysSortedLike({"c", "a", "c"}), QStringList({"a", "c", "b", "d"})) << "a repeated key counts at its last position";
+  EXPECT_EQ(keysSortedLike({"c", "a"}), QStringList({"c", "a", "b", "d"}))
+      << "listed keys first in reference order, others keep input order";
+  EXPECT_EQ(keysSortedLike({"c", "a", "c"}), QStringList({"a", "c", "b", "d"}))
+      << "a repeated key counts at its last position";
 }
 
 TEST(CollectionExtensions, QueriesAndChunking) {
@@ -102,14 +107,14 @@ TEST(CollectionExtensions, QueriesAndChunking) {
   EXPECT_THROW(forEachSlice(five, 2,
                             [&](const Ints& slice) {
                               slices.push_back(slice);
-                              if (slices.size() == 2)
-                                throw std::runtime_error("stop");
+                              if (slices.size() == 2) throw std::runtime_error("stop");
                             }),
                std::runtime_error);
   EXPECT_EQ(slices.size(), 2u) << "an error of the body ends the loop";
 
   EXPECT_EQ(indicesWhere(five, [](int n) { return n % 2 == 0; }), (std::vector<qsizetype>{1, 3}));
-  EXPECT_EQ(indicesWhere(five, [](int n) { return n > 9; }), std::nullopt) << "no match gives none, not an empty array";
+  EXPECT_EQ(indicesWhere(five, [](int n) { return n > 9; }), std::nullopt)
+      << "no match gives none, not an empty array";
 
   const auto counts = histogram(QStringList{"a", "b", "a"});
   EXPECT_EQ(counts.size(), 2u);
@@ -120,11 +125,9 @@ TEST(CollectionExtensions, QueriesAndChunking) {
 TEST(CollectionExtensions, ForEachInParallelVisitsEveryElementOnce) {
   std::vector<std::atomic<int>> visits(1000);
   std::vector<int> positions(1000);
-  for (int i = 0; i < 1000; ++i)
-    positions[static_cast<size_t>(i)] = i;
+  for (int i = 0; i < 1000; ++i) positions[static_cast<size_t>(i)] = i;
   forEachInParallel(positions, [&](int position) { ++visits[static_cast<size_t>(position)]; });
-  for (const auto& count : visits)
-    ASSERT_EQ(count.load(), 1);
+  for (const auto& count : visits) ASSERT_EQ(count.load(), 1);
   std::vector<int> none;
   forEachInParallel(none, [](int) { FAIL(); });
 }
@@ -132,28 +135,25 @@ TEST(CollectionExtensions, ForEachInParallelVisitsEveryElementOnce) {
 TEST(CollectionExtensions, OptionSetElementsAreSinglePass) {
   auto elements = optionSetElements(std::uint8_t{10});
   std::vector<unsigned> first;
-  for (auto member : elements)
-    first.push_back(member);
+  for (auto member : elements) first.push_back(member);
   EXPECT_EQ(first, (std::vector<unsigned>{2, 8}));
   std::vector<unsigned> again;
-  for (auto member : elements)
-    again.push_back(member);
+  for (auto member : elements) again.push_back(member);
   EXPECT_TRUE(again.empty()) << "the same sequence traversed again gives nothing";
 
   std::vector<unsigned> top;
-  for (auto member : optionSetElements(std::uint8_t{0x81}))
-    top.push_back(member);
+  for (auto member : optionSetElements(std::uint8_t{0x81})) top.push_back(member);
   EXPECT_EQ(top, (std::vector<unsigned>{1, 0x80})) << "the highest bit is found";
 
   enum Flag { A = 1, B = 2, C = 4 };
   std::vector<Flag> flags;
-  for (Flag f : optionSetElements(QFlags<Flag>(A) | C))
-    flags.push_back(f);
+  for (Flag f : optionSetElements(QFlags<Flag>(A) | C)) flags.push_back(f);
   EXPECT_EQ(flags, (std::vector<Flag>{A, C}));
 }
 
 TEST(DictionaryValues, TypedReadsFallBackToTheDefault) {
-  const basis::Value::Dictionary d{{"yes", true}, {"two", 2.7}, {"five", "5"}, {"zero", 0}, {"big", 1e30}};
+  const basis::Value::Dictionary d{
+      {"yes", true}, {"two", 2.7}, {"five", "5"}, {"zero", 0}, {"big", 1e30}};
   EXPECT_TRUE(boolValue(d, "yes", false));
   EXPECT_TRUE(boolValue(d, "two", false)) << "a number is a boolean";
   EXPECT_FALSE(boolValue(d, "zero", true));
@@ -185,7 +185,8 @@ TEST(HashTable, ChainsKeepInsertionOrderAndDescribeThemselves) {
   one.updateValue(1, "b");
   one.updateValue(2, "a");
   one.updateValue(3, "c");
-  EXPECT_EQ(one.description(), "b = 1, a = 2, c = 3") << "one bucket lists pairs in the order added";
+  EXPECT_EQ(one.description(), "b = 1, a = 2, c = 3")
+      << "one bucket lists pairs in the order added";
   EXPECT_EQ(one.updateValue(20, "a"), 2) << "an update returns the old value";
   EXPECT_EQ(one.count(), 3);
   EXPECT_EQ(one.description(), "b = 1, a = 20, c = 3") << "and keeps the pair's place";
@@ -205,7 +206,8 @@ TEST(HashTable, ChainsKeepInsertionOrderAndDescribeThemselves) {
   HashTable<Keyed, QString, KeyedHash> four(4);
   four.updateValue("neg", Keyed{1, -7});
   four.updateValue("pos", Keyed{2, 5});
-  EXPECT_EQ(four.debugDescription(), "bucket 0: \nbucket 1: k2 = pos\nbucket 2: \nbucket 3: k1 = neg\n")
+  EXPECT_EQ(four.debugDescription(),
+            "bucket 0: \nbucket 1: k2 = pos\nbucket 2: \nbucket 3: k1 = neg\n")
       << "a hash of -7 lands in bucket |-7 % 4| = 3";
   EXPECT_EQ(four.value(Keyed{1, -7}), "neg");
 
@@ -233,8 +235,7 @@ TEST(WeakCollection, ReadsOnlyLiveObjectsAndDropsEmptyBoxesAtWrites) {
   b.reset();
   auto names = [&] {
     QStringList list;
-    for (const auto& node : tracked.wrappedValue())
-      list.append(node->name);
+    for (const auto& node : tracked.wrappedValue()) list.append(node->name);
     return list;
   };
   EXPECT_EQ(names(), QStringList({"a", "c"}));

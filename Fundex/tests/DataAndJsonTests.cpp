@@ -17,13 +17,15 @@ TEST(DataExtensions, BytesTextAndJson) {
   EXPECT_TRUE(bytes(QByteArray()).empty());
   EXPECT_EQ(bytes(QByteArray("\x01\xff", 2)), (std::vector<std::uint8_t>{1, 255}));
   EXPECT_EQ(string(QByteArray("\xff"), basis::TextEncoding::UTF8), std::nullopt);
-  EXPECT_EQ(string(QByteArray("caf\xc3\xa9"), basis::TextEncoding::UTF8), QString::fromUtf8("caf\u00e9"));
+  EXPECT_EQ(string(QByteArray("caf\xc3\xa9"), basis::TextEncoding::UTF8),
+            QString::fromUtf8("caf\u00e9"));
   EXPECT_EQ(jsonObject(QByteArray(R"({"a":[1,true]})"))["a"][1], basis::Value(true));
   EXPECT_THROW(jsonObject(QByteArray("{")), basis::JsonException);
 }
 
 TEST(DataExtensions, TemporaryFilesAreWrittenWholeUnderPlainNamesOnly) {
-  const QString name = QStringLiteral("fundex-%1.txt").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+  const QString name =
+      QStringLiteral("fundex-%1.txt").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
   const basis::Url first = writeToTemporaryFile("first", name);
   const basis::Url second = writeToTemporaryFile("second", name);
   EXPECT_EQ(first.absoluteString(), second.absoluteString()) << "the same name gives the same URL";
@@ -34,11 +36,13 @@ TEST(DataExtensions, TemporaryFilesAreWrittenWholeUnderPlainNamesOnly) {
 
   const char* refused[] = {"", ".", "..", "../escape.txt", "a/b.txt", "/etc/passwd", "..\\x"};
   for (const char* bad : refused)
-    EXPECT_THROW(writeToTemporaryFile("x", QString::fromLatin1(bad)), TemporaryFileException) << bad;
+    EXPECT_THROW(writeToTemporaryFile("x", QString::fromLatin1(bad)), TemporaryFileException)
+        << bad;
   EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath("../escape.txt")));
 
   // A folder of that name cannot be replaced by a file: the failure is reported.
-  const QString folder = QStringLiteral("fundex-dir-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+  const QString folder =
+      QStringLiteral("fundex-dir-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
   ASSERT_TRUE(QDir(QDir::tempPath()).mkdir(folder));
   EXPECT_THROW(writeToTemporaryFile("x", folder), TemporaryFileException);
   QDir(QDir::tempPath()).rmdir(folder);
@@ -70,17 +74,17 @@ TEST(JsonConveniences, CopiesAndComparisonsThroughJson) {
   EXPECT_EQ(deepCopy(ann)->weight, 61.5);
   EXPECT_FALSE(isDistinct(ann, *deepCopy(ann)));
   EXPECT_TRUE(isDistinct(ann, Record{"Ann", 62}));
-  EXPECT_EQ(deepCopy(OneWay{1}).has_value(), false) << "JSON that does not read back as its own type";
-  EXPECT_FALSE(isDistinct(Record{"a", std::nan("")}, Record{"b", 1})) << "a value that cannot be written";
+  EXPECT_EQ(deepCopy(OneWay{1}).has_value(), false)
+      << "JSON that does not read back as its own type";
+  EXPECT_FALSE(isDistinct(Record{"a", std::nan("")}, Record{"b", 1}))
+      << "a value that cannot be written";
   EXPECT_THROW(decoded<Record>("{\"name\":1}"), basis::CodingException);
 }
 
 TEST(Resources, HexSetAndModuleBundle) {
   const basis::CharacterSet& hex = hexCharacterSet();
-  for (char32_t c : std::u32string_view(U"#09AFaf"))
-    EXPECT_TRUE(hex.contains(c));
-  for (char32_t c : std::u32string_view(U"GgxZ z-"))
-    EXPECT_FALSE(hex.contains(c));
+  for (char32_t c : std::u32string_view(U"#09AFaf")) EXPECT_TRUE(hex.contains(c));
+  for (char32_t c : std::u32string_view(U"GgxZ z-")) EXPECT_FALSE(hex.contains(c));
   EXPECT_EQ(moduleBundle().bundleIdentifier(), QStringLiteral("com.ostrel.Fundex.resources"));
   EXPECT_EQ(&moduleBundle(), &moduleBundle()) << "found once";
 }

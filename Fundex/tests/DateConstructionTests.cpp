@@ -35,11 +35,12 @@ TEST_F(DateConstructionTest, ComponentsAndQuarters) {
     int month;
     long long quarter;
   } quarters[] = {{1, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3}, {10, 4}, {12, 4}};
-  for (const auto& row : quarters) EXPECT_EQ(quarter(utcDate(2024, row.month, 15)), row.quarter) << row.month;
+  for (const auto& row : quarters)
+    EXPECT_EQ(quarter(utcDate(2024, row.month, 15)), row.quarter) << row.month;
 
   // February 2015 starts on a Sunday and has 28 days: four weeks with Sunday first.
   EXPECT_EQ(weeksInMonth(utcDate(2015, 2, 10)), 4);
-  EXPECT_EQ(weeksInMonth(utcDate(2024, 3, 10)), 6);  // 1 March 2024 is a Friday
+  EXPECT_EQ(weeksInMonth(utcDate(2024, 3, 10)), 6); // 1 March 2024 is a Friday
 
   const Date date = utcDate(2024, 3, 5, 14, 7, 9.1239);
   EXPECT_EQ(year(date), 2024);
@@ -91,7 +92,7 @@ TEST_F(DateConstructionTest, CalendarQuestionsAndMeasures) {
   EXPECT_FALSE(isInPast(now));
   EXPECT_TRUE(isInWeekend(utcDate(2024, 3, 9)));
   EXPECT_TRUE(isWorkday(now));
-  EXPECT_TRUE(isInCurrentWeek(utcDate(2024, 3, 3)));   // Sunday starts the week
+  EXPECT_TRUE(isInCurrentWeek(utcDate(2024, 3, 3))); // Sunday starts the week
   EXPECT_FALSE(isInCurrentWeek(utcDate(2024, 3, 10)));
   EXPECT_TRUE(isInCurrentMonth(utcDate(2024, 3, 31)));
   EXPECT_FALSE(isInCurrentYear(utcDate(2025, 1, 1)));
@@ -103,14 +104,17 @@ TEST_F(DateConstructionTest, CalendarQuestionsAndMeasures) {
   const Date a = utcDate(2024, 3, 1), b = utcDate(2024, 3, 10);
   EXPECT_FALSE(isBetween(a, a, b, false));
   EXPECT_TRUE(isBetween(a, a, b, true));
-  EXPECT_FALSE(isBetween(a, b, a, false));  // bounds in either order
+  EXPECT_FALSE(isBetween(a, b, a, false)); // bounds in either order
   EXPECT_TRUE(isBetween(a, b, a, true));
   EXPECT_TRUE(isBetween(utcDate(2024, 3, 5), b, a, false));
 
   const Date start = utcDate(2024, 3, 5, 12);
-  EXPECT_TRUE(isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(47 * 3600), Calendar()));
-  EXPECT_TRUE(isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(-47 * 3600), Calendar()));
-  EXPECT_FALSE(isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(3 * 86400), Calendar()));
+  EXPECT_TRUE(
+      isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(47 * 3600), Calendar()));
+  EXPECT_TRUE(
+      isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(-47 * 3600), Calendar()));
+  EXPECT_FALSE(
+      isWithin(start, 2, CalendarUnit::day, start.addingTimeInterval(3 * 86400), Calendar()));
 }
 
 TEST_F(DateConstructionTest, RandomDatesAndWeekdays) {

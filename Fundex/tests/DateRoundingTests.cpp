@@ -1,7 +1,7 @@
 #include "DateTestFixture.h"
 #include "Fundex/Calendar/CalendarExtensions.h"
-#include "Fundex/Date/DateIntervals.h"
 #include "Fundex/Date/DateConstruction.h"
+#include "Fundex/Date/DateIntervals.h"
 #include "Fundex/Date/DateRounding.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +36,18 @@ TEST_F(DateRoundingTest, GridsOfMinutes) {
       {nearestHour, 10, 30, 0, utcDate(2024, 3, 5, 11, 0), "hour: 30 up"},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(row.round(utcDate(2024, 3, 5, row.hour, row.minute, row.second)), row.expected) << row.proves;
+    EXPECT_EQ(row.round(utcDate(2024, 3, 5, row.hour, row.minute, row.second)), row.expected)
+        << row.proves;
 
   // The grid of rounded() is counted in UTC from the reference date.
-  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 7, 30), 15, DateRoundingType::round), utcDate(2024, 3, 5, 10, 15));
-  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 7, 29), 15, DateRoundingType::round), utcDate(2024, 3, 5, 10, 0));
-  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 0, 1), 15, DateRoundingType::ceil), utcDate(2024, 3, 5, 10, 15));
-  EXPECT_EQ(roundedSeconds(utcDate(2024, 3, 5, 10, 0, 59), 30, DateRoundingType::floor), utcDate(2024, 3, 5, 10, 0, 30));
+  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 7, 30), 15, DateRoundingType::round),
+            utcDate(2024, 3, 5, 10, 15));
+  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 7, 29), 15, DateRoundingType::round),
+            utcDate(2024, 3, 5, 10, 0));
+  EXPECT_EQ(rounded(utcDate(2024, 3, 5, 10, 0, 1), 15, DateRoundingType::ceil),
+            utcDate(2024, 3, 5, 10, 15));
+  EXPECT_EQ(roundedSeconds(utcDate(2024, 3, 5, 10, 0, 59), 30, DateRoundingType::floor),
+            utcDate(2024, 3, 5, 10, 0, 30));
   // At UTC+05:30 an hour grid lands on the half hour of local time.
   basis::TimeZone::setDefaultZone(zone("Asia/Kolkata"));
   const Date local = rounded(utcDate(2024, 3, 5, 4, 10), 60, DateRoundingType::round);
@@ -61,7 +66,8 @@ TEST_F(DateRoundingTest, StepsAndChanges) {
   EXPECT_EQ(moving, utcDate(2024, 3, 4, 23, 30));
 
   EXPECT_FALSE(changing(utcDate(2024, 4, 10), CalendarUnit::day, 31, gregorian));
-  EXPECT_EQ(changing(utcDate(2024, 1, 31), CalendarUnit::month, 2, gregorian), utcDate(2024, 2, 29));
+  EXPECT_EQ(changing(utcDate(2024, 1, 31), CalendarUnit::month, 2, gregorian),
+            utcDate(2024, 2, 29));
   EXPECT_FALSE(changing(date, CalendarUnit::year, 0, gregorian));
   EXPECT_EQ(changing(date, CalendarUnit::minute, 0, gregorian), utcDate(2024, 3, 5, 14, 0));
 }
@@ -103,10 +109,10 @@ TEST_F(DateRoundingTest, DaySpansAndIsoWeeks) {
     Date date;
     unsigned week;
   } weeks[] = {
-      {utcDate(2023, 12, 31, 12), 52},  // Sunday
-      {utcDate(2024, 1, 1, 12), 1},     // Monday
-      {utcDate(2020, 12, 31, 12), 53},  // Thursday
-      {utcDate(2021, 1, 1, 12), 53},    // Friday
+      {utcDate(2023, 12, 31, 12), 52}, // Sunday
+      {utcDate(2024, 1, 1, 12), 1},    // Monday
+      {utcDate(2020, 12, 31, 12), 53}, // Thursday
+      {utcDate(2021, 1, 1, 12), 53},   // Friday
   };
   for (const auto& row : weeks) EXPECT_EQ(isoWeekNumber(gregorian, row.date, false), row.week);
   // With the following Monday: a Sunday-first calendar numbers Sunday as the next Monday.

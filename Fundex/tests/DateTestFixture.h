@@ -11,10 +11,13 @@
 
 namespace zentact::testing {
 
-inline basis::TimeZone zone(const char* name) { return *basis::TimeZone::withIdentifier(QString::fromLatin1(name)); }
+inline basis::TimeZone zone(const char* name) {
+  return *basis::TimeZone::withIdentifier(QString::fromLatin1(name));
+}
 
 // Seconds since 2001 of UTC fields (proleptic Gregorian), independent of the code tested.
-constexpr basis::Date utcDate(long long y, unsigned m, unsigned d, int h = 0, int mi = 0, double s = 0) {
+constexpr basis::Date utcDate(long long y, unsigned m, unsigned d, int h = 0, int mi = 0,
+                              double s = 0) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = unsigned(y - era * 400);

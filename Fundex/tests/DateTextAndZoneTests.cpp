@@ -15,14 +15,18 @@ using DateTextTest = DateTest;
 
 TEST_F(DateTextTest, PatternsStylesAndNames) {
   const Date tuesday = utcDate(2024, 3, 5, 15, 5);
-  EXPECT_EQ(stringWithFormat(tuesday, QStringLiteral("yyyy-MM-dd HH:mm")), QStringLiteral("2024-03-05 15:05"));
+  EXPECT_EQ(stringWithFormat(tuesday, QStringLiteral("yyyy-MM-dd HH:mm")),
+            QStringLiteral("2024-03-05 15:05"));
   EXPECT_EQ(dateString(tuesday, DateFormatter::Style::none), QString());
   EXPECT_EQ(dateString(tuesday, DateFormatter::Style::shortStyle), QStringLiteral("3/5/24"));
-  EXPECT_TRUE(timeString(tuesday, DateFormatter::Style::shortStyle).startsWith(QStringLiteral("3:05")));
-  EXPECT_TRUE(dateTimeString(tuesday, DateFormatter::Style::shortStyle).startsWith(QStringLiteral("3/5/24")));
+  EXPECT_TRUE(
+      timeString(tuesday, DateFormatter::Style::shortStyle).startsWith(QStringLiteral("3:05")));
+  EXPECT_TRUE(dateTimeString(tuesday, DateFormatter::Style::shortStyle)
+                  .startsWith(QStringLiteral("3/5/24")));
   EXPECT_EQ(dayName(tuesday, DayNameStyle::threeLetters), QStringLiteral("Tue"));
   EXPECT_EQ(dayName(tuesday, DayNameStyle::oneLetter), QStringLiteral("T"));
-  EXPECT_EQ(dayName(tuesday.addingTimeInterval(2 * 86400), DayNameStyle::oneLetter), QStringLiteral("T"));
+  EXPECT_EQ(dayName(tuesday.addingTimeInterval(2 * 86400), DayNameStyle::oneLetter),
+            QStringLiteral("T"));
   EXPECT_EQ(dayName(tuesday, DayNameStyle::full), QStringLiteral("Tuesday"));
   EXPECT_EQ(monthName(tuesday, MonthNameStyle::threeLetters), QStringLiteral("Mar"));
   EXPECT_EQ(monthName(tuesday, MonthNameStyle::oneLetter), QStringLiteral("M"));
@@ -44,7 +48,11 @@ TEST_F(DateTextTest, ZoneOffsetsAndDifferences) {
   const struct {
     int seconds;
     const char* text;
-  } offsets[] = {{19800, "GMT +5:30"}, {-18000, "GMT -5"}, {0, "GMT +0"}, {20700, "GMT +5:45"}, {32700, "GMT +9:5"}};
+  } offsets[] = {{19800, "GMT +5:30"},
+                 {-18000, "GMT -5"},
+                 {0, "GMT +0"},
+                 {20700, "GMT +5:45"},
+                 {32700, "GMT +9:5"}};
   for (const auto& row : offsets)
     EXPECT_EQ(offsetString(*TimeZone::forSecondsFromGMT(row.seconds)), QLatin1String(row.text));
 
@@ -54,8 +62,8 @@ TEST_F(DateTextTest, ZoneOffsetsAndDifferences) {
     const char* longForm;
     const char* shortForm;
   } differences[] = {
-      {3 * 3600, "+3 hrs", "+3"},      {-3600, "-1 hr", "-1"},          {19800, "+5:30 hrs", "+5.5"},
-      {20700, "+5:45 hrs", "+5:45"}, {0, "+0 hrs", "+0"},             {5400, "+1:30 hr", "+1.5"},
+      {3 * 3600, "+3 hrs", "+3"},    {-3600, "-1 hr", "-1"}, {19800, "+5:30 hrs", "+5.5"},
+      {20700, "+5:45 hrs", "+5:45"}, {0, "+0 hrs", "+0"},    {5400, "+1:30 hr", "+1.5"},
   };
   for (const auto& row : differences) {
     const TimeZone zone = *TimeZone::forSecondsFromGMT(row.seconds);
@@ -75,5 +83,6 @@ TEST_F(DateTextTest, LocalizedZoneNamesAreCached) {
   // The cache key leaves the locale out: once named, a zone keeps its name for the run.
   basis::Locale::setCurrent(basis::Locale(QStringLiteral("de_DE")));
   EXPECT_EQ(localName(newYork, std::nullopt), QStringLiteral("Eastern Time"));
-  EXPECT_NE(localName(zone("Europe/Berlin"), std::nullopt), QStringLiteral("Central European Time"));
+  EXPECT_NE(localName(zone("Europe/Berlin"), std::nullopt),
+            QStringLiteral("Central European Time"));
 }

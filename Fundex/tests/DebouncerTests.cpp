@@ -45,7 +45,8 @@ TEST_F(DebouncerTest, BurstRunsOnlyTheLastActionAfterTheQuietInterval) {
   EXPECT_EQ(debouncer.debounceCount(), 0) << "a completed run resets the count";
 
   debouncer.debounce(main, action(4));
-  EXPECT_EQ(debouncer.debounceCount(), 1) << "the item that ran is still stored, so the next request counts";
+  EXPECT_EQ(debouncer.debounceCount(), 1)
+      << "the item that ran is still stored, so the next request counts";
   loop.advance(0.1);
   EXPECT_EQ(ran, (std::vector<int>{3, 4}));
 }
@@ -63,7 +64,8 @@ TEST_F(DebouncerTest, OwnDelayAppliesToOneRequestOnly) {
 
   debouncer.debounce(main, -1.0, action(3));
   loop.drain();
-  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3})) << "a negative delay runs as soon as the queue allows";
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}))
+      << "a negative delay runs as soon as the queue allows";
 }
 
 TEST_F(DebouncerTest, CancelWorkAndReset) {
@@ -93,7 +95,8 @@ TEST_F(DebouncerTest, DroppingTheDebouncerCancelsItsWaitingPlainRequestOnly) {
   loop.drain();
   debouncer.reset();
   loop.advance(1);
-  EXPECT_EQ(ran, std::vector<int>{2}) << "a waiting asynchronous request keeps what it needs and runs";
+  EXPECT_EQ(ran, std::vector<int>{2})
+      << "a waiting asynchronous request keeps what it needs and runs";
 }
 
 TEST_F(DebouncerTest, AsynchronousRequestsSupersedeEachOther) {
@@ -106,7 +109,8 @@ TEST_F(DebouncerTest, AsynchronousRequestsSupersedeEachOther) {
   loop.advance(0.099);
   EXPECT_TRUE(ran.empty());
   loop.advance(0.001);
-  EXPECT_EQ(ran, std::vector<int>{2}) << "the first task was cancelled; the second ran after its delay";
+  EXPECT_EQ(ran, std::vector<int>{2})
+      << "the first task was cancelled; the second ran after its delay";
   EXPECT_EQ(debouncer.debounceCount(), 0);
 
   debouncer.debounce(0.5, asyncAction(3));

@@ -15,8 +15,7 @@ struct Element {
   int contents = 0;
   int diffIdentity() const { return id; }
   ElementDifference elementDifference(const Element& old) const {
-    if (contents == -1 || old.contents == -1)
-      return ElementDifference::incomparable;
+    if (contents == -1 || old.contents == -1) return ElementDifference::incomparable;
     return contents == old.contents ? ElementDifference::unchanged : ElementDifference::needsUpdate;
   }
 };
@@ -27,22 +26,19 @@ using PathTable = SimulatedTableView<IndexPath, Element>;
 
 std::vector<int> ids(const auto& table) {
   std::vector<int> list;
-  for (const auto& row : table.orderedItems())
-    list.push_back(row.value.id);
+  for (const auto& row : table.orderedItems()) list.push_back(row.value.id);
   return list;
 }
 template <class Table>
 auto indexes(const Table& table) {
   std::vector<std::remove_cvref_t<decltype(table.orderedItems()[0].index)>> list;
-  for (const auto& row : table.orderedItems())
-    list.push_back(row.index);
+  for (const auto& row : table.orderedItems()) list.push_back(row.index);
   return list;
 }
 
 IntTable intTable(int count) {
   std::vector<IntTable::Wrapped> rows;
-  for (int i = 0; i < count; ++i)
-    rows.push_back({i, {i, 0}});
+  for (int i = 0; i < count; ++i) rows.push_back({i, {i, 0}});
   return IntTable(rows, std::nullopt);
 }
 
@@ -60,7 +56,8 @@ TEST(SimulatedTableView, IntegerRowsDeleteAndInsert) {
   IntTable two = intTable(2);
   two.insert({{0, {10, 0}}, {7, {11, 0}}});
   EXPECT_EQ(ids(two), (std::vector<int>{10, 0, 1, 11}));
-  EXPECT_EQ(indexes(two), (std::vector<qsizetype>{0, 1, 2, 7})) << "a row beyond the last keeps the index it carries";
+  EXPECT_EQ(indexes(two), (std::vector<qsizetype>{0, 1, 2, 7}))
+      << "a row beyond the last keeps the index it carries";
   EXPECT_EQ(two.index({0, {1, 0}}), 2) << "found by identity after its index changed";
   EXPECT_EQ(two.index({0, {99, 0}}), std::nullopt);
 
@@ -77,21 +74,27 @@ TEST(SimulatedTableView, IndexPathInsertionAndMetaDelete) {
   // Sections 0, 1, 2; the mutator deletes section 1.
   MetaMutator mutator;
   mutator.sectionDifference.deletions = {1};
-  PathTable meta({{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, {{1, 1}, {3, 0}}, {{2, 0}, {4, 0}}, {{2, 1}, {5, 0}}}, mutator);
+  PathTable meta(
+      {{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, {{1, 1}, {3, 0}}, {{2, 0}, {4, 0}}, {{2, 1}, {5, 0}}},
+      mutator);
   meta.deleteIndexes({});
   EXPECT_FALSE(meta.hasHandledMetaDelete()) << "an empty deletion does not use up the meta delete";
   meta.deleteIndexes({{1, 0}, {1, 1}});
   EXPECT_TRUE(meta.hasHandledMetaDelete());
-  EXPECT_EQ(indexes(meta), (std::vector<Path>{{0, 0}, {1, 0}, {1, 1}})) << "section 2 renumbers into section 1 from item 0";
+  EXPECT_EQ(indexes(meta), (std::vector<Path>{{0, 0}, {1, 0}, {1, 1}}))
+      << "section 2 renumbers into section 1 from item 0";
   meta.insert({{{3, 0}, {6, 0}}});
   meta.deleteIndexes({{0, 0}});
-  EXPECT_EQ(indexes(meta), (std::vector<Path>{{1, 0}, {1, 1}, {3, 0}})) << "later deletions do not apply the mutator again";
+  EXPECT_EQ(indexes(meta), (std::vector<Path>{{1, 0}, {1, 1}, {3, 0}}))
+      << "later deletions do not apply the mutator again";
 
   MetaMutator deletes134;
   deletes134.sectionDifference.deletions = {1, 3, 4};
-  EXPECT_EQ(DifferenceIndexTraits<IndexPath>::indexesReindexing({{0, 0}, {0, 1}, {2, 0}, {2, 1}, {5, 0}}, &deletes134),
+  EXPECT_EQ(DifferenceIndexTraits<IndexPath>::indexesReindexing(
+                {{0, 0}, {0, 1}, {2, 0}, {2, 1}, {5, 0}}, &deletes134),
             (std::vector<Path>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}}));
-  EXPECT_EQ(DifferenceIndexTraits<IndexPath>::indexesReindexing({{0, 0}, {0, 1}, {2, 0}, {2, 1}, {5, 0}}, nullptr),
+  EXPECT_EQ(DifferenceIndexTraits<IndexPath>::indexesReindexing(
+                {{0, 0}, {0, 1}, {2, 0}, {2, 1}, {5, 0}}, nullptr),
             (std::vector<Path>{{0, 0}, {0, 1}, {2, 0}, {2, 1}, {5, 0}}));
   EXPECT_THROW(IndexPathBumper({2, 0}).bump({1, 0}), basis::Exception);
 }
@@ -99,10 +102,11 @@ TEST(SimulatedTableView, IndexPathInsertionAndMetaDelete) {
 TEST(SimulatedTableView, FilteredMovesSkipRowsAlreadyInPlaceLargestImpactFirst) {
   // A, B, C, D, E becomes B, C, D, E, A: moving A (impact 4) first puts B to E in place.
   IntTable table = intTable(5);
-  std::vector<std::pair<IntTable::Wrapped, IntTable::Wrapped>> candidates{{{0, {0, 0}}, {4, {0, 0}}}};
-  for (int id = 1; id < 5; ++id)
-    candidates.push_back({{id, {id, 0}}, {id - 1, {id, 0}}});
-  EXPECT_EQ(table.filteredMoves(candidates), (std::vector<std::pair<qsizetype, qsizetype>>{{0, 4}}));
+  std::vector<std::pair<IntTable::Wrapped, IntTable::Wrapped>> candidates{
+      {{0, {0, 0}}, {4, {0, 0}}}};
+  for (int id = 1; id < 5; ++id) candidates.push_back({{id, {id, 0}}, {id - 1, {id, 0}}});
+  EXPECT_EQ(table.filteredMoves(candidates),
+            (std::vector<std::pair<qsizetype, qsizetype>>{{0, 4}}));
   EXPECT_EQ(ids(table), (std::vector<int>{1, 2, 3, 4, 0}));
 
   // Moves are recorded in decreasing impact: 0 -> 3 (3) before 4 -> 3 (1) on a fresh table.
@@ -122,17 +126,19 @@ struct Snapshot {
   std::vector<Element> sectionList;
   std::vector<std::vector<Element>> rows;
   const std::vector<Element>& sections() const { return sectionList; }
-  const std::vector<Element>& items(qsizetype section) const { return rows[static_cast<size_t>(section)]; }
+  const std::vector<Element>& items(qsizetype section) const {
+    return rows[static_cast<size_t>(section)];
+  }
 };
 
 // Sections by id; each section's rows by id, all with contents 0 unless listed in `contents`.
-Snapshot snapshot(std::vector<std::pair<int, std::vector<int>>> layout, std::map<int, int> contents = {}) {
+Snapshot snapshot(std::vector<std::pair<int, std::vector<int>>> layout,
+                  std::map<int, int> contents = {}) {
   Snapshot s;
   for (const auto& [sectionId, rowIds] : layout) {
     s.sectionList.push_back({sectionId, 0});
     std::vector<Element> rows;
-    for (int id : rowIds)
-      rows.push_back({id, contents.contains(id) ? contents[id] : 0});
+    for (int id : rowIds) rows.push_back({id, contents.contains(id) ? contents[id] : 0});
     s.rows.push_back(rows);
   }
   return s;
@@ -180,13 +186,15 @@ TEST(DifferenceEngine, SnapshotDifferences) {
   }
   {
     // Row 1 leaves deleted section 100 for the end of section 200.
-    const Difference d = difference(snapshot({{200, {4, 5, 1}}}), snapshot({{100, {1}}, {200, {4, 5}}}));
+    const Difference d =
+        difference(snapshot({{200, {4, 5, 1}}}), snapshot({{100, {1}}, {200, {4, 5}}}));
     EXPECT_EQ(d.sectionChanges.deletions, (std::set<qsizetype>{0}));
     EXPECT_EQ(d.itemChanges.insertions, (std::set<Path>{{0, 2}})) << "an insertion at its new path";
     EXPECT_TRUE(d.itemChanges.moves.empty()) << "not a move";
   }
   {
-    const Difference d = difference(snapshot({{100, {1, 2, 3}}, {200, {4, 5}}}, {{4, -1}}), snapshot({{100, {1, 2, 3}}, {200, {5, 4}}}));
+    const Difference d = difference(snapshot({{100, {1, 2, 3}}, {200, {4, 5}}}, {{4, -1}}),
+                                    snapshot({{100, {1, 2, 3}}, {200, {5, 4}}}));
     EXPECT_TRUE(d.itemChanges.updates.empty()) << "an incomparable row gives no update";
   }
 }
@@ -206,7 +214,8 @@ TEST(DifferenceEngine, VerdictsSuppressionAndTheMoveCap) {
     EXPECT_TRUE(d.itemChanges.deletions.contains(Path{0, 0}));
     EXPECT_TRUE(d.itemChanges.insertions.contains(Path{0, 2}));
     for (const auto& move : d.itemChanges.moves)
-      EXPECT_NE(move.first, (Path{0, 0})) << "a move from a suppressed source is a deletion and an insertion";
+      EXPECT_NE(move.first, (Path{0, 0}))
+          << "a move from a suppressed source is a deletion and an insertion";
   }
   // Reversing n rows yields n - 1 candidate moves (the middle row of an odd count stays).
   const auto reversed = [](int n) {
@@ -230,7 +239,8 @@ TEST(DifferenceEngine, VerdictsSuppressionAndTheMoveCap) {
     EXPECT_TRUE(d.itemChanges.isEmpty());
     EXPECT_TRUE(d.sectionChanges.isEmpty());
   }
-  EXPECT_THROW(difference(snapshot({{1, {}}, {1, {}}}), base), basis::Exception) << "repeated section identifiers";
+  EXPECT_THROW(difference(snapshot({{1, {}}, {1, {}}}), base), basis::Exception)
+      << "repeated section identifiers";
 }
 
 } // namespace

@@ -70,7 +70,12 @@ TEST(ArrayMoves, MoveAndMoveObject) {
     qsizetype from, to;
     QStringList expected;
   } objectMoves[] = {
-      {0, 2, {"b", "a", "c"}}, {0, 3, {"b", "c", "a"}}, {0, 1, abc}, {2, 0, {"c", "a", "b"}}, {3, 0, abc}, {0, -1, abc},
+      {0, 2, {"b", "a", "c"}},
+      {0, 3, {"b", "c", "a"}},
+      {0, 1, abc},
+      {2, 0, {"c", "a", "b"}},
+      {3, 0, abc},
+      {0, -1, abc},
   };
   for (const auto& row : objectMoves) {
     QStringList list = abc;

@@ -35,14 +35,18 @@ TEST_F(FontStringForm, SystemFontsWriteWeightCodes) {
   EXPECT_EQ(stringRepresentation(systemFont(size)), u"r");
   EXPECT_EQ(fontWithStringRepresentation(QStringLiteral("r")), systemFont(size));
   EXPECT_EQ(stringRepresentation(systemFont(15, SystemFontWeight::bold)), u"b/15");
-  EXPECT_EQ(fontWithStringRepresentation(QStringLiteral("b/15")), systemFont(15, SystemFontWeight::bold));
+  EXPECT_EQ(fontWithStringRepresentation(QStringLiteral("b/15")),
+            systemFont(15, SystemFontWeight::bold));
   EXPECT_EQ(stringRepresentation(systemFont(12, SystemFontWeight::semibold)), u"s/12");
-  EXPECT_EQ(fontWithStringRepresentation(QStringLiteral("m/x/16")), systemFont(16, SystemFontWeight::medium));
+  EXPECT_EQ(fontWithStringRepresentation(QStringLiteral("m/x/16")),
+            systemFont(16, SystemFontWeight::medium));
   // Every weight reads back as itself.
-  for (const auto weight : {SystemFontWeight::ultraLight, SystemFontWeight::thin, SystemFontWeight::light,
-                            SystemFontWeight::heavy, SystemFontWeight::black}) {
+  for (const auto weight :
+       {SystemFontWeight::ultraLight, SystemFontWeight::thin, SystemFontWeight::light,
+        SystemFontWeight::heavy, SystemFontWeight::black}) {
     const QFont font = systemFont(size + 3, weight);
-    EXPECT_EQ(fontWithStringRepresentation(stringRepresentation(font)), font) << stringRepresentation(font).toStdString();
+    EXPECT_EQ(fontWithStringRepresentation(stringRepresentation(font)), font)
+        << stringRepresentation(font).toStdString();
   }
 }
 
@@ -62,7 +66,8 @@ TEST_F(FontStringForm, ReadingFallsBackToTheSystemFont) {
       {QStringLiteral("r/-4"), systemFont(size), "negative size"},
       {QStringLiteral("B/15"), systemFont(15), "codes are lower case; no font B"},
   };
-  for (const Row& row : rows) EXPECT_EQ(fontWithStringRepresentation(row.text), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(fontWithStringRepresentation(row.text), row.expected) << row.proves;
 }
 
 TEST_F(FontStringForm, NamedFonts) {
@@ -70,7 +75,8 @@ TEST_F(FontStringForm, NamedFonts) {
   ASSERT_FALSE(family.isEmpty()) << "no second font installed";
   QFont font(family);
   font.setPointSizeF(12.5);
-  EXPECT_EQ(stringRepresentation(font), family + QStringLiteral("/12"));  // halves go to the even neighbour
+  EXPECT_EQ(stringRepresentation(font),
+            family + QStringLiteral("/12")); // halves go to the even neighbour
   font.setPointSizeF(13.5);
   EXPECT_EQ(stringRepresentation(font), family + QStringLiteral("/14"));
   font.setPointSizeF(defaultFontSize());
@@ -78,7 +84,8 @@ TEST_F(FontStringForm, NamedFonts) {
   const QFont read = fontWithStringRepresentation(family);
   EXPECT_EQ(read.family(), family);
   EXPECT_EQ(read.pointSizeF(), defaultFontSize());
-  EXPECT_EQ(fontWithStringRepresentation(family + QStringLiteral("/abc")).pointSizeF(), defaultFontSize());
+  EXPECT_EQ(fontWithStringRepresentation(family + QStringLiteral("/abc")).pointSizeF(),
+            defaultFontSize());
 
   EXPECT_EQ(displayType(font), u"Regular");
   EXPECT_EQ(displayType(systemFont(12, SystemFontWeight::semibold)), u"Semi-Bold");

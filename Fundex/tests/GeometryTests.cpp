@@ -33,51 +33,57 @@ TEST(Geometry, Transactions) {
   EXPECT_FALSE(Transaction::disableActions());
   Transaction::withAnimations(false, 0.3, [] {
     EXPECT_TRUE(Transaction::disableActions());
-    EXPECT_EQ(Transaction::animationDuration(), 0.25);  // the duration is left alone
+    EXPECT_EQ(Transaction::animationDuration(), 0.25); // the duration is left alone
   });
   Transaction::withAnimations(true, 0.3, [] {
     EXPECT_FALSE(Transaction::disableActions());
     EXPECT_EQ(Transaction::animationDuration(), 0.3);
     Transaction::disableAnimations([] {
       EXPECT_TRUE(Transaction::disableActions());
-      EXPECT_EQ(Transaction::animationDuration(), 0.3);  // inherited from the outer transaction
+      EXPECT_EQ(Transaction::animationDuration(), 0.3); // inherited from the outer transaction
     });
-    EXPECT_FALSE(Transaction::disableActions());  // settings last only for the body
+    EXPECT_FALSE(Transaction::disableActions()); // settings last only for the body
   });
   EXPECT_EQ(Transaction::depth(), 0);
-  EXPECT_THROW(Transaction::disableAnimations([] { throw std::runtime_error("x"); }), std::runtime_error);
-  EXPECT_EQ(Transaction::depth(), 0);  // committed even when the body throws
+  EXPECT_THROW(Transaction::disableAnimations([] { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  EXPECT_EQ(Transaction::depth(), 0); // committed even when the body throws
 }
 
 TEST(Geometry, LayerPauseAndResumeOnTheVirtualClock) {
   auto clock = std::make_shared<basis::TestClock>();
   basis::Clock::setCurrent(clock);
   Layer layer;
-  layer.resumeAnimation();  // running: nothing happens
+  layer.resumeAnimation(); // running: nothing happens
   EXPECT_EQ(layer, Layer());
   clock->advance(5);
   layer.pauseAnimation();
   EXPECT_TRUE(layer.isPaused());
   const Layer paused = layer;
   clock->advance(1);
-  layer.pauseAnimation();  // already paused: nothing happens
+  layer.pauseAnimation(); // already paused: nothing happens
   EXPECT_EQ(layer, paused);
   clock->advance(2);
   layer.resumeAnimation();
   EXPECT_FALSE(layer.isPaused());
   EXPECT_EQ(layer.speed, 1);
   EXPECT_EQ(layer.timeOffset, 0);
-  EXPECT_DOUBLE_EQ(layer.beginTime, 3);  // the time spent paused
-  EXPECT_DOUBLE_EQ(layer.convertTime(zentact::currentMediaTime()), paused.timeOffset);  // continues where it stopped
+  EXPECT_DOUBLE_EQ(layer.beginTime, 3); // the time spent paused
+  EXPECT_DOUBLE_EQ(layer.convertTime(zentact::currentMediaTime()),
+                   paused.timeOffset); // continues where it stopped
   basis::Clock::setCurrent(nullptr);
 }
 
 TEST(Geometry, Transforms) {
   const double pi = 3.141592653589793;
-  expectNear(Transform3D::identity().rotate(Transform3D::Axis::z, degrees(90)), Transform3D::makeRotation(pi / 2, 0, 0, 1));
-  expectNear(Transform3D::identity().rotate(Transform3D::Axis::x, -degrees(45)), Transform3D::makeRotation(-pi / 4, 1, 0, 0));
-  EXPECT_EQ(Transform3D::identity().scale(Transform3D::Axis::y, 2), Transform3D::makeScale(1, 2, 1));
-  EXPECT_EQ(Transform3D::identity().translate(Transform3D::Axis::z, 5), Transform3D::makeTranslation(0, 0, 5));
+  expectNear(Transform3D::identity().rotate(Transform3D::Axis::z, degrees(90)),
+             Transform3D::makeRotation(pi / 2, 0, 0, 1));
+  expectNear(Transform3D::identity().rotate(Transform3D::Axis::x, -degrees(45)),
+             Transform3D::makeRotation(-pi / 4, 1, 0, 0));
+  EXPECT_EQ(Transform3D::identity().scale(Transform3D::Axis::y, 2),
+            Transform3D::makeScale(1, 2, 1));
+  EXPECT_EQ(Transform3D::identity().translate(Transform3D::Axis::z, 5),
+            Transform3D::makeTranslation(0, 0, 5));
   Transform3D perspective = Transform3D::identity();
   perspective.m34 = -0.002;
   EXPECT_EQ(Transform3D::identity().perspective(defaultPerspective), perspective);
@@ -119,15 +125,17 @@ TEST(Geometry, ColoursPointsAndSizes) {
 }
 
 TEST(Geometry, Rectangles) {
-  const QRectF negative(10, 10, -4, 6);  // standardised: x from 6 to 10
+  const QRectF negative(10, 10, -4, 6); // standardised: x from 6 to 10
   EXPECT_EQ(topLeft(negative), QPointF(10, 10));
   EXPECT_EQ(topRight(negative), QPointF(10, 10));
   EXPECT_EQ(bottomLeft(negative), QPointF(6, 16));
   EXPECT_EQ(bottomRight(negative), QPointF(10, 16));
   EXPECT_EQ(center(negative), QPointF(8, 13));
   EXPECT_EQ(area(negative), -24);
-  EXPECT_EQ(aligned(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50), AlignmentMode::vertical), QRectF(10, 20, 20, 10));
-  EXPECT_EQ(aligned(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50), AlignmentMode::horizontal), QRectF(40, 70, 20, 10));
+  EXPECT_EQ(aligned(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50), AlignmentMode::vertical),
+            QRectF(10, 20, 20, 10));
+  EXPECT_EQ(aligned(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50), AlignmentMode::horizontal),
+            QRectF(40, 70, 20, 10));
   EXPECT_EQ(centered(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50)), QRectF(40, 20, 20, 10));
   EXPECT_EQ(scaledBy(QRectF(10, 10, 20, 10), 2), QRectF(0, 5, 40, 20));
   EXPECT_EQ(scaledBy(QRectF(10, 10, 20, 10), 0.5), QRectF(15, 12.5, 10, 5));
@@ -141,7 +149,8 @@ TEST(Geometry, Rectangles) {
 
 TEST(Geometry, OrganicShapeEdges) {
   using G = OrganicShapeBoundaryGeometry;
-  EXPECT_EQ(G::scallopMetrics(100, 18), (G::ScallopMetrics{6, 16.666666666666668, 7.500000000000001, 3.7500000000000004}));
+  EXPECT_EQ(G::scallopMetrics(100, 18),
+            (G::ScallopMetrics{6, 16.666666666666668, 7.500000000000001, 3.7500000000000004}));
   EXPECT_EQ(G::scallopMetrics(10, 18), (G::ScallopMetrics{1, 10, 4.5, 2.25}));
   EXPECT_EQ(G::scallopMetrics(5, 18).width, 5);
   struct Row {
@@ -149,16 +158,21 @@ TEST(Geometry, OrganicShapeEdges) {
     RoundingRule rule;
     G::EdgeSegments expected;
   } rows[] = {
-      {2.5, RoundingRule::toNearestOrAwayFromZero, {3, false}}, {2.5, RoundingRule::toNearestOrEven, {2, false}},
-      {2.5, RoundingRule::down, {2, false}},                    {2.5, RoundingRule::up, {3, false}},
-      {0.3, RoundingRule::down, {1, false}},                    {0.3, RoundingRule::towardZero, {1, false}},
+      {2.5, RoundingRule::toNearestOrAwayFromZero, {3, false}},
+      {2.5, RoundingRule::toNearestOrEven, {2, false}},
+      {2.5, RoundingRule::down, {2, false}},
+      {2.5, RoundingRule::up, {3, false}},
+      {0.3, RoundingRule::down, {1, false}},
+      {0.3, RoundingRule::towardZero, {1, false}},
       {65536, RoundingRule::toNearestOrAwayFromZero, {65536, false}},
       {65536.6, RoundingRule::toNearestOrAwayFromZero, {65536, true}},
   };
-  for (const Row& row : rows) EXPECT_EQ(G::edgeSegments(row.ratio, 1, row.rule), row.expected) << row.ratio;
+  for (const Row& row : rows)
+    EXPECT_EQ(G::edgeSegments(row.ratio, 1, row.rule), row.expected) << row.ratio;
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(G::edgeSegments(inf, 18, RoundingRule::toNearestOrAwayFromZero), (G::EdgeSegments{65536, true}));
+  EXPECT_EQ(G::edgeSegments(inf, 18, RoundingRule::toNearestOrAwayFromZero),
+            (G::EdgeSegments{65536, true}));
   EXPECT_EQ(G::scallopMetrics(inf, 18).width, 18);
   EXPECT_EQ(G::scallopBumpAmplitude(inf), 4.05);
   for (const double bad : {0.0, -3.0, nan}) {

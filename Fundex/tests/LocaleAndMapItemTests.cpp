@@ -24,7 +24,7 @@ TEST(LocaleExtensions, CountryCodesAndFlags) {
 }
 
 TEST(LocaleExtensions, KeyboardDirectionAndClock) {
-  EXPECT_FALSE(isRTLKeyboardActive());  // no input context
+  EXPECT_FALSE(isRTLKeyboardActive()); // no input context
   const struct {
     std::optional<QString> identifier;
     bool rtl;
@@ -37,7 +37,8 @@ TEST(LocaleExtensions, KeyboardDirectionAndClock) {
   };
   for (const auto& row : rows) {
     setKeyboardInputSourceProvider([&] { return row.identifier; });
-    EXPECT_EQ(isRTLKeyboardActive(), row.rtl) << row.identifier.value_or(QStringLiteral("none")).toStdString();
+    EXPECT_EQ(isRTLKeyboardActive(), row.rtl)
+        << row.identifier.value_or(QStringLiteral("none")).toStdString();
   }
   setKeyboardInputSourceProvider(nullptr);
 
@@ -59,11 +60,12 @@ TEST(MapItemText, NamesAndAddresses) {
   MapItem cafe;
   cafe.placemark.name = QStringLiteral("  Café \n");
   EXPECT_EQ(getEffectiveName(cafe), QStringLiteral("Café"));
-  EXPECT_EQ(getEffectivePostalAddress(cafe, true), QString());  // no address
+  EXPECT_EQ(getEffectivePostalAddress(cafe, true), QString()); // no address
 
   MapItem acme;
   acme.placemark.name = QStringLiteral("Acme");
-  acme.placemark.postalAddress = PostalAddress{.street = QStringLiteral("1 Main St"), .city = QStringLiteral("Springfield")};
+  acme.placemark.postalAddress =
+      PostalAddress{.street = QStringLiteral("1 Main St"), .city = QStringLiteral("Springfield")};
   EXPECT_EQ(getEffectivePostalAddress(acme, true), QStringLiteral("Acme, 1 Main St, Springfield"));
   EXPECT_EQ(getEffectivePostalAddress(acme, false), QStringLiteral("1 Main St, Springfield"));
   acme.placemark.name = QStringLiteral("main st");
@@ -72,7 +74,10 @@ TEST(MapItemText, NamesAndAddresses) {
   MapItem nameless;
   nameless.placemark.latitude = 48.8566;
   nameless.placemark.longitude = 2.3522;
-  nameless.placemark.postalAddress = PostalAddress{.street = QStringLiteral("Rue de Rivoli"), .city = QStringLiteral("Paris"),
-                                                   .postalCode = QStringLiteral("75001"), .country = QStringLiteral("France")};
-  EXPECT_EQ(getEffectivePostalAddress(nameless, true), QStringLiteral("48.8566:2.3522, Rue de Rivoli, Paris 75001, France"));
+  nameless.placemark.postalAddress = PostalAddress{.street = QStringLiteral("Rue de Rivoli"),
+                                                   .city = QStringLiteral("Paris"),
+                                                   .postalCode = QStringLiteral("75001"),
+                                                   .country = QStringLiteral("France")};
+  EXPECT_EQ(getEffectivePostalAddress(nameless, true),
+            QStringLiteral("48.8566:2.3522, Rue de Rivoli, Paris 75001, France"));
 }

@@ -31,17 +31,20 @@ TEST(PredicateOperators, BuildCompounds) {
   const PredicatePtr q = Predicate::withFormat(QStringLiteral("b == 2"));
   const PredicatePtr r = Predicate::withFormat(QStringLiteral("c == 3"));
 
-  const PredicatePtr combined = p + q - r;  // AND(AND(p, q), NOT r)
+  const PredicatePtr combined = p + q - r; // AND(AND(p, q), NOT r)
   const auto& all = compound(combined, CompoundType::And);
   ASSERT_EQ(all.subpredicates().size(), 2);
   const auto& inner = compound(all.subpredicates()[0], CompoundType::And);
   EXPECT_EQ(inner.subpredicates(), (QList<PredicatePtr>{p, q}));
-  EXPECT_EQ(compound(all.subpredicates()[1], CompoundType::Not).subpredicates(), QList<PredicatePtr>{r});
+  EXPECT_EQ(compound(all.subpredicates()[1], CompoundType::Not).subpredicates(),
+            QList<PredicatePtr>{r});
 
   EXPECT_EQ(compound(zentact::notOf(p), CompoundType::Not).subpredicates(), QList<PredicatePtr>{p});
   EXPECT_EQ(compound(p | q, CompoundType::Or).subpredicates(), (QList<PredicatePtr>{p, q}));
-  EXPECT_EQ(compound(zentact::andWith(p, q), CompoundType::And).subpredicates(), (QList<PredicatePtr>{p, q}));
-  EXPECT_EQ(compound(zentact::orWith(p, q), CompoundType::Or).subpredicates(), (QList<PredicatePtr>{p, q}));
+  EXPECT_EQ(compound(zentact::andWith(p, q), CompoundType::And).subpredicates(),
+            (QList<PredicatePtr>{p, q}));
+  EXPECT_EQ(compound(zentact::orWith(p, q), CompoundType::Or).subpredicates(),
+            (QList<PredicatePtr>{p, q}));
   EXPECT_EQ((p + q)->predicateFormat(), QStringLiteral("a == 1 AND b == 2"));
 }
 
@@ -49,10 +52,13 @@ TEST(SortDescriptorText, WritesAndReads) {
   using zentact::sortDescriptorWithStringRepresentation;
   using zentact::stringRepresentation;
   EXPECT_EQ(stringRepresentation(SortDescriptor(QStringLiteral("name"))), u"name");
-  EXPECT_EQ(stringRepresentation(SortDescriptor(QStringLiteral("name"), true, QStringLiteral("compare:"))), u"name");
+  EXPECT_EQ(stringRepresentation(
+                SortDescriptor(QStringLiteral("name"), true, QStringLiteral("compare:"))),
+            u"name");
   EXPECT_EQ(stringRepresentation(SortDescriptor(QStringLiteral("name"), false)), u"name 0");
-  EXPECT_EQ(stringRepresentation(SortDescriptor(QStringLiteral("lastFirstSort"), true,
-                                                QStringLiteral("localizedCaseAndDiacriticInsensitiveCompare:"))),
+  EXPECT_EQ(stringRepresentation(
+                SortDescriptor(QStringLiteral("lastFirstSort"), true,
+                               QStringLiteral("localizedCaseAndDiacriticInsensitiveCompare:"))),
             u"lastFirstSort 1 localizedCaseAndDiacriticInsensitiveCompare:");
 
   struct Row {
@@ -67,7 +73,8 @@ TEST(SortDescriptorText, WritesAndReads) {
       {"name yes", "name", true, "", "yes reads true"},
       {"name true", "name", true, "", "true"},
       {"name maybe", "name", false, "", "unreadable counts as descending"},
-      {"name 1 localizedStandardCompare: extra", "name", true, "localizedStandardCompare:", "further words ignored"},
+      {"name 1 localizedStandardCompare: extra", "name", true,
+       "localizedStandardCompare:", "further words ignored"},
       {"name  1", "name", false, "1", "two spaces give an empty second word"},
       {"", "", true, "", "empty text"},
   };
@@ -103,6 +110,7 @@ TEST(OperationQueueExtensions, ChainsOnASerialQueue) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 
   basis::OperationQueue concurrent;
-  EXPECT_THROW(zentact::addOperationAfterLast(concurrent, basis::BlockOperation::make([] {})), basis::Exception);
+  EXPECT_THROW(zentact::addOperationAfterLast(concurrent, basis::BlockOperation::make([] {})),
+               basis::Exception);
   EXPECT_EQ(concurrent.operationCount(), 0u);
 }

@@ -9,20 +9,20 @@ using namespace zentact::strings;
 TEST(StringBasics, ContainsAndCount) {
   EXPECT_TRUE(contains(u"Hello", u"ELL", false));
   EXPECT_FALSE(contains(u"Hello", u"ELL", true));
-  EXPECT_FALSE(contains(u"Hello", u"", false));  // the empty text is never found
+  EXPECT_FALSE(contains(u"Hello", u"", false));        // the empty text is never found
   EXPECT_TRUE(contains(u"cafe\u0301", u"caf\u00e9"));  // decomposed matches precomposed
-  EXPECT_TRUE(contains(u"STRASSE", u"straße", false));  // full case folding
+  EXPECT_TRUE(contains(u"STRASSE", u"straße", false)); // full case folding
 
   EXPECT_EQ(countOf(u"banana", u"an"), 2);
-  EXPECT_EQ(countOf(u"aaaa", u"aa"), 2);  // occurrences do not overlap
+  EXPECT_EQ(countOf(u"aaaa", u"aa"), 2); // occurrences do not overlap
   EXPECT_EQ(countOf(u"Banana", u"b", false), 1);
   EXPECT_EQ(countOf(u"Banana", u"b", true), 0);
   EXPECT_EQ(countOf(u"abc", u""), 0);
 
   EXPECT_TRUE(startsWith(u"Hello", u"HE", false));
   EXPECT_FALSE(startsWith(u"Hello", u"HE", true));
-  EXPECT_TRUE(startsWith(u"e\u0301t\u00e9", u"\u00e9"));  // canonical forms are equal
-  EXPECT_FALSE(startsWith(u"\u00e9t\u00e9", u"e"));  // "e" is not the character "é"
+  EXPECT_TRUE(startsWith(u"e\u0301t\u00e9", u"\u00e9")); // canonical forms are equal
+  EXPECT_FALSE(startsWith(u"\u00e9t\u00e9", u"e"));      // "e" is not the character "é"
   EXPECT_TRUE(endsWith(u"report.PDF", u".pdf", false));
   EXPECT_FALSE(endsWith(u"report.PDF", u".pdf", true));
 }
@@ -40,7 +40,8 @@ TEST(StringBasics, CharactersInOrder) {
       {u"ab", u"abc", false, "a shorter text cannot hold a longer one"},
       {u"", u"a", false, "the empty text holds nothing"},
   };
-  for (const Row& row : rows) EXPECT_EQ(containsCharactersSequentially(row.text, row.other), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(containsCharactersSequentially(row.text, row.other), row.expected) << row.proves;
 }
 
 TEST(StringBasics, BoolReadsCandidateAsLiteralText) {
@@ -85,23 +86,24 @@ TEST(StringBasics, WhitespaceAndTruncation) {
   EXPECT_EQ(truncate(u"Hello, world", 20, true), u"Hello, world");
   EXPECT_EQ(truncate(u"Hello, world", 5, false), u"Hello");
   EXPECT_EQ(truncated(u"Hello", 0, u"…"), u"…");
-  EXPECT_EQ(truncated(u"👍🏽👍🏽x", 1), u"👍🏽");  // a character is a grapheme cluster
+  EXPECT_EQ(truncated(u"👍🏽👍🏽x", 1), u"👍🏽"); // a character is a grapheme cluster
   QString text = u"Hello"_qs;
-  EXPECT_EQ(truncateInPlace(text, 0, u"!"), u"Hello");  // length 0 leaves it alone
+  EXPECT_EQ(truncateInPlace(text, 0, u"!"), u"Hello"); // length 0 leaves it alone
   EXPECT_EQ(truncateInPlace(text, 2, u"!"), u"He!");
   EXPECT_EQ(text, u"He!");
 
   EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abcdef", 3), u"abc");
-  EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abc\u00e9", 4), u"abc\u00e9");  // inside é: whole text
+  EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abc\u00e9", 4), u"abc\u00e9"); // inside é: whole text
   EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abc\u00e9", 3), u"abc");
-  EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abce\u0301x", 4), u"abce\u0301x");  // inside a cluster
+  EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abce\u0301x", 4), u"abce\u0301x"); // inside a cluster
   EXPECT_EQ(safelyTruncatedToUTF8Bytes(u"abc", 0), u"abc");
 }
 
 TEST(StringBasics, Case) {
   EXPECT_EQ(lowercasingFirstLetter(u"Hello", u"en"_qs), u"hello");
   EXPECT_EQ(lowercasingFirstLetter(u"", u"en"_qs), u"");
-  EXPECT_EQ(lowercasingFirstLetter(u"Istanbul", u"tr"_qs), u"\u0131stanbul");  // dotless i in Turkish
+  EXPECT_EQ(lowercasingFirstLetter(u"Istanbul", u"tr"_qs),
+            u"\u0131stanbul"); // dotless i in Turkish
   QString word = u"élan"_qs;
   EXPECT_EQ(firstCharacterUppercased(word), u"Élan");
   QString empty;
@@ -114,10 +116,11 @@ TEST(StringBasics, Case) {
       {u"hello world", u"helloWorld"},
       {u"Hello Big World", u"helloBigWorld"},
       {u"HELLO", u"hello"},
-      {u" hello world", u" elloWorld"},  // the remembered first character is the space
+      {u" hello world", u" elloWorld"}, // the remembered first character is the space
       {u"", u""},
   };
-  for (const Row& row : rows) EXPECT_EQ(camelCased(row.text), row.expected) << QString::fromUtf16(row.text).toStdString();
+  for (const Row& row : rows)
+    EXPECT_EQ(camelCased(row.text), row.expected) << QString::fromUtf16(row.text).toStdString();
   QString camel = u"make it so"_qs;
   EXPECT_EQ(camelize(camel), u"makeItSo");
   EXPECT_EQ(camel, u"makeItSo");
@@ -125,7 +128,7 @@ TEST(StringBasics, Case) {
 
 TEST(StringBasics, CharacterClasses) {
   EXPECT_TRUE(isDigits(u""));
-  EXPECT_TRUE(isDigits(u"١٢٣"));  // digits of any script
+  EXPECT_TRUE(isDigits(u"١٢٣")); // digits of any script
   EXPECT_FALSE(isDigits(u"12a"));
   EXPECT_FALSE(isAlphabetic(u""));
   EXPECT_TRUE(isAlphabetic(u"abc"));
@@ -133,7 +136,7 @@ TEST(StringBasics, CharacterClasses) {
   EXPECT_FALSE(isAlphaNumeric(u""));
   EXPECT_TRUE(isAlphaNumeric(u"abc1"));
   EXPECT_FALSE(isAlphaNumeric(u"ab c1"));
-  EXPECT_FALSE(isAlphaNumeric(u"abc"));  // needs a digit too
+  EXPECT_FALSE(isAlphaNumeric(u"abc")); // needs a digit too
   EXPECT_TRUE(isHex(u"#ff00AA"));
   EXPECT_TRUE(isHex(u"#"));
   EXPECT_FALSE(isHex(u"0x1F"));
@@ -162,7 +165,7 @@ TEST(StringBasics, NumericFollowsTheLocale) {
 
 TEST(StringBasics, EscapingAndHash) {
   EXPECT_EQ(escapeForSQL(u"O'Brien"), u"O''Brien");
-  EXPECT_EQ(escapeForSQL(u"O''Brien"), u"O''Brien");  // escaping twice changes nothing
+  EXPECT_EQ(escapeForSQL(u"O''Brien"), u"O''Brien"); // escaping twice changes nothing
   EXPECT_EQ(escapeForSQL(u"'''"), u"''''");
   EXPECT_EQ(simpleHash(u""), 5381u);
   EXPECT_EQ(simpleHash(u"a"), 683484u);

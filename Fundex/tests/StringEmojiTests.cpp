@@ -21,7 +21,8 @@ TEST(StringEmoji, TheEmojiRuleLooksAtEveryScalar) {
       {u"©", true, "Emoji without Emoji_Presentation"},
       {u"a\uFE0F", false, "a letter with a variation selector"},
   };
-  for (const Row& row : rows) EXPECT_EQ(isEmojiClusterForQuarnel(row.character), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(isEmojiClusterForQuarnel(row.character), row.expected) << row.proves;
 }
 
 TEST(StringEmoji, FindStripAndRangeTest) {
@@ -29,7 +30,7 @@ TEST(StringEmoji, FindStripAndRangeTest) {
   EXPECT_TRUE(containsEmoji(u"Hi 👋"));
   EXPECT_FALSE(containsEmoji(u""));
   EXPECT_EQ(strippingEmoji(u"  Hello 👋  "), u"Hello");
-  EXPECT_EQ(strippingEmoji(u"Hello\n"), u"Hello\n");  // no emoji: unchanged
+  EXPECT_EQ(strippingEmoji(u"Hello\n"), u"Hello\n"); // no emoji: unchanged
   EXPECT_EQ(strippingEmoji(u"👋\nHi"), u"\nHi");      // line breaks are not trimmed
   EXPECT_TRUE(lastCharacterIsEmoji(u"Hi 👋"));
   EXPECT_FALSE(lastCharacterIsEmoji(u"👋 Hi"));
@@ -61,7 +62,12 @@ TEST(StringEmoji, SortKeySkipsOnlyTheLeadingRun) {
   EXPECT_EQ(sortKeyByIgnoringEmojiPrefix(u""), u"");
 
   const basis::Locale english(QStringLiteral("en_US"));
-  EXPECT_EQ(localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"🎂 bob", u"Bob", english), 0);
-  EXPECT_EQ(localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"⭐ Zed", u"Anna", english), 1);
-  EXPECT_EQ(localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"Élodie", u"elodie", english), 0);
+  EXPECT_EQ(
+      localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"🎂 bob", u"Bob", english), 0);
+  EXPECT_EQ(
+      localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"⭐ Zed", u"Anna", english),
+      1);
+  EXPECT_EQ(
+      localizedCaseAndDiacriticInsensitiveCompareIgnoringEmojiPrefix(u"Élodie", u"elodie", english),
+      0);
 }

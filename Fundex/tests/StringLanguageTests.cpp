@@ -10,9 +10,9 @@ using namespace zentact::strings;
 TEST(StringLanguage, Diacritics) {
   EXPECT_EQ(stripAllDiacritics(u"Crème Brûlée"), u"Creme Brulee");
   EXPECT_EQ(stripAllDiacritics(u"plain"), u"plain");
-  EXPECT_EQ(stripKnownDiacriticsOnly(u"\u064E\u0628"), u"\u0628");             // a lone fatha at the start goes
-  EXPECT_EQ(stripKnownDiacriticsOnly(u"\u0628\u064E"), u"\u0628\u064E");  // on a letter it stays
-  EXPECT_EQ(stripKnownDiacriticsOnly(u"a\n\u0651b"), u"a\nb");           // after a line break it goes
+  EXPECT_EQ(stripKnownDiacriticsOnly(u"\u064E\u0628"), u"\u0628"); // a lone fatha at the start goes
+  EXPECT_EQ(stripKnownDiacriticsOnly(u"\u0628\u064E"), u"\u0628\u064E"); // on a letter it stays
+  EXPECT_EQ(stripKnownDiacriticsOnly(u"a\n\u0651b"), u"a\nb"); // after a line break it goes
   EXPECT_EQ(stripKnownDiacriticsOnly(u"plain"), u"plain");
   const basis::Locale english(QStringLiteral("en_US"));
   EXPECT_EQ(latinized(u"Ñandú Çà", english), u"Nandu Ca");
@@ -26,9 +26,12 @@ TEST(StringLanguage, Slugs) {
     const char16_t* text;
     const char16_t* slug;
   } rows[] = {
-      {u"Hello World!", u"hello-world"}, {u"Crème & Brûlée", u"creme-&-brulee"}, {u"  Hi  ", u"hi"},
-      {u"a   b", u"a--b"},  // one pass over "--": three hyphens become two
-      {u"---", u""},         {u"R&D Team", u"r&d-team"},
+      {u"Hello World!", u"hello-world"},
+      {u"Crème & Brûlée", u"creme-&-brulee"},
+      {u"  Hi  ", u"hi"},
+      {u"a   b", u"a--b"}, // one pass over "--": three hyphens become two
+      {u"---", u""},
+      {u"R&D Team", u"r&d-team"},
   };
   for (const Row& row : rows) EXPECT_EQ(toSlug(row.text, english), row.slug);
 }
@@ -42,18 +45,27 @@ TEST(StringLanguage, ArabicAndProminentLanguage) {
   const basis::Locale german(QStringLiteral("de_DE"));
   const basis::Locale arabic(QStringLiteral("ar_EG"));
   EXPECT_EQ(prominentLanguage(u"", german), u"de");
-  EXPECT_EQ(prominentLanguage(u"The quick brown fox jumps over the lazy dog near the river bank.", german), u"en");
-  EXPECT_EQ(prominentLanguage(u"مرحبا بكم في هذا المكان الجميل، نتمنى لكم إقامة سعيدة", german), u"ar");
+  EXPECT_EQ(prominentLanguage(u"The quick brown fox jumps over the lazy dog near the river bank.",
+                              german),
+            u"en");
+  EXPECT_EQ(prominentLanguage(u"مرحبا بكم في هذا المكان الجميل، نتمنى لكم إقامة سعيدة", german),
+            u"ar");
   // A German text for an English user reads as the user's language; for a German user as German.
-  const char16_t* germanText = u"Der schnelle braune Fuchs springt über den faulen Hund und läuft weiter.";
+  const char16_t* germanText =
+      u"Der schnelle braune Fuchs springt über den faulen Hund und läuft weiter.";
   EXPECT_EQ(prominentLanguage(germanText, english), u"en");
   EXPECT_EQ(prominentLanguage(germanText, german), u"de");
   // Persian reads as Arabic; an Italian text reads as English for an Arabic user.
-  EXPECT_EQ(prominentLanguage(u"این یک متن فارسی است که برای آزمایش تشخیص زبان نوشته شده است", german), u"ar");
-  EXPECT_EQ(prominentLanguage(u"Questa è una frase italiana scritta per provare il riconoscimento della lingua.", arabic),
+  EXPECT_EQ(
+      prominentLanguage(u"این یک متن فارسی است که برای آزمایش تشخیص زبان نوشته شده است", german),
+      u"ar");
+  EXPECT_EQ(prominentLanguage(
+                u"Questa è una frase italiana scritta per provare il riconoscimento della lingua.",
+                arabic),
             u"en");
   EXPECT_FALSE(isProminentLanguage(u"", u"en", english));
-  EXPECT_TRUE(isProminentLanguage(u"The quick brown fox jumps over the lazy dog near the river bank.", u"en", german));
+  EXPECT_TRUE(isProminentLanguage(
+      u"The quick brown fox jumps over the lazy dog near the river bank.", u"en", german));
 }
 
 TEST(StringLanguage, Tokens) {
@@ -65,16 +77,18 @@ TEST(StringLanguage, Tokens) {
   const auto [names, others] = tokenizeIntoHumanNames(u"Alexandria");
   EXPECT_TRUE(names.isEmpty());
   EXPECT_EQ(others, QStringList{"Alexandria"});
-  EXPECT_THROW(tokenizeIntoHumanNames(u"Anna Berg"), basis::Exception);  // no name tagger here
+  EXPECT_THROW(tokenizeIntoHumanNames(u"Anna Berg"), basis::Exception); // no name tagger here
 
-  EXPECT_EQ(words(u"Hello, world! How are you?"), (QStringList{"Hello", "world", "How", "are", "you"}));
+  EXPECT_EQ(words(u"Hello, world! How are you?"),
+            (QStringList{"Hello", "world", "How", "are", "you"}));
   EXPECT_EQ(wordCount(u"Hello, world! How are you?"), 5);
   EXPECT_TRUE(words(u"...").isEmpty());
   EXPECT_EQ(words(u"tab\tand\u2028line"), (QStringList{"tab", "and", "line"}));
 
   EXPECT_EQ(mostCommonCharacter(u"a b a"), u"a");
   EXPECT_EQ(mostCommonCharacter(u"  "), std::nullopt);
-  const auto accented = mostCommonCharacter(u"e\u0301 \u00e9 x x");  // canonical forms count together
+  const auto accented =
+      mostCommonCharacter(u"e\u0301 \u00e9 x x"); // canonical forms count together
   ASSERT_TRUE(accented);
   EXPECT_TRUE(basis::canonicallyEqual(*accented, u"\u00e9"));
   const auto one = mostCommonCharacter(u"abc");

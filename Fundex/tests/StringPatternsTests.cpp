@@ -24,20 +24,22 @@ TEST(StringPatterns, EmailExpression) {
       {"\"a b\"@example.com", false, "quoted local part with a space"},
       {"", false, "empty"},
   };
-  for (const Row& row : rows) EXPECT_EQ(isValidEmail(QString::fromUtf8(row.text)), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(isValidEmail(QString::fromUtf8(row.text)), row.expected) << row.proves;
 }
 
 TEST(StringPatterns, DetectorTests) {
   EXPECT_TRUE(isEmailAddress(u"anna@example.com"));
   EXPECT_FALSE(isEmailAddress(u"https://example.com"));
-  EXPECT_FALSE(isEmailAddress(u"https://example.com then anna@example.com"));  // only the first link counts
+  EXPECT_FALSE(
+      isEmailAddress(u"https://example.com then anna@example.com")); // only the first link counts
   EXPECT_TRUE(isEmailAddress(u"write to anna@example.com soon"));
   EXPECT_FALSE(isEmailAddress(u""));
   EXPECT_TRUE(isLink(u"visit https://example.com today"));
   EXPECT_FALSE(isLink(u"hello"));
   EXPECT_FALSE(isLink(u""));
   EXPECT_TRUE(isURL(u"https://example.com/path"));
-  EXPECT_TRUE(isURL(u"custom://word"));  // by its shape
+  EXPECT_TRUE(isURL(u"custom://word")); // by its shape
   EXPECT_FALSE(isURL(u"visit https://example.com"));
   EXPECT_FALSE(isURL(u""));
 }
@@ -58,7 +60,7 @@ TEST(StringPatterns, ParserTests) {
 TEST(StringPatterns, Expressions) {
   EXPECT_TRUE(matches(u"abc123", u"[0-9]+"));
   EXPECT_FALSE(matches(u"abc", u"(unbalanced"));
-  EXPECT_FALSE(matches(u"abc", u""));  // the empty pattern matches nothing
+  EXPECT_FALSE(matches(u"abc", u"")); // the empty pattern matches nothing
   EXPECT_TRUE(matches(u"abc", basis::Regex(u"B", basis::Regex::CaseInsensitive)));
   EXPECT_EQ(matchesForRegexInText(u"a1b22c333", u"[0-9]+"), (QStringList{"1", "22", "333"}));
   EXPECT_TRUE(matchesForRegexInText(u"abc", u"(").isEmpty());
@@ -66,8 +68,9 @@ TEST(StringPatterns, Expressions) {
   EXPECT_EQ(removingRegexMatches(text, u"hello", u""), QStringLiteral("  "));
   QString unchanged = QStringLiteral("abc");
   EXPECT_EQ(removingRegexMatches(unchanged, u"(", u"x"), QStringLiteral("abc"));
-  EXPECT_EQ(replacingOccurrences(u"a1b2c3", basis::Regex(u"([0-9])"), u"<$1>", basis::TextRange{0, 4}),
-            QStringLiteral("a<1>b<2>c3"));
+  EXPECT_EQ(
+      replacingOccurrences(u"a1b2c3", basis::Regex(u"([0-9])"), u"<$1>", basis::TextRange{0, 4}),
+      QStringLiteral("a<1>b<2>c3"));
   EXPECT_TRUE(matches(u"a.b*c", regexEscaped(u"a.b*c")));
   EXPECT_FALSE(matches(u"axb", regexEscaped(u"a.b")));
 }

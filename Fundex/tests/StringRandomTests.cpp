@@ -38,7 +38,7 @@ TEST(Synchronized, ExcludesOtherThreadsAndIsRecursive) {
       for (int i = 0; i < 500; ++i) {
         zentact::synchronized(&object, [&] {
           if (++inside > 1) overlapped = true;
-          zentact::synchronized(&object, [&] { ++counter; });  // the same object again: no deadlock
+          zentact::synchronized(&object, [&] { ++counter; }); // the same object again: no deadlock
           --inside;
         });
       }

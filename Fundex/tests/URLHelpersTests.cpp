@@ -10,9 +10,13 @@ using namespace zentact::urls;
 
 namespace {
 
-basis::Url url(const char* text) { return *basis::Url::fromString(QString::fromUtf8(text)); }
+basis::Url url(const char* text) {
+  return *basis::Url::fromString(QString::fromUtf8(text));
+}
 
-QString query(const std::optional<basis::Url>& link) { return link ? link->query().value_or(QString()) : QStringLiteral("<none>"); }
+QString query(const std::optional<basis::Url>& link) {
+  return link ? link->query().value_or(QString()) : QStringLiteral("<none>");
+}
 
 } // namespace
 
@@ -25,19 +29,22 @@ TEST(MapsLinks, Directions) {
     std::optional<QString> destination;
     std::optional<double> latitude, longitude;
     std::optional<Mode> mode;
-    const char* expected;  // the query, or "<none>" for no link
+    const char* expected; // the query, or "<none>" for no link
     const char* proves;
   } rows[] = {
       {" \n ", none, none, std::nullopt, "<none>", "blank text and no coordinate"},
-      {" Main St 1 ", 48.2, 16.37, std::nullopt, "address=Main%20St%201", "text wins without a mode, trimmed"},
+      {" Main St 1 ", 48.2, 16.37, std::nullopt, "address=Main%20St%201",
+       "text wins without a mode, trimmed"},
       {std::nullopt, 48, 16, std::nullopt, "ll=48.0,16.0", "integral coordinates keep .0"},
-      {"Cafe", 48.2, 16.37, Mode::walking, "daddr=48.2,16.37&q=Cafe&dirflg=w", "coordinate, text, mode"},
+      {"Cafe", 48.2, 16.37, Mode::walking, "daddr=48.2,16.37&q=Cafe&dirflg=w",
+       "coordinate, text, mode"},
       {"Cafe", none, none, Mode::driving, "daddr=Cafe&dirflg=d", "text only with a mode"},
       {std::nullopt, 0.0, 16.37, std::nullopt, "<none>", "latitude 0 is no coordinate"},
       {"Cafe", 48.2, 0.0, Mode::transit, "daddr=Cafe&dirflg=r", "longitude 0 is no coordinate"},
       {std::nullopt, nan, 16.0, std::nullopt, "<none>", "NaN is no coordinate"},
       {std::nullopt, inf, 16.0, std::nullopt, "<none>", "infinity is no coordinate"},
-      {std::nullopt, 0.00001, 16.0, std::nullopt, "ll=1e-05,16.0", "small magnitudes in exponent form"},
+      {std::nullopt, 0.00001, 16.0, std::nullopt, "ll=1e-05,16.0",
+       "small magnitudes in exponent form"},
       {"A&B=C", none, none, std::nullopt, "address=A%26B=C", "the item separator is escaped"},
   };
   for (const Row& row : rows) {
@@ -50,21 +57,30 @@ TEST(MapsLinks, Directions) {
 }
 
 TEST(MapsLinks, PlacesModesAndBuilder) {
-  EXPECT_EQ(query(appleMapsPlaceURL(QStringLiteral("Home"), QStringLiteral("Main St"), 48.2, 16.37)),
-            QStringLiteral("ll=48.2,16.37&address=Main%20St&q=Home"));
-  EXPECT_EQ(query(appleMapsPlaceURL(QStringLiteral("Home"), std::nullopt, std::nullopt, std::nullopt)), QStringLiteral("q=Home"));
-  EXPECT_EQ(query(appleMapsPlaceURL(QStringLiteral(" "), std::nullopt, 0.0, 1.0)), QStringLiteral("<none>"));
+  EXPECT_EQ(
+      query(appleMapsPlaceURL(QStringLiteral("Home"), QStringLiteral("Main St"), 48.2, 16.37)),
+      QStringLiteral("ll=48.2,16.37&address=Main%20St&q=Home"));
+  EXPECT_EQ(
+      query(appleMapsPlaceURL(QStringLiteral("Home"), std::nullopt, std::nullopt, std::nullopt)),
+      QStringLiteral("q=Home"));
+  EXPECT_EQ(query(appleMapsPlaceURL(QStringLiteral(" "), std::nullopt, 0.0, 1.0)),
+            QStringLiteral("<none>"));
 
-  EXPECT_EQ(transportModeFromRawValue(QStringLiteral("w")), AppleMapsDirectionsTransportMode::walking);
+  EXPECT_EQ(transportModeFromRawValue(QStringLiteral("w")),
+            AppleMapsDirectionsTransportMode::walking);
   EXPECT_EQ(transportModeFromRawValue(QStringLiteral("D")), std::nullopt);
   EXPECT_EQ(transportModeFromRawValue(QString()), std::nullopt);
   EXPECT_EQ(rawValue(AppleMapsDirectionsTransportMode::transit), u"r");
 
-  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(QStringLiteral("Cafe"), std::nullopt, std::nullopt, QStringLiteral("D")),
-            QStringLiteral("https://maps.apple.com?address=Cafe"));  // unknown mode: no dirflg
-  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(QStringLiteral("Cafe"), std::nullopt, std::nullopt, QStringLiteral("w")),
+  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(QStringLiteral("Cafe"), std::nullopt,
+                                                    std::nullopt, QStringLiteral("D")),
+            QStringLiteral("https://maps.apple.com?address=Cafe")); // unknown mode: no dirflg
+  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(QStringLiteral("Cafe"), std::nullopt,
+                                                    std::nullopt, QStringLiteral("w")),
             QStringLiteral("https://maps.apple.com?daddr=Cafe&dirflg=w"));
-  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(std::nullopt, std::nullopt, std::nullopt, std::nullopt), std::nullopt);
+  EXPECT_EQ(AppleMapsURLBuilder::appleMapsURLString(std::nullopt, std::nullopt, std::nullopt,
+                                                    std::nullopt),
+            std::nullopt);
 }
 
 TEST(URLExtensions, QueryParameters) {
@@ -83,14 +99,18 @@ TEST(URLExtensions, QueryParameters) {
   EXPECT_EQ(inPlace.absoluteString(), QStringLiteral("https://h/p?a%20b=c%26d"));
 
   EXPECT_EQ(urlFromString(std::nullopt, std::nullopt), std::nullopt);
-  EXPECT_EQ(urlFromString(QStringLiteral("b/c"), url("https://h/a/"))->absoluteString(), QStringLiteral("https://h/a/b/c"));
+  EXPECT_EQ(urlFromString(QStringLiteral("b/c"), url("https://h/a/"))->absoluteString(),
+            QStringLiteral("https://h/a/b/c"));
   EXPECT_EQ(urlFromString(QStringLiteral("not a url"), std::nullopt), std::nullopt);
 }
 
 TEST(URLExtensions, PathsAndScheme) {
-  EXPECT_EQ(deletingAllPathComponents(url("https://h/a/b/c")).absoluteString(), QStringLiteral("https://h/"));
-  EXPECT_EQ(deletingAllPathComponents(url("https://h/")).absoluteString(), QStringLiteral("https://h/"));
-  EXPECT_EQ(deletingAllPathComponents(url("https://h")).absoluteString(), QStringLiteral("https://h"));
+  EXPECT_EQ(deletingAllPathComponents(url("https://h/a/b/c")).absoluteString(),
+            QStringLiteral("https://h/"));
+  EXPECT_EQ(deletingAllPathComponents(url("https://h/")).absoluteString(),
+            QStringLiteral("https://h/"));
+  EXPECT_EQ(deletingAllPathComponents(url("https://h")).absoluteString(),
+            QStringLiteral("https://h"));
   basis::Url inPlace = url("https://h/a/b?q=1");
   deleteAllPathComponents(inPlace);
   EXPECT_EQ(inPlace.path(), QStringLiteral("/"));

@@ -22,7 +22,10 @@ using DataStore = UbiquitousControllerDataStore;
 
 namespace {
 
-QString uniqueSuite() { return QStringLiteral("com.ostrel.tests.ubiquitous.") + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString uniqueSuite() {
+  return QStringLiteral("com.ostrel.tests.ubiquitous.") +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 // Log lines, from any thread.
 struct LogLines {
@@ -46,7 +49,9 @@ protected:
   void TearDown() override { loop.drain(); }
 
   // Moves the virtual clock to `seconds` since the reference date.
-  void clockAt(double seconds) { loop.advance(seconds - loop.clock().now().secondsSinceReferenceDate()); }
+  void clockAt(double seconds) {
+    loop.advance(seconds - loop.clock().now().secondsSinceReferenceDate());
+  }
 
   std::shared_ptr<UbiquitousController> directController() {
     auto controller = UbiquitousController::make(local, mock, true);
@@ -55,7 +60,8 @@ protected:
   }
 
   // A change written into the cloud by another machine: its stamps, then its value.
-  void remoteWrite(const QString& key, const Value& value, double globalStamp, std::optional<double> keyStamp) {
+  void remoteWrite(const QString& key, const Value& value, double globalStamp,
+                   std::optional<double> keyStamp) {
     mock->set(Value(Date(globalStamp)), QStringLiteral("udcDate"));
     if (keyStamp) mock->set(Value(Date(*keyStamp)), QStringLiteral("udcDate.") + key);
     mock->set(value, key);
@@ -65,11 +71,13 @@ protected:
 
   basis::TestLoop loop;
   std::shared_ptr<basis::UserDefaults> local = basis::UserDefaults::suite(uniqueSuite());
-  std::shared_ptr<MockUbiquitousDefaultsProviding> mock = std::make_shared<MockUbiquitousDefaultsProviding>();
+  std::shared_ptr<MockUbiquitousDefaultsProviding> mock =
+      std::make_shared<MockUbiquitousDefaultsProviding>();
   LogLines log;
   std::shared_ptr<int> cloudPosts = std::make_shared<int>(0);
   basis::ObservationToken cloudToken = basis::NotificationCenter::defaultCenter().addObserver(
-      QString::fromLatin1(UbiquitousController::kKeysDidChangeOnCloudNotification), nullptr, [posts = cloudPosts](const basis::Notification&) {
+      QString::fromLatin1(UbiquitousController::kKeysDidChangeOnCloudNotification), nullptr,
+      [posts = cloudPosts](const basis::Notification&) {
         EXPECT_TRUE(basis::DispatchQueue::isMainThread());
         ++*posts;
       });
@@ -78,11 +86,16 @@ protected:
 TEST_F(UbiquitousControllerTest, ObservesPlainKeysOnceAndRefusesKeyPaths) {
   auto controller = directController();
   controller->setDebugEnabled(true);
-  controller->startObserving({QStringLiteral("a.b"), QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("udcDate")});
-  EXPECT_EQ(controller->observedKeys(), (QStringList{QStringLiteral("c"), QStringLiteral("udcDate")}));
-  EXPECT_EQ(controller->registeredObservationKeys(), QStringList{QStringLiteral("c")}) << "the global stamp is never observed";
-  EXPECT_EQ(log.take(), (QStringList{QStringLiteral("iCloud Pref: Refusing to observe dot-containing key 'a.b'; UserDefaults KVO cannot observe key paths."),
-                                     QStringLiteral("iCloud Pref: Subscribed 'c' for observation.")}));
+  controller->startObserving(
+      {QStringLiteral("a.b"), QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("udcDate")});
+  EXPECT_EQ(controller->observedKeys(),
+            (QStringList{QStringLiteral("c"), QStringLiteral("udcDate")}));
+  EXPECT_EQ(controller->registeredObservationKeys(), QStringList{QStringLiteral("c")})
+      << "the global stamp is never observed";
+  EXPECT_EQ(log.take(),
+            (QStringList{QStringLiteral("iCloud Pref: Refusing to observe dot-containing key "
+                                        "'a.b'; UserDefaults KVO cannot observe key paths."),
+                         QStringLiteral("iCloud Pref: Subscribed 'c' for observation.")}));
   controller->stopObserving({QStringLiteral("never")});
   EXPECT_TRUE(log.take().isEmpty());
   controller->setDebugEnabled(false);
@@ -99,17 +112,20 @@ TEST_F(UbiquitousControllerTest, LocalWritesArePushedWithStampsAndImportsAreNotP
   EXPECT_EQ(mock->recordedWriteKeys(), (QStringList{"udcDate", "udcDate.fontSize", "fontSize"}));
   const auto remote = mock->dictionaryRepresentation();
   EXPECT_EQ(remote.value("fontSize"), Value(12));
-  EXPECT_EQ(remote.value("udcDate.fontSize"), local->objectForKey("udcDate.fontSize")) << "one date on both sides";
+  EXPECT_EQ(remote.value("udcDate.fontSize"), local->objectForKey("udcDate.fontSize"))
+      << "one date on both sides";
   EXPECT_EQ(local->objectForKey("udcDate"), Value(Date(1000)));
 
   clockAt(2000);
   remoteWrite(QStringLiteral("fontSize"), Value(14), 1500, 1500);
   loop.drain();
   EXPECT_EQ(local->objectForKey("fontSize"), Value(14));
-  EXPECT_EQ(local->objectForKey("udcDate.fontSize"), Value(Date(1500))) << "the remote stamp is imported with the value";
+  EXPECT_EQ(local->objectForKey("udcDate.fontSize"), Value(Date(1500)))
+      << "the remote stamp is imported with the value";
   const qsizetype written = mock->recordedWriteKeys().size();
   loop.advance(0.1);
-  EXPECT_EQ(mock->recordedWriteKeys().size(), written) << "the controller's own import is not pushed back";
+  EXPECT_EQ(mock->recordedWriteKeys().size(), written)
+      << "the controller's own import is not pushed back";
   EXPECT_EQ(cloudNotifications(), 1);
 }
 
@@ -125,10 +141,13 @@ TEST_F(UbiquitousControllerTest, DecisionRules) {
   };
   const std::nullopt_t none = std::nullopt;
   const Row rows[] = {
-      {none, none, none, none, false, DataStore::local, true, false, "no remote stamp: local; nothing remote: push"},
+      {none, none, none, none, false, DataStore::local, true, false,
+       "no remote stamp: local; nothing remote: push"},
       {5, none, none, none, true, DataStore::local, true, true, "no local per-key stamp: newer"},
-      {none, 5, 5, none, false, DataStore::remote, false, false, "no remote per-key stamp: not newer"},
-      {5, 5, 5, 5, true, DataStore::remote, false, false, "ties go to remote as a whole, to local per key"},
+      {none, 5, 5, none, false, DataStore::remote, false, false,
+       "no remote per-key stamp: not newer"},
+      {5, 5, 5, 5, true, DataStore::remote, false, false,
+       "ties go to remote as a whole, to local per key"},
       {6, 5, 5, 6, true, DataStore::local, true, true, "later remote per-key stamp"},
       {5, 6, 6, 5, false, DataStore::remote, false, false, "earlier remote per-key stamp"},
   };
@@ -142,10 +161,13 @@ TEST_F(UbiquitousControllerTest, DecisionRules) {
     if (row.remoteHasValue) remote.insert("k", Value(1));
     EXPECT_EQ(controller->dataStoreWithLatestData(remote), row.latest);
     EXPECT_EQ(controller->remoteChangeIsNewerThanLocalWrite("k", remote), row.newer);
-    EXPECT_EQ(controller->shouldImportRemoteValueDuringKeyedSync("k", remote), row.importOnKeyedSync);
+    EXPECT_EQ(controller->shouldImportRemoteValueDuringKeyedSync("k", remote),
+              row.importOnKeyedSync);
   }
   local->set("udcDate", Value("not a date"));
-  EXPECT_EQ(controller->dataStoreWithLatestData(Value::Dictionary{{"udcDate", Value(Date(1))}}), DataStore::remote) << "a stamp that is no date is absent";
+  EXPECT_EQ(controller->dataStoreWithLatestData(Value::Dictionary{{"udcDate", Value(Date(1))}}),
+            DataStore::remote)
+      << "a stamp that is no date is absent";
 }
 
 TEST_F(UbiquitousControllerTest, ExternalChangesAreComparedStampAgainstStamp) {
@@ -188,11 +210,13 @@ TEST_F(UbiquitousControllerTest, ExternalChangesAreComparedStampAgainstStamp) {
   mock->removeObject("udcDate");
   mock->set(Value("other"), "k");
   loop.drain();
-  EXPECT_EQ(local->objectForKey("k"), Value("local")) << "a change without a global stamp is ignored";
+  EXPECT_EQ(local->objectForKey("k"), Value("local"))
+      << "a change without a global stamp is ignored";
   mock->set(Value(Date(5000)), "udcDate");
   mock->set(Value("x"), "unobserved");
   loop.drain();
-  EXPECT_TRUE(local->objectForKey("unobserved").isNull()) << "keys that are not observed are passed over";
+  EXPECT_TRUE(local->objectForKey("unobserved").isNull())
+      << "keys that are not observed are passed over";
 }
 
 TEST_F(UbiquitousControllerTest, ImportsWriteMirrorSuitesAndPostOneNotificationPerBurst) {
@@ -200,8 +224,7 @@ TEST_F(UbiquitousControllerTest, ImportsWriteMirrorSuitesAndPostOneNotificationP
   const QString mirrorSuite = uniqueSuite();
   controller->mirrorCloudImports("k0", mirrorSuite);
   QStringList keys;
-  for (int i = 0; i < 10; ++i)
-    keys.append(QStringLiteral("k") + QString::number(i));
+  for (int i = 0; i < 10; ++i) keys.append(QStringLiteral("k") + QString::number(i));
   controller->startObserving(keys);
   for (const QString& key : keys)
     controller->syncFromCloud(key, Value(7), Value::Dictionary{{"udcDate.k0", Value(Date(3))}});
@@ -218,7 +241,8 @@ TEST_F(UbiquitousControllerTest, ImportsWriteMirrorSuitesAndPostOneNotificationP
   controller->syncFromCloud(QStringLiteral("k1"), Value(), Value::Dictionary{});
   loop.advance(0.2);
   EXPECT_TRUE(local->objectForKey("k1").isNull());
-  EXPECT_TRUE(local->objectForKey("udcDate.k1").isNull()) << "a removal without a remote stamp removes the local stamp";
+  EXPECT_TRUE(local->objectForKey("udcDate.k1").isNull())
+      << "a removal without a remote stamp removes the local stamp";
 
   controller->syncAll(DataStore::remote);
   loop.advance(0.2);
@@ -231,7 +255,8 @@ TEST_F(UbiquitousControllerTest, SyncToCloudWritesStampsAndRemovals) {
   mock->set(Value(1), "gone");
   controller->syncToCloud(QStringLiteral("gone"), Value());
   EXPECT_FALSE(mock->dictionaryRepresentation().contains("gone"));
-  EXPECT_TRUE(controller->makeRemoteWriteOperations({}).empty()) << "a batch for no keys, not even the global stamp";
+  EXPECT_TRUE(controller->makeRemoteWriteOperations({}).empty())
+      << "a batch for no keys, not even the global stamp";
   EXPECT_TRUE(mock->dictionaryRepresentation().contains("udcDate"));
   EXPECT_TRUE(mock->dictionaryRepresentation().contains("udcDate.gone"));
 
@@ -245,7 +270,8 @@ TEST_F(UbiquitousControllerTest, SyncToCloudWritesStampsAndRemovals) {
 TEST_F(UbiquitousControllerTest, VerboseLinesAreNotBuiltWhenTheLevelIsOff) {
   auto controller = directController();
   int built = 0;
-  Logwell counting([&](const QString&, Logwell::LogType) { ++built; }, Logwell::LogTypes{Logwell::LogType::error});
+  Logwell counting([&](const QString&, Logwell::LogType) { ++built; },
+                   Logwell::LogTypes{Logwell::LogType::error});
   controller->setLogwell(counting);
   controller->syncToCloud(QStringLiteral("x"), Value(1));
   controller->syncFromCloud(QStringLiteral("x"), Value(1), std::nullopt);
@@ -253,7 +279,8 @@ TEST_F(UbiquitousControllerTest, VerboseLinesAreNotBuiltWhenTheLevelIsOff) {
   controller->setLogwell(log.logwell());
   controller->setDebugEnabled(true);
   controller->syncToCloud(QStringLiteral("fontSize"), Value(12));
-  EXPECT_TRUE(log.take().contains(QStringLiteral("iCloud Pref: Synchronized key 'fontSize' with value '12' TO iCloud.")));
+  EXPECT_TRUE(log.take().contains(
+      QStringLiteral("iCloud Pref: Synchronized key 'fontSize' with value '12' TO iCloud.")));
 }
 
 TEST_F(UbiquitousControllerTest, RegistryAndProcessEligibility) {
@@ -265,17 +292,24 @@ TEST_F(UbiquitousControllerTest, RegistryAndProcessEligibility) {
   EXPECT_EQ(first->localDefaults()->domainName(), suite);
 
   EXPECT_TRUE(UbiquitousController::isRunningUnderTests());
-  EXPECT_FALSE(UbiquitousController::canUseICloudKeyValueStore()) << "under tests nothing is mirrored";
-  EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(QStringLiteral("APPEX"), std::nullopt));
-  EXPECT_FALSE(UbiquitousController::isExtensionShapedProcess(std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("APPL")}}));
-  EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("XPC!")}}));
-  EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(QStringLiteral("app"), Value::Dictionary{{"NSExtension", Value(Value::Dictionary{})}}));
+  EXPECT_FALSE(UbiquitousController::canUseICloudKeyValueStore())
+      << "under tests nothing is mirrored";
+  EXPECT_TRUE(
+      UbiquitousController::isExtensionShapedProcess(QStringLiteral("APPEX"), std::nullopt));
+  EXPECT_FALSE(UbiquitousController::isExtensionShapedProcess(
+      std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("APPL")}}));
+  EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(
+      std::nullopt, Value::Dictionary{{"CFBundlePackageType", Value("XPC!")}}));
+  EXPECT_TRUE(UbiquitousController::isExtensionShapedProcess(
+      QStringLiteral("app"), Value::Dictionary{{"NSExtension", Value(Value::Dictionary{})}}));
 }
 
 // A provider that says it is the real cloud store (an opted-out process leaves it alone).
 class RealStoreStandIn final : public UbiquitousDefaultsProviding {
 public:
-  basis::Value::Dictionary dictionaryRepresentation() const override { return mock.dictionaryRepresentation(); }
+  basis::Value::Dictionary dictionaryRepresentation() const override {
+    return mock.dictionaryRepresentation();
+  }
   bool isRealCloudStore() const override { return true; }
   basis::Value object(const QString& key) const override { return mock.object(key); }
   void set(const basis::Value& value, const QString& key) override { mock.set(value, key); }
@@ -299,9 +333,12 @@ TEST(UbiquitousControllerDeathTest, ProcessOptOutSilencesTheRealStoreOnly) {
         silenced->syncToCloud(QStringLiteral("k"), Value(1));
         other->syncToCloud(QStringLiteral("k"), Value(1));
         loop.drain();
-        const bool ok = UbiquitousController::isICloudSyncDisabledForCurrentProcess() && !UbiquitousController::canUseICloudKeyValueStore() &&
-                        silenced->isSilencedByProcessOptOut() && !other->isSilencedByProcessOptOut() &&
-                        real->mock.recordedWriteKeys().isEmpty() && mock->object(QStringLiteral("k")) == Value(1);
+        const bool ok = UbiquitousController::isICloudSyncDisabledForCurrentProcess() &&
+                        !UbiquitousController::canUseICloudKeyValueStore() &&
+                        silenced->isSilencedByProcessOptOut() &&
+                        !other->isSilencedByProcessOptOut() &&
+                        real->mock.recordedWriteKeys().isEmpty() &&
+                        mock->object(QStringLiteral("k")) == Value(1);
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -312,9 +349,11 @@ class DeferredControllerTest : public UbiquitousControllerTest {
 protected:
   std::shared_ptr<std::atomic<bool>> allow = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<UbiquitousDefaultsResolver> resolver =
-      std::make_shared<UbiquitousDefaultsResolver>(QStringLiteral("com.ostrel.tests.resolver"), [mock = mock] { return mock; });
+      std::make_shared<UbiquitousDefaultsResolver>(QStringLiteral("com.ostrel.tests.resolver"),
+                                                   [mock = mock] { return mock; });
   std::shared_ptr<UbiquitousController> deferredController() {
-    auto controller = UbiquitousController::make(local, nullptr, true, resolver, [allow = allow] { return allow->load(); });
+    auto controller = UbiquitousController::make(local, nullptr, true, resolver,
+                                                 [allow = allow] { return allow->load(); });
     controller->setLogwell(log.logwell());
     return controller;
   }
@@ -322,8 +361,7 @@ protected:
 
 TEST_F(DeferredControllerTest, HeldRequestsApplyAtActivationAndEveryObservedKeyIsReconciled) {
   auto controller = deferredController();
-  for (const char* key : {"a", "b", "c"})
-    local->set(key, Value(key));
+  for (const char* key : {"a", "b", "c"}) local->set(key, Value(key));
   controller->startObserving({"a", "b", "c"});
   mock->set(Value(Date(900)), "udcDate.a");
   mock->set(Value("cloud-a"), "a");
@@ -334,9 +372,10 @@ TEST_F(DeferredControllerTest, HeldRequestsApplyAtActivationAndEveryObservedKeyI
   EXPECT_TRUE(controller->pendingSyncRequest()->allKeys);
   controller->sync({"a"});
   ASSERT_TRUE(controller->pendingSyncRequest());
-  EXPECT_EQ(controller->pendingSyncRequest()->keys, QStringList{"a"}) << "a newer request replaces the held one";
+  EXPECT_EQ(controller->pendingSyncRequest()->keys, QStringList{"a"})
+      << "a newer request replaces the held one";
   controller->syncRemoteStore(0, true);
-  local->set("b", Value("b2"));  // before activation a local write is only stamped
+  local->set("b", Value("b2")); // before activation a local write is only stamped
   loop.drain();
   EXPECT_EQ(mock->recordedWriteKeys().size(), seeded);
   EXPECT_FALSE(controller->didFinishRemoteDefaultsActivation());
@@ -348,7 +387,8 @@ TEST_F(DeferredControllerTest, HeldRequestsApplyAtActivationAndEveryObservedKeyI
   EXPECT_FALSE(controller->pendingSyncRequest());
   EXPECT_EQ(local->objectForKey("a"), Value("cloud-a")) << "a had no local per-key stamp";
   const QStringList pushed = mock->recordedWriteKeys().mid(seeded);
-  EXPECT_EQ(pushed, (QStringList{"udcDate", "udcDate.b", "b", "udcDate.c", "c"})) << "b and c reconciled in addition, in one batch";
+  EXPECT_EQ(pushed, (QStringList{"udcDate", "udcDate.b", "b", "udcDate.c", "c"}))
+      << "b and c reconciled in addition, in one batch";
   EXPECT_EQ(mock->object("b"), Value("b2"));
 
   // Keys observed after activation are reconciled by the deferred work.
@@ -364,10 +404,11 @@ TEST_F(DeferredControllerTest, HeldRequestsApplyAtActivationAndEveryObservedKeyI
 
 TEST_F(DeferredControllerTest, ResolverMakesTheStoreOnceAndAnswersLaterCallsAsynchronously) {
   std::atomic<int> made{0};
-  auto counting = std::make_shared<UbiquitousDefaultsResolver>(QStringLiteral("com.ostrel.tests.resolver.count"), [&made, mock = mock] {
-    ++made;
-    return mock;
-  });
+  auto counting = std::make_shared<UbiquitousDefaultsResolver>(
+      QStringLiteral("com.ostrel.tests.resolver.count"), [&made, mock = mock] {
+        ++made;
+        return mock;
+      });
   std::mutex mutex;
   std::vector<int> order;
   for (int i = 0; i < 3; ++i)
@@ -401,11 +442,9 @@ TEST_F(DeferredControllerTest, CrossThreadLocalWritesArePushedInOrder) {
   controller->start(true);
   ASSERT_TRUE(loop.runUntil([&] { return controller->didFinishRemoteDefaultsActivation(); }, 5));
   std::thread writer([&] {
-    for (int i = 0; i < 50; ++i)
-      local->set("a", Value(i));
+    for (int i = 0; i < 50; ++i) local->set("a", Value(i));
   });
-  for (int i = 0; i < 20; ++i)
-    local->set("c", Value(i));
+  for (int i = 0; i < 20; ++i) local->set("c", Value(i));
   writer.join();
   loop.advance(0.5);
   EXPECT_EQ(mock->object("a"), Value(49));

@@ -12,13 +12,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -31,14 +31,15 @@ public:
     std::vector<QByteArray> env;
     for (char** e = environ; *e; ++e) {
       const QByteArray entry(*e);
-      if (entry.startsWith("ZENTACT_TESTING=") || entry.startsWith("ZENTACT_HOME=") || entry.startsWith("ZENTACT_CLOUD_HOME=")) continue;
+      if (entry.startsWith("ZENTACT_TESTING=") || entry.startsWith("ZENTACT_HOME=") ||
+          entry.startsWith("ZENTACT_CLOUD_HOME="))
+        continue;
       env.push_back(entry);
     }
     env.push_back("ZENTACT_HOME=" + home.toLocal8Bit());
     env.push_back("ZENTACT_CLOUD_HOME=" + cloud.toLocal8Bit());
     std::vector<char*> envp;
-    for (QByteArray& e : env)
-      envp.push_back(e.data());
+    for (QByteArray& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     QByteArray program(ZENTACT_MIRROR_PEER);
     char* argv[] = {program.data(), nullptr};
@@ -72,7 +73,8 @@ public:
   }
   // Reads lines until one starts with `prefix`; returns it, or an empty text after
   // the bound (every line read is kept for the failure message).
-  QByteArray waitForLine(const QByteArray& prefix, std::chrono::seconds bound = std::chrono::seconds(30)) {
+  QByteArray waitForLine(const QByteArray& prefix,
+                         std::chrono::seconds bound = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
       qsizetype end;
@@ -82,7 +84,9 @@ public:
         seen_.append(line + '\n');
         if (line.startsWith(prefix)) return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
       if (left <= 0) return {};
       pollfd fd{output_, POLLIN, 0};
       if (::poll(&fd, 1, static_cast<int>(left)) <= 0) return {};
@@ -127,10 +131,14 @@ TEST(UbiquitousMirroringProcesses, WriteOnOneMachineArrivesOnTheOtherWithStamps)
   ASSERT_EQ(second.waitForLine("ready"), "ready") << second.seen().constData();
 
   first.send("set hello");
-  EXPECT_EQ(second.waitForLine("changed hello"), "changed hello main=1 udcDate=1 udcDate.mirroredText=1") << second.seen().constData();
+  EXPECT_EQ(second.waitForLine("changed hello"),
+            "changed hello main=1 udcDate=1 udcDate.mirroredText=1")
+      << second.seen().constData();
 
   second.send("set world");
-  EXPECT_EQ(first.waitForLine("changed world"), "changed world main=1 udcDate=1 udcDate.mirroredText=1") << first.seen().constData();
+  EXPECT_EQ(first.waitForLine("changed world"),
+            "changed world main=1 udcDate=1 udcDate.mirroredText=1")
+      << first.seen().constData();
 
   EXPECT_EQ(first.quit(), 0);
   EXPECT_EQ(second.quit(), 0);

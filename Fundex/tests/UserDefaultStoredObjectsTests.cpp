@@ -29,7 +29,8 @@ void jsonDecode(const basis::JsonDecoder& in, Window& w) {
 }
 
 std::shared_ptr<basis::UserDefaults> freshSuite() {
-  return basis::UserDefaults::suite(QStringLiteral("com.ostrel.tests.stored.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  return basis::UserDefaults::suite(QStringLiteral("com.ostrel.tests.stored.") +
+                                    QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 TEST(UserDefaultWrappedObject, FontsAndSortDescriptorsRoundTripThroughTheirStoredForms) {
@@ -52,26 +53,31 @@ TEST(UserDefaultWrappedObject, FontsAndSortDescriptorsRoundTripThroughTheirStore
   order.setWrappedValue(Value(3));
   ASSERT_TRUE(order.internalValue()) << "a sort descriptor without a key";
   EXPECT_TRUE(order.internalValue()->keyPath().isEmpty());
-  EXPECT_EQ(UserDefaultWrappedObject<QFont>(), UserDefaultWrappedObject<QFont>()) << "both none are equal";
+  EXPECT_EQ(UserDefaultWrappedObject<QFont>(), UserDefaultWrappedObject<QFont>())
+      << "both none are equal";
 }
 
 TEST(UserDefaultWrappedObject, WrapperKeepsAFontThroughItsConverters) {
   ensureGuiApplication();
   auto defaults = freshSuite();
   const QFont fallback = fonts::fontWithStringRepresentation(std::nullopt);
-  UserDefault<QFont> font(QStringLiteral("listFont"), fallback,
-                          {.suiteName = defaults->domainName(),
-                           .storeAsHashable = [](const QFont& f) { return UserDefaultWrappedObject<QFont>(f).wrappedValue(); },
-                           .readFromNullableHashable = [fallback](const Value& v) {
-                             UserDefaultWrappedObject<QFont> wrapped;
-                             wrapped.setWrappedValue(v);
-                             return wrapped.internalValue().value_or(fallback);
-                           }});
+  UserDefault<QFont> font(
+      QStringLiteral("listFont"), fallback,
+      {.suiteName = defaults->domainName(),
+       .storeAsHashable =
+           [](const QFont& f) { return UserDefaultWrappedObject<QFont>(f).wrappedValue(); },
+       .readFromNullableHashable =
+           [fallback](const Value& v) {
+             UserDefaultWrappedObject<QFont> wrapped;
+             wrapped.setWrappedValue(v);
+             return wrapped.internalValue().value_or(fallback);
+           }});
   EXPECT_EQ(font.wrappedValue(), fallback);
   const QFont bold = fonts::systemFont(15, fonts::SystemFontWeight::bold);
   font.setWrappedValue(bold);
   EXPECT_EQ(defaults->objectForKey("listFont"), Value(fonts::stringRepresentation(bold)));
-  EXPECT_EQ(font.wrappedValue(), fonts::fontWithStringRepresentation(fonts::stringRepresentation(bold)));
+  EXPECT_EQ(font.wrappedValue(),
+            fonts::fontWithStringRepresentation(fonts::stringRepresentation(bold)));
 }
 
 TEST(UserDefaultStoreHelpers, TypedReadsAndJsonValues) {
@@ -96,7 +102,8 @@ TEST(UserDefaultStoreHelpers, TypedReadsAndJsonValues) {
   EXPECT_EQ(jsonObjectForKey<Window>(*defaults, "real"), std::nullopt) << "not data";
 
   setJsonObject(*defaults, std::numeric_limits<double>::infinity(), "window");
-  EXPECT_TRUE(defaults->objectForKey("window").isNull()) << "a value the encoder rejects removes the key";
+  EXPECT_TRUE(defaults->objectForKey("window").isNull())
+      << "a value the encoder rejects removes the key";
 }
 
 } // namespace

@@ -26,7 +26,8 @@ enum class Style : unsigned { plain = 0, dotted = 1, spaced = 5 };
 
 template <>
 struct zentact::UserDefaultEnumCases<NameOrder> {
-  static constexpr NameOrder all[] = {NameOrder::firstLast, NameOrder::lastFirst, NameOrder::lastCommaFirst};
+  static constexpr NameOrder all[] = {NameOrder::firstLast, NameOrder::lastFirst,
+                                      NameOrder::lastCommaFirst};
 };
 template <>
 struct zentact::UserDefaultEnumCases<Style> {
@@ -35,7 +36,10 @@ struct zentact::UserDefaultEnumCases<Style> {
 
 namespace {
 
-QString uniqueSuite() { return QStringLiteral("com.ostrel.tests.wrappers.") + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString uniqueSuite() {
+  return QStringLiteral("com.ostrel.tests.wrappers.") +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 // Collects "userDefaultChanged" posts with the thread they arrived on.
 struct ChangeRecorder {
@@ -46,7 +50,9 @@ struct ChangeRecorder {
   std::vector<Post> posts;
   basis::ObservationToken token = basis::NotificationCenter::defaultCenter().addObserver(
       QString::fromLatin1(kUserDefaultChangedNotification), nullptr,
-      [this](const basis::Notification& n) { posts.push_back({n.userInfo, basis::DispatchQueue::isMainThread()}); });
+      [this](const basis::Notification& n) {
+        posts.push_back({n.userInfo, basis::DispatchQueue::isMainThread()});
+      });
   std::vector<Value> forKey(const QString& key) const {
     std::vector<Value> found;
     for (const Post& p : posts)
@@ -115,24 +121,29 @@ TEST_F(UserDefaultWrapperTest, ReadsDefaultsConvertsAndAppliesTheAlternateValue)
   store->set(QStringLiteral("flag"), Value("maybe"));
   EXPECT_FALSE(flag.wrappedValue()) << "unreadable text gives the default";
 
-  UserDefault<int> doubled(QStringLiteral("count"), 0, {.suiteName = suite, .alternateValueCallback = [](const int& v) { return v * 2; }});
+  UserDefault<int> doubled(
+      QStringLiteral("count"), 0,
+      {.suiteName = suite, .alternateValueCallback = [](const int& v) { return v * 2; }});
   store->set(QStringLiteral("count"), Value(3));
   EXPECT_EQ(doubled.wrappedValue(), 6);
   EXPECT_EQ(doubled.wrappedValue(), 6) << "the callback runs on every read, not twice";
   doubled.setWrappedValue(6);
-  EXPECT_EQ(store->objectForKey(QStringLiteral("count")), Value(6)) << "the stored 3 differs from 6, so 6 is written";
+  EXPECT_EQ(store->objectForKey(QStringLiteral("count")), Value(6))
+      << "the stored 3 differs from 6, so 6 is written";
 }
 
 TEST_F(UserDefaultWrapperTest, WritesCopyToTheSecondSuiteAndSkipUnchangedValues) {
   const QString copySuite = uniqueSuite();
   auto copyStore = basis::UserDefaults::suite(copySuite);
-  UserDefault<QString> name(QStringLiteral("name"), QString(), {.suiteName = suite, .copyToSuiteName = copySuite});
+  UserDefault<QString> name(QStringLiteral("name"), QString(),
+                            {.suiteName = suite, .copyToSuiteName = copySuite});
   name.setWrappedValue(QStringLiteral("Ada"));
   EXPECT_EQ(store->objectForKey(QStringLiteral("name")), Value("Ada"));
   EXPECT_EQ(copyStore->objectForKey(QStringLiteral("name")), Value("Ada"));
 
   int writes = 0;
-  auto token = store->observe(QStringLiteral("name"), [&](const basis::KeyValueChange&) { ++writes; });
+  auto token =
+      store->observe(QStringLiteral("name"), [&](const basis::KeyValueChange&) { ++writes; });
   name.setWrappedValue(QStringLiteral("Ada"));
   EXPECT_EQ(writes, 0) << "both suites already hold the value";
   copyStore->removeObject(QStringLiteral("name"));
@@ -140,41 +151,51 @@ TEST_F(UserDefaultWrapperTest, WritesCopyToTheSecondSuiteAndSkipUnchangedValues)
   EXPECT_EQ(writes, 1) << "the copy differed, so both are written";
   EXPECT_EQ(copyStore->objectForKey(QStringLiteral("name")), Value("Ada"));
 
-  UserDefault<QString> refusedCopy(QStringLiteral("other"), QString(), {.suiteName = suite, .copyToSuiteName = QStringLiteral("../escape")});
+  UserDefault<QString> refusedCopy(
+      QStringLiteral("other"), QString(),
+      {.suiteName = suite, .copyToSuiteName = QStringLiteral("../escape")});
   refusedCopy.setWrappedValue(QStringLiteral("x"));
-  EXPECT_EQ(store->objectForKey(QStringLiteral("other")), Value("x")) << "a copy suite that cannot be opened receives nothing";
+  EXPECT_EQ(store->objectForKey(QStringLiteral("other")), Value("x"))
+      << "a copy suite that cannot be opened receives nothing";
 }
 
 TEST_F(UserDefaultWrapperTest, ConvertersNeedBothDirections) {
-  UserDefaultOptions<QString> broken{.suiteName = suite, .storeAsHashable = [](const QString& v) { return Value(v); }};
+  UserDefaultOptions<QString> broken{.suiteName = suite,
+                                     .storeAsHashable = [](const QString& v) { return Value(v); }};
   UserDefault<QString> wrapper(QStringLiteral("conv"), QString(), broken);
   EXPECT_THROW(wrapper.wrappedValue(), UserDefaultInconsistencyException);
   EXPECT_THROW(wrapper.setWrappedValue(QStringLiteral("a")), UserDefaultInconsistencyException);
   EXPECT_TRUE(store->objectForKey(QStringLiteral("conv")).isNull()) << "nothing is written";
 
-  UserDefaultNullable<QString> upper(QStringLiteral("upper"), std::nullopt,
-                                     {.suiteName = suite,
-                                      .storeAsHashable = [](const QString& v) { return Value(v.toUpper()); },
-                                      .readFromNullableHashable = [](const Value& v) { return v.isNull() ? QStringLiteral("none") : *v.toString(); }});
-  EXPECT_EQ(upper.wrappedValue(), QStringLiteral("none")) << "the reader's answer even when nothing is stored";
+  UserDefaultNullable<QString> upper(
+      QStringLiteral("upper"), std::nullopt,
+      {.suiteName = suite,
+       .storeAsHashable = [](const QString& v) { return Value(v.toUpper()); },
+       .readFromNullableHashable =
+           [](const Value& v) { return v.isNull() ? QStringLiteral("none") : *v.toString(); }});
+  EXPECT_EQ(upper.wrappedValue(), QStringLiteral("none"))
+      << "the reader's answer even when nothing is stored";
   upper.setWrappedValue(QStringLiteral("abc"));
   EXPECT_EQ(store->objectForKey(QStringLiteral("upper")), Value("ABC"));
 }
 
 TEST_F(UserDefaultWrapperTest, NullableRemovesFromBothSuitesAndFallsBackToItsDefault) {
   const QString copySuite = uniqueSuite();
-  UserDefaultNullable<long long> limit(QStringLiteral("limit"), 7, {.suiteName = suite, .copyToSuiteName = copySuite});
+  UserDefaultNullable<long long> limit(QStringLiteral("limit"), 7,
+                                       {.suiteName = suite, .copyToSuiteName = copySuite});
   EXPECT_EQ(limit.wrappedValue(), 7);
   limit.setWrappedValue(3);
   EXPECT_EQ(basis::UserDefaults::suite(copySuite)->objectForKey(QStringLiteral("limit")), Value(3));
   limit.setWrappedValue(std::nullopt);
   EXPECT_TRUE(store->objectForKey(QStringLiteral("limit")).isNull());
-  EXPECT_TRUE(basis::UserDefaults::suite(copySuite)->objectForKey(QStringLiteral("limit")).isNull());
+  EXPECT_TRUE(
+      basis::UserDefaults::suite(copySuite)->objectForKey(QStringLiteral("limit")).isNull());
   EXPECT_EQ(limit.wrappedValue(), 7);
 }
 
 TEST_F(UserDefaultWrapperTest, EnumerationsReadNumbersAndTextAndFallBackToTheDefault) {
-  UserDefaultIntEnum<NameOrder> order(QStringLiteral("order"), NameOrder::firstLast, {.suiteName = suite});
+  UserDefaultIntEnum<NameOrder> order(QStringLiteral("order"), NameOrder::firstLast,
+                                      {.suiteName = suite});
   struct Row {
     Value stored;
     NameOrder expected;
@@ -201,7 +222,8 @@ TEST_F(UserDefaultWrapperTest, EnumerationsReadNumbersAndTextAndFallBackToTheDef
   EXPECT_TRUE(store->objectForKey(QStringLiteral("style")).isUnsigned());
 
   int writes = 0;
-  auto token = store->observe(QStringLiteral("style"), [&](const basis::KeyValueChange&) { ++writes; });
+  auto token =
+      store->observe(QStringLiteral("style"), [&](const basis::KeyValueChange&) { ++writes; });
   style.setWrappedValue(Style::spaced);
   EXPECT_EQ(writes, 1) << "the case already stored is written again";
 }
@@ -217,7 +239,8 @@ TEST_F(UserDefaultWrapperTest, CacheServesReadsUntilAnOutsideChangeAndAnnouncesI
   // would be another process; here the wrapper's own write is the control case.
   cached.setWrappedValue(8);
   loop.drain();
-  EXPECT_TRUE(recorder.forKey(QStringLiteral("size")).empty()) << "a wrapper's own write is not an outside change";
+  EXPECT_TRUE(recorder.forKey(QStringLiteral("size")).empty())
+      << "a wrapper's own write is not an outside change";
   EXPECT_EQ(cached.wrappedValue(), 8);
 
   UserDefault<int> uncached(QStringLiteral("size"), 1, {.suiteName = suite});
@@ -235,12 +258,14 @@ TEST_F(UserDefaultWrapperTest, CacheServesReadsUntilAnOutsideChangeAndAnnouncesI
   EXPECT_EQ(asReal.wrappedValue(), 12.0);
   EXPECT_EQ(cached.wrappedValue(), 12);
   EXPECT_EQ(UserDefaultCache::shared().value<int>(cached.cacheKey()), 12);
-  EXPECT_EQ(UserDefaultCache::shared().value<double>(cached.cacheKey()), std::nullopt) << "the int fill replaced the double cache";
+  EXPECT_EQ(UserDefaultCache::shared().value<double>(cached.cacheKey()), std::nullopt)
+      << "the int fill replaced the double cache";
 }
 
 TEST_F(UserDefaultWrapperTest, CopySlotIsUpdatedOnlyWhenItsSuiteAlreadyCaches) {
   const QString copySuite = uniqueSuite();
-  UserDefault<int> writer(QStringLiteral("k"), 0, {.suiteName = suite, .copyToSuiteName = copySuite, .cacheValues = true});
+  UserDefault<int> writer(QStringLiteral("k"), 0,
+                          {.suiteName = suite, .copyToSuiteName = copySuite, .cacheValues = true});
   writer.setWrappedValue(4);
   const UserDefaultCacheKey copySlot{copySuite, QStringLiteral("k")};
   EXPECT_EQ(UserDefaultCache::shared().cachedValue<int>(copySlot), nullptr);
@@ -259,7 +284,8 @@ TEST_F(UserDefaultWrapperTest, PublishesOwnChangesOnTheMainQueue) {
   EXPECT_TRUE(recorder.posts.empty()) << "an equal value publishes nothing";
   count.setWrappedValue(3);
   ASSERT_EQ(recorder.posts.size(), 1u) << "published before the setter returns on the main thread";
-  EXPECT_EQ(recorder.posts[0].userInfo["change"], Value(Value::Dictionary{{"old", Value(0)}, {"new", Value(3)}}));
+  EXPECT_EQ(recorder.posts[0].userInfo["change"],
+            Value(Value::Dictionary{{"old", Value(0)}, {"new", Value(3)}}));
 
   UserDefaultNullable<QString> note(QStringLiteral("note"), std::nullopt, {.suiteName = suite});
   note.setWrappedValue(std::nullopt);
@@ -268,13 +294,16 @@ TEST_F(UserDefaultWrapperTest, PublishesOwnChangesOnTheMainQueue) {
   ASSERT_EQ(recorder.posts.size(), 2u);
   EXPECT_TRUE(recorder.posts[1].userInfo["change"]["old"].isNull());
 
-  UserDefaultIntEnum<NameOrder> order(QStringLiteral("order"), NameOrder::firstLast, {.suiteName = suite});
+  UserDefaultIntEnum<NameOrder> order(QStringLiteral("order"), NameOrder::firstLast,
+                                      {.suiteName = suite});
   order.setWrappedValue(NameOrder::firstLast);
   EXPECT_EQ(recorder.posts.size(), 2u) << "writing the default case publishes nothing";
   order.setWrappedValue(NameOrder::lastFirst);
   ASSERT_EQ(recorder.posts.size(), 3u);
-  EXPECT_EQ(recorder.posts[2].userInfo["change"]["old"], Value(0)) << "the default case was stored by the write before";
-  UserDefaultIntEnum<NameOrder> fresh(QStringLiteral("freshOrder"), NameOrder::firstLast, {.suiteName = suite});
+  EXPECT_EQ(recorder.posts[2].userInfo["change"]["old"], Value(0))
+      << "the default case was stored by the write before";
+  UserDefaultIntEnum<NameOrder> fresh(QStringLiteral("freshOrder"), NameOrder::firstLast,
+                                      {.suiteName = suite});
   fresh.setWrappedValue(NameOrder::lastCommaFirst);
   ASSERT_EQ(recorder.posts.size(), 4u);
   EXPECT_TRUE(recorder.posts[3].userInfo["change"]["old"].isNull()) << "nothing was stored before";
@@ -292,8 +321,7 @@ TEST_F(UserDefaultWrapperTest, CrossThreadCachedReadsAndWritesStayConsistent) {
   UserDefault<int> outside(QStringLiteral("n"), 0, {.suiteName = suite});
   std::atomic<bool> stop{false};
   std::thread reader([&] {
-    while (!stop)
-      (void)cached.wrappedValue();
+    while (!stop) (void)cached.wrappedValue();
   });
   for (int i = 1; i <= 200; ++i) {
     if (i % 2)

@@ -13,7 +13,8 @@ namespace {
 struct Capture {
   std::vector<std::pair<QString, LogType>> lines;
   Logwell handler(Logwell::LogTypes types = Logwell::LogTypes::all()) {
-    return Logwell([this](const QString& text, LogType type) { lines.emplace_back(text, type); }, types);
+    return Logwell([this](const QString& text, LogType type) { lines.emplace_back(text, type); },
+                   types);
   }
 };
 
@@ -29,8 +30,9 @@ TEST(Logwell, EachPerLevelOperationDeliversItsOwnLevel) {
   log.errorLog("e");
   log.log([] { return QStringLiteral("chosen"); }, LogType::info);
   const std::vector<std::pair<QString, LogType>> expected = {
-      {"d", LogType::debug}, {"l", LogType::lowLevel}, {"v", LogType::verbose}, {"t", LogType::detailed},
-      {"i", LogType::info},  {"w", LogType::warn},     {"e", LogType::error},   {"chosen", LogType::info},
+      {"d", LogType::debug},    {"l", LogType::lowLevel},  {"v", LogType::verbose},
+      {"t", LogType::detailed}, {"i", LogType::info},      {"w", LogType::warn},
+      {"e", LogType::error},    {"chosen", LogType::info},
   };
   EXPECT_EQ(capture.lines, expected);
 }
@@ -50,8 +52,14 @@ TEST(Logwell, OnlyEnabledLevelsEvaluateAndDeliverTheirMessageOnce) {
     Capture capture;
     const Logwell log = capture.handler(row.enabled);
     int evaluations = 0;
-    log.debugLog([&] { ++evaluations; return QStringLiteral("debug"); });
-    log.warnLog([&] { ++evaluations; return QStringLiteral("warn"); });
+    log.debugLog([&] {
+      ++evaluations;
+      return QStringLiteral("debug");
+    });
+    log.warnLog([&] {
+      ++evaluations;
+      return QStringLiteral("warn");
+    });
     EXPECT_EQ(evaluations, row.expectedEvaluations) << row.proves;
     EXPECT_EQ(static_cast<int>(capture.lines.size()), row.expectedEvaluations) << row.proves;
   }
@@ -78,7 +86,10 @@ TEST(Logwell, CopiesShareTheCallbackAndEnablingChangesOnlyThatValue) {
 
 TEST(Logwell, IgnoringHandlerEvaluatesNothing) {
   int evaluations = 0;
-  Logwell::ignoring().errorLog([&] { ++evaluations; return QString(); });
+  Logwell::ignoring().errorLog([&] {
+    ++evaluations;
+    return QString();
+  });
   EXPECT_EQ(evaluations, 0);
 }
 

@@ -16,10 +16,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 namespace zentact {
 
@@ -41,7 +41,9 @@ QSet<QString>& expandedPaths() {
 }
 
 // A folder is in the set once, whether it is named with a trailing "/" or not.
-QString expandedKey(const QString& path) { return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path; }
+QString expandedKey(const QString& path) {
+  return path.size() > 1 && path.endsWith(u'/') ? path.chopped(1) : path;
+}
 
 basis::Error fileError(long long code, const QString& path, const QString& description) {
   basis::Value::Dictionary info{{QString::fromLatin1(basis::kLocalizedDescriptionKey), description},
@@ -57,7 +59,8 @@ struct Made {
 // Bookmark data: the file's path and identity while it can be reached.
 Made bookmarkData(const basis::Url& url) {
   if (!url.isFileUrl())
-    return {std::nullopt, fileError(kFileReadUnsupportedSchemeError, url.absoluteString(), u"Not a file URL"_qs)};
+    return {std::nullopt,
+            fileError(kFileReadUnsupportedSchemeError, url.absoluteString(), u"Not a file URL"_qs)};
   const QString path = url.filePath();
   struct stat info {};
   if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
@@ -75,7 +78,7 @@ Made bookmarkData(const basis::Url& url) {
 
 struct Resolution {
   std::optional<basis::Url> url;
-  bool stale = false;  // the path now holds another file
+  bool stale = false; // the path now holds another file
   std::optional<basis::Error> error;
 
   std::optional<basis::Url> usable() const { return stale || error ? std::nullopt : url; }
@@ -86,20 +89,25 @@ Resolution resolve(const QByteArray& data) {
   try {
     recorded = basis::readPropertyList(data);
   } catch (const basis::Exception&) {
-    return {std::nullopt, false, fileError(kFileReadCorruptFileError, {}, u"The bookmark data is damaged"_qs)};
+    return {std::nullopt, false,
+            fileError(kFileReadCorruptFileError, {}, u"The bookmark data is damaged"_qs)};
   }
   const auto path = recorded["path"].toString();
-  if (!path) return {std::nullopt, false, fileError(kFileReadCorruptFileError, {}, u"The bookmark data is damaged"_qs)};
+  if (!path)
+    return {std::nullopt, false,
+            fileError(kFileReadCorruptFileError, {}, u"The bookmark data is damaged"_qs)};
   struct stat info {};
   if (::stat(QFile::encodeName(*path).constData(), &info) != 0)
-    return {std::nullopt, false, fileError(kFileNoSuchFileError, *path, QString::fromLocal8Bit(std::strerror(errno)))};
+    return {std::nullopt, false,
+            fileError(kFileNoSuchFileError, *path, QString::fromLocal8Bit(std::strerror(errno)))};
   const bool same = recorded["device"] == basis::Value(static_cast<long long>(info.st_dev)) &&
                     recorded["inode"] == basis::Value(static_cast<long long>(info.st_ino));
   return {basis::Url::fromFilePath(*path, S_ISDIR(info.st_mode)), !same, std::nullopt};
 }
 
 basis::Value::Dictionary entries(const QString& key) {
-  return basis::UserDefaults::standard()->dictionaryForKey(key).value_or(basis::Value::Dictionary{});
+  return basis::UserDefaults::standard()->dictionaryForKey(key).value_or(
+      basis::Value::Dictionary{});
 }
 
 void store(const QString& key, const basis::Value::Dictionary& stored) {
@@ -108,10 +116,14 @@ void store(const QString& key, const basis::Value::Dictionary& stored) {
   defaults->synchronize();
 }
 
-QString describe(const std::optional<basis::Url>& url) { return url ? url->absoluteString() : u"(null)"_qs; }
+QString describe(const std::optional<basis::Url>& url) {
+  return url ? url->absoluteString() : u"(null)"_qs;
+}
 
 // Where the user keeps documents; files in it need no bookmark of their own.
-QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+QString documentsFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
 
 QString expandingTilde(const QString& path) {
   if (path == u"~") return QDir::homePath();
@@ -119,7 +131,9 @@ QString expandingTilde(const QString& path) {
   return path;
 }
 
-QString standardized(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(expandingTilde(path)); }
+QString standardized(const QString& path) {
+  return path.isEmpty() ? path : QDir::cleanPath(expandingTilde(path));
+}
 
 // "/a/b" -> "/a", "/a" -> "/", "a" -> "".
 QString deletingLastPathComponent(const QString& path) {
@@ -142,7 +156,8 @@ QString withArguments(const QString& pattern, const QStringList& arguments) {
   QString text;
   qsizetype next = 0;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u'@' && next < arguments.size()) {
+    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u'@' &&
+        next < arguments.size()) {
       text += arguments[next++];
       ++i;
     } else {
@@ -152,12 +167,15 @@ QString withArguments(const QString& pattern, const QStringList& arguments) {
   return text;
 }
 
-QString localized(const char* english) { return strings::localized(QString::fromUtf8(english)); }
+QString localized(const char* english) {
+  return strings::localized(QString::fromUtf8(english));
+}
 
 // An agent application has no window of its own in front: its panel would open behind
 // the application the user works in.
 void activateIfAgent() {
-  if (!basis::Bundle::main().objectForInfoDictionaryKey(u"LSUIElement"_qs).isNull()) ui::activateApplication();
+  if (!basis::Bundle::main().objectForInfoDictionaryKey(u"LSUIElement"_qs).isNull())
+    ui::activateApplication();
 }
 
 bool canList(const QString& folder) {
@@ -169,7 +187,8 @@ bool canList(const QString& folder) {
 
 } // namespace
 
-bool BookmarkUtilities::addBookmarkForFileURL(const std::optional<basis::Url>& url, const QString& alternateKey,
+bool BookmarkUtilities::addBookmarkForFileURL(const std::optional<basis::Url>& url,
+                                              const QString& alternateKey,
                                               [[maybe_unused]] unsigned options, const QString& key,
                                               basis::Error* error) {
   // The creation options change nothing in the data here: with no sandbox, a
@@ -189,8 +208,8 @@ bool BookmarkUtilities::addBookmarkForFileURL(const std::optional<basis::Url>& u
       return true;
     }
     logDetailed([&] {
-      return u"[Bookmark] addBookmarkForFileURL failed: "_qs + made.error.localizedDescription() + u", for url: "_qs +
-             describe(url);
+      return u"[Bookmark] addBookmarkForFileURL failed: "_qs + made.error.localizedDescription() +
+             u", for url: "_qs + describe(url);
     });
     if (error) *error = basis::Error(made.error.domain(), made.error.code(), made.error.userInfo());
     return false;
@@ -203,34 +222,42 @@ bool BookmarkUtilities::addBookmarkForFileURL(const std::optional<basis::Url>& u
   return true;
 }
 
-bool BookmarkUtilities::addSecureBookmark(const std::optional<basis::Url>& url, const QString& alternateKey,
-                                          basis::Error* error) {
+bool BookmarkUtilities::addSecureBookmark(const std::optional<basis::Url>& url,
+                                          const QString& alternateKey, basis::Error* error) {
   logDetailed([&] { return u"[Bookmark] Add secure bookmark: "_qs + describe(url); });
-  return addBookmarkForFileURL(url, alternateKey, kCreationWithSecurityScope, kSecureBookmarksKey, error);
+  return addBookmarkForFileURL(url, alternateKey, kCreationWithSecurityScope, kSecureBookmarksKey,
+                               error);
 }
 
-bool BookmarkUtilities::addNormalBookmark(const std::optional<basis::Url>& url, basis::Error* error) {
+bool BookmarkUtilities::addNormalBookmark(const std::optional<basis::Url>& url,
+                                          basis::Error* error) {
   logDetailed([&] { return u"[Bookmark] Add normal bookmark: "_qs + describe(url); });
-  const bool added = addBookmarkForFileURL(url, {}, kCreationMinimalBookmark, kNormalBookmarksKey, error);
+  const bool added =
+      addBookmarkForFileURL(url, {}, kCreationMinimalBookmark, kNormalBookmarksKey, error);
   // Plain bookmarks travel with the restorable state.
   if (added) ui::invalidateRestorableState();
   return added;
 }
 
-std::optional<basis::Url> BookmarkUtilities::getFileURLFromBookmarkPath(const QString& path, unsigned options,
+std::optional<basis::Url> BookmarkUtilities::getFileURLFromBookmarkPath(const QString& path,
+                                                                        unsigned options,
                                                                         const QString& key) {
   const auto stored = entries(key);
   QString found = path;
   if (!stored.contains(found) && QFileInfo(path).isDir() && stored.contains(path + u'/')) {
     found = path + u'/';
-    logDetailed([&] { return u"[Bookmark] Secure bookmark found with a trailing slash: "_qs + path + u'/'; });
+    logDetailed([&] {
+      return u"[Bookmark] Secure bookmark found with a trailing slash: "_qs + path + u'/';
+    });
   }
   std::optional<QByteArray> data;
   std::optional<basis::Url> fallback;
   if (stored.contains(found)) {
     data = stored.value(found).toData();
   } else {
-    logDetailed([&] { return u"[Bookmark] Secure bookmark not found, checking if we need one: "_qs + path; });
+    logDetailed([&] {
+      return u"[Bookmark] Secure bookmark not found, checking if we need one: "_qs + path;
+    });
     if (path.isEmpty()) return std::nullopt;
     // Whatever kind was asked for: a file this application can reach is bookmarked
     // security-scoped, as access to it exists already.
@@ -281,33 +308,39 @@ void BookmarkUtilities::removeSecureFileURLWithPath(const QString& path) {
   removeNormalBookmark(path);
 }
 
-std::optional<basis::Url> BookmarkUtilities::secureFileURLFromPath(const QString& path,
-                                                                   bool createIfNecessaryIfFileExists) {
+std::optional<basis::Url> BookmarkUtilities::secureFileURLFromPath(
+    const QString& path, bool createIfNecessaryIfFileExists) {
   const QString expanded = expandingTilde(path);
   if (auto url = getSecureBookmark(expanded)) return url;
   if (auto url = getNormalBookmark(expanded)) {
-    logDetailed([&] { return u"[Bookmark] Found normal bookmark: "_qs + expanded + u" -> "_qs + describe(url); });
+    logDetailed([&] {
+      return u"[Bookmark] Found normal bookmark: "_qs + expanded + u" -> "_qs + describe(url);
+    });
     return url;
   }
   if (!createIfNecessaryIfFileExists) return std::nullopt;
   const QFileInfo info(expanded);
   if (!info.exists()) {
-    logDetailed([&] { return u"[Bookmark] file not found at path: "_qs + path + u", extended: "_qs + expanded; });
+    logDetailed([&] {
+      return u"[Bookmark] file not found at path: "_qs + path + u", extended: "_qs + expanded;
+    });
     return std::nullopt;
   }
   if (info.isDir()) {
     // A folder that can be listed is open to this application already.
     if (canList(expanded)) {
       logDetailed([&] {
-        return u"[Bookmark] found directory? 1, readable? "_qs + QString::number(info.isReadable() ? 1 : 0) +
-               u", will ask permission: "_qs + path + u", extended: "_qs + expanded;
+        return u"[Bookmark] found directory? 1, readable? "_qs +
+               QString::number(info.isReadable() ? 1 : 0) + u", will ask permission: "_qs + path +
+               u", extended: "_qs + expanded;
       });
       return basis::Url::fromFilePath(expanded, true);
     }
   } else {
     logDetailed([&] {
-      return u"[Bookmark] file found? 1, found directory? 0, readable? "_qs + QString::number(info.isReadable() ? 1 : 0) +
-             u", will ask permission: "_qs + path + u", extended: "_qs + expanded;
+      return u"[Bookmark] file found? 1, found directory? 0, readable? "_qs +
+             QString::number(info.isReadable() ? 1 : 0) + u", will ask permission: "_qs + path +
+             u", extended: "_qs + expanded;
     });
   }
   const auto url = askUserForSecureFileURLToPath(expanded);
@@ -332,13 +365,16 @@ std::optional<basis::Url> BookmarkUtilities::askUserForSecureFileURLToPath(const
     logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, is directory: "_qs + path; });
     title = withArguments(localized("%@: Folder Access Required"), {app});
     folder = working;
-    message = exists ? withArguments(localized("%@ cannot access this information without your permission.\n"
-                                               "\"Read-only\" access is required to the folder \"%@\" where this "
-                                               "information resides.\n\nPlease click the Allow button to proceed."),
-                                     {app, lastPathComponent(folder)})
-                     : withArguments(localized("%@ requires permission to create \"%@\" in the folder \"%@\".\n"
-                                               "Please click the Allow button."),
-                                     {app, lastPathComponent(requested), lastPathComponent(folder)});
+    message =
+        exists ? withArguments(
+                     localized("%@ cannot access this information without your permission.\n"
+                               "\"Read-only\" access is required to the folder \"%@\" where this "
+                               "information resides.\n\nPlease click the Allow button to proceed."),
+                     {app, lastPathComponent(folder)})
+               : withArguments(
+                     localized("%@ requires permission to create \"%@\" in the folder \"%@\".\n"
+                               "Please click the Allow button."),
+                     {app, lastPathComponent(requested), lastPathComponent(folder)});
   } else {
     logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, is file: "_qs + path; });
     title = withArguments(localized("%@: File Access Required"), {app});
@@ -348,14 +384,19 @@ std::optional<basis::Url> BookmarkUtilities::askUserForSecureFileURLToPath(const
                             {app, lastPathComponent(requested)});
   }
   if (folder.isEmpty()) {
-    logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, ignoring, invalid empty folder path: "_qs + path; });
+    logDetailed([&] {
+      return u"[Bookmark] askUsedForSecurePath, ignoring, invalid empty folder path: "_qs + path;
+    });
     return std::nullopt;
   }
 
   BookmarkUtilities delegate;
   delegate.path = working;
   const auto foundDifferent = [&](const std::optional<basis::Url>& url) {
-    logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, found different for path: "_qs + path + u" -> "_qs + describe(url); });
+    logDetailed([&] {
+      return u"[Bookmark] askUsedForSecurePath, found different for path: "_qs + path + u" -> "_qs +
+             describe(url);
+    });
   };
   try {
     if (exists) {
@@ -399,7 +440,8 @@ std::optional<basis::Url> BookmarkUtilities::askUserForSecureFileURLToPath(const
   }
 }
 
-bool BookmarkUtilities::saveSecureFileURL(const std::optional<basis::Url>& url, bool preferAppScoped) {
+bool BookmarkUtilities::saveSecureFileURL(const std::optional<basis::Url>& url,
+                                          bool preferAppScoped) {
   if (preferAppScoped && addSecureBookmark(url, {}, nullptr)) return true;
   return addNormalBookmark(url, nullptr);
 }
@@ -437,7 +479,8 @@ void BookmarkUtilities::didDecodeRestorableState(ui::RestorationDecoder& coder) 
   try {
     coder.decodeUrls(kNormalBookmarksKey);
   } catch (const basis::ArchiveException& failure) {
-    logDetailed([&] { return u"[Bookmark] restorable bookmarks unreadable: "_qs + failure.message(); });
+    logDetailed(
+        [&] { return u"[Bookmark] restorable bookmarks unreadable: "_qs + failure.message(); });
   }
 }
 
@@ -445,12 +488,14 @@ std::optional<QByteArray> BookmarkUtilities::transportDataForSecureFileURL(const
   return bookmarkData(url).data;
 }
 
-std::optional<basis::Url> BookmarkUtilities::secureFileURLFromTransportData(const std::optional<QByteArray>& data) {
+std::optional<basis::Url> BookmarkUtilities::secureFileURLFromTransportData(
+    const std::optional<QByteArray>& data) {
   if (!data) return std::nullopt;
   const Resolution resolution = resolve(*data);
   if (resolution.error)
     logDetailed([&] {
-      return u"[Bookmark] secure file from transport data failed: "_qs + resolution.error->localizedDescription();
+      return u"[Bookmark] secure file from transport data failed: "_qs +
+             resolution.error->localizedDescription();
     });
   return resolution.usable();
 }

@@ -62,7 +62,8 @@ public:
   // bookmark, else a plain one; else, with the flag set, for an existing path, the path
   // itself when it is a folder that can be listed, or what the user grants through a
   // panel (then bookmarked, with `path` as alternate key). None otherwise.
-  static std::optional<basis::Url> secureFileURLFromPath(const QString& path, bool createIfNecessaryIfFileExists);
+  static std::optional<basis::Url> secureFileURLFromPath(const QString& path,
+                                                         bool createIfNecessaryIfFileExists);
   // True for URLs that did not come from a security-scoped bookmark; else whether the
   // file is still reachable.
   static bool startAccessingSecureFileURL(const basis::Url& url);
@@ -84,12 +85,14 @@ public:
   // Bookmark data (no options) for passing a file on; none when it cannot be made.
   static std::optional<QByteArray> transportDataForSecureFileURL(const basis::Url& url);
   // None for no data, a stale bookmark or one that does not resolve.
-  static std::optional<basis::Url> secureFileURLFromTransportData(const std::optional<QByteArray>& data);
+  static std::optional<basis::Url> secureFileURLFromTransportData(
+      const std::optional<QByteArray>& data);
 
   // The resolved URL of one kind, see getFileURLFromBookmarkPath.
   static std::optional<basis::Url> getSecureBookmark(const QString& path);
   static std::optional<basis::Url> getNormalBookmark(const QString& path);
-  static bool addSecureBookmark(const std::optional<basis::Url>& url, const QString& alternateKey, basis::Error* error);
+  static bool addSecureBookmark(const std::optional<basis::Url>& url, const QString& alternateKey,
+                                basis::Error* error);
   // Also marks the application's restorable state as changed.
   static bool addNormalBookmark(const std::optional<basis::Url>& url, basis::Error* error);
   static void removeSecureBookmark(const QString& path);
@@ -108,14 +111,16 @@ public:
   // Stores a bookmark under the URL's path and the alternate key (when not empty).
   // False, with the failure in `error` (may be null), when none can be made; true
   // without storing anything when the URL lies in the user's documents folder.
-  static bool addBookmarkForFileURL(const std::optional<basis::Url>& url, const QString& alternateKey,
-                                    unsigned options, const QString& key, basis::Error* error);
+  static bool addBookmarkForFileURL(const std::optional<basis::Url>& url,
+                                    const QString& alternateKey, unsigned options,
+                                    const QString& key, basis::Error* error);
   static void removeBookmarkWithPath(const QString& path, const QString& key);
   // The URL the entry for the path resolves to. A path without entry gains a
   // security-scoped bookmark when one can be made, and is then answered (as its plain
   // file URL when the key asked for holds no entry still). An entry that no longer
   // resolves is removed: none.
-  static std::optional<basis::Url> getFileURLFromBookmarkPath(const QString& path, unsigned options, const QString& key);
+  static std::optional<basis::Url> getFileURLFromBookmarkPath(const QString& path, unsigned options,
+                                                              const QString& key);
   static void cleanSecureFileURLsWithKey(const QString& key);
 
   // As panel delegate: enables only the file URL whose path is `path`, ignoring case.

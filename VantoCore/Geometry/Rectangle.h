@@ -43,9 +43,11 @@ public:
   static QRectF SubtractRect(const QRectF& a, const QRectF& b);
   // Whether the two share one whole edge.
   static bool CoincidentRects(const QRectF& a, const QRectF& b);
-  static QRectF AlignedRectInRectAtCorner(const QRectF& source, const QRectF& destination, int corner);
+  static QRectF AlignedRectInRectAtCorner(const QRectF& source, const QRectF& destination,
+                                          int corner);
   static QRectF RectCenteredAtCorner(const QRectF& rect, int corner, const QSizeF& size);
-  static QPointF ConstrainPointRelativeToCornerInRect(const QRectF& rect, int corner, const QPointF& point);
+  static QPointF ConstrainPointRelativeToCornerInRect(const QRectF& rect, int corner,
+                                                      const QPointF& point);
   static QRectF RectBySettingCornerPoint(const QRectF& rect, int corner, const QPointF& point);
   static bool rectListsIntersect(const QList<QRectF>& a, const QList<QRectF>& b);
   static QRectF FlippedRectOnScreen(const QRectF& rect, const QRectF& screen);
@@ -62,11 +64,13 @@ public:
   static Rectangle rectangleWithRect(const QRectF& rect, bool leftCap, bool rightCap);
   static Rectangle rectangleWithRectTopBottom(const QRectF& rect, bool topCap, bool bottomCap);
 
-  QRectF rect, textRect, timeRect, travelRect, checkboxRect, originalRect, joinButtonRect, priorityRect;
+  QRectF rect, textRect, timeRect, travelRect, checkboxRect, originalRect, joinButtonRect,
+      priorityRect;
   QRectF startTimeRect, endTimeRect;
   QSizeF actualTextSize;
   bool leftCap = false, rightCap = false, topCap = false, bottomCap = false;
-  bool leftFade = false, rightFade = false, isMultiLine = false, isClipped = false, checkboxSelected = false;
+  bool leftFade = false, rightFade = false, isMultiLine = false, isClipped = false,
+       checkboxSelected = false;
   // The grid cells the item covers.
   basis::TextRange cellSpan{0, 0};
   // The grid cell object the item belongs to; none once that object is gone.

@@ -4,7 +4,8 @@
 
 namespace zentact::oauth {
 
-std::optional<QByteArray> authorizationData(const QString& name, const SSLUtilities::FallbackHandler& fallback) {
+std::optional<QByteArray> authorizationData(const QString& name,
+                                            const SSLUtilities::FallbackHandler& fallback) {
   return SSLUtilities::genericPasswordDataInKeychain(name, kOAuthKeychainAccount, fallback);
 }
 
@@ -12,19 +13,17 @@ bool deleteSerializedAuthFromKeychain(const QString& name) {
   return SSLUtilities::removeGenericPasswordFromKeychain(name, kOAuthKeychainAccount);
 }
 
-void storeAuthorizationArchive(std::function<std::optional<QByteArray>()> archive, const QString& name,
-                               WillSaveCallback willSave, DidSaveCallback didSave) {
+void storeAuthorizationArchive(std::function<std::optional<QByteArray>()> archive,
+                               const QString& name, WillSaveCallback willSave,
+                               DidSaveCallback didSave) {
   if (!archive) {
-    if (didSave)
-      basis::DispatchQueue::main().async([didSave] { didSave(false); });
+    if (didSave) basis::DispatchQueue::main().async([didSave] { didSave(false); });
     return;
   }
   if (!didSave) {
     const auto bytes = archive();
-    if (!bytes)
-      return;
-    if (willSave)
-      willSave(*bytes);
+    if (!bytes) return;
+    if (willSave) willSave(*bytes);
     SSLUtilities::addGenericPasswordDataToKeychain(name, kOAuthKeychainAccount, *bytes);
     return;
   }
@@ -34,10 +33,10 @@ void storeAuthorizationArchive(std::function<std::optional<QByteArray>()> archiv
       didSave(false);
       return;
     }
-    if (willSave)
-      willSave(*bytes);
+    if (willSave) willSave(*bytes);
     basis::DispatchQueue::global().async([bytes = *bytes, name, didSave] {
-      const bool saved = SSLUtilities::addGenericPasswordDataToKeychain(name, kOAuthKeychainAccount, bytes);
+      const bool saved =
+          SSLUtilities::addGenericPasswordDataToKeychain(name, kOAuthKeychainAccount, bytes);
       basis::DispatchQueue::main().async([didSave, saved] { didSave(saved); });
     });
   });

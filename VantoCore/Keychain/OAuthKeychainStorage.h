@@ -29,25 +29,27 @@ using WillSaveCallback = std::function<void(const QByteArray& archive)>;
 using DidSaveCallback = std::function<void(bool saved)>;
 
 // The item's bytes (the fallback's Base64 answer is stored and answered when there is none).
-std::optional<QByteArray> authorizationData(const QString& name, const SSLUtilities::FallbackHandler& fallback);
+std::optional<QByteArray> authorizationData(const QString& name,
+                                            const SSLUtilities::FallbackHandler& fallback);
 // True when an item was removed from the group or the application keychain.
 bool deleteSerializedAuthFromKeychain(const QString& name);
 // Stores archived bytes as the item, by the rules of serializeAuthIntoKeychain.
-void storeAuthorizationArchive(std::function<std::optional<QByteArray>()> archive, const QString& name,
-                               WillSaveCallback willSave, DidSaveCallback didSave);
+void storeAuthorizationArchive(std::function<std::optional<QByteArray>()> archive,
+                               const QString& name, WillSaveCallback willSave,
+                               DidSaveCallback didSave);
 
 // The authorization, or none when there is no item, the bytes are no archive, or the
 // archive holds another class.
 template <class Authorization>
-std::shared_ptr<Authorization> deserializeAuthFromKeychain(const QString& name, const QString& className,
-                                                           const SSLUtilities::FallbackHandler& fallback = {}) {
+std::shared_ptr<Authorization> deserializeAuthFromKeychain(
+    const QString& name, const QString& className,
+    const SSLUtilities::FallbackHandler& fallback = {}) {
   const auto data = authorizationData(name, fallback);
-  if (!data)
-    return nullptr;
+  if (!data) return nullptr;
   try {
     return basis::KeyedUnarchiver::unarchivedObject<Authorization>(*data, {className});
   } catch (const basis::Exception&) {
-    return nullptr;  // a damaged archive reads as no authorization
+    return nullptr; // a damaged archive reads as no authorization
   }
 }
 
@@ -62,7 +64,7 @@ void serializeAuthIntoKeychain(std::shared_ptr<Authorization> authorization, con
       try {
         return basis::KeyedArchiver::archivedData(authorization);
       } catch (const basis::Exception&) {
-        return std::nullopt;  // a class without archiving: nothing to store
+        return std::nullopt; // a class without archiving: nothing to store
       }
     };
   storeAuthorizationArchive(std::move(archive), name, std::move(willSave), std::move(didSave));

@@ -15,17 +15,19 @@ constexpr double kEarthRadiusKm = 6371;
 // The double-precision cosine of 90 degrees, kept as the bearing term of due east/west.
 constexpr double kCos90 = 6.123233995736766e-17;
 
-double radians(double degrees) { return degrees * kPi / 180; }
-double degrees(double radians) { return radians * 180 / kPi; }
+double radians(double degrees) {
+  return degrees * kPi / 180;
+}
+double degrees(double radians) {
+  return radians * 180 / kPi;
+}
 
 std::optional<LocationCoordinate2D> coordinateFrom(const basis::Value& value) {
-  if (!value.isDictionary())
-    return std::nullopt;
+  if (!value.isDictionary()) return std::nullopt;
   const auto dictionary = *value.toDictionary();
   const auto latitude = dictionary.value(QStringLiteral("latitude")).toDouble();
   const auto longitude = dictionary.value(QStringLiteral("longitude")).toDouble();
-  if (!latitude || !longitude)
-    return std::nullopt;
+  if (!latitude || !longitude) return std::nullopt;
   return LocationCoordinate2D{*latitude, *longitude};
 }
 // Archives name the class "CLSquareRegion", a kind of "CLRegion".
@@ -43,7 +45,8 @@ CLSquareRegion::CLSquareRegion(LocationCoordinate2D center, double sideLength, Q
   computeBounds();
 }
 
-CLSquareRegion::CLSquareRegion(basis::KeyedUnarchiver& coder) : center_{0, 0}, sideLength_(30), identifier_(QStringLiteral("(invalidSetup)")) {
+CLSquareRegion::CLSquareRegion(basis::KeyedUnarchiver& coder)
+    : center_{0, 0}, sideLength_(30), identifier_(QStringLiteral("(invalidSetup)")) {
   // A key of the wrong kind counts as missing.
   std::optional<LocationCoordinate2D> center;
   std::optional<double> side;
@@ -80,17 +83,20 @@ void CLSquareRegion::computeBounds() {
   const double phi = radians(center_.latitude);
   const double lambda = radians(center_.longitude);
   const double delta = (sideLength_ * 0.5) / kEarthRadiusKm;
-  maxLatitude_ = degrees(std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta)));
-  minLatitude_ = degrees(std::asin(std::sin(phi) * std::cos(delta) - std::cos(phi) * std::sin(delta)));
-  const double phiEast = std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * kCos90);
+  maxLatitude_ =
+      degrees(std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta)));
+  minLatitude_ =
+      degrees(std::asin(std::sin(phi) * std::cos(delta) - std::cos(phi) * std::sin(delta)));
+  const double phiEast =
+      std::asin(std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * kCos90);
   const double x = std::cos(delta) - std::sin(phi) * std::sin(phiEast);
   maxLongitude_ = degrees(lambda + std::atan2(std::sin(delta) * std::cos(phi), x));
   minLongitude_ = degrees(lambda + std::atan2(-std::sin(delta) * std::cos(phi), x));
 }
 
 bool CLSquareRegion::doesContainCoordinate(LocationCoordinate2D c) const {
-  return *minLatitude_ <= c.latitude && c.latitude <= *maxLatitude_ && *minLongitude_ <= c.longitude &&
-         c.longitude <= *maxLongitude_;
+  return *minLatitude_ <= c.latitude && c.latitude <= *maxLatitude_ &&
+         *minLongitude_ <= c.longitude && c.longitude <= *maxLongitude_;
 }
 
 } // namespace zentact

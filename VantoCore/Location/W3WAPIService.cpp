@@ -33,18 +33,19 @@ constexpr unsigned char kObfuscatedPrivateKey[64] = {
 
 QString baseURLPath() {
   QString base = QString::fromLatin1(kDefaultBaseURL);
-  if (const auto configured = basis::UserDefaults::standard()->stringForKey(kW3WProxyBaseURLKey); configured && !configured->isEmpty())
+  if (const auto configured = basis::UserDefaults::standard()->stringForKey(kW3WProxyBaseURLKey);
+      configured && !configured->isEmpty())
     base = *configured;
-  while (base.endsWith(u'/'))
-    base.chop(1);
+  while (base.endsWith(u'/')) base.chop(1);
   return base;
 }
 
 QString signingSecret() {
-  if (const auto configured = basis::UserDefaults::standard()->stringForKey(kW3WProxySigningKeyKey); configured && !configured->isEmpty())
+  if (const auto configured = basis::UserDefaults::standard()->stringForKey(kW3WProxySigningKeyKey);
+      configured && !configured->isEmpty())
     return *configured;
-  return SecurityHelper::shared().deobfuscate(
-      QByteArray(reinterpret_cast<const char*>(kObfuscatedPrivateKey), sizeof kObfuscatedPrivateKey));
+  return SecurityHelper::shared().deobfuscate(QByteArray(
+      reinterpret_cast<const char*>(kObfuscatedPrivateKey), sizeof kObfuscatedPrivateKey));
 }
 
 // The words as one query value: everything but the unreserved characters escaped, so an
@@ -62,16 +63,19 @@ struct DecodeError {
 double number(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end())
-    throw DecodeError{QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
+    throw DecodeError{
+        QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
   if (!it->is_number())
-    throw DecodeError{QStringLiteral("The value of \"%1\" is not a number.").arg(QLatin1String(key))};
+    throw DecodeError{
+        QStringLiteral("The value of \"%1\" is not a number.").arg(QLatin1String(key))};
   return it->get<double>();
 }
 
 QString text(const nlohmann::json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end())
-    throw DecodeError{QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
+    throw DecodeError{
+        QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
   if (!it->is_string())
     throw DecodeError{QStringLiteral("The value of \"%1\" is not text.").arg(QLatin1String(key))};
   return QString::fromStdString(it->get<std::string>());
@@ -80,18 +84,18 @@ QString text(const nlohmann::json& object, const char* key) {
 const nlohmann::json& object(const nlohmann::json& parent, const char* key) {
   const auto it = parent.find(key);
   if (it == parent.end())
-    throw DecodeError{QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
+    throw DecodeError{
+        QStringLiteral("The data is missing the key \"%1\".").arg(QLatin1String(key))};
   if (!it->is_object())
-    throw DecodeError{QStringLiteral("The value of \"%1\" is not an object.").arg(QLatin1String(key))};
+    throw DecodeError{
+        QStringLiteral("The value of \"%1\" is not an object.").arg(QLatin1String(key))};
   return *it;
 }
 
 nlohmann::json parsed(const QByteArray& body) {
   nlohmann::json json = nlohmann::json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (json.is_discarded())
-    throw DecodeError{QStringLiteral("The data isn't valid JSON.")};
-  if (!json.is_object())
-    throw DecodeError{QStringLiteral("The data is not an object.")};
+  if (json.is_discarded()) throw DecodeError{QStringLiteral("The data isn't valid JSON.")};
+  if (!json.is_object()) throw DecodeError{QStringLiteral("The data is not an object.")};
   return json;
 }
 
@@ -127,7 +131,8 @@ W3WAPIError answerFor(const QByteArray& body) {
     const QString code = text(error, "code");
     return W3WAPIError(W3WAPIError::Kind::apiError, text(error, "message"), code);
   } catch (const DecodeError&) {
-    return W3WAPIError(W3WAPIError::Kind::parsingError, QStringLiteral("Failed to parse response: ") + coordinateError);
+    return W3WAPIError(W3WAPIError::Kind::parsingError,
+                       QStringLiteral("Failed to parse response: ") + coordinateError);
   }
 }
 
@@ -140,18 +145,19 @@ basis::Task<Answer> send(net::URLRequest request, std::shared_ptr<net::Transport
   configuration.transport = std::move(transport);
   net::URLSession session(std::move(configuration), std::make_shared<net::URLSessionDelegate>(),
                           basis::DispatchQueue(QStringLiteral("com.ostrel.w3w")));
-  co_return co_await basis::withCheckedContinuation<Answer>([&](basis::CheckedContinuation<Answer> c) {
-    session
-        .dataTask(request,
-                  [c](const QByteArray& data, const std::optional<net::HTTPURLResponse>&,
-                      const std::optional<basis::Error>& error) {
-                    if (error)
-                      c.resumeThrowing(std::make_exception_ptr(basis::ErrorException(*error)));
-                    else
-                      c.resume(Answer{data});
-                  })
-        ->resume();
-  });
+  co_return co_await basis::withCheckedContinuation<Answer>(
+      [&](basis::CheckedContinuation<Answer> c) {
+        session
+            .dataTask(request,
+                      [c](const QByteArray& data, const std::optional<net::HTTPURLResponse>&,
+                          const std::optional<basis::Error>& error) {
+                        if (error)
+                          c.resumeThrowing(std::make_exception_ptr(basis::ErrorException(*error)));
+                        else
+                          c.resume(Answer{data});
+                      })
+            ->resume();
+      });
 }
 
 } // namespace
@@ -166,14 +172,14 @@ W3WAPIService& W3WAPIService::shared() {
 
 std::optional<QString> W3WAPIService::extractW3WLocation(const QString& input) {
   QStringView text(input);
-  while (text.startsWith(u'/'))
-    text = text.mid(1);
-  while (text.endsWith(u'/'))
-    text.chop(1);
-  static const QString dots = QStringLiteral("[.\uFF61\u3002\uFF65\u30FB\uFE12\u17D4\u0589\u0964\u06D4\u1362]");
+  while (text.startsWith(u'/')) text = text.mid(1);
+  while (text.endsWith(u'/')) text.chop(1);
+  static const QString dots =
+      QStringLiteral("[.\uFF61\u3002\uFF65\u30FB\uFE12\u17D4\u0589\u0964\u06D4\u1362]");
   static const QString pattern = QStringLiteral("(?:\\w+") + dots + QStringLiteral("\\w+") + dots +
                                  QStringLiteral("\\w+)|(?:\\w+(?:[ \u00A0]\\w+){1,3}") + dots +
-                                 QStringLiteral("\\w+(?:[ \u00A0]\\w+){1,3}") + dots + QStringLiteral("\\w+(?:[ \u00A0]\\w+){1,3})");
+                                 QStringLiteral("\\w+(?:[ \u00A0]\\w+){1,3}") + dots +
+                                 QStringLiteral("\\w+(?:[ \u00A0]\\w+){1,3})");
   std::optional<basis::Regex> regex;
   try {
     regex.emplace(pattern);
@@ -182,10 +188,11 @@ std::optional<QString> W3WAPIService::extractW3WLocation(const QString& input) {
     return std::nullopt;
   }
   const auto match = regex->firstMatch(text);
-  if (!match)
-    return std::nullopt;
+  if (!match) return std::nullopt;
   const QString found = match->captured(text);
-  logDetailed([&] { return QStringLiteral("W3W: Extracted '") + found + QStringLiteral("' from '") + input + u'\''; });
+  logDetailed([&] {
+    return QStringLiteral("W3W: Extracted '") + found + QStringLiteral("' from '") + input + u'\'';
+  });
   return found;
 }
 
@@ -193,7 +200,8 @@ void W3WAPIService::signLambdaRequest(net::URLRequest& request, const QString& s
   const auto seconds = static_cast<long long>(std::trunc(basis::Clock::current().now().unixTime()));
   const QByteArray timestamp = QByteArray::number(seconds);
   const QByteArray signature = basis::base64Encode(basis::hmacSha256(secret.toUtf8(), timestamp));
-  request.addValue(QString::fromLatin1(signature + ':' + timestamp), QStringLiteral("Authorization"));
+  request.addValue(QString::fromLatin1(signature + ':' + timestamp),
+                   QStringLiteral("Authorization"));
 }
 
 namespace {
@@ -201,9 +209,12 @@ namespace {
 // (Kept out of the coroutine: GCC cannot copy QStringLiteral's arrays into its frame.)
 net::URLRequest signedRequest(const QString& words) {
   const auto encoded = encodedWords(words.trimmed());
-  const auto url = encoded ? basis::Url::fromString(baseURLPath() + QStringLiteral("/?w3w=") + *encoded) : std::nullopt;
+  const auto url = encoded
+                       ? basis::Url::fromString(baseURLPath() + QStringLiteral("/?w3w=") + *encoded)
+                       : std::nullopt;
   if (!url)
-    throw W3WAPIError(W3WAPIError::Kind::invalidURL, QStringLiteral("Invalid URL or words encoding"));
+    throw W3WAPIError(W3WAPIError::Kind::invalidURL,
+                      QStringLiteral("Invalid URL or words encoding"));
   net::URLRequest request(*url, 60.0);
   request.setHttpMethod(QStringLiteral("GET"));
   W3WAPIService::signLambdaRequest(request, signingSecret());
@@ -219,8 +230,8 @@ LocationCoordinate2D coordinateOrThrow(const QByteArray& body) {
 }
 } // namespace
 
-basis::Task<LocationCoordinate2D> W3WAPIService::convertToCoordinates(QString words,
-                                                                       std::shared_ptr<net::Transport> transport) const {
+basis::Task<LocationCoordinate2D> W3WAPIService::convertToCoordinates(
+    QString words, std::shared_ptr<net::Transport> transport) const {
   // Awaited as a named task: GCC 12 may destroy temporaries of an awaited expression twice.
   basis::Task<Answer> exchange = send(signedRequest(words), std::move(transport));
   const Answer answer = co_await exchange;

@@ -51,7 +51,8 @@ public:
 
   // The coordinate of the address. Throws W3WAPIError, or basis::ErrorException with the
   // transport's URL error unchanged. `transport` replaces the network (tests).
-  basis::Task<LocationCoordinate2D> convertToCoordinates(QString words, std::shared_ptr<net::Transport> transport = {}) const;
+  basis::Task<LocationCoordinate2D> convertToCoordinates(
+      QString words, std::shared_ptr<net::Transport> transport = {}) const;
 
   // The first three-word address in the text (slashes at both ends ignored), or none.
   static std::optional<QString> extractW3WLocation(const QString& text);

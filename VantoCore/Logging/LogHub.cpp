@@ -39,17 +39,14 @@ struct LogHub::State {
       auto targets = sinks;
       lock.unlock();
       for (const LogRecord& record : batch)
-        for (const auto& sink : targets)
-          sink->write(record);
+        for (const auto& sink : targets) sink->write(record);
       if (flushTarget > flushesDone)
-        for (const auto& sink : targets)
-          sink->flush();
+        for (const auto& sink : targets) sink->flush();
       lock.lock();
       written += batch.size();
       flushesDone = flushTarget;
       progress.notify_all();
-      if (stopping && queue.empty())
-        return;
+      if (stopping && queue.empty()) return;
     }
   }
 };
@@ -103,7 +100,8 @@ void LogHub::flush() {
   const std::uint64_t target = state_->submitted;
   const std::uint64_t request = ++state_->flushRequests;
   state_->wake.notify_one();
-  state_->progress.wait(lock, [&] { return state_->written >= target && state_->flushesDone >= request; });
+  state_->progress.wait(
+      lock, [&] { return state_->written >= target && state_->flushesDone >= request; });
 }
 
 } // namespace zentact

@@ -23,14 +23,15 @@ void setDefaultLogLevel(std::uint32_t mask) {
   logging_detail::g_defaultDebugLevel.store(mask, std::memory_order_relaxed);
 }
 
-bool isLogFlagEnabled(std::uint32_t flag) { return logging_detail::maskAdmits(flag); }
+bool isLogFlagEnabled(std::uint32_t flag) {
+  return logging_detail::maskAdmits(flag);
+}
 
 QString CurrentFileName(QStringView file) {
   const qsizetype slash = file.lastIndexOf(u'/');
   QStringView name = slash < 0 ? file : file.mid(slash + 1);
   const qsizetype dot = name.lastIndexOf(u'.');
-  if (dot > 0)
-    name = name.left(dot);
+  if (dot > 0) name = name.left(dot);
   return name.toString();
 }
 

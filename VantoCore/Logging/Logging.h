@@ -57,7 +57,9 @@ inline constexpr std::uint32_t kLogMaskLowLevel = 0x20;
 inline constexpr std::uint32_t kLogMaskInitial = 0x0F;
 
 // The process-wide mask; read and written directly. Bits above 0x20 mean nothing.
-inline std::atomic<std::uint32_t>& defaultDebugLevel() { return logging_detail::g_defaultDebugLevel; }
+inline std::atomic<std::uint32_t>& defaultDebugLevel() {
+  return logging_detail::g_defaultDebugLevel;
+}
 
 // What the application's log-level setting calls (with 0, 1, 3, 7, 15, 31 or 63).
 void setDefaultLogLevel(std::uint32_t mask);
@@ -66,28 +68,49 @@ void setDefaultLogLevel(std::uint32_t mask);
 bool isLogFlagEnabled(std::uint32_t flag);
 
 namespace logging_detail {
-inline bool maskAdmits(std::uint32_t bit) { return (g_defaultDebugLevel.load(std::memory_order_relaxed) & bit) != 0; }
+inline bool maskAdmits(std::uint32_t bit) {
+  return (g_defaultDebugLevel.load(std::memory_order_relaxed) & bit) != 0;
+}
 
 // Hands a record to the shared hub; returns at once.
-void submit(QString text, LogFlag flag, std::int64_t context = 0, std::optional<QString> tag = std::nullopt);
+void submit(QString text, LogFlag flag, std::int64_t context = 0,
+            std::optional<QString> tag = std::nullopt);
 
 template <LogMessage M>
 void leveled(std::uint32_t bit, LogFlag flag, M&& message) {
-  if (!maskAdmits(bit))
-    return;
+  if (!maskAdmits(bit)) return;
   submit(buildLogMessage(std::forward<M>(message)), flag);
 }
 } // namespace logging_detail
 
-template <LogMessage M> void logError(M&& m) { logging_detail::leveled(kLogMaskError, LogFlag::error, std::forward<M>(m)); }
-template <LogMessage M> void logWarn(M&& m) { logging_detail::leveled(kLogMaskWarn, LogFlag::warning, std::forward<M>(m)); }
-template <LogMessage M> void logInfo(M&& m) { logging_detail::leveled(kLogMaskInfo, LogFlag::info, std::forward<M>(m)); }
-template <LogMessage M> void logDetailed(M&& m) { logging_detail::leveled(kLogMaskDetailed, LogFlag::debug, std::forward<M>(m)); }
-template <LogMessage M> void logVerbose(M&& m) { logging_detail::leveled(kLogMaskVerbose, LogFlag::verbose, std::forward<M>(m)); }
-template <LogMessage M> void logLowLevel(M&& m) { logging_detail::leveled(kLogMaskLowLevel, LogFlag::verbose, std::forward<M>(m)); }
+template <LogMessage M>
+void logError(M&& m) {
+  logging_detail::leveled(kLogMaskError, LogFlag::error, std::forward<M>(m));
+}
+template <LogMessage M>
+void logWarn(M&& m) {
+  logging_detail::leveled(kLogMaskWarn, LogFlag::warning, std::forward<M>(m));
+}
+template <LogMessage M>
+void logInfo(M&& m) {
+  logging_detail::leveled(kLogMaskInfo, LogFlag::info, std::forward<M>(m));
+}
+template <LogMessage M>
+void logDetailed(M&& m) {
+  logging_detail::leveled(kLogMaskDetailed, LogFlag::debug, std::forward<M>(m));
+}
+template <LogMessage M>
+void logVerbose(M&& m) {
+  logging_detail::leveled(kLogMaskVerbose, LogFlag::verbose, std::forward<M>(m));
+}
+template <LogMessage M>
+void logLowLevel(M&& m) {
+  logging_detail::leveled(kLogMaskLowLevel, LogFlag::verbose, std::forward<M>(m));
+}
 
 // Accepts a message and drops it unevaluated, whatever the mask.
-template <LogMessage M> void logDebug(M&&) {}
+template <LogMessage M>
+void logDebug(M&&) {}
 
 // The general form: logs only when `level` and `flag` share a bit (the process mask
 // is not consulted). Flags 1, 2, 4 and 8 are recorded as given; any other value is
@@ -95,10 +118,12 @@ template <LogMessage M> void logDebug(M&&) {}
 template <LogMessage M>
 void logMessage(M&& message, std::uint32_t level, std::uint32_t flag, std::int64_t context = 0,
                 std::optional<QString> tag = std::nullopt) {
-  if ((level & flag) == 0)
-    return;
-  const LogFlag recorded = (flag == 1 || flag == 2 || flag == 4 || flag == 8) ? static_cast<LogFlag>(flag) : LogFlag::verbose;
-  logging_detail::submit(buildLogMessage(std::forward<M>(message)), recorded, context, std::move(tag));
+  if ((level & flag) == 0) return;
+  const LogFlag recorded = (flag == 1 || flag == 2 || flag == 4 || flag == 8)
+                               ? static_cast<LogFlag>(flag)
+                               : LogFlag::verbose;
+  logging_detail::submit(buildLogMessage(std::forward<M>(message)), recorded, context,
+                         std::move(tag));
 }
 
 // The last path component of a source file path without its extension.

@@ -15,22 +15,27 @@ namespace {
 
 using Kind = DoviAppPreflightResult::Kind;
 
-QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString flag(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 // The log lines, outside the coroutine (GCC cannot copy QStringLiteral's arrays into a
 // coroutine frame).
-void logPreparing(const QString& id, const QString& url, const std::optional<QString>& version, bool running, bool ask) {
+void logPreparing(const QString& id, const QString& url, const std::optional<QString>& version,
+                  bool running, bool ask) {
   logDetailed([&] {
-    return QStringLiteral("Dorid Udode is preparing the mail app: app=") + id + QStringLiteral(" path=") + url +
-           QStringLiteral(" version=") + version.value_or(QStringLiteral("unknown")) + QStringLiteral(" running=") +
+    return QStringLiteral("Dorid Udode is preparing the mail app: app=") + id +
+           QStringLiteral(" path=") + url + QStringLiteral(" version=") +
+           version.value_or(QStringLiteral("unknown")) + QStringLiteral(" running=") +
            flag(running) + QStringLiteral(" mayAskForAutomation=") + flag(ask);
   });
 }
 
 void logLaunchFailed(const QString& id, const QString& url, const basis::Error& error) {
   logError([&] {
-    return QStringLiteral("Dorid Udode could not launch ") + id + QStringLiteral(" from ") + url + QStringLiteral(": ") +
-           error.localizedDescription() + QStringLiteral(" details=") + error.userInfo().debugDescription();
+    return QStringLiteral("Dorid Udode could not launch ") + id + QStringLiteral(" from ") + url +
+           QStringLiteral(": ") + error.localizedDescription() + QStringLiteral(" details=") +
+           error.userInfo().debugDescription();
   });
 }
 
@@ -44,30 +49,37 @@ void logStoppedWaiting(const QString& id) {
 void logTimedOut(const QString& id, double timeout, const QString& url) {
   logError([&] {
     return QStringLiteral("Dorid Udode stopped waiting for ") + id +
-           QStringLiteral(" because it did not finish launching within ") + QString::number(timeout) +
-           QStringLiteral(" seconds: path=") + url;
+           QStringLiteral(" because it did not finish launching within ") +
+           QString::number(timeout) + QStringLiteral(" seconds: path=") + url;
   });
 }
 
 DoviAppPreflightResult mapStatus(const QString& id, int status, bool ask) {
   logDetailed([&] {
     return QStringLiteral("Dorid Udode received the Automation permission result: app=") + id +
-           QStringLiteral(" status=") + QString::number(status) + QStringLiteral(" mayAskForAutomation=") + flag(ask);
+           QStringLiteral(" status=") + QString::number(status) +
+           QStringLiteral(" mayAskForAutomation=") + flag(ask);
   });
   switch (status) {
-    case 0: return {Kind::ready, std::nullopt};
-    case -1743: return {Kind::consentRefused, std::nullopt};
-    case -1744: return {Kind::consentNeedsUser, std::nullopt};
+    case 0:
+      return {Kind::ready, std::nullopt};
+    case -1743:
+      return {Kind::consentRefused, std::nullopt};
+    case -1744:
+      return {Kind::consentNeedsUser, std::nullopt};
     case -600:
       logError([&] {
-        return QStringLiteral("Dorid Udode could not check Automation permission because the mail app quit: app=") + id +
-               QStringLiteral(" status=") + QString::number(status);
+        return QStringLiteral(
+                   "Dorid Udode could not check Automation permission because the mail app quit: "
+                   "app=") +
+               id + QStringLiteral(" status=") + QString::number(status);
       });
       return {Kind::couldNotLaunch, basis::Error(QStringLiteral("NSOSStatusErrorDomain"), -600)};
     default:
       logWarn([&] {
-        return QStringLiteral("Dorid Udode treats the unexpected automation consent status ") + QString::number(status) +
-               QStringLiteral(" for ") + id + QStringLiteral(" as granted.");
+        return QStringLiteral("Dorid Udode treats the unexpected automation consent status ") +
+               QString::number(status) + QStringLiteral(" for ") + id +
+               QStringLiteral(" as granted.");
       });
       return {Kind::ready, std::nullopt};
   }
@@ -75,14 +87,17 @@ DoviAppPreflightResult mapStatus(const QString& id, int status, bool ask) {
 
 bool anyFinished(const QList<os::RunningApplication>& running) {
   for (const auto& application : running)
-    if (application.finishedLaunching)
-      return true;
+    if (application.finishedLaunching) return true;
   return false;
 }
 
-DoviAppPreflightResult couldNotLaunch(basis::Error error) { return {Kind::couldNotLaunch, std::move(error)}; }
+DoviAppPreflightResult couldNotLaunch(basis::Error error) {
+  return {Kind::couldNotLaunch, std::move(error)};
+}
 
-basis::Error cancelledError() { return basis::Error(QStringLiteral("NSCocoaErrorDomain"), 3072); }
+basis::Error cancelledError() {
+  return basis::Error(QStringLiteral("NSCocoaErrorDomain"), 3072);
+}
 
 } // namespace
 
@@ -92,10 +107,12 @@ basis::Error appDidNotFinishLaunchingError(const QString& bundleIdentifier) {
   return basis::Error(kDoviAppPreflightErrorDomain, 0, basis::Value(info));
 }
 
-SystemDoviAppPreflightEnvironment::SystemDoviAppPreflightEnvironment(std::shared_ptr<os::Workspace> workspace)
+SystemDoviAppPreflightEnvironment::SystemDoviAppPreflightEnvironment(
+    std::shared_ptr<os::Workspace> workspace)
     : workspace_(std::move(workspace)) {}
 
-QList<os::RunningApplication> SystemDoviAppPreflightEnvironment::runningApplications(const QString& id) const {
+QList<os::RunningApplication> SystemDoviAppPreflightEnvironment::runningApplications(
+    const QString& id) const {
   QList<os::RunningApplication> matching;
   for (const auto& application : workspace_->runningApplications())
     if (application.bundleIdentifier.compare(id, Qt::CaseInsensitive) == 0)
@@ -111,9 +128,9 @@ basis::Error launchFailed(const QString& applicationURL) {
 }
 } // namespace
 
-std::optional<basis::Error> SystemDoviAppPreflightEnvironment::launchApplication(const QString& applicationURL) {
-  if (workspace_->openURLs({}, applicationURL, false))
-    return std::nullopt;
+std::optional<basis::Error> SystemDoviAppPreflightEnvironment::launchApplication(
+    const QString& applicationURL) {
+  if (workspace_->openURLs({}, applicationURL, false)) return std::nullopt;
   return launchFailed(applicationURL);
 }
 
@@ -121,12 +138,14 @@ int SystemDoviAppPreflightEnvironment::automationPermissionStatus(const QString&
   return os::automationConsentStatus(DoviUtilitiesScriptPathForClient(id));
 }
 
-std::optional<QString> SystemDoviAppPreflightEnvironment::shortVersion(const QString& applicationURL) const {
+std::optional<QString> SystemDoviAppPreflightEnvironment::shortVersion(
+    const QString& applicationURL) const {
   const auto info = workspace_->applicationInfo(applicationURL);
   return info ? info->shortVersion : std::nullopt;
 }
 
-DoviAppPreflight::DoviAppPreflight() : environment_(std::make_shared<SystemDoviAppPreflightEnvironment>()) {}
+DoviAppPreflight::DoviAppPreflight()
+    : environment_(std::make_shared<SystemDoviAppPreflightEnvironment>()) {}
 
 DoviAppPreflight::DoviAppPreflight(std::shared_ptr<DoviAppPreflightEnvironment> environment)
     : environment_(std::move(environment)) {}
@@ -134,15 +153,14 @@ DoviAppPreflight::DoviAppPreflight(std::shared_ptr<DoviAppPreflightEnvironment> 
 namespace {
 // Steps 1-3: logs the start and launches the client when it does not run; a result
 // only when the launch failed.
-std::optional<DoviAppPreflightResult> launchIfNeeded(DoviAppPreflightEnvironment& environment, const QString& id,
-                                                     const QString& url, bool ask) {
+std::optional<DoviAppPreflightResult> launchIfNeeded(DoviAppPreflightEnvironment& environment,
+                                                     const QString& id, const QString& url,
+                                                     bool ask) {
   const bool running = !environment.runningApplications(id).isEmpty();
   logPreparing(id, url, environment.shortVersion(url), running, ask);
-  if (running)
-    return std::nullopt;
+  if (running) return std::nullopt;
   const std::optional<basis::Error> failure = environment.launchApplication(url);
-  if (!failure)
-    return std::nullopt;
+  if (!failure) return std::nullopt;
   logLaunchFailed(id, url, *failure);
   return couldNotLaunch(*failure);
 }
@@ -150,11 +168,11 @@ std::optional<DoviAppPreflightResult> launchIfNeeded(DoviAppPreflightEnvironment
 // The task of prepare(). Everything it needs comes as parameters, so that it neither
 // depends on the preflight object's life nor keeps owning locals in its frame (GCC 12
 // has destroyed such locals twice).
-basis::Task<DoviAppPreflightResult> preparing(std::shared_ptr<DoviAppPreflightEnvironment> environment, QString id,
-                                              QString url, bool ask, double timeout, double interval) {
+basis::Task<DoviAppPreflightResult> preparing(
+    std::shared_ptr<DoviAppPreflightEnvironment> environment, QString id, QString url, bool ask,
+    double timeout, double interval) {
   std::optional<DoviAppPreflightResult> early = launchIfNeeded(*environment, id, url, ask);
-  if (early)
-    co_return *early;
+  if (early) co_return *early;
   const double deadline = basis::Clock::current().monotonicNow() + timeout;
   while (!anyFinished(environment->runningApplications(id))) {
     if (basis::Clock::current().monotonicNow() >= deadline) {
@@ -177,14 +195,16 @@ basis::Task<DoviAppPreflightResult> preparing(std::shared_ptr<DoviAppPreflightEn
   DoviAppPreflightEnvironment* const env = environment.get();
   // Named before the co_await: GCC 12 destroys a capturing lambda written inside one twice.
   auto query = [env, id, ask](basis::CheckedContinuation<int> c) {
-    basis::DispatchQueue::global().async([env, id, ask, c] { c.resume(env->automationPermissionStatus(id, ask)); });
+    basis::DispatchQueue::global().async(
+        [env, id, ask, c] { c.resume(env->automationPermissionStatus(id, ask)); });
   };
   const int status = co_await basis::withCheckedContinuation<int>(std::move(query));
   co_return mapStatus(id, status, ask);
 }
 } // namespace
 
-basis::Task<DoviAppPreflightResult> DoviAppPreflight::prepare(QString id, QString url, bool ask) const {
+basis::Task<DoviAppPreflightResult> DoviAppPreflight::prepare(QString id, QString url,
+                                                              bool ask) const {
   return preparing(environment_, std::move(id), std::move(url), ask, launchTimeout, pollInterval);
 }
 

@@ -25,7 +25,8 @@ class DoviAppPreflightEnvironment {
 public:
   virtual ~DoviAppPreflightEnvironment() = default;
   // Running applications with that identifier (case ignored), in the workspace's order.
-  virtual QList<os::RunningApplication> runningApplications(const QString& bundleIdentifier) const = 0;
+  virtual QList<os::RunningApplication> runningApplications(
+      const QString& bundleIdentifier) const = 0;
   // Starts the application without bringing it forward; the workspace's error, or none.
   // The desktop starts a program at once, so this does not suspend.
   virtual std::optional<basis::Error> launchApplication(const QString& applicationURL) = 0;
@@ -38,7 +39,8 @@ public:
 // Over os::Workspace and the handler scripts the application carries.
 class SystemDoviAppPreflightEnvironment final : public DoviAppPreflightEnvironment {
 public:
-  explicit SystemDoviAppPreflightEnvironment(std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
+  explicit SystemDoviAppPreflightEnvironment(
+      std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
   QList<os::RunningApplication> runningApplications(const QString& bundleIdentifier) const override;
   std::optional<basis::Error> launchApplication(const QString& applicationURL) override;
   int automationPermissionStatus(const QString& bundleIdentifier, bool askUserIfNeeded) override;
@@ -64,7 +66,8 @@ public:
   DoviAppPreflight();
   explicit DoviAppPreflight(std::shared_ptr<DoviAppPreflightEnvironment> environment);
 
-  basis::Task<DoviAppPreflightResult> prepare(QString bundleIdentifier, QString applicationURL, bool askUserIfNeeded) const;
+  basis::Task<DoviAppPreflightResult> prepare(QString bundleIdentifier, QString applicationURL,
+                                              bool askUserIfNeeded) const;
 
   double launchTimeout = 30;
   double pollInterval = 0.1;

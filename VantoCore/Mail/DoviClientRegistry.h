@@ -49,7 +49,9 @@ private:
 };
 
 enum class DoridUdodeRecipientPlacement { to, cc, bcc };
-inline size_t qHash(DoridUdodeRecipientPlacement placement, size_t seed = 0) { return ::qHash(static_cast<int>(placement), seed); }
+inline size_t qHash(DoridUdodeRecipientPlacement placement, size_t seed = 0) {
+  return ::qHash(static_cast<int>(placement), seed);
+}
 
 // {to, cc, bcc} for scripted clients and links that honour Cc/Bcc, else {to}.
 QSet<DoridUdodeRecipientPlacement> recipientPlacements(const DoridUdodeTier& tier);
@@ -58,13 +60,17 @@ bool addressesSender(DoridUdodeRecipientPlacement placement);
 
 // The (to, cc, bcc) lines of one shared message for the placement.
 template <typename T>
-std::tuple<QList<T>, QList<T>, QList<T>> addressLines(DoridUdodeRecipientPlacement placement, const QList<T>& everyone,
+std::tuple<QList<T>, QList<T>, QList<T>> addressLines(DoridUdodeRecipientPlacement placement,
+                                                      const QList<T>& everyone,
                                                       const std::optional<T>& sender) {
   const QList<T> senderLine = sender ? QList<T>{*sender} : QList<T>{};
   switch (placement) {
-    case DoridUdodeRecipientPlacement::to: return {everyone, {}, {}};
-    case DoridUdodeRecipientPlacement::cc: return {senderLine, everyone, {}};
-    case DoridUdodeRecipientPlacement::bcc: return {senderLine, {}, everyone};
+    case DoridUdodeRecipientPlacement::to:
+      return {everyone, {}, {}};
+    case DoridUdodeRecipientPlacement::cc:
+      return {senderLine, everyone, {}};
+    case DoridUdodeRecipientPlacement::bcc:
+      return {senderLine, {}, everyone};
   }
   return {};
 }
@@ -94,9 +100,14 @@ public:
 
 private:
   friend class DoviClientRegistry;
-  DoviClient(QString id, QString name, bool sendNow, bool exactBody, long long priority, DoridUdodeTier tier)
-      : bundleIdentifier_(std::move(id)), displayName_(std::move(name)), sendNow_(sendNow), exactBody_(exactBody),
-        priority_(priority), tier_(tier) {}
+  DoviClient(QString id, QString name, bool sendNow, bool exactBody, long long priority,
+             DoridUdodeTier tier)
+      : bundleIdentifier_(std::move(id)),
+        displayName_(std::move(name)),
+        sendNow_(sendNow),
+        exactBody_(exactBody),
+        priority_(priority),
+        tier_(tier) {}
   QString bundleIdentifier_;
   QString displayName_;
   bool sendNow_;
@@ -106,8 +117,8 @@ private:
 };
 
 struct DoviAppChoice {
-  DoviAppChoice(DoviAppEntry entry, QString applicationURL, bool isDefault, std::optional<QString> displayName,
-                bool opensWebLinks);
+  DoviAppChoice(DoviAppEntry entry, QString applicationURL, bool isDefault,
+                std::optional<QString> displayName, bool opensWebLinks);
   DoviAppEntry entry;
   QString applicationURL;
   bool isDefault = false;
@@ -128,14 +139,17 @@ public:
   // The table's spelling of a client, else the argument unchanged.
   static QString canonicalBundleIdentifier(const QString& bundleIdentifier);
   // Clients for which the workspace finds an installed application, in table order.
-  static QList<const DoviClient*> installedClients(const os::Workspace& workspace = *os::sharedWorkspace());
+  static QList<const DoviClient*> installedClients(
+      const os::Workspace& workspace = *os::sharedWorkspace());
   // Ranked clients by running priority: Outlook, Airmail, Airmail Beta, DoviMate, Postbox.
   static QList<const DoviClient*> runningPreferenceOrderedClients();
-  static std::optional<QString> applicationURL(const QString& bundleIdentifier,
-                                               const os::Workspace& workspace = *os::sharedWorkspace());
-  static std::optional<DoviAppEntry> doridUdodeEntry(const std::optional<QString>& bundleIdentifier);
+  static std::optional<QString> applicationURL(
+      const QString& bundleIdentifier, const os::Workspace& workspace = *os::sharedWorkspace());
+  static std::optional<DoviAppEntry> doridUdodeEntry(
+      const std::optional<QString>& bundleIdentifier);
   // The table's entry when known; else the given identifier and name with the default link tier.
-  static DoviAppEntry doridUdodeEntry(const QString& bundleIdentifier, const QString& bundleDisplayName);
+  static DoviAppEntry doridUdodeEntry(const QString& bundleIdentifier,
+                                      const QString& bundleDisplayName);
   // The default handler first, then known clients in table order, each at most once.
   static QList<DoviAppChoice> doridUdodeChoices(const MailtoHandlerProviding& provider);
 

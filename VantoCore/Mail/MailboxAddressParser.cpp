@@ -14,15 +14,16 @@ namespace zentact::mail {
 namespace {
 
 bool isLineBreak(QStringView character) {
-  if (character.isEmpty())
-    return false;
+  if (character.isEmpty()) return false;
   const char32_t first = QChar::isHighSurrogate(character[0].unicode()) && character.size() > 1
                              ? QChar::surrogateToUcs4(character[0], character[1])
                              : character[0].unicode();
   return (first >= 0x0A && first <= 0x0D) || first == 0x85 || first == 0x2028 || first == 0x2029;
 }
 
-QString trimmed(QStringView text) { return text.trimmed().toString(); }
+QString trimmed(QStringView text) {
+  return text.trimmed().toString();
+}
 
 QList<QString> characters(const QString& text) {
   QList<QString> list;
@@ -46,20 +47,17 @@ QList<Word> words(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     if (!inQuotes && (c.isSpace() || isLineBreak(QStringView(text).mid(i, 1)))) {
-      if (start >= 0)
-        list.append({start, i});
+      if (start >= 0) list.append({start, i});
       start = -1;
       continue;
     }
-    if (start < 0)
-      start = i;
+    if (start < 0) start = i;
     if (c == u'"')
       inQuotes = !inQuotes;
     else if (c == u'\\' && inQuotes)
       ++i;
   }
-  if (start >= 0)
-    list.append({start, text.size()});
+  if (start >= 0) list.append({start, text.size()});
   return list;
 }
 
@@ -80,8 +78,7 @@ std::optional<qsizetype> delimiter(const QString& text) {
     if (c == u'"') {
       inQuotes = true;
     } else if (c == u'(') {
-      if (!paren)
-        paren = i;
+      if (!paren) paren = i;
       ++depth;
     } else if (c == u')' && depth > 0) {
       --depth;
@@ -101,8 +98,7 @@ std::optional<ParsedMailbox> mailbox(const QString& raw) {
   } else {
     const QChar closer = raw[*d] == u'<' ? u'>' : u')';
     const qsizetype close = raw.lastIndexOf(closer);
-    if (close < 0 || close <= *d)
-      return std::nullopt;
+    if (close < 0 || close <= *d) return std::nullopt;
     const QString before = trimmed(QStringView(raw).first(*d));
     const QString inside = trimmed(QStringView(raw).mid(*d + 1, close - *d - 1));
     if (raw[*d] == u'<') {
@@ -115,12 +111,10 @@ std::optional<ParsedMailbox> mailbox(const QString& raw) {
   }
   if (address.toLower().startsWith(QStringLiteral("mailto:"))) {
     const auto decoded = emailFromDoviToString(address);
-    if (!decoded)
-      return std::nullopt;
+    if (!decoded) return std::nullopt;
     address = trimmed(*decoded);
   }
-  if (!MailboxAddressParser::isCompleteMailboxAddress(address))
-    return std::nullopt;
+  if (!MailboxAddressParser::isCompleteMailboxAddress(address)) return std::nullopt;
   if (name.size() > 1 && name.startsWith(u'"') && name.endsWith(u'"')) {
     name = name.mid(1, name.size() - 2);
     name.replace(QStringLiteral("\\\""), QStringLiteral("\""));
@@ -134,23 +128,21 @@ QList<ParsedMailbox> mailboxesOfToken(const QString& token) {
   const auto d = delimiter(token);
   if (!d) {
     for (const Word& word : words(token))
-      if (auto m = mailbox(token.mid(word.start, word.end - word.start)))
-        result.append(*m);
+      if (auto m = mailbox(token.mid(word.start, word.end - word.start))) result.append(*m);
     return result;
   }
   const QString before = token.first(*d);
   const QList<Word> leading = words(before);
-  const qsizetype tries = token[*d] == u'<' ? leading.size() : std::max<qsizetype>(0, leading.size() - 1);
+  const qsizetype tries =
+      token[*d] == u'<' ? leading.size() : std::max<qsizetype>(0, leading.size() - 1);
   qsizetype restStart = 0;
   for (qsizetype i = 0; i < tries; ++i) {
     auto m = mailbox(token.mid(leading[i].start, leading[i].end - leading[i].start));
-    if (!m)
-      break;
+    if (!m) break;
     result.append(*m);
     restStart = leading[i].end;
   }
-  if (auto m = mailbox(trimmed(QStringView(token).mid(restStart))))
-    result.append(*m);
+  if (auto m = mailbox(trimmed(QStringView(token).mid(restStart)))) result.append(*m);
   return result;
 }
 
@@ -164,8 +156,7 @@ QList<QString> tokens(const QString& text) {
   bool addressBeforeComment = false;
   const auto flush = [&] {
     const QString t = trimmed(current);
-    if (!t.isEmpty())
-      list.append(t);
+    if (!t.isEmpty()) list.append(t);
     current.clear();
     inAngle = false;
     depth = 0;
@@ -192,13 +183,13 @@ QList<QString> tokens(const QString& text) {
       current += character;
       continue;
     }
-    if (!inAngle && depth == 0 && ((single && (c == u',' || c == u';')) || isLineBreak(character))) {
+    if (!inAngle && depth == 0 &&
+        ((single && (c == u',' || c == u';')) || isLineBreak(character))) {
       flush();
       continue;
     }
     current += character;
-    if (!single)
-      continue;
+    if (!single) continue;
     if (c == u'<' && depth == 0) {
       inAngle = true;
     } else if (c == u'>' && inAngle) {
@@ -207,18 +198,18 @@ QList<QString> tokens(const QString& text) {
       if (depth == 0) {
         const QString before = current.chopped(1);
         const QList<Word> found = words(before);
-        addressBeforeComment = !found.isEmpty() &&
-                               mailbox(before.mid(found.last().start, found.last().end - found.last().start)).has_value();
+        addressBeforeComment =
+            !found.isEmpty() &&
+            mailbox(before.mid(found.last().start, found.last().end - found.last().start))
+                .has_value();
       }
       ++depth;
     } else if (c == u')' && !inAngle && depth > 0) {
       --depth;
-      if (depth == 0 && addressBeforeComment)
-        flush();
+      if (depth == 0 && addressBeforeComment) flush();
     }
   }
-  if (!inQuotes && !inAngle && depth == 0)
-    flush();
+  if (!inQuotes && !inAngle && depth == 0) flush();
   return list;
 }
 
@@ -233,8 +224,7 @@ bool holdsForbidden(QStringView text) {
 
 bool holdsControl(QStringView text) {
   for (const QChar c : text)
-    if (c.category() == QChar::Other_Control)
-      return true;
+    if (c.category() == QChar::Other_Control) return true;
   return false;
 }
 
@@ -242,16 +232,13 @@ bool holdsControl(QStringView text) {
 
 QList<ParsedMailbox> MailboxAddressParser::mailboxes(const QString& text) {
   QList<ParsedMailbox> result;
-  for (const QString& token : tokens(text))
-    result.append(mailboxesOfToken(token));
+  for (const QString& token : tokens(text)) result.append(mailboxesOfToken(token));
   return result;
 }
 
 bool MailboxAddressParser::isCompleteMailboxAddress(const QString& text) {
-  if (text.isEmpty() || holdsControl(text))
-    return false;
-  if (!text.startsWith(u'"'))
-    return !holdsForbidden(text) && isMailboxContactAddress(text);
+  if (text.isEmpty() || holdsControl(text)) return false;
+  if (!text.startsWith(u'"')) return !holdsForbidden(text) && isMailboxContactAddress(text);
   // The quoted part ends at the first closing quote not escaped by a backslash.
   qsizetype end = -1;
   for (qsizetype i = 1; i < text.size(); ++i) {
@@ -264,11 +251,9 @@ bool MailboxAddressParser::isCompleteMailboxAddress(const QString& text) {
       break;
     }
   }
-  if (end < 3)
-    return false;
+  if (end < 3) return false;
   const QStringView rest = QStringView(text).mid(end);
-  if (!rest.startsWith(u'@'))
-    return false;
+  if (!rest.startsWith(u'@')) return false;
   const QStringView domain = rest.mid(1);
   return !domain.isEmpty() && !strings::contains(domain, u"@", true) && !holdsForbidden(domain);
 }

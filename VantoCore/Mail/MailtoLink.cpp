@@ -18,25 +18,27 @@ const basis::Url& probeURL(const char* text) {
 }
 
 bool isUnreserved(char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
-         byte == '.' || byte == '_' || byte == '~';
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 QString encodedAddress(const QString& address, const QByteArray& allowing) {
   const qsizetype at = address.lastIndexOf(u'@');
-  if (at < 0)
-    return percentEncoded(address, allowing);
-  return percentEncoded(address.first(at), allowing) + u'@' + percentEncoded(address.mid(at + 1), allowing);
+  if (at < 0) return percentEncoded(address, allowing);
+  return percentEncoded(address.first(at), allowing) + u'@' +
+         percentEncoded(address.mid(at + 1), allowing);
 }
 
 } // namespace
 
-QString standardizedLocation(const QString& location) { return QDir::cleanPath(QDir(location).absolutePath()); }
+QString standardizedLocation(const QString& location) {
+  return QDir::cleanPath(QDir(location).absolutePath());
+}
 
-std::optional<MailtoHandler> handlerForApplication(const os::Workspace& workspace, const QString& location) {
+std::optional<MailtoHandler> handlerForApplication(const os::Workspace& workspace,
+                                                   const QString& location) {
   const auto info = workspace.applicationInfo(location);
-  if (!info || info->bundleIdentifier.isEmpty())
-    return std::nullopt;
+  if (!info || info->bundleIdentifier.isEmpty()) return std::nullopt;
   QString name = info->bundleIdentifier;
   for (const QString& candidate : {info->displayName, info->bundleName, info->fileDisplayName})
     if (!candidate.isEmpty()) {
@@ -46,7 +48,8 @@ std::optional<MailtoHandler> handlerForApplication(const os::Workspace& workspac
   return MailtoHandler{location, info->bundleIdentifier, name};
 }
 
-WorkspaceMailtoHandlerProvider::WorkspaceMailtoHandlerProvider(std::shared_ptr<os::Workspace> workspace)
+WorkspaceMailtoHandlerProvider::WorkspaceMailtoHandlerProvider(
+    std::shared_ptr<os::Workspace> workspace)
     : workspace_(std::move(workspace)) {}
 
 std::optional<MailtoHandler> WorkspaceMailtoHandlerProvider::defaultMailtoHandler() const {
@@ -99,8 +102,7 @@ QString encodedAddressList(const QStringList& addresses, const QByteArray& allow
   QStringList encoded;
   for (const QString& address : addresses) {
     const QString trimmed = address.trimmed();
-    if (!trimmed.isEmpty())
-      encoded.append(encodedAddress(trimmed, allowing));
+    if (!trimmed.isEmpty()) encoded.append(encodedAddress(trimmed, allowing));
   }
   return encoded.join(u',');
 }
@@ -129,29 +131,32 @@ QString normalizingLineBreaks(const QString& text, const QString& replacement) {
 }
 
 namespace {
-QString linkText(const QStringList& to, const QStringList& cc, const QStringList& bcc, const QString& subject,
-                 const QString& body, const QStringList& extraQueryItems) {
+QString linkText(const QStringList& to, const QStringList& cc, const QStringList& bcc,
+                 const QString& subject, const QString& body, const QStringList& extraQueryItems) {
   QStringList items;
   if (const QString list = encodedAddressList(cc, queryAddressExtras()); !list.isEmpty())
     items.append(QStringLiteral("cc=") + list);
   if (const QString list = encodedAddressList(bcc, queryAddressExtras()); !list.isEmpty())
     items.append(QStringLiteral("bcc=") + list);
   if (!subject.isEmpty())
-    items.append(QStringLiteral("subject=") + percentEncoded(normalizingLineBreaks(subject, QStringLiteral(" "))));
+    items.append(QStringLiteral("subject=") +
+                 percentEncoded(normalizingLineBreaks(subject, QStringLiteral(" "))));
   if (!body.isEmpty())
-    items.append(QStringLiteral("body=") + percentEncoded(normalizingLineBreaks(body, QStringLiteral("\r\n"))));
+    items.append(QStringLiteral("body=") +
+                 percentEncoded(normalizingLineBreaks(body, QStringLiteral("\r\n"))));
   items.append(extraQueryItems);
   QString text = QStringLiteral("mailto:") + encodedAddressList(to, pathAddressExtras());
-  if (!items.isEmpty())
-    text += u'?' + items.join(u'&');
+  if (!items.isEmpty()) text += u'?' + items.join(u'&');
   return text;
 }
 } // namespace
 
 // Only unreserved characters, escapes and separators: the text always forms a URL.
-MailtoLink::MailtoLink(const QStringList& to, const QStringList& cc, const QStringList& bcc, const QString& subject,
-                       const QString& body, const QStringList& extraQueryItems)
-    : text_(linkText(to, cc, bcc, subject, body, extraQueryItems)), url_(*basis::Url::fromString(text_)) {}
+MailtoLink::MailtoLink(const QStringList& to, const QStringList& cc, const QStringList& bcc,
+                       const QString& subject, const QString& body,
+                       const QStringList& extraQueryItems)
+    : text_(linkText(to, cc, bcc, subject, body, extraQueryItems)),
+      url_(*basis::Url::fromString(text_)) {}
 
 namespace {
 // The platform's "application not found": the chosen application could not be started.
@@ -163,17 +168,18 @@ basis::Error applicationNotStarted(const QString& application) {
 
 void logOpening(const QString& application, bool activates, qsizetype bytes) {
   logDetailed([&] {
-    return QStringLiteral("Dorid Udode is opening an email link in the chosen app: path=") + application +
-         QStringLiteral(" activatesApp=") + (activates ? QStringLiteral("true") : QStringLiteral("false")) +
+    return QStringLiteral("Dorid Udode is opening an email link in the chosen app: path=") +
+           application + QStringLiteral(" activatesApp=") +
+           (activates ? QStringLiteral("true") : QStringLiteral("false")) +
            QStringLiteral(" bytes=") + QString::number(bytes);
   });
 }
 
 void logOpeningFailed(const QString& application, const basis::Error& error) {
   logError([&] {
-    return QStringLiteral("Dorid Udode could not open an email link in the chosen app: path=") + application +
-         QStringLiteral(" error=") + error.localizedDescription() + QStringLiteral(" details=") +
-           error.userInfo().debugDescription();
+    return QStringLiteral("Dorid Udode could not open an email link in the chosen app: path=") +
+           application + QStringLiteral(" error=") + error.localizedDescription() +
+           QStringLiteral(" details=") + error.userInfo().debugDescription();
   });
 }
 } // namespace
@@ -186,13 +192,14 @@ WorkspaceMailtoLinkOpener::WorkspaceMailtoLinkOpener(std::shared_ptr<os::Workspa
         co_return;
       }) {}
 
-WorkspaceMailtoLinkOpener::WorkspaceMailtoLinkOpener(OpenRequest openRequest) : openRequest_(std::move(openRequest)) {}
+WorkspaceMailtoLinkOpener::WorkspaceMailtoLinkOpener(OpenRequest openRequest)
+    : openRequest_(std::move(openRequest)) {}
 
 namespace {
 // The awaiting part of open(). GCC cannot copy some parameter types (MailtoLink,
 // QStringLiteral's arrays) into a coroutine frame, so the frame holds only a list.
-basis::Task<void> awaitOpening(WorkspaceMailtoLinkOpener::OpenRequest request, QList<basis::Url> urls,
-                               QString application, bool activates) {
+basis::Task<void> awaitOpening(WorkspaceMailtoLinkOpener::OpenRequest request,
+                               QList<basis::Url> urls, QString application, bool activates) {
   try {
     basis::Task<void> opening = request(urls, application, activates);
     co_await opening;
@@ -203,7 +210,8 @@ basis::Task<void> awaitOpening(WorkspaceMailtoLinkOpener::OpenRequest request, Q
 }
 } // namespace
 
-basis::Task<void> WorkspaceMailtoLinkOpener::open(MailtoLink link, QString applicationURL, bool activates) {
+basis::Task<void> WorkspaceMailtoLinkOpener::open(MailtoLink link, QString applicationURL,
+                                                  bool activates) {
   logOpening(applicationURL, activates, link.byteCount());
   return awaitOpening(openRequest_, {link.url()}, applicationURL, activates);
 }

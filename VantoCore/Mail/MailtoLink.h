@@ -58,11 +58,13 @@ QString standardizedLocation(const QString& location);
 // The handler of an application location: none when the entry cannot be read or has no
 // identifier. The name is the first non-empty of the display name, the bundle name and
 // the file manager's name, else the identifier.
-std::optional<MailtoHandler> handlerForApplication(const os::Workspace& workspace, const QString& location);
+std::optional<MailtoHandler> handlerForApplication(const os::Workspace& workspace,
+                                                   const QString& location);
 
 class WorkspaceMailtoHandlerProvider final : public MailtoHandlerProviding {
 public:
-  explicit WorkspaceMailtoHandlerProvider(std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
+  explicit WorkspaceMailtoHandlerProvider(
+      std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
   std::optional<MailtoHandler> defaultMailtoHandler() const override;
   QList<MailtoHandler> mailtoHandlers() const override;
   QSet<QString> webLinkHandlerURLs() const override;
@@ -83,8 +85,8 @@ QString normalizingLineBreaks(const QString& text, const QString& replacement);
 
 class MailtoLink {
 public:
-  MailtoLink(const QStringList& to, const QStringList& cc, const QStringList& bcc, const QString& subject,
-             const QString& body, const QStringList& extraQueryItems = {});
+  MailtoLink(const QStringList& to, const QStringList& cc, const QStringList& bcc,
+             const QString& subject, const QString& body, const QStringList& extraQueryItems = {});
 
   const basis::Url& url() const { return url_; }
   const QString& text() const { return text_; }
@@ -106,9 +108,11 @@ public:
 
 class WorkspaceMailtoLinkOpener final : public MailtoLinkOpening {
 public:
-  using OpenRequest = std::function<basis::Task<void>(QList<basis::Url> urls, QString applicationURL, bool activates)>;
+  using OpenRequest = std::function<basis::Task<void>(QList<basis::Url> urls,
+                                                      QString applicationURL, bool activates)>;
   // Bound to the workspace's open-with-application.
-  explicit WorkspaceMailtoLinkOpener(std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
+  explicit WorkspaceMailtoLinkOpener(
+      std::shared_ptr<os::Workspace> workspace = os::sharedWorkspace());
   explicit WorkspaceMailtoLinkOpener(OpenRequest openRequest);
   basis::Task<void> open(MailtoLink link, QString applicationURL, bool activates) override;
 

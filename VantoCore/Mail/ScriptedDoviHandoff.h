@@ -81,14 +81,16 @@ struct DoviScriptRunOutcome {
 class DoviScriptRunning {
 public:
   virtual ~DoviScriptRunning() = default;
-  virtual DoviScriptRunOutcome runScript(const os::ScriptCall& call, const QString& bundleIdentifier) = 0;
+  virtual DoviScriptRunOutcome runScript(const os::ScriptCall& call,
+                                         const QString& bundleIdentifier) = 0;
 };
 
 // Runs the script the application carries for the client (found as the attachment
 // handoff finds it) through the installed os::ScriptRunner.
 class BundledDoviScriptRunner final : public DoviScriptRunning {
 public:
-  DoviScriptRunOutcome runScript(const os::ScriptCall& call, const QString& bundleIdentifier) override;
+  DoviScriptRunOutcome runScript(const os::ScriptCall& call,
+                                 const QString& bundleIdentifier) override;
 };
 
 // "no error details", else the dictionary's non-empty error message, else its description.
@@ -98,10 +100,11 @@ class ScriptedDoviHandoff {
 public:
   ScriptedDoviHandoff();
   explicit ScriptedDoviHandoff(std::shared_ptr<DoviScriptRunning> scriptRunner);
-  ScriptedDoviHandoffResult handOff(const ScriptedDoviMessage& message, const QString& bundleIdentifier,
-                                    bool activatesApp) const;
+  ScriptedDoviHandoffResult handOff(const ScriptedDoviMessage& message,
+                                    const QString& bundleIdentifier, bool activatesApp) const;
   // The call handOff() makes for the message (for the client as the registry spells it).
-  static os::ScriptCall scriptCall(const ScriptedDoviMessage& message, const QString& app, bool activatesApp);
+  static os::ScriptCall scriptCall(const ScriptedDoviMessage& message, const QString& app,
+                                   bool activatesApp);
 
 private:
   std::shared_ptr<DoviScriptRunning> scriptRunner_;

@@ -26,13 +26,16 @@ namespace zentact {
 
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
-  using CompletionHandler = std::function<void(const std::optional<net::HTTPURLResponse>& response,
-                                               const QByteArray& data, const std::optional<basis::Error>& error)>;
+  using CompletionHandler =
+      std::function<void(const std::optional<net::HTTPURLResponse>& response,
+                         const QByteArray& data, const std::optional<basis::Error>& error)>;
 
   // Starts the request before returning. When the queue is absent, holds operations or
   // is suspended, the connection is omitted: no request, and the handler is never called.
-  static std::shared_ptr<URLConnection> start(net::URLRequest request, std::optional<QByteArray> trustedCertificateSha256,
-                                              std::shared_ptr<basis::OperationQueue> queue, CompletionHandler handler,
+  static std::shared_ptr<URLConnection> start(net::URLRequest request,
+                                              std::optional<QByteArray> trustedCertificateSha256,
+                                              std::shared_ptr<basis::OperationQueue> queue,
+                                              CompletionHandler handler,
                                               std::shared_ptr<net::Transport> transport = {});
 
   // Domain "NSURLErrorDomain", code -786, description "connection error".

@@ -30,7 +30,8 @@
 namespace zentact {
 
 struct PhoneRule {
-  int minVal = 0, maxVal = 0, byte8 = 0, maxLen = 0, otherFlag = 0, prefixLen = 0, flag12 = 0, flag13 = 0;
+  int minVal = 0, maxVal = 0, byte8 = 0, maxLen = 0, otherFlag = 0, prefixLen = 0, flag12 = 0,
+      flag13 = 0;
   QString format;
   bool hasTrunkPrefix() const { return flag12 & 1; }
   bool hasIntlPrefix() const { return flag12 & 2; }
@@ -45,12 +46,13 @@ struct RuleSet {
   std::vector<PhoneRule> rules;
   std::optional<QString> format(const QString& str, const QString& intl, const QString& trunk,
                                 bool prefixRequired) const;
-  bool isValid(const QString& str, const QString& intl, const QString& trunk, bool prefixRequired) const;
+  bool isValid(const QString& str, const QString& intl, const QString& trunk,
+               bool prefixRequired) const;
   QString description() const;
 
 private:
-  const PhoneRule* match(const QString& str, const QString& intl, const QString& trunk, bool prefixRequired,
-                         bool* withoutIntl) const;
+  const PhoneRule* match(const QString& str, const QString& intl, const QString& trunk,
+                         bool prefixRequired, bool* withoutIntl) const;
 };
 
 struct CallingCodeInfo {

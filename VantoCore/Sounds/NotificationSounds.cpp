@@ -13,11 +13,26 @@ struct SoundRow {
 
 // Indexed by raw value. Titles and file names differ for 16 and 17.
 constexpr SoundRow kSounds[] = {
-    {"System Default", ""},   {"Chime", "Chime"},         {"Attention", "Attention"}, {"Question", "Question"},
-    {"Deep Space", "DeepSpace"}, {"Welcome", "Welcome"},   {"Doors", "Doors"},         {"Woodlands", "Woodlands"},
-    {"Tinkle", "Tinkle"},     {"Victory", "Victory"},     {"Finish", "Finish"},       {"Bicycle", "Bicycle"},
-    {"Don't Forget", "DontForget"}, {"Knock Knock", "KnockKnock"}, {"Level Up", "LevelUp"}, {"Marimba", "Marimba"},
-    {"Surprise", "NewDay"},   {"It's Time", "NewMessage"}, {"Reminder", "Reminder"},  {"Reward", "Reward"},
+    {"System Default", ""},
+    {"Chime", "Chime"},
+    {"Attention", "Attention"},
+    {"Question", "Question"},
+    {"Deep Space", "DeepSpace"},
+    {"Welcome", "Welcome"},
+    {"Doors", "Doors"},
+    {"Woodlands", "Woodlands"},
+    {"Tinkle", "Tinkle"},
+    {"Victory", "Victory"},
+    {"Finish", "Finish"},
+    {"Bicycle", "Bicycle"},
+    {"Don't Forget", "DontForget"},
+    {"Knock Knock", "KnockKnock"},
+    {"Level Up", "LevelUp"},
+    {"Marimba", "Marimba"},
+    {"Surprise", "NewDay"},
+    {"It's Time", "NewMessage"},
+    {"Reminder", "Reminder"},
+    {"Reward", "Reward"},
     {"Soft Chime", "SoftChime"},
 };
 constexpr int kSoundCount = static_cast<int>(std::size(kSounds));
@@ -28,38 +43,34 @@ const QString kExtension = QStringLiteral(".caf");
 namespace notification_sound {
 
 std::optional<NotificationSoundType> fromRawValue(int rawValue) {
-  if (rawValue < 0 || rawValue >= kSoundCount)
-    return std::nullopt;
+  if (rawValue < 0 || rawValue >= kSoundCount) return std::nullopt;
   return static_cast<NotificationSoundType>(rawValue);
 }
 
 QList<NotificationSoundType> allCases() {
   QList<NotificationSoundType> cases;
-  for (int raw = 0; raw < kSoundCount; ++raw)
-    cases.append(static_cast<NotificationSoundType>(raw));
+  for (int raw = 0; raw < kSoundCount; ++raw) cases.append(static_cast<NotificationSoundType>(raw));
   return cases;
 }
 
 QString title(NotificationSoundType sound) {
   if (sound == NotificationSoundType::systemDefault)
-    return basis::Bundle::main().localizedString(QStringLiteral("System Default"), QStringLiteral("System Default"));
+    return basis::Bundle::main().localizedString(QStringLiteral("System Default"),
+                                                 QStringLiteral("System Default"));
   return QString::fromUtf8(kSounds[static_cast<int>(sound)].title);
 }
 
 QString fileName(NotificationSoundType sound, bool withExtension) {
   const QString base = QString::fromLatin1(kSounds[static_cast<int>(sound)].baseName);
-  if (base.isEmpty())
-    return base;
+  if (base.isEmpty()) return base;
   return withExtension ? base + kExtension : base;
 }
 
 NotificationSoundType fromSoundFile(const QString& name) {
-  if (name.isEmpty())
-    return NotificationSoundType::systemDefault;
+  if (name.isEmpty()) return NotificationSoundType::systemDefault;
   for (int raw = 1; raw < kSoundCount; ++raw) {
     const auto sound = static_cast<NotificationSoundType>(raw);
-    if (fileName(sound, false) == name || fileName(sound, true) == name)
-      return sound;
+    if (fileName(sound, false) == name || fileName(sound, true) == name) return sound;
   }
   return NotificationSoundType::systemDefault;
 }

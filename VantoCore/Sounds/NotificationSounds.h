@@ -12,8 +12,27 @@
 namespace zentact {
 
 enum class NotificationSoundType : int {
-  systemDefault = 0, chime, attention, question, deepSpace, welcome, doors, woodlands, tinkle, victory, finish,
-  bicycle, dontForget, knockKnock, levelUp, marimba, surprise, itsTime, reminder, reward, softChime
+  systemDefault = 0,
+  chime,
+  attention,
+  question,
+  deepSpace,
+  welcome,
+  doors,
+  woodlands,
+  tinkle,
+  victory,
+  finish,
+  bicycle,
+  dontForget,
+  knockKnock,
+  levelUp,
+  marimba,
+  surprise,
+  itsTime,
+  reminder,
+  reward,
+  softChime
 };
 
 namespace notification_sound {

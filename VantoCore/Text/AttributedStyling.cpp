@@ -95,7 +95,8 @@ bool isCondensed(const basis::Value& font) {
 
 // The font the system shows the first character of the text in when the text is set in
 // font, in stored form; none when font is not installed here.
-std::optional<basis::Value> fontShowingFirstCharacter(const QString& text, const basis::Value& font) {
+std::optional<basis::Value> fontShowingFirstCharacter(const QString& text,
+                                                      const basis::Value& font) {
   const auto asked = installedFont(font);
   const auto first = basis::graphemeRangeAt(text, 0);
   if (!asked || !first) return std::nullopt;
@@ -105,7 +106,8 @@ std::optional<basis::Value> fontShowingFirstCharacter(const QString& text, const
 }
 
 // The runs of one attribute over the range, collected before any change.
-std::vector<std::pair<basis::Value, basis::TextRange>> runsOf(const basis::AttributedString& text, const QString& name,
+std::vector<std::pair<basis::Value, basis::TextRange>> runsOf(const basis::AttributedString& text,
+                                                              const QString& name,
                                                               basis::TextRange range) {
   std::vector<std::pair<basis::Value, basis::TextRange>> runs;
   text.enumerateAttribute(name, range, [&](const basis::Value& value, basis::TextRange run, bool&) {
@@ -139,11 +141,14 @@ bool DXFontEqualLoose(const basis::Value& a, const basis::Value& b) {
   if (a == b) return true;
   const auto left = fontIdentity(a);
   const auto right = fontIdentity(b);
-  if (!left || !right || left->postScriptName.isEmpty() || left->postScriptName != right->postScriptName) return false;
+  if (!left || !right || left->postScriptName.isEmpty() ||
+      left->postScriptName != right->postScriptName)
+    return false;
   if (std::abs(left->pointSize - right->pointSize) > 0.01) return false;
   const fonts::FontTraits& l = left->traits;
   const fonts::FontTraits& r = right->traits;
-  if (l.italic != r.italic || l.condensed != r.condensed || l.monospace != r.monospace) return false;
+  if (l.italic != r.italic || l.condensed != r.condensed || l.monospace != r.monospace)
+    return false;
   return !(left->hasWeight && right->hasWeight) || l.weight == r.weight;
 }
 
@@ -160,25 +165,30 @@ double luminance(const basis::Value& color) {
 
 basis::Value selectionForegroundColor(const basis::Value& color, bool increaseContrast) {
   const double threshold = increaseContrast ? 0.4 : 0.28;
-  return std::abs(1 - luminance(color)) >= threshold ? QStringLiteral("#FFFFFFFF") : QStringLiteral("#FF000000");
+  return std::abs(1 - luminance(color)) >= threshold ? QStringLiteral("#FFFFFFFF")
+                                                     : QStringLiteral("#FF000000");
 }
 
-bool isTelephoneLinkString(const QString& link) { return link.toLower().startsWith(u"tel:"); }
+bool isTelephoneLinkString(const QString& link) {
+  return link.toLower().startsWith(u"tel:");
+}
 
 int countOfAttributes(const basis::AttributedString& text) {
   int count = 0;
-  text.enumerateAttributes(text.fullRange(), [&](const basis::AttributedString::Attributes& attributes,
-                                                 basis::TextRange, bool&) { count += attributes.isEmpty() ? 0 : 1; });
+  text.enumerateAttributes(
+      text.fullRange(), [&](const basis::AttributedString::Attributes& attributes, basis::TextRange,
+                            bool&) { count += attributes.isEmpty() ? 0 : 1; });
   return count;
 }
 
 bool doesHaveAttributes(const basis::AttributedString& text, bool ignoringLinks) {
   bool found = false;
-  text.enumerateAttributes(text.fullRange(), [&](const basis::AttributedString::Attributes& attributes,
-                                                 basis::TextRange, bool& stop) {
-    const bool onlyLink = attributes.size() == 1 && attributes.contains(kLinkAttribute);
-    if (!attributes.isEmpty() && !(ignoringLinks && onlyLink)) found = stop = true;
-  });
+  text.enumerateAttributes(
+      text.fullRange(),
+      [&](const basis::AttributedString::Attributes& attributes, basis::TextRange, bool& stop) {
+        const bool onlyLink = attributes.size() == 1 && attributes.contains(kLinkAttribute);
+        if (!attributes.isEmpty() && !(ignoringLinks && onlyLink)) found = stop = true;
+      });
   return found;
 }
 
@@ -208,7 +218,9 @@ double textViewHeightForWidth(const basis::AttributedString& text, double width)
   return attributed::measuredSize(text, width).height();
 }
 
-double textViewMaxWidth(const basis::AttributedString& text) { return attributed::measuredSize(text).width(); }
+double textViewMaxWidth(const basis::AttributedString& text) {
+  return attributed::measuredSize(text).width();
+}
 
 basis::AttributedString attributedStringWithImage(const QImage& image) {
   return basis::AttributedString(QString(QChar(attributed::kAttachmentCharacter)),
@@ -217,11 +229,14 @@ basis::AttributedString attributedStringWithImage(const QImage& image) {
 
 void fixAttributes(basis::AttributedString& text) {
   // Fonts: characters the run's font lacks go to the font the system shows them in.
-  const basis::Value systemFont = attributed::fontValue(fonts::systemFont(fonts::defaultFontSize()));
+  const basis::Value systemFont =
+      attributed::fontValue(fonts::systemFont(fonts::defaultFontSize()));
   for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
     const basis::Value own = value.isNull() ? systemFont : value;
-    const QFont font = attributed::fontFromValue(own).value_or(fonts::systemFont(fonts::defaultFontSize()));
-    for (const auto& span : attributed::fontSpans(text.string().mid(range.location, range.length), font)) {
+    const QFont font =
+        attributed::fontFromValue(own).value_or(fonts::systemFont(fonts::defaultFontSize()));
+    for (const auto& span :
+         attributed::fontSpans(text.string().mid(range.location, range.length), font)) {
       if (!span.substituted) continue;
       const basis::TextRange substituted{range.location + span.location, span.length};
       text.addAttribute(kFontAttribute, attributed::fontValue(span.font), substituted);
@@ -241,13 +256,15 @@ void fixAttributes(basis::AttributedString& text) {
   for (const auto& [value, range] : runsOf(text, kAttachmentAttribute, text.fullRange())) {
     if (value.isNull()) continue;
     for (qsizetype i = range.location; i < range.location + range.length; ++i) {
-      if (text.string()[i] != attributed::kAttachmentCharacter) text.removeAttribute(kAttachmentAttribute, {i, 1});
+      if (text.string()[i] != attributed::kAttachmentCharacter)
+        text.removeAttribute(kAttachmentAttribute, {i, 1});
     }
   }
 }
 
 void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Value>& font,
-                    const std::optional<basis::Value>& color, std::optional<bool> darkMode, bool removeTableBlocks) {
+                    const std::optional<basis::Value>& color, std::optional<bool> darkMode,
+                    bool removeTableBlocks) {
   if (text.length() == 0) return;
   if (color) {
     for (const auto& [value, range] : runsOf(text, kForegroundColorAttribute, text.fullRange())) {
@@ -269,7 +286,8 @@ void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Va
     for (const auto& [value, range] : runsOf(text, kParagraphStyleAttribute, text.fullRange())) {
       if (!value.isDictionary()) continue;
       auto style = *value.toDictionary();
-      if (style.remove(QStringLiteral("textBlocks")) > 0) text.addAttribute(kParagraphStyleAttribute, style, range);
+      if (style.remove(QStringLiteral("textBlocks")) > 0)
+        text.addAttribute(kParagraphStyleAttribute, style, range);
     }
   }
   if (font) {
@@ -281,15 +299,17 @@ void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Va
   }
 }
 
-void removeDefaultFonts(basis::AttributedString& text, const std::optional<QList<basis::Value>>& fonts,
-                        bool defaultColors, const std::optional<QList<basis::Value>>& specificColors,
+void removeDefaultFonts(basis::AttributedString& text,
+                        const std::optional<QList<basis::Value>>& fonts, bool defaultColors,
+                        const std::optional<QList<basis::Value>>& specificColors,
                         bool removeBackgroundColor, bool removeAllParagraphStyles) {
   if (text.length() == 0) return;
   if (defaultColors || specificColors) {
     for (const auto& [value, range] : runsOf(text, kForegroundColorAttribute, text.fullRange())) {
       if (value.isNull()) continue;
-      bool remove = specificColors && std::any_of(specificColors->begin(), specificColors->end(),
-                                                  [&](const basis::Value& c) { return DXColorEqualLoose(value, c); });
+      bool remove = specificColors &&
+                    std::any_of(specificColors->begin(), specificColors->end(),
+                                [&](const basis::Value& c) { return DXColorEqualLoose(value, c); });
       const auto c = argb(value);
       if (!remove && defaultColors && c) {
         const auto [low, high] = std::minmax({(*c)[1], (*c)[2], (*c)[3]});
@@ -304,12 +324,14 @@ void removeDefaultFonts(basis::AttributedString& text, const std::optional<QList
     for (const auto& [value, range] : runsOf(text, kFontAttribute, text.fullRange())) {
       const QString runText = text.string().mid(range.location, range.length);
       if (!value.isNull()) {
-        const bool isDefault = std::any_of(fonts->begin(), fonts->end(), [&](const basis::Value& f) {
-          if (DXFontEqualLoose(value, f)) return true;
-          const auto fixed = fontShowingFirstCharacter(runText, f);
-          return fixed && DXFontEqualLoose(*fixed, value);
-        });
-        if (isDefault || (runText.trimmed().isEmpty() && DXFontPostScriptName(value) == u".AppleColorEmojiUI") ||
+        const bool isDefault =
+            std::any_of(fonts->begin(), fonts->end(), [&](const basis::Value& f) {
+              if (DXFontEqualLoose(value, f)) return true;
+              const auto fixed = fontShowingFirstCharacter(runText, f);
+              return fixed && DXFontEqualLoose(*fixed, value);
+            });
+        if (isDefault ||
+            (runText.trimmed().isEmpty() && DXFontPostScriptName(value) == u".AppleColorEmojiUI") ||
             (previous && storedName(value).startsWith(u"Monaco") &&
              containsEmoji(QStringView(text.string()).mid(previous->location, previous->length))))
           text.removeAttribute(kFontAttribute, range);
@@ -329,8 +351,9 @@ void removeDefaultFonts(basis::AttributedString& text, const std::optional<QList
   }
 }
 
-void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype skipToIndex, const basis::Value& font,
-                      const basis::Value& color, const std::optional<basis::Value>& backgroundColor, double headIndent,
+void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype skipToIndex,
+                      const basis::Value& font, const basis::Value& color,
+                      const std::optional<basis::Value>& backgroundColor, double headIndent,
                       std::optional<bool> darkMode) {
   if (text.length() == 0) return;
   const basis::TextRange range{skipToIndex, text.length() - skipToIndex};
@@ -346,7 +369,8 @@ void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype
       if (c[0] < 255) {
         const double fraction = c[0] / 255.0;
         const int base = darkMode.value_or(false) ? 0 : 255;
-        for (int i = 1; i < 4; ++i) c[i] = static_cast<int>(std::lround(base * (1 - fraction) + c[i] * fraction));
+        for (int i = 1; i < 4; ++i)
+          c[i] = static_cast<int>(std::lround(base * (1 - fraction) + c[i] * fraction));
       }
       // The system's increase-contrast setting has no counterpart here: off.
       selected = selectionForegroundColor(colorText(255, c[1], c[2], c[3]), false);
@@ -356,9 +380,10 @@ void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype
   if (options & StyleStrikethrough) text.addAttribute(kStrikethroughStyleAttribute, 1, range);
   if (options & 0x33f0) {
     bool condensed = false;
-    text.enumerateAttribute(kFontAttribute, text.fullRange(), [&](const basis::Value& value, basis::TextRange, bool& stop) {
-      if (isCondensed(value)) condensed = stop = true;
-    });
+    text.enumerateAttribute(kFontAttribute, text.fullRange(),
+                            [&](const basis::Value& value, basis::TextRange, bool& stop) {
+                              if (isCondensed(value)) condensed = stop = true;
+                            });
     for (const auto& [value, run] : runsOf(text, kParagraphStyleAttribute, text.fullRange())) {
       auto style = value.isDictionary() ? *value.toDictionary() : defaultParagraphStyle();
       QString lineBreak;
@@ -367,15 +392,17 @@ void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype
       } else if (options & StyleCharWrapping) {
         lineBreak = QStringLiteral("charWrapping");
       } else {
-        lineBreak = (options & StyleClipping) ? QStringLiteral("clipping") : QStringLiteral("truncatingTail");
+        lineBreak = (options & StyleClipping) ? QStringLiteral("clipping")
+                                              : QStringLiteral("truncatingTail");
         if (condensed) style.insert(QStringLiteral("tighteningFactorForTruncation"), 0.0);
       }
       style.insert(QStringLiteral("lineBreakMode"), lineBreak);
       if (options & StyleHeadIndent) style.insert(QStringLiteral("headIndent"), headIndent);
       if (options & StyleHyphenation) style.insert(QStringLiteral("hyphenationFactor"), 0.75);
       if (options & (StyleAlignCenter | StyleAlignRight))
-        style.insert(QStringLiteral("alignment"),
-                     (options & StyleAlignRight) ? QStringLiteral("right") : QStringLiteral("center"));
+        style.insert(QStringLiteral("alignment"), (options & StyleAlignRight)
+                                                      ? QStringLiteral("right")
+                                                      : QStringLiteral("center"));
       text.addAttribute(kParagraphStyleAttribute, style, run);
     }
   }
@@ -387,7 +414,8 @@ void appendString(basis::AttributedString& text, const QString& string,
 }
 
 void appendLink(basis::AttributedString& text, const std::optional<QString>& link,
-                const std::optional<QString>& displayString, const basis::AttributedString::Attributes& attributes) {
+                const std::optional<QString>& displayString,
+                const basis::AttributedString::Attributes& attributes) {
   basis::AttributedString::Attributes all{{kLinkAttribute, link.value_or(QString())}};
   all.insert(attributes);
   text.append(basis::AttributedString(displayString.value_or(link.value_or(QString())), all));
@@ -399,7 +427,8 @@ void colorizeSearchWords(basis::AttributedString& text, const QStringList& words
   for (const QString& word : words) {
     if (word.isEmpty()) continue;
     for (qsizetype i = 0; i + word.size() <= plain.size();) {
-      if (basis::equalFolded(QStringView(plain).mid(i, word.size()), word, basis::FoldCase | basis::FoldDiacritics)) {
+      if (basis::equalFolded(QStringView(plain).mid(i, word.size()), word,
+                             basis::FoldCase | basis::FoldDiacritics)) {
         text.addAttribute(kBackgroundColorAttribute, highlight, {i, word.size()});
         i += word.size();
       } else {
@@ -413,7 +442,8 @@ basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::Attribu
                                                             const basis::Value& font) {
   if (!containsEmoji(text.string())) return text;
   const auto lineHeight = [](const basis::Value& value) {
-    return fonts::lineHeight(attributed::fontFromValue(value).value_or(fonts::systemFont(fonts::defaultFontSize())));
+    return fonts::lineHeight(
+        attributed::fontFromValue(value).value_or(fonts::systemFont(fonts::defaultFontSize())));
   };
   double height = lineHeight(font);
   std::vector<basis::TextRange> emojiRuns;

@@ -82,12 +82,14 @@ void fixAttributes(basis::AttributedString& text);
 // near-black (dark) or near-white (light) greys for it; drops table blocks from
 // paragraph styles with removeTableBlocks; gives runs without a usable font the font.
 void addDefaultFont(basis::AttributedString& text, const std::optional<basis::Value>& font,
-                    const std::optional<basis::Value>& color, std::optional<bool> darkMode, bool removeTableBlocks);
+                    const std::optional<basis::Value>& color, std::optional<bool> darkMode,
+                    bool removeTableBlocks);
 // Removes what addDefaultFont added, so that only the user's own styling is stored. A
 // run's font also counts as one of the given fonts when it is what the system shows the
 // run's first character in when that text is set in one of them.
-void removeDefaultFonts(basis::AttributedString& text, const std::optional<QList<basis::Value>>& fonts,
-                        bool defaultColors, const std::optional<QList<basis::Value>>& specificColors,
+void removeDefaultFonts(basis::AttributedString& text,
+                        const std::optional<QList<basis::Value>>& fonts, bool defaultColors,
+                        const std::optional<QList<basis::Value>>& specificColors,
                         bool removeBackgroundColor, bool removeAllParagraphStyles);
 
 // Option bits of styleWithOptions.
@@ -106,15 +108,17 @@ enum StyleOption : unsigned {
 };
 // Styles text from skipToIndex to the end for a table cell. Without a dark-mode value
 // the appearance counts as light (there is no drawing appearance to ask).
-void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype skipToIndex, const basis::Value& font,
-                      const basis::Value& color, const std::optional<basis::Value>& backgroundColor, double headIndent,
+void styleWithOptions(basis::AttributedString& text, unsigned options, qsizetype skipToIndex,
+                      const basis::Value& font, const basis::Value& color,
+                      const std::optional<basis::Value>& backgroundColor, double headIndent,
                       std::optional<bool> darkMode);
 
 void appendString(basis::AttributedString& text, const QString& string,
                   const basis::AttributedString::Attributes& attributes = {});
 // Appends displayString (the link when none) linked to link; attributes may override.
 void appendLink(basis::AttributedString& text, const std::optional<QString>& link,
-                const std::optional<QString>& displayString, const basis::AttributedString::Attributes& attributes);
+                const std::optional<QString>& displayString,
+                const basis::AttributedString::Attributes& attributes);
 // Highlights every occurrence of each word, ignoring case and diacritics.
 void colorizeSearchWords(basis::AttributedString& text, const QStringList& words, bool darkMode);
 

@@ -16,8 +16,7 @@ QString quotedIfNeeded(const QString& value) {
   bool needsQuotes = false;
   for (const char16_t* character : quoting)
     needsQuotes = needsQuotes || strings::contains(value, QStringView(character), true);
-  if (!needsQuotes)
-    return value;
+  if (!needsQuotes) return value;
   QString doubled = value;
   doubled.replace(u'"', QStringLiteral("\"\""));
   return u'"' + doubled + u'"';
@@ -25,7 +24,9 @@ QString quotedIfNeeded(const QString& value) {
 
 } // namespace
 
-QString quotedForCSV(const QString& value) { return quotedIfNeeded(defusedFormula(value)); }
+QString quotedForCSV(const QString& value) {
+  return quotedIfNeeded(defusedFormula(value));
+}
 
 QString escapedForCSV(const QString& value) {
   QString text = value;
@@ -37,7 +38,9 @@ QString escapedForCSV(const QString& value) {
   return quotedForCSV(text);
 }
 
-QString escapedForCSV(const std::optional<QString>& value) { return value ? escapedForCSV(*value) : QString(); }
+QString escapedForCSV(const std::optional<QString>& value) {
+  return value ? escapedForCSV(*value) : QString();
+}
 
 const basis::DateFormatter& csvFormatter() {
   static const basis::DateFormatter formatter = [] {
@@ -50,6 +53,8 @@ const basis::DateFormatter& csvFormatter() {
   return formatter;
 }
 
-QString formattedForCSV(basis::Date date, const basis::DateFormatter& formatter) { return formatter.string(date); }
+QString formattedForCSV(basis::Date date, const basis::DateFormatter& formatter) {
+  return formatter.string(date);
+}
 
 } // namespace zentact

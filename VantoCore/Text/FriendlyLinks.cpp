@@ -16,7 +16,8 @@ const QString kDefaultLinkColor = QStringLiteral("#FF0068DA");
 
 // The five presentation attributes other than the link.
 const std::array<QString, 5>& presentationAttributes() {
-  static const std::array<QString, 5> names{kForegroundColorAttribute, kUnderlineStyleAttribute, kFontAttribute, kCursorAttribute,
+  static const std::array<QString, 5> names{kForegroundColorAttribute, kUnderlineStyleAttribute,
+                                            kFontAttribute, kCursorAttribute,
                                             kParagraphStyleAttribute};
   return names;
 }
@@ -41,21 +42,25 @@ bool presentationValueMatches(const QString& name, const basis::Value& a, const 
 
 } // namespace
 
-QStringList findAndReplaceKnownURLsToFriendlyLinks(basis::AttributedString& text, std::optional<basis::Value> font,
-                                                   std::optional<basis::Value> color,
-                                                   const DisplayStringProvider& displayStringProvider) {
+QStringList findAndReplaceKnownURLsToFriendlyLinks(
+    basis::AttributedString& text, std::optional<basis::Value> font,
+    std::optional<basis::Value> color, const DisplayStringProvider& displayStringProvider) {
   QStringList result;
   if (text.length() == 0) return result;
 
-  text.enumerateAttribute(kLinkAttribute, text.fullRange(), [&](const basis::Value& value, basis::TextRange range, bool&) {
-    if (!value.isString()) return;
-    const QString link = *value.toString();
-    const QString label = displayStringProvider(link);
-    if (!label.isEmpty() && label != link && label == text.string().mid(range.location, range.length)) result << link;
-  });
+  text.enumerateAttribute(kLinkAttribute, text.fullRange(),
+                          [&](const basis::Value& value, basis::TextRange range, bool&) {
+                            if (!value.isString()) return;
+                            const QString link = *value.toString();
+                            const QString label = displayStringProvider(link);
+                            if (!label.isEmpty() && label != link &&
+                                label == text.string().mid(range.location, range.length))
+                              result << link;
+                          });
 
-  static const QRegularExpression messageLink(QStringLiteral("message:(?:%3C|<)[^%<>\\s]+?(?:%3E|>)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression messageLink(
+      QStringLiteral("message:(?:%3C|<)[^%<>\\s]+?(?:%3E|>)"),
+      QRegularExpression::CaseInsensitiveOption);
   std::vector<basis::TextRange> matches;
   for (auto it = messageLink.globalMatch(text.string()); it.hasNext();) {
     const auto match = it.next();
@@ -83,15 +88,18 @@ QStringList findAndReplaceKnownURLsToFriendlyLinks(basis::AttributedString& text
   return result;
 }
 
-void removeFriendlyLinkPresentationAttributes(basis::AttributedString& text, basis::TextRange range,
-                                              const std::optional<basis::Value::Dictionary>& forwardValues) {
+void removeFriendlyLinkPresentationAttributes(
+    basis::AttributedString& text, basis::TextRange range,
+    const std::optional<basis::Value::Dictionary>& forwardValues) {
   for (const auto& name : presentationAttributes()) {
     if (forwardValues && forwardValues->contains(name)) {
       const basis::Value forward = forwardValues->value(name);
       std::vector<basis::TextRange> matching;
-      text.enumerateAttribute(name, range, [&](const basis::Value& value, basis::TextRange run, bool&) {
-        if (!value.isNull() && presentationValueMatches(name, value, forward)) matching.push_back(run);
-      });
+      text.enumerateAttribute(
+          name, range, [&](const basis::Value& value, basis::TextRange run, bool&) {
+            if (!value.isNull() && presentationValueMatches(name, value, forward))
+              matching.push_back(run);
+          });
       for (const auto& run : matching) text.removeAttribute(name, run);
     } else {
       text.removeAttribute(name, range);
@@ -103,14 +111,17 @@ void removeFriendlyLinks(basis::AttributedString& text, const QSet<QString>& lin
                          const std::optional<QHash<QString, QString>>& frozenDisplayLabels,
                          const std::optional<basis::Value::Dictionary>& forwardValues) {
   std::vector<std::pair<basis::TextRange, QString>> runs;
-  text.enumerateAttribute(kLinkAttribute, text.fullRange(), [&](const basis::Value& value, basis::TextRange range, bool&) {
-    if (value.isString() && links.contains(*value.toString())) runs.emplace_back(range, *value.toString());
-  });
+  text.enumerateAttribute(kLinkAttribute, text.fullRange(),
+                          [&](const basis::Value& value, basis::TextRange range, bool&) {
+                            if (value.isString() && links.contains(*value.toString()))
+                              runs.emplace_back(range, *value.toString());
+                          });
   // From the end, so that replacing a run's characters leaves the earlier ranges valid.
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
     const auto& [range, link] = *it;
     const QString shown = text.string().mid(range.location, range.length);
-    if (!frozenDisplayLabels || (frozenDisplayLabels->contains(link) && frozenDisplayLabels->value(link) == shown)) {
+    if (!frozenDisplayLabels ||
+        (frozenDisplayLabels->contains(link) && frozenDisplayLabels->value(link) == shown)) {
       text.removeAttribute(kLinkAttribute, range);
       removeFriendlyLinkPresentationAttributes(text, range, std::nullopt);
       const auto attributes = text.attributes(range.location);

@@ -31,15 +31,16 @@ using DisplayStringProvider = std::function<QString(const QString& link)>;
 // Replaces mail-message links by their labels with link styling. font and colour are
 // stored forms; none gives the system font at 12 points and the link colour. Returns the
 // links already showing a label, then the links replaced, in text order.
-QStringList findAndReplaceKnownURLsToFriendlyLinks(basis::AttributedString& text, std::optional<basis::Value> font,
-                                                   std::optional<basis::Value> color,
-                                                   const DisplayStringProvider& displayStringProvider);
+QStringList findAndReplaceKnownURLsToFriendlyLinks(
+    basis::AttributedString& text, std::optional<basis::Value> font,
+    std::optional<basis::Value> color, const DisplayStringProvider& displayStringProvider);
 
 // Removes the five presentation attributes other than the link from the range; with
 // forward values (attribute name to the value that was set), an attribute named there is
 // removed only from runs still holding that value, so the user's own changes stay.
-void removeFriendlyLinkPresentationAttributes(basis::AttributedString& text, basis::TextRange range,
-                                              const std::optional<basis::Value::Dictionary>& forwardValues);
+void removeFriendlyLinkPresentationAttributes(
+    basis::AttributedString& text, basis::TextRange range,
+    const std::optional<basis::Value::Dictionary>& forwardValues);
 
 // Turns friendly links whose link text is in links back into the raw link text, unless
 // frozenDisplayLabels (link to the label shown) says the user edited the label: then the

@@ -24,15 +24,13 @@ const basis::Regex& emailPattern() {
 // The index just after the closing quote of a leading quoted part ("…"), honouring
 // backslash escapes; none when the text has no complete quoted prefix.
 std::optional<qsizetype> quotedPrefixEnd(QStringView text) {
-  if (text.size() < 2 || text.front() != u'"')
-    return std::nullopt;
+  if (text.size() < 2 || text.front() != u'"') return std::nullopt;
   for (qsizetype i = 1; i < text.size(); ++i) {
     if (text[i] == u'\\') {
       ++i;
       continue;
     }
-    if (text[i] == u'"')
-      return i + 1;
+    if (text[i] == u'"') return i + 1;
   }
   return std::nullopt;
 }
@@ -40,38 +38,35 @@ std::optional<qsizetype> quotedPrefixEnd(QStringView text) {
 bool holdsForbidden(QStringView text) {
   const auto& space = basis::CharacterSet::whitespaceAndNewlines();
   for (qsizetype i = 0; i < text.size(); ++i)
-    if (text[i] == u'"' || space.containsScalarAt(text, i))
-      return true;
+    if (text[i] == u'"' || space.containsScalarAt(text, i)) return true;
   return false;
 }
 
 } // namespace
 
 bool isValidEmail(QStringView text) {
-  return emailPattern().hasMatch(basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines()));
+  return emailPattern().hasMatch(
+      basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines()));
 }
 
 bool requiresMailtoScheme(QStringView text) {
-  if (text.startsWith(u'/') || schemePattern().hasMatch(text))
-    return false;
+  if (text.startsWith(u'/') || schemePattern().hasMatch(text)) return false;
   return text.contains(u'@');
 }
 
 bool isMailboxContactAddress(QStringView text) {
-  if (text.startsWith(u'/') || schemePattern().hasMatch(text) || text.contains(u'<') || text.contains(u'>'))
+  if (text.startsWith(u'/') || schemePattern().hasMatch(text) || text.contains(u'<') ||
+      text.contains(u'>'))
     return false;
   if (text.startsWith(u'"')) {
     const auto end = quotedPrefixEnd(text);
-    if (!end || *end < 3)
-      return false;
+    if (!end || *end < 3) return false;
     const QStringView rest = text.mid(*end);
-    if (!rest.startsWith(u'@'))
-      return false;
+    if (!rest.startsWith(u'@')) return false;
     const QStringView domain = rest.mid(1);
     return !domain.isEmpty() && !domain.contains(u'@') && !holdsForbidden(domain);
   }
-  if (holdsForbidden(text))
-    return false;
+  if (holdsForbidden(text)) return false;
   const auto pieces = text.split(u'@');
   return pieces.size() == 2 && !pieces[0].isEmpty() && !pieces[1].isEmpty();
 }
@@ -82,8 +77,7 @@ std::optional<QString> stringByAddingMailtoPercentEscapes(const QString& text) {
   const auto end = quotedPrefixEnd(text);
   if (!end) {
     auto escaped = stringByAddingPercentEscapesIncludingAmpersand(text);
-    if (escaped)
-      escaped->replace(u'?', QStringLiteral("%3F"));  // the query set keeps "?"
+    if (escaped) escaped->replace(u'?', QStringLiteral("%3F")); // the query set keeps "?"
     return escaped;
   }
   const auto escapeSeparators = [](QString part) {
@@ -103,13 +97,14 @@ QString removeNonLatinCharacters(QStringView text) {
       QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLKMNOPQRSTUVWXYZ1234567890[]+-=().!_");
   QString result;
   basis::forEachGrapheme(text, [&](basis::TextRange range) {
-    if (range.length == 1 && latin.contains(text[range.location]))
-      result += text[range.location];
+    if (range.length == 1 && latin.contains(text[range.location])) result += text[range.location];
     return true;
   });
   return result;
 }
 
-QString NameSpace(QStringView first, QStringView second) { return second.toString() + u' ' + first.toString(); }
+QString NameSpace(QStringView first, QStringView second) {
+  return second.toString() + u' ' + first.toString();
+}
 
 } // namespace zentact

@@ -36,8 +36,9 @@ enum class ComparisonResult { ascending = -1, same = 0, descending = 1 };
 // The first index whose element is not ordered before `object` in a list sorted by
 // `compare`; equal elements come after the new one.
 template <typename T>
-qsizetype indexForInsertingObject(const QList<T>& list, const T& object,
-                                  const std::function<ComparisonResult(const T&, const T&)>& compare) {
+qsizetype indexForInsertingObject(
+    const QList<T>& list, const T& object,
+    const std::function<ComparisonResult(const T&, const T&)>& compare) {
   qsizetype low = 0;
   qsizetype high = list.size();
   while (low < high) {

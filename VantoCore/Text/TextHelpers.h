@@ -16,10 +16,12 @@ namespace zentact {
 
 // Whether `date` lies in the closed range [start, end]; an end before the start counts
 // as the single instant of the start. False when either end is missing.
-bool isBetween(basis::Date date, std::optional<basis::Date> startDate, std::optional<basis::Date> endDate);
+bool isBetween(basis::Date date, std::optional<basis::Date> startDate,
+               std::optional<basis::Date> endDate);
 // Whether two closed ranges share at least one instant (touching ends intersect); each
 // end earlier than its start is raised to the start.
-bool rangeIntersects(basis::Date startDate1, basis::Date endDate1, basis::Date startDate2, basis::Date endDate2);
+bool rangeIntersects(basis::Date startDate1, basis::Date endDate1, basis::Date startDate2,
+                     basis::Date endDate2);
 
 // For the i-th character (grapheme) of `from`, in order, every occurrence in the evolving
 // result is replaced by the i-th character of `to`; later steps see earlier results.

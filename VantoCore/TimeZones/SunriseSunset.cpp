@@ -12,12 +12,14 @@ namespace {
 
 enum class SunEvent { Rise, Set };
 
-double eventSeconds(SunEvent event, basis::Date date, LocationCoordinate2D coords, const basis::TimeZone& zone) {
+double eventSeconds(SunEvent event, basis::Date date, LocationCoordinate2D coords,
+                    const basis::TimeZone& zone) {
   if (!isValidCoordinate(coords)) return -1;
   const double julianDay = julianDate(date);
   // The solar calculator counts longitude positive to the west.
-  const double minutes = event == SunEvent::Rise ? calcSunriseUTC(julianDay, coords.latitude, -coords.longitude)
-                                                 : calcSunsetUTC(julianDay, coords.latitude, -coords.longitude);
+  const double minutes = event == SunEvent::Rise
+                             ? calcSunriseUTC(julianDay, coords.latitude, -coords.longitude)
+                             : calcSunsetUTC(julianDay, coords.latitude, -coords.longitude);
   if (!std::isnan(minutes)) return zone.secondsFromGMT(date) + minutes * 60.0;
   return eternalSunshineForDate(date, zone, coords.latitude) ? 0 : 1;
 }

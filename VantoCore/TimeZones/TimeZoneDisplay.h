@@ -31,16 +31,19 @@ std::optional<LocationCoordinate2D> coordinateIfKnown(const basis::TimeZone& zon
 
 // "[City, ]<generic name>[ (+5:30)]": the offset at the date (now when none). The style
 // is accepted for callers that pass one; it does not change the result.
-QString localName(const basis::TimeZone& zone, std::optional<basis::Date> date, bool includeCity, bool includeOffset,
+QString localName(const basis::TimeZone& zone, std::optional<basis::Date> date, bool includeCity,
+                  bool includeOffset,
                   basis::TimeZone::NameStyle style = basis::TimeZone::NameStyle::standard);
 
 // The short generic name for the current locale; empty when there is none.
 QString localAbbreviation(const basis::TimeZone& zone);
 // Without a date the short generic name (the flag is ignored); with one, the
 // abbreviation for whether daylight-saving time is in force then.
-QString localAbbreviation(const basis::TimeZone& zone, std::optional<basis::Date> date, bool useShorterReplacement = false);
+QString localAbbreviation(const basis::TimeZone& zone, std::optional<basis::Date> date,
+                          bool useShorterReplacement = false);
 // For English users with the flag set, the table's letters for the zone's English long
 // name; otherwise the short standard or daylight-saving name for the current locale.
-QString localAbbreviationForDaylightSaving(const basis::TimeZone& zone, bool daylightSaving, bool useShorterReplacement);
+QString localAbbreviationForDaylightSaving(const basis::TimeZone& zone, bool daylightSaving,
+                                           bool useShorterReplacement);
 
 } // namespace zentact::timezones

@@ -22,64 +22,70 @@ bool localizedContains(const QString& key, const QString& query) {
 
 } // namespace
 
-TimeZoneWrapper::TimeZoneWrapper(const QString& city, const QString& country, const QString& timeZoneName)
-    : city_(city), cityLowered_(city.toLower()), country_(country.toLower()), timeZoneName_(timeZoneName),
+TimeZoneWrapper::TimeZoneWrapper(const QString& city, const QString& country,
+                                 const QString& timeZoneName)
+    : city_(city),
+      cityLowered_(city.toLower()),
+      country_(country.toLower()),
+      timeZoneName_(timeZoneName),
       timeZone_(basis::TimeZone::withIdentifier(timeZoneName)) {
   if (timeZone_) {
     abbreviation_ = timeZone_->abbreviation(basis::Clock::current().now()).toLower();
-    standardName_ = timeZone_->localizedName(basis::TimeZone::NameStyle::standard, basis::Locale::current())
-                        .value_or(QString())
-                        .toLower();
+    standardName_ =
+        timeZone_->localizedName(basis::TimeZone::NameStyle::standard, basis::Locale::current())
+            .value_or(QString())
+            .toLower();
   }
 }
 
-void TimeZoneWrapper::addToMeta(const QString& text) { extraMetaStrings_.append(text.toLower()); }
+void TimeZoneWrapper::addToMeta(const QString& text) {
+  extraMetaStrings_.append(text.toLower());
+}
 
 bool TimeZoneWrapper::contains(const QString& query) const {
   const QString lowered = query.toLower();
-  for (const QString& key : {cityLowered_, country_, abbreviation_, timeZoneName_.toLower(), standardName_})
-    if (!key.isEmpty() && strings::contains(key, lowered, true))
-      return true;
+  for (const QString& key :
+       {cityLowered_, country_, abbreviation_, timeZoneName_.toLower(), standardName_})
+    if (!key.isEmpty() && strings::contains(key, lowered, true)) return true;
   return false;
 }
 
 bool TimeZoneWrapper::localizedCaseInsensitiveContains(const QString& query) const {
   const QString lowered = query.toLower();
-  if (lowered.isEmpty())
-    return false;
+  if (lowered.isEmpty()) return false;
   for (const QString& key : {cityLowered_, country_, abbreviation_, timeZoneName_, standardName_})
-    if (!key.isEmpty() && localizedContains(key, lowered))
-      return true;
+    if (!key.isEmpty() && localizedContains(key, lowered)) return true;
   return false;
 }
 
 QString TimeZoneWrapper::string() const {
-  return timeZoneName_ + u' ' + QLocale(basis::Locale::current().identifier()).toUpper(abbreviation_);
+  return timeZoneName_ + u' ' +
+         QLocale(basis::Locale::current().identifier()).toUpper(abbreviation_);
 }
 
 QString TimeZoneWrapper::meta() const {
   const auto trimSpaces = [](QString text) {
-    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t'))
-      text.remove(0, 1);
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t'))
-      text.chop(1);
+    while (!text.isEmpty() && (text.front() == u' ' || text.front() == u'\t')) text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
     return text;
   };
   const QString extras = trimSpaces(extraMetaStrings_.join(u' '));
-  return trimSpaces(cityLowered_ + u' ' + country_ + u' ' + timeZoneName_ + u' ' + abbreviation_ + u' ' + standardName_ +
-                    u' ' + extras);
+  return trimSpaces(cityLowered_ + u' ' + country_ + u' ' + timeZoneName_ + u' ' + abbreviation_ +
+                    u' ' + standardName_ + u' ' + extras);
 }
 
 QList<TimeZoneWrapper> TimezoneSearchHelper::loadTimezonesIfNeeded() {
-  const auto bundle = basis::Bundle::forCodeAddress(reinterpret_cast<const void*>(&TimezoneSearchHelper::loadTimezones));
-  const auto path = bundle ? bundle->pathForResource(QStringLiteral("timezones"), QStringLiteral("json")) : std::nullopt;
+  const auto bundle = basis::Bundle::forCodeAddress(
+      reinterpret_cast<const void*>(&TimezoneSearchHelper::loadTimezones));
+  const auto path =
+      bundle ? bundle->pathForResource(QStringLiteral("timezones"), QStringLiteral("json"))
+             : std::nullopt;
   return path ? loadTimezones(*path) : QList<TimeZoneWrapper>();
 }
 
 QList<TimeZoneWrapper> TimezoneSearchHelper::loadTimezones(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return {};
+  if (!file.open(QIODevice::ReadOnly)) return {};
   basis::Value root;
   try {
     root = basis::readJson(file.readAll());
@@ -87,25 +93,22 @@ QList<TimeZoneWrapper> TimezoneSearchHelper::loadTimezones(const QString& path) 
     return {};
   }
   const auto array = root.toArray();
-  if (!array)
-    return {};
+  if (!array) return {};
   QList<basis::Value::Dictionary> objects;
   for (const basis::Value& element : *array) {
     const auto object = element.toDictionary();
-    if (!object)
-      return {};
+    if (!object) return {};
     for (const basis::Value& value : *object)
-      if (!value.isString())
-        return {};
+      if (!value.isString()) return {};
     objects.append(*object);
   }
   QList<TimeZoneWrapper> entries;
   for (const auto& object : objects) {
-    if (object.isEmpty() || !object.contains(QStringLiteral("timeZoneName")))
-      continue;
-    entries.append(TimeZoneWrapper(object.value(QStringLiteral("name")).toString().value_or(QString()),
-                                   object.value(QStringLiteral("country")).toString().value_or(QString()),
-                                   *object.value(QStringLiteral("timeZoneName")).toString()));
+    if (object.isEmpty() || !object.contains(QStringLiteral("timeZoneName"))) continue;
+    entries.append(
+        TimeZoneWrapper(object.value(QStringLiteral("name")).toString().value_or(QString()),
+                        object.value(QStringLiteral("country")).toString().value_or(QString()),
+                        *object.value(QStringLiteral("timeZoneName")).toString()));
   }
   const QList<TimeZoneWrapper> cities = entries;
   for (const QString& identifier : basis::TimeZone::knownIdentifiers()) {

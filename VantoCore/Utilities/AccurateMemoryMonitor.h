@@ -22,8 +22,8 @@ namespace zentact {
 
 class MemoryInfo {
 public:
-  MemoryInfo(std::int64_t physicalFootprint, std::int64_t physicalFootprintPeak, std::int64_t virtualSize,
-             std::int64_t residentSize);
+  MemoryInfo(std::int64_t physicalFootprint, std::int64_t physicalFootprintPeak,
+             std::int64_t virtualSize, std::int64_t residentSize);
   // Resident memory (Linux has no separate footprint figure).
   std::int64_t physicalFootprint() const { return physicalFootprint_; }
   std::int64_t physicalFootprintPeak() const { return physicalFootprintPeak_; }
@@ -77,7 +77,7 @@ private:
 
   std::atomic<std::int64_t> lastFootprint_{0};
   std::atomic<std::uint64_t> timerGeneration_{0};
-  std::vector<Checkpoint> checkpoints_;  // only on checkpointQueue_
+  std::vector<Checkpoint> checkpoints_; // only on checkpointQueue_
   basis::DispatchQueue checkpointQueue_;
 };
 

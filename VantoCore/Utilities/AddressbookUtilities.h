@@ -42,19 +42,23 @@ public:
   static QString fullNameForPerson(const AddressBookPerson& person, int nameOrder);
   // Street; then a new line, the city, ", state" and " postal code"; then, when asked,
   // a new line and the country.
-  static std::optional<QString> summaryFromAddressDict(const std::optional<QMap<QString, QString>>& address,
-                                                       bool includeCountry);
+  static std::optional<QString> summaryFromAddressDict(
+      const std::optional<QMap<QString, QString>>& address, bool includeCountry);
   // Split at the first blank; without one, the whole text is the first name and the last none.
   static void parseName(const QString& name, QString& first, std::optional<QString>& last);
   // Records matching typed text; empty (after the log lines) without an address book.
-  static QList<AddressBookPerson> addressBookPersonMatchesForString(const QString& text, bool includeGroups,
-                                                                    bool includeEmails, bool includeCompanies,
+  static QList<AddressBookPerson> addressBookPersonMatchesForString(const QString& text,
+                                                                    bool includeGroups,
+                                                                    bool includeEmails,
+                                                                    bool includeCompanies,
                                                                     bool matchAddresses);
   static QList<AddressBookPerson> addressBookPersonMatchesForEmail(const QString& email);
   static QList<AddressBookPerson> addressBookPersonMatchesForStreetAddress(const QString& street);
-  static QList<AddressBookPerson> addressBookPersonMatchesForName(const QString& firstName, const QString& lastName);
+  static QList<AddressBookPerson> addressBookPersonMatchesForName(const QString& firstName,
+                                                                  const QString& lastName);
   // "addressbook://<id>" of the first linked card.
-  static std::optional<QString> addressBookURLForPerson(const QList<AddressBookPerson>& linkedCards);
+  static std::optional<QString> addressBookURLForPerson(
+      const QList<AddressBookPerson>& linkedCards);
   // Linked cards with a "facebook" e-mail address last, ties by unique identifier.
   static QList<AddressBookPerson> linkedPeopleInOrder(QList<AddressBookPerson> linkedCards);
 };

@@ -14,7 +14,10 @@ namespace zentact {
 namespace {
 
 QString infoValue(const char* key) {
-  return basis::Bundle::main().objectForInfoDictionaryKey(QString::fromLatin1(key)).toString().value_or(QString());
+  return basis::Bundle::main()
+      .objectForInfoDictionaryKey(QString::fromLatin1(key))
+      .toString()
+      .value_or(QString());
 }
 
 // The command names of the running processes.
@@ -24,11 +27,9 @@ QStringList runningIdentifiers() {
   for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool isPid = false;
     entry.toLongLong(&isPid);
-    if (!isPid)
-      continue;
+    if (!isPid) continue;
     QFile comm(proc.filePath(entry + u"/comm"_qs));
-    if (comm.open(QIODevice::ReadOnly))
-      names.append(QString::fromUtf8(comm.readAll()).trimmed());
+    if (comm.open(QIODevice::ReadOnly)) names.append(QString::fromUtf8(comm.readAll()).trimmed());
   }
   return names;
 }
@@ -60,33 +61,27 @@ QString languageCode() {
 }
 
 QString calendarIdentifier() {
-  static const QString value = basis::Calendar::current().identifier() == basis::Calendar::Identifier::iso8601
-                                   ? u"ISO8601"_qs
-                                   : u"GREGORIAN"_qs;
+  static const QString value =
+      basis::Calendar::current().identifier() == basis::Calendar::Identifier::iso8601
+          ? u"ISO8601"_qs
+          : u"GREGORIAN"_qs;
   return value;
 }
 
 QStringList firewallsForIdentifiers(const QStringList& identifiers) {
   QStringList list;
   const auto addOnce = [&](const QString& name) {
-    if (list.contains(name))
-      return false;
+    if (list.contains(name)) return false;
     list.append(name);
     return true;
   };
   for (const QString& id : identifiers) {
-    if (id.startsWith(u"at.obdev."))
-      addOnce(u"Little Snitch"_qs);
-    if (id.startsWith(u"com.avast.") && addOnce(u"Avast"_qs))
-      continue;
-    if (id.startsWith(u"com.intego.") && addOnce(u"Intego Suite"_qs))
-      continue;
-    if (id.startsWith(u"com.metakine.handsoff") && addOnce(u"Hands Off"_qs))
-      continue;
-    if (id.startsWith(u"com.radiosilenceapp") && addOnce(u"Radio Silence"_qs))
-      continue;
-    if (id.contains(u"vallum") && addOnce(u"Vallum"_qs))
-      continue;
+    if (id.startsWith(u"at.obdev.")) addOnce(u"Little Snitch"_qs);
+    if (id.startsWith(u"com.avast.") && addOnce(u"Avast"_qs)) continue;
+    if (id.startsWith(u"com.intego.") && addOnce(u"Intego Suite"_qs)) continue;
+    if (id.startsWith(u"com.metakine.handsoff") && addOnce(u"Hands Off"_qs)) continue;
+    if (id.startsWith(u"com.radiosilenceapp") && addOnce(u"Radio Silence"_qs)) continue;
+    if (id.contains(u"vallum") && addOnce(u"Vallum"_qs)) continue;
     if (id.contains(u"com.symantec.nfm"))
       list.append(u"Norton Security"_qs);
     else if (id.contains(u"com.symantec"))
@@ -103,7 +98,9 @@ QStringList firewallsForIdentifiers(const QStringList& identifiers) {
   return list;
 }
 
-QStringList getInstalledFirewalls() { return firewallsForIdentifiers(runningIdentifiers()); }
+QStringList getInstalledFirewalls() {
+  return firewallsForIdentifiers(runningIdentifiers());
+}
 
 bool isRunning(const QString& identifier) {
   return !identifier.isNull() && runningIdentifiers().contains(identifier);
@@ -111,11 +108,9 @@ bool isRunning(const QString& identifier) {
 
 bool runningInDebugger() {
   QFile status(u"/proc/self/status"_qs);
-  if (!status.open(QIODevice::ReadOnly))
-    return false;
+  if (!status.open(QIODevice::ReadOnly)) return false;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("TracerPid:"))
-      return line.mid(10).trimmed() != "0";
+    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
   return false;
 }
 

@@ -24,7 +24,8 @@ public:
   static std::uint16_t checksumForString(const QString& text);
   // Stores the decimal text of the CRC under the key; nothing for a null text or key or a
   // text with no UTF-8 form.
-  static void checksumStringForKey(const QString& text, const QString& key, QMap<QString, QString>& dictionary);
+  static void checksumStringForKey(const QString& text, const QString& key,
+                                   QMap<QString, QString>& dictionary);
 };
 
 } // namespace zentact

@@ -19,20 +19,20 @@ namespace {
 struct Piece {
   qsizetype index = 0;
   qsizetype length = 0;
-  std::optional<DateComponents> day;  // year, month, day
+  std::optional<DateComponents> day; // year, month, day
   bool yearWritten = false;
   std::optional<int> hour, minute, second;
-  std::optional<Date> instant;  // "now", "in 3 hours"
+  std::optional<Date> instant; // "now", "in 3 hours"
   qsizetype end() const { return index + length; }
 };
 
 constexpr Regex::Options kCaseless = Regex::CaseInsensitive;
 
 const QStringList& monthNames() {
-  static const QStringList names = {QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"),
-                                    QStringLiteral("apr"), QStringLiteral("may"), QStringLiteral("jun"),
-                                    QStringLiteral("jul"), QStringLiteral("aug"), QStringLiteral("sep"),
-                                    QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
+  static const QStringList names = {
+      QStringLiteral("jan"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
+      QStringLiteral("may"), QStringLiteral("jun"), QStringLiteral("jul"), QStringLiteral("aug"),
+      QStringLiteral("sep"), QStringLiteral("oct"), QStringLiteral("nov"), QStringLiteral("dec")};
   return names;
 }
 
@@ -40,7 +40,9 @@ const QString kMonthPattern = QStringLiteral(
     "(january|february|march|april|may|june|july|august|september|october|november|december|"
     "jan|feb|mar|apr|jun|jul|aug|sept|sep|oct|nov|dec)\\.?");
 
-int monthNumber(const QString& name) { return int(monthNames().indexOf(name.left(3).toLower())) + 1; }
+int monthNumber(const QString& name) {
+  return int(monthNames().indexOf(name.left(3).toLower())) + 1;
+}
 
 long long widenedYear(long long year) {
   if (year >= 100) return year;
@@ -48,10 +50,11 @@ long long widenedYear(long long year) {
 }
 
 std::optional<long long> countWord(const QString& word) {
-  static const QStringList words = {QStringLiteral("one"),   QStringLiteral("two"),    QStringLiteral("three"),
-                                    QStringLiteral("four"),  QStringLiteral("five"),   QStringLiteral("six"),
-                                    QStringLiteral("seven"), QStringLiteral("eight"),  QStringLiteral("nine"),
-                                    QStringLiteral("ten"),   QStringLiteral("eleven"), QStringLiteral("twelve")};
+  static const QStringList words = {
+      QStringLiteral("one"),   QStringLiteral("two"),    QStringLiteral("three"),
+      QStringLiteral("four"),  QStringLiteral("five"),   QStringLiteral("six"),
+      QStringLiteral("seven"), QStringLiteral("eight"),  QStringLiteral("nine"),
+      QStringLiteral("ten"),   QStringLiteral("eleven"), QStringLiteral("twelve")};
   const QString lower = word.toLower();
   if (lower == u"a" || lower == u"an") return 1;
   const qsizetype index = words.indexOf(lower);
@@ -62,7 +65,8 @@ std::optional<long long> countWord(const QString& word) {
 }
 
 DateComponents dayOf(const Calendar& calendar, Date date) {
-  DateComponents c = calendar.components(basis::CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, date);
+  DateComponents c = calendar.components(
+      basis::CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day}, date);
   c.timeZone.reset();
   return c;
 }
@@ -89,18 +93,20 @@ public:
       : text_(text), reference_(reference), calendar_(calendar), claimed_(text.size(), false) {}
 
   // Runs the expression over the text; `make` turns an unclaimed match into a piece.
-  void read(const QString& pattern, const std::function<std::optional<Piece>(const basis::RegexMatch&)>& make) {
+  void read(const QString& pattern,
+            const std::function<std::optional<Piece>(const basis::RegexMatch&)>& make) {
     const Regex regex(pattern, kCaseless);
     for (const basis::RegexMatch& match : regex.allMatches(text_)) {
       const basis::TextRange range = match.range();
-      if (std::any_of(claimed_.begin() + range.location, claimed_.begin() + range.location + range.length,
-                      [](bool c) { return c; }))
+      if (std::any_of(claimed_.begin() + range.location,
+                      claimed_.begin() + range.location + range.length, [](bool c) { return c; }))
         continue;
       std::optional<Piece> piece = make(match);
       if (!piece) continue;
       piece->index = range.location;
       piece->length = range.length;
-      std::fill(claimed_.begin() + range.location, claimed_.begin() + range.location + range.length, true);
+      std::fill(claimed_.begin() + range.location, claimed_.begin() + range.location + range.length,
+                true);
       pieces_.push_back(*piece);
     }
   }
@@ -117,7 +123,8 @@ public:
     return piece;
   }
   Piece shiftedDay(long long days) const {
-    return dayPiece(calendar_.dateByAdding(CalendarUnit::day, days, reference_).value_or(reference_));
+    return dayPiece(
+        calendar_.dateByAdding(CalendarUnit::day, days, reference_).value_or(reference_));
   }
 
 private:
@@ -131,7 +138,8 @@ private:
 void readDates(Reader& r) {
   const Calendar& calendar = r.calendar();
   const long long referenceYear = calendar.component(CalendarUnit::year, r.reference());
-  const auto dated = [&](long long year, long long month, long long day, bool yearWritten) -> std::optional<Piece> {
+  const auto dated = [&](long long year, long long month, long long day,
+                         bool yearWritten) -> std::optional<Piece> {
     const DateComponents fields = dayFields(year, month, day);
     if (!isValidDay(calendar, fields)) return std::nullopt;
     Piece piece;
@@ -141,29 +149,33 @@ void readDates(Reader& r) {
   };
 
   // 2024-03-15, 2024/3/15
-  r.read(QStringLiteral("\\b(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?![\\d:])"), [&](const basis::RegexMatch& m) {
-    return dated(r.group(m, 1).toLongLong(), r.group(m, 3).toLongLong(), r.group(m, 4).toLongLong(), true);
-  });
+  r.read(QStringLiteral("\\b(\\d{4})([-/.])(\\d{1,2})\\2(\\d{1,2})(?![\\d:])"),
+         [&](const basis::RegexMatch& m) {
+           return dated(r.group(m, 1).toLongLong(), r.group(m, 3).toLongLong(),
+                        r.group(m, 4).toLongLong(), true);
+         });
   // 15 March 2025, 15th of Mar
   r.read(QStringLiteral("\\b(\\d{1,2})(?:st|nd|rd|th)?\\s*(?:of\\s+)?") + kMonthPattern +
              QStringLiteral("(?![a-z])(?:,?\\s*(\\d{4}|\\d{2})(?![:.\\d]))?"),
          [&](const basis::RegexMatch& m) {
            const QString year = r.group(m, 3);
-           return dated(year.isNull() ? referenceYear : widenedYear(year.toLongLong()), monthNumber(r.group(m, 2)),
-                        r.group(m, 1).toLongLong(), !year.isNull());
+           return dated(year.isNull() ? referenceYear : widenedYear(year.toLongLong()),
+                        monthNumber(r.group(m, 2)), r.group(m, 1).toLongLong(), !year.isNull());
          });
   // March 15, Mar 15th, 2025
-  r.read(QStringLiteral("\\b") + kMonthPattern +
-             QStringLiteral("\\s*(\\d{1,2})(?:st|nd|rd|th)?(?![:.\\d])(?:,?\\s*(\\d{4})(?![:.\\d]))?"),
-         [&](const basis::RegexMatch& m) {
-           const QString year = r.group(m, 3);
-           return dated(year.isNull() ? referenceYear : year.toLongLong(), monthNumber(r.group(m, 1)),
-                        r.group(m, 2).toLongLong(), !year.isNull());
-         });
+  r.read(
+      QStringLiteral("\\b") + kMonthPattern +
+          QStringLiteral("\\s*(\\d{1,2})(?:st|nd|rd|th)?(?![:.\\d])(?:,?\\s*(\\d{4})(?![:.\\d]))?"),
+      [&](const basis::RegexMatch& m) {
+        const QString year = r.group(m, 3);
+        return dated(year.isNull() ? referenceYear : year.toLongLong(), monthNumber(r.group(m, 1)),
+                     r.group(m, 2).toLongLong(), !year.isNull());
+      });
   // 15.3.2025 (day first), 3/15/2025 (month first), 15/3, 3-15
   // (not "9.30pm", a time); with hyphens only day, month and a four-digit year, since
   // "27-3-15" may as well be year first.
-  r.read(QStringLiteral("(?<![\\d./:-])(\\d{1,2})(?:([./])(\\d{1,2})(?:\\2(\\d{4}|\\d{1,2}))?|(-)(\\d{1,2})-(\\d{4}))"
+  r.read(QStringLiteral("(?<![\\d./:-])(\\d{1,2})(?:([./"
+                        "])(\\d{1,2})(?:\\2(\\d{4}|\\d{1,2}))?|(-)(\\d{1,2})-(\\d{4}))"
                         "\\.?(?![\\d/:-])(?!\\s*[ap]\\.?m?\\.?(?![a-z]))"),
          [&](const basis::RegexMatch& m) -> std::optional<Piece> {
            const bool hyphens = !r.group(m, 5).isNull();
@@ -173,28 +185,31 @@ void readDates(Reader& r) {
            long long month = dayFirst ? second : first, day = dayFirst ? first : second;
            if (month > 12 && day <= 12) std::swap(month, day);
            const QString year = r.group(m, hyphens ? 7 : 4);
-           return dated(year.isNull() ? referenceYear : widenedYear(year.toLongLong()), month, day, !year.isNull());
+           return dated(year.isNull() ? referenceYear : widenedYear(year.toLongLong()), month, day,
+                        !year.isNull());
          });
   // Day words; the longer phrases first.
-  r.read(QStringLiteral("\\b(?:the\\s+)?day\\s+after\\s+tomorrow\\b"), [&](const basis::RegexMatch&) {
-    return std::optional<Piece>(r.shiftedDay(2));
-  });
-  r.read(QStringLiteral("\\b(?:the\\s+)?day\\s+before\\s+yesterday\\b"), [&](const basis::RegexMatch&) {
-    return std::optional<Piece>(r.shiftedDay(-2));
-  });
-  r.read(QStringLiteral("\\b(today|tonight|tomorrow|tmrw?|yesterday)\\b"), [&](const basis::RegexMatch& m) {
-    const QString word = r.group(m, 1).toLower();
-    Piece piece = r.shiftedDay(word == u"yesterday" ? -1 : (word.startsWith(u"tm") || word == u"tomorrow") ? 1 : 0);
-    if (word == u"tonight") piece.hour = 20, piece.minute = 0;
-    return std::optional<Piece>(piece);
-  });
+  r.read(QStringLiteral("\\b(?:the\\s+)?day\\s+after\\s+tomorrow\\b"),
+         [&](const basis::RegexMatch&) { return std::optional<Piece>(r.shiftedDay(2)); });
+  r.read(QStringLiteral("\\b(?:the\\s+)?day\\s+before\\s+yesterday\\b"),
+         [&](const basis::RegexMatch&) { return std::optional<Piece>(r.shiftedDay(-2)); });
+  r.read(QStringLiteral("\\b(today|tonight|tomorrow|tmrw?|yesterday)\\b"),
+         [&](const basis::RegexMatch& m) {
+           const QString word = r.group(m, 1).toLower();
+           Piece piece = r.shiftedDay(word == u"yesterday"                              ? -1
+                                      : (word.startsWith(u"tm") || word == u"tomorrow") ? 1
+                                                                                        : 0);
+           if (word == u"tonight") piece.hour = 20, piece.minute = 0;
+           return std::optional<Piece>(piece);
+         });
   // Weekdays.
   r.read(QStringLiteral("\\b(?:(next|last|this|coming|past)\\s+)?"
                         "(sunday|monday|tuesday|wednesday|thursday|friday|saturday|"
                         "sun|mon|tues|tue|wed|thurs|thur|thu|fri|sat)\\b\\.?"),
          [&](const basis::RegexMatch& m) {
-           static const QStringList days = {QStringLiteral("sun"), QStringLiteral("mon"), QStringLiteral("tue"),
-                                            QStringLiteral("wed"), QStringLiteral("thu"), QStringLiteral("fri"),
+           static const QStringList days = {QStringLiteral("sun"), QStringLiteral("mon"),
+                                            QStringLiteral("tue"), QStringLiteral("wed"),
+                                            QStringLiteral("thu"), QStringLiteral("fri"),
                                             QStringLiteral("sat")};
            const long long wanted = days.indexOf(r.group(m, 2).left(3).toLower()) + 1;
            const long long today = calendar.component(CalendarUnit::weekday, r.reference());
@@ -207,7 +222,8 @@ void readDates(Reader& r) {
 }
 
 void readSpans(Reader& r, bool readsDates) {
-  r.read(QStringLiteral("\\b(in\\s+)?(\\d+|an?|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)\\s+"
+  r.read(QStringLiteral("\\b(in\\s+)?(\\d+|an?|one|two|three|four|five|six|seven|eight|nine|ten|"
+                        "eleven|twelve)\\s+"
                         "(minutes?|mins?|hours?|hrs?|days?|weeks?|wks?|months?|years?|yrs?)"
                         "(?:\\s+(ago|later|from\\s+now|hence))?\\b"),
          [&](const basis::RegexMatch& m) -> std::optional<Piece> {
@@ -223,7 +239,8 @@ void readSpans(Reader& r, bool readsDates) {
                                      : unitWord.startsWith(u"w")  ? CalendarUnit::weekOfYear
                                      : unitWord.startsWith(u"mo") ? CalendarUnit::month
                                                                   : CalendarUnit::year;
-           const Date moved = r.calendar().dateByAdding(unit, amount, r.reference()).value_or(r.reference());
+           const Date moved =
+               r.calendar().dateByAdding(unit, amount, r.reference()).value_or(r.reference());
            if (unit == CalendarUnit::minute || unit == CalendarUnit::hour) {
              Piece piece;
              piece.instant = moved;
@@ -235,7 +252,8 @@ void readSpans(Reader& r, bool readsDates) {
 }
 
 void readTimes(Reader& r) {
-  const auto timed = [](long long hour, long long minute, long long second) -> std::optional<Piece> {
+  const auto timed = [](long long hour, long long minute,
+                        long long second) -> std::optional<Piece> {
     if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
     Piece piece;
     piece.hour = int(hour);
@@ -244,26 +262,29 @@ void readTimes(Reader& r) {
     return piece;
   };
   // 3pm, 3:30 p.m., 11a
-  r.read(QStringLiteral("\\b(\\d{1,2})(?:[:.](\\d{2}))?(?::(\\d{2}))?\\s*(a\\.?m\\.?|p\\.?m\\.?|a|p)(?![a-z])"),
-         [&](const basis::RegexMatch& m) -> std::optional<Piece> {
-           long long hour = r.group(m, 1).toLongLong();
-           if (hour < 1 || hour > 12) return std::nullopt;
-           const bool pm = r.group(m, 4).startsWith(u'p', Qt::CaseInsensitive);
-           if (hour == 12) hour = 0;
-           if (pm) hour += 12;
-           return timed(hour, r.group(m, 2).toLongLong(), r.group(m, 3).toLongLong());
-         });
+  r.read(
+      QStringLiteral(
+          "\\b(\\d{1,2})(?:[:.](\\d{2}))?(?::(\\d{2}))?\\s*(a\\.?m\\.?|p\\.?m\\.?|a|p)(?![a-z])"),
+      [&](const basis::RegexMatch& m) -> std::optional<Piece> {
+        long long hour = r.group(m, 1).toLongLong();
+        if (hour < 1 || hour > 12) return std::nullopt;
+        const bool pm = r.group(m, 4).startsWith(u'p', Qt::CaseInsensitive);
+        if (hour == 12) hour = 0;
+        if (pm) hour += 12;
+        return timed(hour, r.group(m, 2).toLongLong(), r.group(m, 3).toLongLong());
+      });
   // 15:30, 9:05:10
-  r.read(QStringLiteral("\\b(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?!\\d)"), [&](const basis::RegexMatch& m) {
-    return timed(r.group(m, 1).toLongLong(), r.group(m, 2).toLongLong(), r.group(m, 3).toLongLong());
-  });
+  r.read(QStringLiteral("\\b(\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?!\\d)"),
+         [&](const basis::RegexMatch& m) {
+           return timed(r.group(m, 1).toLongLong(), r.group(m, 2).toLongLong(),
+                        r.group(m, 3).toLongLong());
+         });
   r.read(QStringLiteral("\\b(noon|midday|midnight)\\b"), [&](const basis::RegexMatch& m) {
     return timed(r.group(m, 1).toLower() == u"midnight" ? 0 : 12, 0, 0);
   });
   // "at 5": the hour alone.
-  r.read(QStringLiteral("\\b(?:at|@)\\s*(\\d{1,2})\\b(?![:.\\d])"), [&](const basis::RegexMatch& m) {
-    return timed(r.group(m, 1).toLongLong(), 0, 0);
-  });
+  r.read(QStringLiteral("\\b(?:at|@)\\s*(\\d{1,2})\\b(?![:.\\d])"),
+         [&](const basis::RegexMatch& m) { return timed(r.group(m, 1).toLongLong(), 0, 0); });
 }
 
 } // namespace
@@ -278,9 +299,9 @@ const CasualDateParser& CasualDateParser::timeOnly() {
   return parser;
 }
 
-std::vector<CasualDateParser::Result> CasualDateParser::parse(const QString& text, bool timeOnlyFlag, bool dateOnlyFlag,
-                                                              Date reference, const Calendar& calendar,
-                                                              const RefinementFilter& filter) const {
+std::vector<CasualDateParser::Result> CasualDateParser::parse(
+    const QString& text, bool timeOnlyFlag, bool dateOnlyFlag, Date reference,
+    const Calendar& calendar, const RefinementFilter& filter) const {
   const bool readsDates = readsDates_ && !timeOnlyFlag;
   const bool readsTimes = !dateOnlyFlag;
   Reader reader(text, reference, calendar);
@@ -297,7 +318,8 @@ std::vector<CasualDateParser::Result> CasualDateParser::parse(const QString& tex
   readTimes(reader);
 
   std::vector<Piece> pieces = reader.pieces();
-  std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.index < b.index; });
+  std::sort(pieces.begin(), pieces.end(),
+            [](const Piece& a, const Piece& b) { return a.index < b.index; });
   const auto skipped = [&](Refinement step) { return filter && filter(step); };
 
   // A day and a time written next to each other make one moment.
@@ -312,7 +334,8 @@ std::vector<CasualDateParser::Result> CasualDateParser::parse(const QString& tex
         const bool isDay = piece.day && !piece.hour;
         const bool isTime = !piece.day && !piece.instant && piece.hour;
         if (((lastIsDay && isTime) || (lastIsTime && isDay)) &&
-            connector.matchesEntirely(QStringView(text).mid(last.end(), piece.index - last.end()))) {
+            connector.matchesEntirely(
+                QStringView(text).mid(last.end(), piece.index - last.end()))) {
           if (isTime) {
             last.hour = piece.hour, last.minute = piece.minute, last.second = piece.second;
           } else {

@@ -56,8 +56,9 @@ public:
   static const CasualDateParser& timeOnly();
 
   // The moments in reading order; empty when nothing is found. `calendar` gives the zone.
-  std::vector<Result> parse(const QString& text, bool timeOnlyFlag, bool dateOnlyFlag, basis::Date reference,
-                            const basis::Calendar& calendar, const RefinementFilter& filter = {}) const;
+  std::vector<Result> parse(const QString& text, bool timeOnlyFlag, bool dateOnlyFlag,
+                            basis::Date reference, const basis::Calendar& calendar,
+                            const RefinementFilter& filter = {}) const;
 
 private:
   explicit CasualDateParser(bool readsDates) : readsDates_(readsDates) {}

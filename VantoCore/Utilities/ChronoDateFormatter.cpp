@@ -18,9 +18,13 @@ using basis::DateFormatter;
 
 namespace {
 
-QString localized(const char* key) { return basis::Bundle::main().localizedString(QString::fromUtf8(key)); }
+QString localized(const char* key) {
+  return basis::Bundle::main().localizedString(QString::fromUtf8(key));
+}
 
-QString trimmedText(const QString& text) { return text.trimmed(); }
+QString trimmedText(const QString& text) {
+  return text.trimmed();
+}
 
 QStringList numbersIn(const QString& text) {
   QStringList numbers;
@@ -97,7 +101,9 @@ void ChronoDateFormatter::setTimezone(const std::optional<basis::TimeZone>& zone
   clearCaches();
 }
 
-void ChronoDateFormatter::invalidateCachedResults() { clearCaches(); }
+void ChronoDateFormatter::invalidateCachedResults() {
+  clearCaches();
+}
 
 void ChronoDateFormatter::clearCaches() {
   lastPrintedDate_.reset();
@@ -106,9 +112,13 @@ void ChronoDateFormatter::clearCaches() {
   lastParsedObj_.reset();
 }
 
-basis::Locale ChronoDateFormatter::effectiveLocale() const { return localeOverride_.value_or(basis::Locale::current()); }
+basis::Locale ChronoDateFormatter::effectiveLocale() const {
+  return localeOverride_.value_or(basis::Locale::current());
+}
 
-basis::TimeZone ChronoDateFormatter::effectiveTimeZone() const { return timeZone_.value_or(basis::TimeZone::defaultZone()); }
+basis::TimeZone ChronoDateFormatter::effectiveTimeZone() const {
+  return timeZone_.value_or(basis::TimeZone::defaultZone());
+}
 
 void ChronoDateFormatter::prepareCalendar() {
   calendar_.setTimeZone(effectiveTimeZone());
@@ -117,13 +127,15 @@ void ChronoDateFormatter::prepareCalendar() {
   printer_.setLocale(effectiveLocale());
 }
 
-bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QString& text, QString* errorDescription) {
+bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QString& text,
+                                         QString* errorDescription) {
   const Date reference = referenceDate().value_or(Date::now());
   // The reference to the whole second and the hint are part of the key: the same text
   // names another moment on another day or with another hint.
   const ParseKey key{text, std::floor(reference.secondsSinceReferenceDate()), hint_};
-  if (lastEntered_ && !lastEntered_->text.isEmpty() && !text.isEmpty() && lastEntered_->text == key.text &&
-      lastEntered_->referenceSecond == key.referenceSecond && lastEntered_->hint == key.hint) {
+  if (lastEntered_ && !lastEntered_->text.isEmpty() && !text.isEmpty() &&
+      lastEntered_->text == key.text && lastEntered_->referenceSecond == key.referenceSecond &&
+      lastEntered_->hint == key.hint) {
     if (lastParsedObj_) {
       logDebug([&] { return QStringLiteral("DATEFORMATTER: CHRONO LAST PARSED %1").arg(text); });
       if (value) *value = lastParsedObj_;
@@ -140,7 +152,12 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
     return false;
   }
   prepareCalendar();
-  logDebug([&] { return QStringLiteral("DATEFORMATTER: CHRONO PARSING '%1' (hide date: %2, hide time: %3)").arg(text).arg(hideDates_).arg(hideTimes_); });
+  logDebug([&] {
+    return QStringLiteral("DATEFORMATTER: CHRONO PARSING '%1' (hide date: %2, hide time: %3)")
+        .arg(text)
+        .arg(hideDates_)
+        .arg(hideTimes_);
+  });
   const QString parserText = text.size() <= 60 ? text : trimmed.left(60);
 
   std::optional<Date> result;
@@ -149,10 +166,14 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
     const auto filter = [this](CasualDateParser::Refinement step) {
       return step == CasualDateParser::Refinement::yearRemoval && skipRemovalOfYear_;
     };
-    const auto found = parser_->parse(parserText, hideDates_, hideTimes_, reference, calendar_, filter);
+    const auto found =
+        parser_->parse(parserText, hideDates_, hideTimes_, reference, calendar_, filter);
     if (!found.empty()) {
-      logDebug([&] { return QStringLiteral("DATEFORMATTER: CHRONO found: %1 matches").arg(found.size()); });
-      const bool hintInForce = hint_ != noHint && !inputUnambiguouslySpecifies24HourTimeInString(trimmed);
+      logDebug([&] {
+        return QStringLiteral("DATEFORMATTER: CHRONO found: %1 matches").arg(found.size());
+      });
+      const bool hintInForce =
+          hint_ != noHint && !inputUnambiguouslySpecifies24HourTimeInString(trimmed);
       std::optional<Date> chosen;
       long long rememberedHour = 0, rememberedMinute = 0;
       for (const auto& item : found) {
@@ -169,10 +190,12 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
       }
       result = chosen ? chosen : found.front().start;
       if (rememberedHour != 0 || rememberedMinute != 0)
-        result = getDateBySettingHours(int(rememberedHour), int(rememberedMinute), 0, *result, calendar_);
+        result = getDateBySettingHours(int(rememberedHour), int(rememberedMinute), 0, *result,
+                                       calendar_);
     }
   }
-  if (result && !skipRemovalOfYear_ && Date::now().timeIntervalSince(*result) >= kTwoHundredYears) result.reset();
+  if (result && !skipRemovalOfYear_ && Date::now().timeIntervalSince(*result) >= kTwoHundredYears)
+    result.reset();
 
   lastParsedObj_ = result;
   lastEntered_ = key;
@@ -185,7 +208,8 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
 std::optional<QString> ChronoDateFormatter::stringForObjectValue(std::optional<Date> value) {
   if (!value) return std::nullopt;
   const bool twentyFour = is24HourClock();
-  if (lastPrintedDate_ && !lastPrintedText_.isEmpty() && *lastPrintedDate_ == *value && lastPrinted24Hour_ == twentyFour)
+  if (lastPrintedDate_ && !lastPrintedText_.isEmpty() && *lastPrintedDate_ == *value &&
+      lastPrinted24Hour_ == twentyFour)
     return lastPrintedText_;
   lastPrinted24Hour_ = twentyFour;
   lastPrintedDate_ = value;
@@ -199,26 +223,31 @@ std::optional<QString> ChronoDateFormatter::stringForObjectValue(std::optional<D
   const bool withYear = year != thisYear || calendar_.component(CalendarUnit::month, *value) <
                                                 calendar_.component(CalendarUnit::month, now);
   const QString language = printer_.locale().languageCode();
-  const bool cjk = language.contains(QLatin1String("zh")) || language.contains(QLatin1String("ko")) ||
-                   language.contains(QLatin1String("ja"));
+  const bool cjk = language.contains(QLatin1String("zh")) ||
+                   language.contains(QLatin1String("ko")) || language.contains(QLatin1String("ja"));
   // {CJK template, fixed format} for: no time, 24-hour clock, 12-hour clock.
-  static const char* const withYearForms[3][2] = {
-      {"dMMMyyyy", "d MMM yyyy"}, {"dMMMyyyyHHmm", "d MMM yyyy, HH:mm"}, {"dMMMyyyyhhmmaa", "d MMM yyyy, hh:mm aa"}};
+  static const char* const withYearForms[3][2] = {{"dMMMyyyy", "d MMM yyyy"},
+                                                  {"dMMMyyyyHHmm", "d MMM yyyy, HH:mm"},
+                                                  {"dMMMyyyyhhmmaa", "d MMM yyyy, hh:mm aa"}};
   static const char* const withoutYearForms[3][2] = {
       {"dMMM", "d MMM"}, {"dMMMHHmm", "d MMM, HH:mm"}, {"dMMMhhmmaa", "d MMM, hh:mm aa"}};
   const int row = noTime ? 0 : (twentyFour ? 1 : 2);
   const char* const* forms = withYear ? withYearForms[row] : withoutYearForms[row];
-  const QString format = cjk ? DateFormatter::dateFormatFromTemplate(QLatin1String(forms[0]), printer_.locale()).value_or(QString())
-                             : QLatin1String(forms[1]);
+  const QString format =
+      cjk ? DateFormatter::dateFormatFromTemplate(QLatin1String(forms[0]), printer_.locale())
+                .value_or(QString())
+          : QLatin1String(forms[1]);
   printer_.setDateFormat(format);
   lastPrintedText_ = printer_.string(*value);
   return lastPrintedText_;
 }
 
-std::optional<Date> ChronoDateFormatter::localeAwareNumericDateOnlyFromString(const QString& text) const {
+std::optional<Date> ChronoDateFormatter::localeAwareNumericDateOnlyFromString(
+    const QString& text) const {
   const QStringList numbers = numbersIn(text);
   if (numbers.size() != 3) return std::nullopt;
-  const long long a = numbers[0].toLongLong(), b = numbers[1].toLongLong(), c = numbers[2].toLongLong();
+  const long long a = numbers[0].toLongLong(), b = numbers[1].toLongLong(),
+                  c = numbers[2].toLongLong();
   if (a == 0 || b == 0 || c == 0) return std::nullopt;
   long long year, month, day;
   if (c < 32 && numbers[2].size() != 4 && (a > 31 || numbers[0].size() == 4)) {
@@ -270,14 +299,16 @@ bool ChronoDateFormatter::inputUnambiguouslySpecifies24HourTimeInString(const QS
   QString compact;
   for (const QChar c : trimmed)
     if (!c.isSpace()) compact += c;
-  const bool allDigits = std::all_of(compact.begin(), compact.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const bool allDigits =
+      std::all_of(compact.begin(), compact.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
   if (allDigits && compact.size() == 2) return isTwentyFourHour(compact);
   if (allDigits && compact.size() == 4) return isTwentyFourHour(compact.left(2));
   return false;
 }
 
 bool ChronoDateFormatter::is24HourClock() {
-  const auto pattern = DateFormatter::dateFormatFromTemplate(QStringLiteral("j"), basis::Locale::current());
+  const auto pattern =
+      DateFormatter::dateFormatFromTemplate(QStringLiteral("j"), basis::Locale::current());
   return pattern && !pattern->contains(u'a');
 }
 
@@ -295,10 +326,11 @@ bool ChronoDateFormatter::isMonthFirstForLocale(const basis::Locale& locale) {
   return day < 0 || month < 0 || month < day;
 }
 
-Date ChronoDateFormatter::getDateBySettingHours(int hour, int minute, int second, Date date, const Calendar& calendar) {
+Date ChronoDateFormatter::getDateBySettingHours(int hour, int minute, int second, Date date,
+                                                const Calendar& calendar) {
   DateComponents fields = calendar.components(
-      CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day, CalendarUnit::hour, CalendarUnit::minute,
-                    CalendarUnit::second},
+      CalendarUnits{CalendarUnit::year, CalendarUnit::month, CalendarUnit::day, CalendarUnit::hour,
+                    CalendarUnit::minute, CalendarUnit::second},
       date);
   fields.timeZone.reset();
   bool changed = false;

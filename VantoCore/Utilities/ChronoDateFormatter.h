@@ -59,7 +59,8 @@ public:
 
   // True with a date in *value; false with *value none and the failure text in
   // *errorDescription (when given).
-  bool getObjectValue(std::optional<basis::Date>* value, const QString& text, QString* errorDescription);
+  bool getObjectValue(std::optional<basis::Date>* value, const QString& text,
+                      QString* errorDescription);
   // "d MMM", with the year for other years and earlier months of this year, with the
   // time unless hideTimes or midnight; CJK languages use their locale's pattern.
   std::optional<QString> stringForObjectValue(std::optional<basis::Date> value);

@@ -11,11 +11,12 @@
 
 namespace zentact {
 
-std::optional<QByteArray> compressedData(const QByteArray& data, int level, qsizetype extraHeaderBytes) {
-  if (static_cast<quint64>(data.size()) > std::numeric_limits<quint32>::max() || extraHeaderBytes < 0)
+std::optional<QByteArray> compressedData(const QByteArray& data, int level,
+                                         qsizetype extraHeaderBytes) {
+  if (static_cast<quint64>(data.size()) > std::numeric_limits<quint32>::max() ||
+      extraHeaderBytes < 0)
     return std::nullopt;
-  if (level != -1)
-    level = std::clamp(level, 0, 9);
+  if (level != -1) level = std::clamp(level, 0, 9);
   QByteArray body;
   try {
     body = basis::zlibCompress(data, level);
@@ -29,17 +30,14 @@ std::optional<QByteArray> compressedData(const QByteArray& data, int level, qsiz
 }
 
 std::optional<QByteArray> compressedDataWithFile(const QString& path) {
-  if (path.isEmpty())
-    return std::nullopt;
+  if (path.isEmpty()) return std::nullopt;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return std::nullopt;
   return compressedData(file.readAll(), 9);
 }
 
 std::optional<QByteArray> uncompressedData(const QByteArray& frame) {
-  if (frame.size() <= 4)
-    return std::nullopt;
+  if (frame.size() <= 4) return std::nullopt;
   const quint32 recorded = qFromBigEndian<quint32>(frame.constData());
   const qsizetype bodySize = frame.size() - 4;
   if (static_cast<quint64>(recorded) > static_cast<quint64>(bodySize) * kMaximumInflationRatio)
@@ -52,29 +50,24 @@ std::optional<QByteArray> uncompressedData(const QByteArray& frame) {
 }
 
 bool writeUncompressedDataToFile(const QByteArray& frame, const QString& path) {
-  if (path.isEmpty())
-    return false;
+  if (path.isEmpty()) return false;
   const auto data = uncompressedData(frame);
-  if (!data)
-    return false;
+  if (!data) return false;
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
-    return false;
+  if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size()) return false;
   return file.commit();
 }
 
 bool compress(QByteArray& data) {
   auto frame = compressedData(data);
-  if (!frame)
-    return false;
+  if (!frame) return false;
   data = std::move(*frame);
   return true;
 }
 
 bool uncompress(QByteArray& data) {
   auto inflated = uncompressedData(data);
-  if (!inflated)
-    return false;
+  if (!inflated) return false;
   data = std::move(*inflated);
   return true;
 }

@@ -19,7 +19,8 @@ inline constexpr qsizetype kMaximumInflationRatio = 1032;
 
 // The frame with `extraHeaderBytes` zero bytes in front; none when zlib fails or the data
 // is 4 GiB or longer. The level is clamped to 0..9; -1 is zlib's default level.
-std::optional<QByteArray> compressedData(const QByteArray& data, int level = -1, qsizetype extraHeaderBytes = 0);
+std::optional<QByteArray> compressedData(const QByteArray& data, int level = -1,
+                                         qsizetype extraHeaderBytes = 0);
 // The file's contents compressed at level 9; none when the file cannot be read.
 std::optional<QByteArray> compressedDataWithFile(const QString& path);
 // The inflated bytes of a frame without extra header; none for 4 bytes or fewer, a

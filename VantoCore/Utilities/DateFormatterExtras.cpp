@@ -10,7 +10,9 @@ QString timeRangeSeparatorWithSpaces(bool withSpaces) {
   return withSpaces ? QStringLiteral(" \u2013 ") : QStringLiteral("\u2013");
 }
 
-QString dateRangeSeparator() { return timeRangeSeparatorWithSpaces(true); }
+QString dateRangeSeparator() {
+  return timeRangeSeparatorWithSpaces(true);
+}
 
 QString dateFormatFromTemplate(const QString& skeleton) {
   const basis::Locale locale = basis::Locale::current();
@@ -54,10 +56,18 @@ bool longDateStartsWith(DateFormatter& formatter, QChar letter) {
 
 } // namespace
 
-bool isYearFirst(DateFormatter& formatter) { return longDateStartsWith(formatter, u'y'); }
-bool isDayFirst(DateFormatter& formatter) { return longDateStartsWith(formatter, u'd'); }
-bool isAMPMFirst(const DateFormatter& formatter) { return formatter.dateFormat().startsWith(u'a'); }
-bool isMilitaryTime(const DateFormatter& formatter) { return !formatter.dateFormat().contains(u'a'); }
+bool isYearFirst(DateFormatter& formatter) {
+  return longDateStartsWith(formatter, u'y');
+}
+bool isDayFirst(DateFormatter& formatter) {
+  return longDateStartsWith(formatter, u'd');
+}
+bool isAMPMFirst(const DateFormatter& formatter) {
+  return formatter.dateFormat().startsWith(u'a');
+}
+bool isMilitaryTime(const DateFormatter& formatter) {
+  return !formatter.dateFormat().contains(u'a');
+}
 
 YearRange yearRangeInFormat(const DateFormatter& formatter) {
   const QString format = formatter.dateFormat();
@@ -75,7 +85,8 @@ void setFourDigitYear(DateFormatter& formatter, bool fourDigits) {
   const YearRange range = yearRangeInFormat(formatter);
   if (range.location == YearRange::kNotFound) return;
   QString format = formatter.dateFormat();
-  format.replace(range.location, range.length, fourDigits ? QStringLiteral("yyyy") : QStringLiteral("yy"));
+  format.replace(range.location, range.length,
+                 fourDigits ? QStringLiteral("yyyy") : QStringLiteral("yy"));
   formatter.setDateFormat(format);
 }
 
@@ -83,8 +94,9 @@ QString oldStyleFormat(const DateFormatter& formatter) {
   QString format = formatter.dateFormat();
   const YearRange year = yearRangeInFormat(formatter);
   if (year.location != YearRange::kNotFound)
-    format.replace(year.location, year.length,
-                   year.length == 4 || year.length == 1 ? QStringLiteral("%Y") : QStringLiteral("%y"));
+    format.replace(
+        year.location, year.length,
+        year.length == 4 || year.length == 1 ? QStringLiteral("%Y") : QStringLiteral("%y"));
   const auto pair = [&format](const char* two, const char* one, const char* replacement) {
     if (format.contains(QLatin1String(two)))
       format.replace(QLatin1String(two), QLatin1String(replacement));
@@ -99,7 +111,8 @@ QString oldStyleFormat(const DateFormatter& formatter) {
     format.replace(QLatin1String("mm"), QLatin1String("%M"));
   } else {
     const qsizetype last = format.lastIndexOf(u'm');
-    if (last >= 0 && !(last > 0 && format[last - 1] == u'%')) format.replace(last, 1, QStringLiteral("%M"));
+    if (last >= 0 && !(last > 0 && format[last - 1] == u'%'))
+      format.replace(last, 1, QStringLiteral("%M"));
   }
   return format;
 }
@@ -121,8 +134,9 @@ QString timeSeparator(const DateFormatter& formatter) {
   return separator.size() == 1 ? separator : QStringLiteral(":");
 }
 
-basis::AttributedString attributedStringFromDate(const DateFormatter& formatter, basis::Date date,
-                                                 const basis::AttributedString::Attributes& attributes) {
+basis::AttributedString attributedStringFromDate(
+    const DateFormatter& formatter, basis::Date date,
+    const basis::AttributedString::Attributes& attributes) {
   return basis::AttributedString(formatter.string(date), attributes);
 }
 

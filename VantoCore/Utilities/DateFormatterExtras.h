@@ -35,8 +35,8 @@ bool isMilitaryTime(const basis::DateFormatter& formatter);
 
 struct YearRange {
   static constexpr std::int64_t kNotFound = INT64_MAX;
-  std::int64_t location = kNotFound;  // of the first "y"
-  std::int64_t length = 0;            // number of "y" letters
+  std::int64_t location = kNotFound; // of the first "y"
+  std::int64_t length = 0;           // number of "y" letters
 };
 YearRange yearRangeInFormat(const basis::DateFormatter& formatter);
 // The pattern writes the year with 4 letters or 1 ("y", the full year).
@@ -49,7 +49,8 @@ QString oldStyleFormat(const basis::DateFormatter& formatter);
 // single character.
 QString timeSeparator(const basis::DateFormatter& formatter);
 // The formatter's text of the date with the attributes over all of it.
-basis::AttributedString attributedStringFromDate(const basis::DateFormatter& formatter, basis::Date date,
-                                                 const basis::AttributedString::Attributes& attributes);
+basis::AttributedString attributedStringFromDate(
+    const basis::DateFormatter& formatter, basis::Date date,
+    const basis::AttributedString::Attributes& attributes);
 
 } // namespace zentact

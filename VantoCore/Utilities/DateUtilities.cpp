@@ -8,11 +8,21 @@ namespace zentact {
 
 using basis::Date;
 
-long long daysSinceReference(double seconds) { return static_cast<long long>(seconds / 86400); }
-double timeIntervalForDaysSinceReference(long long days) { return double(days) * 86400.0; }
-Date dateForDaysSinceReference(long long days) { return Date(timeIntervalForDaysSinceReference(days)); }
-double julianDate(Date date) { return date.unixTime() / 86400 + 2440587.5; }
-Date dateFromJulianDate(double julianDay) { return Date::fromUnix((julianDay - 2440587.5) * 86400); }
+long long daysSinceReference(double seconds) {
+  return static_cast<long long>(seconds / 86400);
+}
+double timeIntervalForDaysSinceReference(long long days) {
+  return double(days) * 86400.0;
+}
+Date dateForDaysSinceReference(long long days) {
+  return Date(timeIntervalForDaysSinceReference(days));
+}
+double julianDate(Date date) {
+  return date.unixTime() / 86400 + 2440587.5;
+}
+Date dateFromJulianDate(double julianDay) {
+  return Date::fromUnix((julianDay - 2440587.5) * 86400);
+}
 
 bool eternalSunshineForDate(Date date, const basis::TimeZone& zone, double latitude) {
   const long long day = DXCalendarDate::calendarDateWithDate(date, zone).dayOfYear();
@@ -21,19 +31,25 @@ bool eternalSunshineForDate(Date date, const basis::TimeZone& zone, double latit
   return false;
 }
 
-QString windowsGMTName() { return QStringLiteral("Greenwich Standard Time"); }
+QString windowsGMTName() {
+  return QStringLiteral("Greenwich Standard Time");
+}
 
-bool isEquivalentToTimeZone(const basis::TimeZone& zone, const std::optional<basis::TimeZone>& other, Date on) {
+bool isEquivalentToTimeZone(const basis::TimeZone& zone,
+                            const std::optional<basis::TimeZone>& other, Date on) {
   return other && zone.secondsFromGMT(on) == other->secondsFromGMT(on);
 }
 
-QString gmtOffset(const basis::TimeZone& zone) { return gmtOffsetWithGMTLabel(zone, true); }
+QString gmtOffset(const basis::TimeZone& zone) {
+  return gmtOffsetWithGMTLabel(zone, true);
+}
 
 QString gmtOffsetWithGMTLabel(const basis::TimeZone& zone, bool withLabel) {
   const int seconds = zone.secondsFromGMT(Date::now());
   const int hours = std::abs(seconds) / 3600;
   const int minutes = std::abs(seconds) / 60 % 60;
-  QString text = (withLabel ? QStringLiteral("GMT") : QString()) + (seconds < 0 ? u'-' : u'+') + QString::number(hours);
+  QString text = (withLabel ? QStringLiteral("GMT") : QString()) + (seconds < 0 ? u'-' : u'+') +
+                 QString::number(hours);
   if (minutes != 0) text += u':' + QString::number(minutes).rightJustified(2, u'0');
   return text;
 }
@@ -47,6 +63,8 @@ basis::Locale currentLocaleForLanguage() {
   return basis::Locale::current();
 }
 
-QString stringFromInteger(long long value) { return QString::number(value); }
+QString stringFromInteger(long long value) {
+  return QString::number(value);
+}
 
 } // namespace zentact

@@ -27,7 +27,8 @@ bool eternalSunshineForDate(basis::Date date, const basis::TimeZone& zone, doubl
 
 QString windowsGMTName();
 // Both zones have the same offset from GMT at the date; false without a zone.
-bool isEquivalentToTimeZone(const basis::TimeZone& zone, const std::optional<basis::TimeZone>& other, basis::Date on);
+bool isEquivalentToTimeZone(const basis::TimeZone& zone,
+                            const std::optional<basis::TimeZone>& other, basis::Date on);
 // The zone's offset now: "GMT+0", "GMT-5", "GMT+5:30"; without the label "-3:30".
 QString gmtOffset(const basis::TimeZone& zone);
 QString gmtOffsetWithGMTLabel(const basis::TimeZone& zone, bool withLabel);

@@ -19,10 +19,8 @@ QString changedByValue(const QMap<QString, QString>& changedBy, const char* loca
 // space for Chinese, Japanese and Korean, family first for Hungarian and Vietnamese.
 QString personName(const QString& first, const QString& last) {
   const QString language = basis::Locale::current().languageCode();
-  if (language == u"ja" || language == u"zh" || language == u"ko")
-    return last + first;
-  if (language == u"hu" || language == u"vi")
-    return last + u' ' + first;
+  if (language == u"ja" || language == u"zh" || language == u"ko") return last + first;
+  if (language == u"hu" || language == u"vi") return last + u' ' + first;
   return first + u' ' + last;
 }
 
@@ -30,25 +28,22 @@ QString personName(const QString& first, const QString& last) {
 
 std::optional<QString> doviToEmailFromString(const QString& address, bool upperCase) {
   const auto escaped = stringByAddingMailtoPercentEscapes(address);
-  if (!escaped)
-    return std::nullopt;
+  if (!escaped) return std::nullopt;
   return (upperCase ? QStringLiteral("MAILTO:") : QStringLiteral("mailto:")) + *escaped;
 }
 
 std::optional<QString> emailFromDoviToString(const std::optional<QString>& text) {
-  if (!text)
-    return std::nullopt;
+  if (!text) return std::nullopt;
   QString address = *text;
-  if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-    address = address.mid(7);
+  if (address.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive)) address = address.mid(7);
   return stringByRemovingDoviToEncoding(address);
 }
 
-void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name, std::optional<QString>& email) {
+void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name,
+                               std::optional<QString>& email) {
   name.reset();
   email.reset();
-  if (text.isEmpty())
-    return;
+  if (text.isEmpty()) return;
   if (const qsizetype space = text.indexOf(QStringLiteral(" <")); space >= 0)
     name = trim(QStringView(text).first(space));
   if (const qsizetype open = text.indexOf(u'<'); open >= 0) {
@@ -59,8 +54,7 @@ void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name
   }
   if (const qsizetype space = text.indexOf(QStringLiteral(" (")); space >= 0) {
     const QString before = trim(QStringView(text).first(space));
-    if (isValidEmail(before))
-      email = before;
+    if (isValidEmail(before)) email = before;
   }
   if (const qsizetype open = text.indexOf(u'('); open >= 0) {
     if (const qsizetype close = text.indexOf(u')', open + 1); close >= 0) {
@@ -77,15 +71,15 @@ void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name
   }
 }
 
-std::optional<QString> DoviUtilities::fullEmailForName(const std::optional<QString>& givenName, const QString& email,
-                                                       bool reverse, bool forEmailing) {
+std::optional<QString> DoviUtilities::fullEmailForName(const std::optional<QString>& givenName,
+                                                       const QString& email, bool reverse,
+                                                       bool forEmailing) {
   const QString address = trim(email);
   QString name = givenName.value_or(QString());
   if (forEmailing && !name.isEmpty() && defaultMailerIDOrAppleIfNull(true) == kOutlook)
-    name.clear();  // Outlook takes bare addresses
+    name.clear(); // Outlook takes bare addresses
   if (!name.isEmpty() && isValidEmail(address)) {
-    if (reverse)
-      return address + QStringLiteral(" (") + name + u')';
+    if (reverse) return address + QStringLiteral(" (") + name + u')';
     if (forEmailing && name.contains(u','))
       return u'"' + name + QStringLiteral("\" <") + address + u'>';
     QString plain = name;
@@ -100,15 +94,13 @@ std::optional<QString> DoviUtilities::fullEmailForName(const std::optional<QStri
   return parsedName;
 }
 
-std::optional<QString> DoviUtilities::userNameFromChangedByDict(const QMap<QString, QString>& changedBy,
-                                                                std::optional<QString>* nameAndEmail) {
+std::optional<QString> DoviUtilities::userNameFromChangedByDict(
+    const QMap<QString, QString>& changedBy, std::optional<QString>* nameAndEmail) {
   const QString common = changedByValue(changedBy, "common-name");
   QString first = changedByValue(changedBy, "first-name");
-  if (first.isEmpty())
-    first = changedByValue(changedBy, "firstName");
+  if (first.isEmpty()) first = changedByValue(changedBy, "firstName");
   QString last = changedByValue(changedBy, "last-name");
-  if (last.isEmpty())
-    last = changedByValue(changedBy, "lastName");
+  if (last.isEmpty()) last = changedByValue(changedBy, "lastName");
   first = trim(first);
   last = trim(last);
   std::optional<QString> full;
@@ -135,10 +127,8 @@ std::optional<QString> DoviUtilities::userNameFromChangedByDict(const QMap<QStri
   QString email = changedByValue(changedBy, "email-address");
   if (email.isEmpty())
     email = emailFromDoviToString(changedBy.value(QStringLiteral("href"))).value_or(QString());
-  if (!display)
-    display = email;
-  if (nameAndEmail)
-    *nameAndEmail = fullEmailForName(display, email, false, false);
+  if (!display) display = email;
+  if (nameAndEmail) *nameAndEmail = fullEmailForName(display, email, false, false);
   return display;
 }
 

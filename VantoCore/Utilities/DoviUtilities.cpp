@@ -27,9 +27,15 @@ const QString kDoviMate = QStringLiteral("com.freron.DoviMate");
 void logFlag(std::uint32_t flag, const QString& text) {
   logMessage([&] { return text; }, flag, flag);
 }
-void logDetailedLine(const QString& text) { logFlag(8, text); }
-void logInfoLine(const QString& text) { logFlag(4, text); }
-void logWarnLine(const QString& text) { logFlag(2, text); }
+void logDetailedLine(const QString& text) {
+  logFlag(8, text);
+}
+void logInfoLine(const QString& text) {
+  logFlag(4, text);
+}
+void logWarnLine(const QString& text) {
+  logFlag(2, text);
+}
 
 basis::Value::Dictionary recipientRecord(const QString& name, const QString& address) {
   basis::Value::Dictionary record;
@@ -40,17 +46,16 @@ basis::Value::Dictionary recipientRecord(const QString& name, const QString& add
 
 // Walks "a@b.org, Name <c@d.org>" texts item by item; `visit` gets (name, address) and
 // answers whether to go on.
-void scanRecipients(const QString& text, const std::function<bool(const QString&, const QString&)>& visit) {
+void scanRecipients(const QString& text,
+                    const std::function<bool(const QString&, const QString&)>& visit) {
   qsizetype pos = 0;
   const qsizetype n = text.size();
   const auto skipSpace = [&] {
-    while (pos < n && text[pos].isSpace())
-      ++pos;
+    while (pos < n && text[pos].isSpace()) ++pos;
   };
   const auto scanUpTo = [&](const QString& stops) {
     const qsizetype start = pos;
-    while (pos < n && !stops.contains(text[pos]))
-      ++pos;
+    while (pos < n && !stops.contains(text[pos])) ++pos;
     return text.mid(start, pos - start).trimmed();
   };
   QString pendingName;
@@ -61,58 +66,55 @@ void scanRecipients(const QString& text, const std::function<bool(const QString&
   };
   while (pos < n) {
     skipSpace();
-    if (pos >= n)
-      break;
+    if (pos >= n) break;
     QString address = scanUpTo(QStringLiteral("<,"));
     if (pos < n && text[pos] == u'<') {
       pendingName = address;
       ++pos;
       address = scanUpTo(QStringLiteral(">"));
-      if (pos < n)
-        ++pos;  // the ">"
+      if (pos < n) ++pos; // the ">"
     }
     skipSpace();
     if (pos < n && text[pos] == u',') {
       ++pos;
-      if (!address.isEmpty() && !deliver(address))
-        return;
+      if (!address.isEmpty() && !deliver(address)) return;
       pendingName.clear();
       pendingAddress.clear();
     } else {
       pendingAddress = address;
     }
   }
-  if (!pendingAddress.isEmpty())
-    deliver(pendingAddress);
+  if (!pendingAddress.isEmpty()) deliver(pendingAddress);
 }
 
 QString describe(const QList<basis::Value::Dictionary>& recipients) {
   basis::Value::Array list;
-  for (const auto& r : recipients)
-    list.append(basis::Value(r));
+  for (const auto& r : recipients) list.append(basis::Value(r));
   return basis::Value(list).debugDescription();
 }
 
 } // namespace
 
 bool DoviUtilitiesIsDoviMateBundleIdentifier(const std::optional<QString>& bundleIdentifier) {
-  if (!bundleIdentifier)
-    return false;
+  if (!bundleIdentifier) return false;
   const QString lower = bundleIdentifier->toLower();
-  return lower == QStringLiteral("com.freron.mailmate") || lower == QStringLiteral("com.freron.dovimate");
+  return lower == QStringLiteral("com.freron.mailmate") ||
+         lower == QStringLiteral("com.freron.dovimate");
 }
 
-std::optional<QString> DoviUtilitiesCanonicalBundleIdentifier(const std::optional<QString>& bundleIdentifier) {
-  return DoviUtilitiesIsDoviMateBundleIdentifier(bundleIdentifier) ? std::optional<QString>(kDoviMate) : bundleIdentifier;
+std::optional<QString> DoviUtilitiesCanonicalBundleIdentifier(
+    const std::optional<QString>& bundleIdentifier) {
+  return DoviUtilitiesIsDoviMateBundleIdentifier(bundleIdentifier)
+             ? std::optional<QString>(kDoviMate)
+             : bundleIdentifier;
 }
 
-std::optional<QString> DoviUtilitiesScriptPath(const QString& bundleIdentifier, const QString& extension) {
+std::optional<QString> DoviUtilitiesScriptPath(const QString& bundleIdentifier,
+                                               const QString& extension) {
   const auto& find = DoviUtilities::environment().scriptResource;
-  if (auto path = find(bundleIdentifier, extension))
-    return path;
+  if (auto path = find(bundleIdentifier, extension)) return path;
   const QString lower = bundleIdentifier.toLower();
-  if (lower != bundleIdentifier)
-    return find(lower, extension);
+  if (lower != bundleIdentifier) return find(lower, extension);
   return std::nullopt;
 }
 
@@ -130,13 +132,19 @@ DoviEnvironment& DoviUtilities::environment() {
         return basis::Bundle::main().pathForResource(name, extension, QStringLiteral("Scripts"));
       },
       [](const QString& message, const QString& informative, const QString&) {
-        logWarnLine(QStringLiteral("doviAttachment: ") + message + QStringLiteral(" ") + informative);
+        logWarnLine(QStringLiteral("doviAttachment: ") + message + QStringLiteral(" ") +
+                    informative);
         return false;
       },
       // Linux desktops keep no per-application automation permissions to show.
-      [] { logInfoLine(QStringLiteral("doviAttachment: the desktop has no Automation settings to open")); },
+      [] {
+        logInfoLine(
+            QStringLiteral("doviAttachment: the desktop has no Automation settings to open"));
+      },
       [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); },
-      [](const std::optional<QString>& scriptPath) { return os::automationConsentStatus(scriptPath); },
+      [](const std::optional<QString>& scriptPath) {
+        return os::automationConsentStatus(scriptPath);
+      },
       os::systemLauncher(),
   };
   return environment;
@@ -150,59 +158,59 @@ std::optional<basis::Date>& DoviUtilities::lastAutomationPermissionRequestDate()
 QString DoviUtilities::defaultMailerIDOrAppleIfNull(bool appleIfNull) {
   const auto& workspace = *environment().workspace;
   QString identifier;
-  if (const auto location = workspace.urlForApplicationToOpen(*basis::Url::fromString(QStringLiteral("mailto:"))))
-    if (const auto info = workspace.applicationInfo(*location))
-      identifier = info->bundleIdentifier;
+  if (const auto location =
+          workspace.urlForApplicationToOpen(*basis::Url::fromString(QStringLiteral("mailto:"))))
+    if (const auto info = workspace.applicationInfo(*location)) identifier = info->bundleIdentifier;
   identifier = identifier.toLower();
-  if (appleIfNull && identifier == kChrome)
-    identifier = kAppleDovi;
+  if (appleIfNull && identifier == kChrome) identifier = kAppleDovi;
   return *DoviUtilitiesCanonicalBundleIdentifier(identifier);
 }
 
 QString DoviUtilities::preferredMailerBundleIdentifierPreferringRunning(bool preferRunning) {
   const QString defaultMailer = defaultMailerIDOrAppleIfNull(true);
   const QString chosen = DoviClientRegistry::client(defaultMailer) ? defaultMailer : kAppleDovi;
-  if (!preferRunning || chosen != kAppleDovi)
-    return chosen;
+  if (!preferRunning || chosen != kAppleDovi) return chosen;
   QSet<QString> running;
   for (const auto& application : environment().workspace->runningApplications()) {
-    const QString id = *DoviUtilitiesCanonicalBundleIdentifier(application.bundleIdentifier.toLower());
-    if (!id.isEmpty())
-      running.insert(id);
+    const QString id =
+        *DoviUtilitiesCanonicalBundleIdentifier(application.bundleIdentifier.toLower());
+    if (!id.isEmpty()) running.insert(id);
   }
-  if (running.contains(kAppleDovi))
-    return chosen;
+  if (running.contains(kAppleDovi)) return chosen;
   for (const mail::DoviClient* client : DoviClientRegistry::runningPreferenceOrderedClients()) {
-    if (!running.contains(client->bundleIdentifier()))
-      continue;
+    if (!running.contains(client->bundleIdentifier())) continue;
     if (client->bundleIdentifier() != defaultMailer)
-      logDetailedLine(QStringLiteral("DoviUtilities: overriding default mailer %1 with running mailer %2")
-                          .arg(defaultMailer, client->bundleIdentifier()));
+      logDetailedLine(
+          QStringLiteral("DoviUtilities: overriding default mailer %1 with running mailer %2")
+              .arg(defaultMailer, client->bundleIdentifier()));
     return client->bundleIdentifier();
   }
   return chosen;
 }
 
-std::optional<QString> DoviUtilities::displayNameForMailerBundleID(const std::optional<QString>& bundleIdentifier) {
-  if (!bundleIdentifier || bundleIdentifier->isEmpty())
-    return std::nullopt;
-  if (const auto* client = DoviClientRegistry::client(bundleIdentifier); client && !client->displayName().isEmpty())
+std::optional<QString> DoviUtilities::displayNameForMailerBundleID(
+    const std::optional<QString>& bundleIdentifier) {
+  if (!bundleIdentifier || bundleIdentifier->isEmpty()) return std::nullopt;
+  if (const auto* client = DoviClientRegistry::client(bundleIdentifier);
+      client && !client->displayName().isEmpty())
     return client->displayName();
   const auto& workspace = *environment().workspace;
   const auto location = workspace.urlForApplication(*bundleIdentifier);
   const auto info = location ? workspace.applicationInfo(*location) : std::nullopt;
-  if (!info)
-    return std::nullopt;
+  if (!info) return std::nullopt;
   for (const QString& name : {info->displayName, info->bundleName, info->fileDisplayName})
-    if (!name.isEmpty())
-      return name;
+    if (!name.isEmpty()) return name;
   return std::nullopt;
 }
 
-std::optional<QString> DoviUtilities::defaultMailerDisplayName() { return defaultMailerDisplayNamePreferringRunning(true); }
+std::optional<QString> DoviUtilities::defaultMailerDisplayName() {
+  return defaultMailerDisplayNamePreferringRunning(true);
+}
 
-std::optional<QString> DoviUtilities::defaultMailerDisplayNamePreferringRunning(bool preferRunning) {
-  return displayNameForMailerBundleID(preferredMailerBundleIdentifierPreferringRunning(preferRunning));
+std::optional<QString> DoviUtilities::defaultMailerDisplayNamePreferringRunning(
+    bool preferRunning) {
+  return displayNameForMailerBundleID(
+      preferredMailerBundleIdentifierPreferringRunning(preferRunning));
 }
 
 bool DoviUtilities::doesDefaultDoviAppSupportAppleScript() {
@@ -225,7 +233,8 @@ void DoviUtilities::launchMailerIfNecessary(const std::optional<QString>& bundle
   environment().sleep(3);
 }
 
-std::optional<QString> DoviUtilities::scriptPathForMailerBundleIdentifier(const QString& bundleIdentifier) {
+std::optional<QString> DoviUtilities::scriptPathForMailerBundleIdentifier(
+    const QString& bundleIdentifier) {
   return DoviUtilitiesScriptPathForClient(bundleIdentifier);
 }
 
@@ -238,8 +247,7 @@ QString DoviUtilities::preparedMessageBody(const std::optional<QString>& body) {
 
 basis::Value::Array DoviUtilities::recipientListFromString(const std::optional<QString>& text) {
   basis::Value::Array records;
-  if (!text)
-    return records;
+  if (!text) return records;
   scanRecipients(*text, [&](const QString& name, const QString& address) {
     records.append(basis::Value(recipientRecord(name, address)));
     return true;
@@ -247,9 +255,9 @@ basis::Value::Array DoviUtilities::recipientListFromString(const std::optional<Q
   return records;
 }
 
-std::optional<basis::Value::Dictionary> DoviUtilities::recipientEmailAndNameFromString(const std::optional<QString>& text) {
-  if (!text)
-    return std::nullopt;
+std::optional<basis::Value::Dictionary> DoviUtilities::recipientEmailAndNameFromString(
+    const std::optional<QString>& text) {
+  if (!text) return std::nullopt;
   basis::Value::Dictionary first;
   scanRecipients(*text, [&](const QString& name, const QString& address) {
     first.insert(QStringLiteral("name"), basis::Value(name));
@@ -260,22 +268,25 @@ std::optional<basis::Value::Dictionary> DoviUtilities::recipientEmailAndNameFrom
 }
 
 bool DoviUtilities::doviAttachment(const std::optional<QString>& attachmentPath,
-                                   const QList<basis::Value::Dictionary>& recipients, const QString& subject,
-                                   const QString& body, bool send, bool forceFallbackToDoviApp) {
-  return performDoviHandoff(attachmentPath, recipients, subject, body, send, forceFallbackToDoviApp);
+                                   const QList<basis::Value::Dictionary>& recipients,
+                                   const QString& subject, const QString& body, bool send,
+                                   bool forceFallbackToDoviApp) {
+  return performDoviHandoff(attachmentPath, recipients, subject, body, send,
+                            forceFallbackToDoviApp);
 }
 
 bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentPath,
-                                       const QList<basis::Value::Dictionary>& recipients, const QString& subject,
-                                       const QString& body, bool send, bool) {
+                                       const QList<basis::Value::Dictionary>& recipients,
+                                       const QString& subject, const QString& body, bool send,
+                                       bool) {
   const QString mailer = preferredMailerBundleIdentifierPreferringRunning(true);
   bool fellBack = false;
   QString target = mailer;
   QStringList used;
   for (const auto& recipient : recipients) {
-    const QString email = recipient.value(QStringLiteral("email")).toString().value_or(QString()).trimmed();
-    if (!email.isEmpty() && !email.startsWith(QStringLiteral("no-reply")))
-      used.append(email);
+    const QString email =
+        recipient.value(QStringLiteral("email")).toString().value_or(QString()).trimmed();
+    if (!email.isEmpty() && !email.startsWith(QStringLiteral("no-reply"))) used.append(email);
   }
   const QString preparedBody = preparedMessageBody(body);
   const QString attachment = attachmentPath.value_or(QString());
@@ -284,8 +295,10 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
   if (script) {
     logDetailedLine(QStringLiteral("doviAttachment: found script: %1").arg(mailer));
   } else {
-    logDetailedLine(QStringLiteral("doviAttachment: apple script for mailer not found: %1").arg(mailer));
-    logWarnLine(QStringLiteral("doviAttachment: Unsupported Mailer: %1, falling back on Apple Dovi").arg(mailer));
+    logDetailedLine(
+        QStringLiteral("doviAttachment: apple script for mailer not found: %1").arg(mailer));
+    logWarnLine(QStringLiteral("doviAttachment: Unsupported Mailer: %1, falling back on Apple Dovi")
+                    .arg(mailer));
     target = kAppleDovi;
     fellBack = true;
     script = DoviUtilitiesScriptPathForClient(target);
@@ -300,7 +313,8 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
       if (started)
         logDetailedLine(QStringLiteral("doviAttachment: handed over to xdg-email"));
       else
-        logWarnLine(QStringLiteral("doviAttachment: no mail script found for, aborting: %1").arg(target));
+        logWarnLine(
+            QStringLiteral("doviAttachment: no mail script found for, aborting: %1").arg(target));
       return started;
     }
   }
@@ -308,7 +322,8 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
   // Permission: a request within one second of the previous one does not prompt again.
   auto& lastRequest = lastAutomationPermissionRequestDate();
   const basis::Date now = basis::Clock::current().now();
-  const bool prompt = !lastRequest || (now.secondsSinceReferenceDate() - lastRequest->secondsSinceReferenceDate()) > 1.0;
+  const bool prompt = !lastRequest || (now.secondsSinceReferenceDate() -
+                                       lastRequest->secondsSinceReferenceDate()) > 1.0;
   lastRequest = now;
   auto& consent = PrivacyConsentController::sharedController();
   AutomationConsent status = consent.automationConsentForBundleIdentifier(target, prompt);
@@ -319,8 +334,10 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
   if (status != AutomationConsent::granted) {
     const auto& bundle = basis::Bundle::main();
     const QString table = QStringLiteral("Alert");
-    const QString message = bundle.localizedString(QStringLiteral("Your authorization is required in order to send email"), {}, table);
-    const QString informative = bundle.localizedString(QStringLiteral("AutomationErrorHelp"), {}, table);
+    const QString message = bundle.localizedString(
+        QStringLiteral("Your authorization is required in order to send email"), {}, table);
+    const QString informative =
+        bundle.localizedString(QStringLiteral("AutomationErrorHelp"), {}, table);
     const QString ok = bundle.localizedString(QStringLiteral("OK"), {}, table);
     if (environment().presentAlert(message, informative, ok))
       consent.launchPrivacyAndSecurityPreferencesAutomationSubPane();
@@ -330,29 +347,37 @@ bool DoviUtilities::performDoviHandoff(const std::optional<QString>& attachmentP
   launchMailerIfNecessary(target);
   basis::Value::Array recipientRecords = recipientListFromString(used.join(u','));
   os::ScriptCall call{QStringLiteral("dovi_attachment"),
-                      {basis::Value(subject), basis::Value(preparedBody), basis::Value(attachment), basis::Value(send),
-                       basis::Value(recipientRecords)}};
+                      {basis::Value(subject), basis::Value(preparedBody), basis::Value(attachment),
+                       basis::Value(send), basis::Value(recipientRecords)}};
   const os::ScriptOutcome outcome = environment().scriptRunner->run(*script, call);
   if (outcome.kind == os::ScriptOutcome::Kind::completed) {
-    logDetailedLine(QStringLiteral("doviAttachment: AppleScript (%1) succeeded (attach: %2, send: %3, used recipients: %4)")
-                        .arg(target, attachment, QString::number(send ? 1 : 0), QString::number(used.size())));
+    logDetailedLine(
+        QStringLiteral("doviAttachment: AppleScript (%1) succeeded (attach: %2, send: %3, used "
+                       "recipients: %4)")
+            .arg(target, attachment, QString::number(send ? 1 : 0), QString::number(used.size())));
     logVerbose([&] {
-      return QStringLiteral("doviAttachment: AppleScript (%1) succeeded (subject: %2, body: %3, attach: %4, send: %5, "
-                            "recip: %6, used recipients: %7)")
-          .arg(target, subject, preparedBody, attachment, QString::number(send ? 1 : 0), describe(recipients),
-               used.join(QStringLiteral(", ")));
+      return QStringLiteral(
+                 "doviAttachment: AppleScript (%1) succeeded (subject: %2, body: %3, attach: %4, "
+                 "send: %5, "
+                 "recip: %6, used recipients: %7)")
+          .arg(target, subject, preparedBody, attachment, QString::number(send ? 1 : 0),
+               describe(recipients), used.join(QStringLiteral(", ")));
     });
     if (!send && !fellBack)
       basis::DispatchQueue::main().asyncAfter(0.1, [target] { bringDoviToFront(target); });
     return true;
   }
-  const QString error = outcome.error ? basis::Value(*outcome.error).debugDescription() : QStringLiteral("(null)");
-  logWarnLine(QStringLiteral("doviAttachment: AppleScript (%1) failed-1 %2 (attach: %3, send: %4, used recipients: %5)")
-                  .arg(target, error, attachment, QString::number(send ? 1 : 0), QString::number(used.size())));
+  const QString error =
+      outcome.error ? basis::Value(*outcome.error).debugDescription() : QStringLiteral("(null)");
+  logWarnLine(QStringLiteral("doviAttachment: AppleScript (%1) failed-1 %2 (attach: %3, send: %4, "
+                             "used recipients: %5)")
+                  .arg(target, error, attachment, QString::number(send ? 1 : 0),
+                       QString::number(used.size())));
   logVerbose([&] {
-    return QStringLiteral("doviAttachment: AppleScript (%1) failed-1 %2 (%3,%4,%5,%6,%7, used recipients: %8)")
-        .arg(target, error, subject, preparedBody, attachment, QString::number(send ? 1 : 0), describe(recipients),
-             used.join(QStringLiteral(", ")));
+    return QStringLiteral(
+               "doviAttachment: AppleScript (%1) failed-1 %2 (%3,%4,%5,%6,%7, used recipients: %8)")
+        .arg(target, error, subject, preparedBody, attachment, QString::number(send ? 1 : 0),
+             describe(recipients), used.join(QStringLiteral(", ")));
   });
   return false;
 }

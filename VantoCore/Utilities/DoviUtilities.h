@@ -37,9 +37,11 @@ namespace zentact {
 // True for both of DoviMate's identifiers, in any case.
 bool DoviUtilitiesIsDoviMateBundleIdentifier(const std::optional<QString>& bundleIdentifier);
 // DoviMate's identifier in any spelling becomes "com.freron.DoviMate"; others unchanged.
-std::optional<QString> DoviUtilitiesCanonicalBundleIdentifier(const std::optional<QString>& bundleIdentifier);
+std::optional<QString> DoviUtilitiesCanonicalBundleIdentifier(
+    const std::optional<QString>& bundleIdentifier);
 std::optional<QString> DoviUtilitiesScriptPathForClient(const QString& bundleIdentifier);
-std::optional<QString> DoviUtilitiesScriptPath(const QString& bundleIdentifier, const QString& extension);
+std::optional<QString> DoviUtilitiesScriptPath(const QString& bundleIdentifier,
+                                               const QString& extension);
 // "mailto:" (or "MAILTO:") and the escaped address; none when escaping fails.
 std::optional<QString> doviToEmailFromString(const QString& address, bool upperCase);
 // The address of a "mailto:" text (prefix in any case), escapes removed.
@@ -52,10 +54,12 @@ struct DoviEnvironment {
   std::shared_ptr<os::Workspace> workspace;
   std::shared_ptr<os::ScriptRunner> scriptRunner;
   // The resource "Scripts/<name>.<extension>" of the application; none when absent.
-  std::function<std::optional<QString>(const QString& name, const QString& extension)> scriptResource;
+  std::function<std::optional<QString>(const QString& name, const QString& extension)>
+      scriptResource;
   // Shows a modal alert with one button; true when it ended with that button. Until the
   // application installs its presenter, the alert's texts go to the log at warning level.
-  std::function<bool(const QString& message, const QString& informative, const QString& button)> presentAlert;
+  std::function<bool(const QString& message, const QString& informative, const QString& button)>
+      presentAlert;
   // Opens the desktop's settings for applications' permissions (by default only logged:
   // Linux desktops keep no such permissions).
   std::function<void()> openAutomationSettings;
@@ -73,35 +77,43 @@ public:
 
   static QString defaultMailerIDOrAppleIfNull(bool appleIfNull);
   static QString preferredMailerBundleIdentifierPreferringRunning(bool preferRunning);
-  static std::optional<QString> displayNameForMailerBundleID(const std::optional<QString>& bundleIdentifier);
+  static std::optional<QString> displayNameForMailerBundleID(
+      const std::optional<QString>& bundleIdentifier);
   static std::optional<QString> defaultMailerDisplayName();
   static std::optional<QString> defaultMailerDisplayNamePreferringRunning(bool preferRunning);
   static bool doesDefaultDoviAppSupportAppleScript();
   static void launchMailerIfNecessary(const std::optional<QString>& bundleIdentifier);
-  static std::optional<QString> scriptPathForMailerBundleIdentifier(const QString& bundleIdentifier);
+  static std::optional<QString> scriptPathForMailerBundleIdentifier(
+      const QString& bundleIdentifier);
   // CR LF and lone CR become LF; never empty (a single LF at least).
   static QString preparedMessageBody(const std::optional<QString>& body);
   // Records {"name", "address"} of "a@b.org, Name <c@d.org>" texts.
   static basis::Value::Array recipientListFromString(const std::optional<QString>& text);
   // {"name", "email"} of the first recipient; empty when none, absent for absent text.
-  static std::optional<basis::Value::Dictionary> recipientEmailAndNameFromString(const std::optional<QString>& text);
+  static std::optional<basis::Value::Dictionary> recipientEmailAndNameFromString(
+      const std::optional<QString>& text);
 
   // Recipient dictionaries carry "email" (and "name", not used).
-  static bool doviAttachment(const std::optional<QString>& attachmentPath, const QList<basis::Value::Dictionary>& recipients,
-                             const QString& subject, const QString& body, bool send, bool forceFallbackToDoviApp);
+  static bool doviAttachment(const std::optional<QString>& attachmentPath,
+                             const QList<basis::Value::Dictionary>& recipients,
+                             const QString& subject, const QString& body, bool send,
+                             bool forceFallbackToDoviApp);
   static bool performDoviHandoff(const std::optional<QString>& attachmentPath,
-                                 const QList<basis::Value::Dictionary>& recipients, const QString& subject,
-                                 const QString& body, bool send, bool forceFallbackToDoviApp);
+                                 const QList<basis::Value::Dictionary>& recipients,
+                                 const QString& subject, const QString& body, bool send,
+                                 bool forceFallbackToDoviApp);
   static void bringDoviToFront(const QString& bundleIdentifier);
 
   // Address texts (pure apart from the default-client lookup of fullEmailForName).
   // A name and an address for a header or for display: "Name <a@b.org>",
   // "a@b.org (Name)" with `reverse`, "\"Last, First\" <a@b.org>" for e-mailing; the
   // bare address for Outlook when e-mailing.
-  static std::optional<QString> fullEmailForName(const std::optional<QString>& name, const QString& email, bool reverse,
+  static std::optional<QString> fullEmailForName(const std::optional<QString>& name,
+                                                 const QString& email, bool reverse,
                                                  bool forEmailing);
   // "Name <a@b.org>", "a@b.org (Name)", "<a@b.org>", "a@b.org" or a name alone.
-  static void parseEmail(const QString& text, std::optional<QString>& name, std::optional<QString>& email);
+  static void parseEmail(const QString& text, std::optional<QString>& name,
+                         std::optional<QString>& email);
   // The author of a server change from a changed-by dictionary (CalendarServer keys,
   // "<namespace> <local name>", and "href"); `nameAndEmail` gets the header form.
   static std::optional<QString> userNameFromChangedByDict(const QMap<QString, QString>& changedBy,

@@ -15,11 +15,13 @@ std::optional<long long> nextInteger(const QString& text, qsizetype& position) {
 
 } // namespace
 
-DurationFormatter::DurationFormatter() : formatter_(std::make_shared<basis::DateComponentsFormatter>()) {
+DurationFormatter::DurationFormatter()
+    : formatter_(std::make_shared<basis::DateComponentsFormatter>()) {
   formatter_->setZeroFormatting(basis::DateComponentsFormatter::ZeroFormatting::pad);
 }
 
-bool DurationFormatter::getObjectValue(std::optional<basis::Value>* value, const QString& text, qsizetype* consumed) const {
+bool DurationFormatter::getObjectValue(std::optional<basis::Value>* value, const QString& text,
+                                       qsizetype* consumed) const {
   qsizetype position = 0;
   double seconds = 0;
   if (inputFormatType_ != 0) {

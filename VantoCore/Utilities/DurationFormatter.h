@@ -30,7 +30,8 @@ public:
   void setGeneratesDecimalNumbers(bool value) { generatesDecimalNumbers_ = value; }
 
   // Seconds as a real number; *consumed (when given) is the length of text read.
-  bool getObjectValue(std::optional<basis::Value>* value, const QString& text, qsizetype* consumed) const;
+  bool getObjectValue(std::optional<basis::Value>* value, const QString& text,
+                      qsizetype* consumed) const;
   // None for a value that is not a number.
   std::optional<QString> stringForObjectValue(const basis::Value& value) const;
 

@@ -6,7 +6,9 @@ namespace zentact {
 
 namespace {
 
-QString fromScalar(char32_t scalar) { return QString::fromUcs4(&scalar, 1); }
+QString fromScalar(char32_t scalar) {
+  return QString::fromUcs4(&scalar, 1);
+}
 
 // The scalar a reference body ("amp", "#38", "#x26") stands for; 0 when none.
 char32_t referenceValue(QStringView body) {
@@ -14,12 +16,12 @@ char32_t referenceValue(QStringView body) {
     bool ok = false;
     const bool hex = body.size() > 1 && (body[1] == u'x' || body[1] == u'X');
     const uint value = body.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-    if (!ok || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-      return 0;
+    if (!ok || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     return value;
   }
   const QByteArray name = body.toLatin1();
-  const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.constData()));
+  const htmlEntityDesc* entity =
+      htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.constData()));
   return entity ? entity->value : 0;
 }
 
@@ -71,6 +73,8 @@ QString stringByEncodingHTMLEntities(const QString& text, bool forUnicodePage) {
   return result;
 }
 
-QString stringByEncodingHTMLEntities(const QString& text) { return stringByEncodingHTMLEntities(text, false); }
+QString stringByEncodingHTMLEntities(const QString& text) {
+  return stringByEncodingHTMLEntities(text, false);
+}
 
 } // namespace zentact

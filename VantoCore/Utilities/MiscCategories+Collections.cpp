@@ -12,13 +12,16 @@ bool caseInsensitiveContainsString(const QStringList& list, const QString& text)
 
 bool caseInsensitiveContainsString(const QSet<QString>& set, const QString& text) {
   return !text.isNull() && std::any_of(set.begin(), set.end(), [&](const QString& member) {
-           return member.compare(text, Qt::CaseInsensitive) == 0;
-         });
+    return member.compare(text, Qt::CaseInsensitive) == 0;
+  });
 }
 
-void caseInsensitiveSort(QStringList& list) { list.sort(Qt::CaseInsensitive); }
+void caseInsensitiveSort(QStringList& list) {
+  list.sort(Qt::CaseInsensitive);
+}
 
-void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key, const basis::Value& value) {
+void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key,
+                       const basis::Value& value) {
   if (key.isNull()) return;
   if (value.isNull()) {
     dictionary.remove(key);
@@ -40,7 +43,8 @@ std::optional<basis::Value> copySafely(const basis::Value& value) {
   } catch (const std::exception& error) {
     logWarn([&] {
       return QStringLiteral("copySafely: Exception during copy of %1: %2")
-          .arg(QString::fromLatin1(basis::Value::typeName(value.type())), QString::fromLocal8Bit(error.what()));
+          .arg(QString::fromLatin1(basis::Value::typeName(value.type())),
+               QString::fromLocal8Bit(error.what()));
     });
     return std::nullopt;
   }
@@ -49,8 +53,7 @@ std::optional<basis::Value> copySafely(const basis::Value& value) {
 QStringList arrayByRemovingEmptiesInStringList(const QStringList& list) {
   QStringList result;
   for (const auto& entry : list)
-    if (!entry.isEmpty())
-      result.append(entry);
+    if (!entry.isEmpty()) result.append(entry);
   return result;
 }
 
@@ -58,21 +61,19 @@ void removeEmptiesInStringList(QStringList& list) {
   list.removeIf([](const QString& entry) { return entry.isEmpty(); });
 }
 
-void addStringListEntry(QStringList& list, const QString& text) { list.append(text.isNull() ? QStringLiteral("") : text); }
+void addStringListEntry(QStringList& list, const QString& text) {
+  list.append(text.isNull() ? QStringLiteral("") : text);
+}
 
 void insertStringListEntry(QStringList& list, const QString& text, qsizetype index) {
-  if (index < 0)
-    return;
-  while (list.size() < index)
-    list.append(QStringLiteral(""));
+  if (index < 0) return;
+  while (list.size() < index) list.append(QStringLiteral(""));
   list.insert(index, text.isNull() ? QStringLiteral("") : text);
 }
 
 void replaceStringListEntry(QStringList& list, qsizetype index, const QString& text) {
-  if (index < 0)
-    return;
-  while (index >= list.size())
-    list.append(QStringLiteral(""));
+  if (index < 0) return;
+  while (index >= list.size()) list.append(QStringLiteral(""));
   list[index] = text.isNull() ? QStringLiteral("") : text;
 }
 
@@ -85,12 +86,12 @@ bool catchException(const std::function<void()>& block, basis::Error* error) {
     block();
     return true;
   } catch (const basis::ErrorException& e) {
-    if (error)
-      *error = e.error();
+    if (error) *error = e.error();
   } catch (const std::exception& e) {
     if (error) {
       basis::Value::Dictionary info;
-      info.insert(QString::fromUtf8(kLocalizedFailureReasonErrorKey), basis::Value(QString::fromUtf8(e.what())));
+      info.insert(QString::fromUtf8(kLocalizedFailureReasonErrorKey),
+                  basis::Value(QString::fromUtf8(e.what())));
       info.insert(QStringLiteral("NSExceptionCallStackSymbols"), basis::Value(getCallStack()));
       *error = basis::Error(QStringLiteral("NSGenericException"), 0, basis::Value(info));
     }

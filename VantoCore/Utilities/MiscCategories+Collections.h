@@ -49,7 +49,8 @@ QList<T> arrayByIntersectingArray(const QList<T>& list, const QList<T>& other) {
 // Whether any element of other is in the list.
 template <typename T>
 bool containsObjectInArray(const QList<T>& list, const QList<T>& other) {
-  return std::any_of(other.begin(), other.end(), [&](const T& element) { return list.contains(element); });
+  return std::any_of(other.begin(), other.end(),
+                     [&](const T& element) { return list.contains(element); });
 }
 
 // Removes element 0 when there is one.
@@ -60,7 +61,8 @@ void removeFirstObject(QList<T>& list) {
 
 // Sets the value under the key, or removes the key for a null value; a null key changes
 // nothing.
-void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key, const basis::Value& value);
+void setObjectIfNotNil(basis::Value::Dictionary& dictionary, const QString& key,
+                       const basis::Value& value);
 
 // A copy of the value that is safe to keep: none for null; a dictionary keeps only the
 // entries whose value has a safe copy (nested dictionaries likewise); an array keeps its
@@ -73,19 +75,16 @@ inline constexpr qsizetype kLimitedSortMaximum = 200;
 // Sorts with `less` only when the list has at most 200 elements.
 template <typename T, typename Less>
 void limitedSort(QList<T>& list, Less less) {
-  if (list.size() <= kLimitedSortMaximum)
-    std::stable_sort(list.begin(), list.end(), less);
+  if (list.size() <= kLimitedSortMaximum) std::stable_sort(list.begin(), list.end(), less);
 }
 
 // The value under the exact key; else under the first key (in the map's order) equal to
 // it ignoring case; else none.
 template <typename T>
 std::optional<T> objectForCaseInsensitiveKey(const QMap<QString, T>& map, const QString& key) {
-  if (auto it = map.constFind(key); it != map.cend())
-    return it.value();
+  if (auto it = map.constFind(key); it != map.cend()) return it.value();
   for (auto it = map.cbegin(); it != map.cend(); ++it)
-    if (it.key().compare(key, Qt::CaseInsensitive) == 0)
-      return it.value();
+    if (it.key().compare(key, Qt::CaseInsensitive) == 0) return it.value();
   return std::nullopt;
 }
 
@@ -99,7 +98,8 @@ bool catchException(const std::function<void()>& block, basis::Error* error = nu
 // The keyed archive's root object of type T, or none when the data is no such archive
 // or unarchiving throws (a damaged archive from another machine must not stop the caller).
 template <typename T>
-std::shared_ptr<T> unarchiveObjectWithDataSafely(const QByteArray& data, const QStringList& allowedClasses) {
+std::shared_ptr<T> unarchiveObjectWithDataSafely(const QByteArray& data,
+                                                 const QStringList& allowedClasses) {
   try {
     return basis::KeyedUnarchiver::unarchivedObject<T>(data, allowedClasses);
   } catch (...) {

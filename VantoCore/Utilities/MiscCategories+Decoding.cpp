@@ -5,8 +5,7 @@
 namespace zentact {
 
 std::optional<basis::TextEncoding> encodingForCharset(const QString& charset) {
-  if (charset.isEmpty())
-    return std::nullopt;
+  if (charset.isEmpty()) return std::nullopt;
   return basis::encodingForCharset(charset);
 }
 
@@ -14,7 +13,9 @@ std::optional<QString> stringFromData(const QByteArray& data, const QString& cha
   return basis::decodeTextWithFallbacks(data, charset);
 }
 
-QByteArray cleanUTF8(const QByteArray& data) { return basis::cleanUtf8(data); }
+QByteArray cleanUTF8(const QByteArray& data) {
+  return basis::cleanUtf8(data);
+}
 
 bool isValidUTF8(QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -26,22 +27,24 @@ bool isValidUTF8(QStringView text) {
   return true;
 }
 
-QString makeValidUTF8(const QString& text) { return isValidUTF8(text) ? text : removeInvalidCharsFromString(text); }
+QString makeValidUTF8(const QString& text) {
+  return isValidUTF8(text) ? text : removeInvalidCharsFromString(text);
+}
 
 QString removeInvalidCharsFromString(const QString& text) {
-  if (text.isEmpty())
-    return text;
+  if (text.isEmpty()) return text;
   QString result = text;
   for (qsizetype i = 0; i < result.size(); ++i) {
     if (result[i].isHighSurrogate() && i + 1 < result.size() && result[i + 1].isLowSurrogate()) {
       ++i;
       continue;
     }
-    if (!result[i].isSurrogate())
-      continue;
+    if (!result[i].isSurrogate()) continue;
     const ushort unit = result[i].unicode();
-    qWarning("Invalid UTF-8 sequence encountered at position %lld. Code: %hu (%X). Replacing with \xEF\xBF\xBD",
-             static_cast<long long>(i), unit, unit);
+    qWarning(
+        "Invalid UTF-8 sequence encountered at position %lld. Code: %hu (%X). Replacing with "
+        "\xEF\xBF\xBD",
+        static_cast<long long>(i), unit, unit);
     result[i] = QChar(0xFFFD);
   }
   return result;
@@ -49,18 +52,16 @@ QString removeInvalidCharsFromString(const QString& text) {
 
 namespace {
 int upperHexValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 } // namespace
 
-std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString& text, const QString& charset) {
+std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString& text,
+                                                                  const QString& charset) {
   for (QChar c : text)
-    if (c.unicode() > 0x7F)
-      return text;
+    if (c.unicode() > 0x7F) return text;
   const QByteArray in = text.toLatin1();
   QByteArray out;
   out.reserve(in.size());
@@ -71,7 +72,7 @@ std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString&
       out += c;
       continue;
     }
-    if (i + 2 >= n)  // "=" at the end, or "=" and one byte at the end: decoding stops there
+    if (i + 2 >= n) // "=" at the end, or "=" and one byte at the end: decoding stops there
       break;
     const char next = in[i + 1];
     if (next == '\n') {
@@ -85,21 +86,18 @@ std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString&
     // any other byte after "=": the "=" alone is dropped and the byte is read as text
   }
   const qsizetype zero = out.indexOf('\0');
-  if (zero >= 0)
-    out.truncate(zero);
+  if (zero >= 0) out.truncate(zero);
   return stringFromData(out, charset);
 }
 
 QString stringFromFoldedString(const QString& text) {
-  if (!isValidUTF8(text))
-    return text;
+  if (!isValidUTF8(text)) return text;
   const QByteArray in = text.toUtf8();
   QByteArray out;
   out.reserve(in.size());
   for (qsizetype i = 0; i < in.size(); ++i) {
     const char c = in[i];
-    if (c == '\r')
-      continue;
+    if (c == '\r') continue;
     if (c == '\n' && i + 1 < in.size() && (in[i + 1] == ' ' || in[i + 1] == '\t')) {
       out += ' ';
       ++i;

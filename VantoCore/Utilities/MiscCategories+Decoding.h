@@ -33,7 +33,8 @@ QString makeValidUTF8(const QString& text);
 QString removeInvalidCharsFromString(const QString& text);
 // Quoted-printable decoding followed by stringFromData with the charset; the text itself
 // when it is not pure ASCII; none when decoding by charset fails.
-std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString& text, const QString& charset);
+std::optional<QString> stringFromQuotedPrintableStringWithCharset(const QString& text,
+                                                                  const QString& charset);
 // CRs dropped; a line break followed by a blank or tab becomes one blank.
 QString stringFromFoldedString(const QString& text);
 // Each newline as backslash and "n", and back ("\\n" becomes a newline too).

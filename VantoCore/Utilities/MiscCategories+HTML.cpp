@@ -16,27 +16,36 @@ const QSet<QString>& elementNames() {
   static const QSet<QString> names = [] {
     QSet<QString> set;
     for (const char* name :
-         {"a",      "abbr",     "address", "article",  "aside",    "audio",  "b",        "bdi",      "bdo",
-          "blockquote", "body", "br",      "button",   "canvas",   "caption", "cite",    "code",     "col",
-          "colgroup", "data",   "datalist", "dd",      "del",      "details", "dfn",     "div",      "dl",
-          "dt",     "em",       "embed",   "fieldset", "figcaption", "figure", "footer", "form",     "h1",
-          "h2",     "h3",       "h4",      "h5",       "h6",       "head",   "header",   "hr",       "html",
-          "i",      "iframe",   "img",     "input",    "ins",      "kbd",    "label",    "legend",   "li",
-          "link",   "main",     "map",     "mark",     "meta",     "meter",  "nav",      "object",   "ol",
-          "option", "p",        "picture", "pre",      "q",        "rp",     "rt",       "ruby",     "s",
-          "samp",   "script",   "section", "select",   "small",    "source", "span",     "strong",   "style",
-          "sub",    "summary",  "sup",     "svg",      "table",    "tbody",  "td",       "template", "textarea",
-          "tfoot",  "th",       "thead",   "time",     "title",    "tr",     "track",    "u",        "ul",
-          "var",    "video",    "wbr"})
+         {"a",       "abbr",  "address",    "article",    "aside",    "audio",    "b",
+          "bdi",     "bdo",   "blockquote", "body",       "br",       "button",   "canvas",
+          "caption", "cite",  "code",       "col",        "colgroup", "data",     "datalist",
+          "dd",      "del",   "details",    "dfn",        "div",      "dl",       "dt",
+          "em",      "embed", "fieldset",   "figcaption", "figure",   "footer",   "form",
+          "h1",      "h2",    "h3",         "h4",         "h5",       "h6",       "head",
+          "header",  "hr",    "html",       "i",          "iframe",   "img",      "input",
+          "ins",     "kbd",   "label",      "legend",     "li",       "link",     "main",
+          "map",     "mark",  "meta",       "meter",      "nav",      "object",   "ol",
+          "option",  "p",     "picture",    "pre",        "q",        "rp",       "rt",
+          "ruby",    "s",     "samp",       "script",     "section",  "select",   "small",
+          "source",  "span",  "strong",     "style",      "sub",      "summary",  "sup",
+          "svg",     "table", "tbody",      "td",         "template", "textarea", "tfoot",
+          "th",      "thead", "time",       "title",      "tr",       "track",    "u",
+          "ul",      "var",   "video",      "wbr"})
       set.insert(QString::fromLatin1(name));
     return set;
   }();
   return names;
 }
 
-bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isSpace(QChar c) { return c.isSpace(); }
+bool isAsciiLetter(QChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isAsciiDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+bool isSpace(QChar c) {
+  return c.isSpace();
+}
 
 // Between the end of a tag name and ">", outside quoted parts: an "=" preceded (white
 // space skipped) by an attribute name, i.e. letters, digits, "-", "_" and ":" beginning
@@ -46,26 +55,22 @@ bool hasAttributeAssignment(QStringView inside) {
   for (qsizetype i = 0; i < inside.size(); ++i) {
     const QChar c = inside[i];
     if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
+      if (c == quote) quote = QChar();
       continue;
     }
     if (c == u'"' || c == u'\'') {
       quote = c;
       continue;
     }
-    if (c != u'=')
-      continue;
+    if (c != u'=') continue;
     qsizetype j = i - 1;
-    while (j >= 0 && isSpace(inside[j]))
-      --j;
+    while (j >= 0 && isSpace(inside[j])) --j;
     qsizetype start = j;
-    while (start >= 0 && (isAsciiLetter(inside[start]) || isAsciiDigit(inside[start]) || inside[start] == u'-' ||
-                          inside[start] == u'_' || inside[start] == u':'))
+    while (start >= 0 && (isAsciiLetter(inside[start]) || isAsciiDigit(inside[start]) ||
+                          inside[start] == u'-' || inside[start] == u'_' || inside[start] == u':'))
       --start;
     ++start;
-    if (start <= j && isAsciiLetter(inside[start]))
-      return true;
+    if (start <= j && isAsciiLetter(inside[start])) return true;
   }
   return false;
 }
@@ -76,16 +81,13 @@ bool scanForTag(QStringView text) {
   qsizetype p = 0;
   while (p + 2 < length) {
     const qsizetype open = text.indexOf(u'<', p);
-    if (open < 0 || open == length - 1)
-      return false;
+    if (open < 0 || open == length - 1) return false;
     const QChar after = text[open + 1];
-    if (after == u'!' || after == u'?')
-      return true;
+    if (after == u'!' || after == u'?') return true;
     qsizetype nameStart = open + 1;
     if (after == u'/') {
       nameStart = open + 2;
-      if (nameStart >= length)
-        return false;
+      if (nameStart >= length) return false;
     }
     if (!text[nameStart].isLetter()) {
       p = open + 1;
@@ -93,7 +95,8 @@ bool scanForTag(QStringView text) {
     }
     qsizetype nameEnd = nameStart;
     bool abandoned = false;
-    while (nameEnd < length && text[nameEnd] != u'/' && text[nameEnd] != u'>' && !isSpace(text[nameEnd])) {
+    while (nameEnd < length && text[nameEnd] != u'/' && text[nameEnd] != u'>' &&
+           !isSpace(text[nameEnd])) {
       const QChar c = text[nameEnd];
       if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != u'-') {
         abandoned = true;
@@ -105,20 +108,19 @@ bool scanForTag(QStringView text) {
       p = open + 1;
       continue;
     }
-    if (nameEnd >= length)
-      return false;
+    if (nameEnd >= length) return false;
     const bool spaceFollows = isSpace(text[nameEnd]);
     const bool selfClosed = text.mid(nameEnd).startsWith(u"/>");
     const qsizetype close = text.indexOf(u'>', nameEnd);
-    if (close < 0)
-      return false;
+    if (close < 0) return false;
     const QString name = text.mid(nameStart, nameEnd - nameStart).toString().toLower();
     if (name.size() >= 17) {
       p = close + 1;
       continue;
     }
-    if (elementNames().contains(name) || (name.size() == 2 && name[0] == u'h' && isAsciiDigit(name[1])) ||
-        selfClosed || (spaceFollows && hasAttributeAssignment(text.mid(nameEnd, close - nameEnd))))
+    if (elementNames().contains(name) ||
+        (name.size() == 2 && name[0] == u'h' && isAsciiDigit(name[1])) || selfClosed ||
+        (spaceFollows && hasAttributeAssignment(text.mid(nameEnd, close - nameEnd))))
       return true;
     p = close + 1;
   }
@@ -135,20 +137,18 @@ const basis::CharacterSet& invalidXMLCharacters() {
 }
 
 bool isLineBreak(QChar c) {
-  return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x0C) || c == QChar(0x2028) || c == QChar(0x2029);
+  return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x0C) || c == QChar(0x2028) ||
+         c == QChar(0x2029);
 }
 
 } // namespace
 
 bool containsHTML(QStringView text) {
-  if (text.size() < 5)
-    return false;
+  if (text.size() < 5) return false;
   const QString trimmed = basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines());
   for (const char16_t* prefix : {u"<!DOCTYPE", u"<html", u"<head", u"<body", u"<div", u"<?xml"})
-    if (trimmed.startsWith(QStringView(prefix)))
-      return true;
-  if (scanForTag(text))
-    return true;
+    if (trimmed.startsWith(QStringView(prefix))) return true;
+  if (scanForTag(text)) return true;
   static const basis::Regex simpleTags(
       uR"re(</?(b|i|strong|em|u|h[1-6])>|<a\s+href\s*=\s*("[^"]*"|'[^']*')\s*/?>|</a>|&#39;|&quot;|&lt;|&gt;|&amp;)re",
       basis::Regex::CaseInsensitive);
@@ -156,8 +156,7 @@ bool containsHTML(QStringView text) {
 }
 
 QString validXMLString(const QString& text) {
-  if (!basis::findFirstOf(text, invalidXMLCharacters()).isFound())
-    return text;
+  if (!basis::findFirstOf(text, invalidXMLCharacters()).isFound()) return text;
   QString result;
   result.reserve(text.size());
   qsizetype from = 0;
@@ -188,8 +187,7 @@ QString stringWithNewLinesAsBRs(QStringView text) {
       result += text[i];
       continue;
     }
-    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-      ++i;
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     result += u"<br />"_qs;
   }
   return result;
@@ -204,8 +202,7 @@ QString stringByRemovingNewLinesAndWhitespace(QStringView text) {
       pendingBlank = !result.isEmpty();
       continue;
     }
-    if (pendingBlank)
-      result += u' ';
+    if (pendingBlank) result += u' ';
     pendingBlank = false;
     result += c;
   }
@@ -219,34 +216,30 @@ QString stringByLinkifyingURLs(const QString& text) {
 }
 
 QString stringByStrippingTags(const QString& text) {
-  if (!text.contains(u'<'))
-    return text;
+  if (!text.contains(u'<')) return text;
   QStringList tags;
   for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
     const qsizetype close = text.indexOf(u'>', open);
-    if (close < 0)
-      break;
+    if (close < 0) break;
     const QString tag = text.mid(open, close - open) + u'>';
-    if (!tags.contains(tag))
-      tags.append(tag);
+    if (!tags.contains(tag)) tags.append(tag);
   }
   static const QStringList removed{u"<a>"_qs,      u"</a>"_qs,      u"<span>"_qs, u"</span>"_qs,
                                    u"<strong>"_qs, u"</strong>"_qs, u"<em>"_qs,   u"</em>"_qs};
   QString result = text;
-  for (const QString& tag : tags)
-    result.replace(tag, removed.contains(tag) ? QString() : u" "_qs);
+  for (const QString& tag : tags) result.replace(tag, removed.contains(tag) ? QString() : u" "_qs);
   return stringByRemovingNewLinesAndWhitespace(result);
 }
 
 bool isValidHTMLTag(QStringView tag) {
   if (tag.startsWith(u"<ahref") || tag.startsWith(u"<style") || tag.startsWith(u"<div"))
     return true;
-  static const QSet<QString> valid{u"<html>"_qs,  u"<head>"_qs, u"<body>"_qs, u"<meta>"_qs,   u"<title>"_qs,
-                                   u"<script>"_qs, u"<header>"_qs, u"<footer>"_qs, u"<nav>"_qs, u"<a>"_qs,
-                                   u"<p>"_qs,     u"<hr>"_qs,   u"<div>"_qs,  u"<h1>"_qs,     u"<h2>"_qs,
-                                   u"<h3>"_qs,    u"<h4>"_qs,   u"<h5>"_qs,   u"<h6>"_qs,     u"<br>"_qs,
-                                   u"<span>"_qs,  u"<b>"_qs,    u"<li>"_qs,   u"<ul>"_qs,     u"<ol>"_qs,
-                                   u"<i>"_qs,     u"<style>"_qs};
+  static const QSet<QString> valid{
+      u"<html>"_qs,   u"<head>"_qs,   u"<body>"_qs, u"<meta>"_qs, u"<title>"_qs, u"<script>"_qs,
+      u"<header>"_qs, u"<footer>"_qs, u"<nav>"_qs,  u"<a>"_qs,    u"<p>"_qs,     u"<hr>"_qs,
+      u"<div>"_qs,    u"<h1>"_qs,     u"<h2>"_qs,   u"<h3>"_qs,   u"<h4>"_qs,    u"<h5>"_qs,
+      u"<h6>"_qs,     u"<br>"_qs,     u"<span>"_qs, u"<b>"_qs,    u"<li>"_qs,    u"<ul>"_qs,
+      u"<ol>"_qs,     u"<i>"_qs,      u"<style>"_qs};
   return valid.contains(tag.toString());
 }
 
@@ -255,11 +248,9 @@ QString stringByPreservingNonHTMLTags(const QString& text) {
   qsizetype at = 0;
   while (at < text.size()) {
     const qsizetype open = text.indexOf(u'<', at);
-    if (open < 0)
-      break;
+    if (open < 0) break;
     const qsizetype close = text.indexOf(u'>', open);
-    if (close < 0)
-      break;
+    if (close < 0) break;
     const QString candidate = text.mid(open, close - open) + u'>';
     QString test = candidate.trimmed();
     test.remove(u'/');
@@ -268,8 +259,7 @@ QString stringByPreservingNonHTMLTags(const QString& text) {
     at = close + 1;
   }
   qsizetype end = result.size();
-  while (end > 0 && result[end - 1].isSpace())
-    --end;
+  while (end > 0 && result[end - 1].isSpace()) --end;
   result.truncate(end);
   return result;
 }
@@ -290,8 +280,7 @@ QString stringByRemovingHTML(const QString& text) {
       const QString tag = result.mid(tagStart, i - tagStart + 1).toLower();
       const qsizetype nameStart = tag.startsWith(u"</") ? 2 : 1;
       qsizetype nameEnd = nameStart;
-      while (nameEnd < tag.size() && tag[nameEnd] >= u'a' && tag[nameEnd] <= u'z')
-        ++nameEnd;
+      while (nameEnd < tag.size() && tag[nameEnd] >= u'a' && tag[nameEnd] <= u'z') ++nameEnd;
       const QString name = tag.mid(nameStart, nameEnd - nameStart);
       const bool breaks = name == u"br" || tag == u"<p>" || tag == u"<div>";
       result.replace(tagStart, i - tagStart + 1, breaks ? u"\n"_qs : QString());
@@ -303,11 +292,12 @@ QString stringByRemovingHTML(const QString& text) {
   return result;
 }
 
-QString stringByConvertingHTMLToPlainText(const QString& text) { return stringByRemovingHTML(text); }
+QString stringByConvertingHTMLToPlainText(const QString& text) {
+  return stringByRemovingHTML(text);
+}
 
 const QString& HTMLToPlainTextConverter::plainText() {
-  if (plainText_)
-    return *plainText_;
+  if (plainText_) return *plainText_;
   QXmlStreamReader reader(html_);
   QString text;
   while (!reader.atEnd()) {

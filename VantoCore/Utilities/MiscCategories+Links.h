@@ -40,10 +40,14 @@ std::optional<QString> extractConferenceCallLink(const QString& text);
 
 // The footer block from its first marker line to the last repetition of that line;
 // `range` (when given) receives its place.
-std::optional<QString> extractGoogleHangoutsFooterText(const QString& text, basis::TextRange* range = nullptr);
-std::optional<QString> extractZoomUsFooterText(const QString& text, basis::TextRange* range = nullptr);
-std::optional<QString> extractWebexFooterText(const QString& text, basis::TextRange* range = nullptr);
-std::optional<QString> extractGotoMeetingFooterText(const QString& text, basis::TextRange* range = nullptr);
+std::optional<QString> extractGoogleHangoutsFooterText(const QString& text,
+                                                       basis::TextRange* range = nullptr);
+std::optional<QString> extractZoomUsFooterText(const QString& text,
+                                               basis::TextRange* range = nullptr);
+std::optional<QString> extractWebexFooterText(const QString& text,
+                                              basis::TextRange* range = nullptr);
+std::optional<QString> extractGotoMeetingFooterText(const QString& text,
+                                                    basis::TextRange* range = nullptr);
 
 // The footer replaced by `replacement`; without a footer, a non-empty replacement is
 // appended on a new line.

@@ -9,7 +9,9 @@
 namespace zentact {
 
 namespace {
-bool onMain() { return basis::DispatchQueue::isMainQueue() || basis::DispatchQueue::isMainThread(); }
+bool onMain() {
+  return basis::DispatchQueue::isMainQueue() || basis::DispatchQueue::isMainThread();
+}
 } // namespace
 
 void runOnMainQueueWithoutDeadlocking(const std::function<void()>& block) {
@@ -26,7 +28,9 @@ void runAsyncOnMainQueueWithoutDeadlocking(std::function<void()> block) {
     basis::DispatchQueue::main().async(std::move(block));
 }
 
-void runAsyncOnMainQueue(std::function<void()> block) { basis::DispatchQueue::main().async(std::move(block)); }
+void runAsyncOnMainQueue(std::function<void()> block) {
+  basis::DispatchQueue::main().async(std::move(block));
+}
 
 void runAsyncOnMainQueueWithDelay(float delay, std::function<void()> block) {
   basis::DispatchQueue::main().asyncAfter(static_cast<double>(delay), std::move(block));
@@ -36,7 +40,9 @@ void runAsyncOnMainQueueWithArtificialDelay(std::function<void()> block) {
   runAsyncOnMainQueueWithDelay(0.01f, std::move(block));
 }
 
-bool isMainQueue() { return basis::DispatchQueue::isMainQueue(); }
+bool isMainQueue() {
+  return basis::DispatchQueue::isMainQueue();
+}
 
 void sleepOrLoopBriefly() {
   constexpr double kBriefly = 0.001;

@@ -40,17 +40,22 @@ char16_t firstCharacter(QStringView text);
 basis::TextRange rangeOfCharactersInSet(QStringView text, const basis::CharacterSet& set);
 // The number of non-overlapping literal occurrences; `firstOccurrence` (when given)
 // receives the first one's location or kNotFound.
-qsizetype occurrencesOfString(QStringView text, QStringView other, qsizetype* firstOccurrence = nullptr);
+qsizetype occurrencesOfString(QStringView text, QStringView other,
+                              qsizetype* firstOccurrence = nullptr);
 // The edit distance in UTF-16 units (insert, delete, substitute each cost 1).
 qsizetype fuzzyCompare(QStringView text, QStringView other);
 
 // Every member of the set replaced by `replacement`; the text itself when it holds none.
-QString stringByReplacingCharactersInSet(const QString& text, const basis::CharacterSet& set, QStringView replacement);
+QString stringByReplacingCharactersInSet(const QString& text, const basis::CharacterSet& set,
+                                         QStringView replacement);
 // In place; the search resumes after each inserted replacement, so a replacement that
 // holds members is not searched again. A null replacement leaves the text unchanged.
-void replaceCharactersInSet(QString& text, const basis::CharacterSet& set, const QString& replacement);
-QString replaceLastOccurrenceOfString(const QString& text, QStringView target, QStringView replacement);
-QStringList componentsSeparatedByCharactersInSetWithoutEmpties(QStringView text, const basis::CharacterSet& set);
+void replaceCharactersInSet(QString& text, const basis::CharacterSet& set,
+                            const QString& replacement);
+QString replaceLastOccurrenceOfString(const QString& text, QStringView target,
+                                      QStringView replacement);
+QStringList componentsSeparatedByCharactersInSetWithoutEmpties(QStringView text,
+                                                               const basis::CharacterSet& set);
 // A matching key: case, diacritics and width folded, canonical decomposition.
 QString normalizedString(QStringView text);
 // Upper case in the user's current locale.
@@ -77,7 +82,8 @@ QString stringByRemovingPercentEscapes(const QString& text);
 std::optional<QString> stringByAddingPercentEscapes(const QString& text);
 std::optional<QString> stringByAddingStandardURLPercentEscapes(const QString& text);
 std::optional<QString> stringByAddingPercentEscapesIncludingSlashes(const QString& text);
-std::optional<QString> stringByAddingPercentEscapesIncludingAReservedURLCharacters(const QString& text);
+std::optional<QString> stringByAddingPercentEscapesIncludingAReservedURLCharacters(
+    const QString& text);
 // For a query value: every character outside the query-allowed set, and "&", escaped.
 std::optional<QString> stringByAddingPercentEscapesIncludingAmpersand(const QString& text);
 // "?name=value" or "&name=value" appended; the value escaped as a query value.

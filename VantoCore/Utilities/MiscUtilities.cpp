@@ -14,25 +14,23 @@ namespace zentact {
 
 std::optional<basis::Url> URLFromUserString(const QString& text) {
   const QString trimmed = trim(text);
-  if (trimmed.isEmpty())
-    return std::nullopt;
-  if (auto url = basis::Url::fromString(trimmed); url && !url->scheme().value_or(QString()).isEmpty())
+  if (trimmed.isEmpty()) return std::nullopt;
+  if (auto url = basis::Url::fromString(trimmed);
+      url && !url->scheme().value_or(QString()).isEmpty())
     return url;
   if (trimmed.startsWith(u'/') || trimmed.startsWith(u'~')) {
     QString path = trimmed;
-    if (path == u"~" || path.startsWith(u"~/"))
-      path = QDir::homePath() + path.mid(1);
+    if (path == u"~" || path.startsWith(u"~/")) path = QDir::homePath() + path.mid(1);
     path = QDir::cleanPath(path);
-    if (!path.isEmpty())
-      return basis::Url::fromFilePath(path);
+    if (!path.isEmpty()) return basis::Url::fromFilePath(path);
   }
-  const QString encoded = basis::percentEncoded(trimmed, basis::UrlCharacterSet::urlFragmentAllowed()).value_or(QString());
+  const QString encoded =
+      basis::percentEncoded(trimmed, basis::UrlCharacterSet::urlFragmentAllowed())
+          .value_or(QString());
   if (!trimmed.contains(u'@') || trimmed.contains(u"://")) {
-    if (auto url = basis::Url::fromString(u"https://"_qs + trimmed))
-      return url;
+    if (auto url = basis::Url::fromString(u"https://"_qs + trimmed)) return url;
     if (!encoded.isEmpty()) {
-      if (auto url = basis::Url::fromString(u"https://"_qs + encoded))
-        return url;
+      if (auto url = basis::Url::fromString(u"https://"_qs + encoded)) return url;
       return basis::Url::fromString(encoded);
     }
     return std::nullopt;
@@ -43,14 +41,16 @@ std::optional<basis::Url> URLFromUserString(const QString& text) {
 QString stringFromRect(const QRectF& rect) {
   const auto number = [](double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     return QString::fromLatin1(buffer, result.ptr - buffer);
   };
-  return u"{{"_qs + number(rect.x()) + u',' + number(rect.y()) + u"},{"_qs + number(rect.width()) + u',' +
-         number(rect.height()) + u"}}"_qs;
+  return u"{{"_qs + number(rect.x()) + u',' + number(rect.y()) + u"},{"_qs + number(rect.width()) +
+         u',' + number(rect.height()) + u"}}"_qs;
 }
 
-void SplitRange(basis::TextRange range, qsizetype offset, basis::TextRange& first, basis::TextRange& second) {
+void SplitRange(basis::TextRange range, qsizetype offset, basis::TextRange& first,
+                basis::TextRange& second) {
   first = {range.location, offset};
   second = {range.location + offset, range.length - offset};
 }
@@ -60,15 +60,19 @@ PrivacyConsentController& PrivacyConsentController::sharedController() {
   return controller;
 }
 
-AutomationConsent PrivacyConsentController::automationConsentForBundleIdentifier(const QString& bundleIdentifier,
-                                                                                 bool) {
-  logDetailed([&] { return u"doviAttachment: will ask for automation permission: "_qs + bundleIdentifier; });
-  if (DoviUtilities::environment().automationConsent(DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
+AutomationConsent PrivacyConsentController::automationConsentForBundleIdentifier(
+    const QString& bundleIdentifier, bool) {
+  logDetailed([&] {
+    return u"doviAttachment: will ask for automation permission: "_qs + bundleIdentifier;
+  });
+  if (DoviUtilities::environment().automationConsent(
+          DoviUtilitiesScriptPathForClient(bundleIdentifier)) == 0) {
     logDetailed([&] { return u"Automation permitted for "_qs + bundleIdentifier + u'.'; });
     return AutomationConsent::granted;
   }
   logDetailed([&] {
-    return u"Automation consent not yet granted for "_qs + bundleIdentifier + u", would require user consent."_qs;
+    return u"Automation consent not yet granted for "_qs + bundleIdentifier +
+           u", would require user consent."_qs;
   });
   return AutomationConsent::unknown;
 }

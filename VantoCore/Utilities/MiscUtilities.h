@@ -23,7 +23,8 @@ std::optional<basis::Url> URLFromUserString(const QString& text);
 QString stringFromRect(const QRectF& rect);
 
 // first = (location, offset), second = (location + offset, length - offset).
-void SplitRange(basis::TextRange range, qsizetype offset, basis::TextRange& first, basis::TextRange& second);
+void SplitRange(basis::TextRange range, qsizetype offset, basis::TextRange& first,
+                basis::TextRange& second);
 
 // Consent states of automating another application.
 enum class AutomationConsent { unknown = 0, granted = 1, denied = 2 };
@@ -35,7 +36,8 @@ enum class AutomationConsent { unknown = 0, granted = 1, denied = 2 };
 class PrivacyConsentController {
 public:
   static PrivacyConsentController& sharedController();
-  AutomationConsent automationConsentForBundleIdentifier(const QString& bundleIdentifier, bool promptIfNeeded);
+  AutomationConsent automationConsentForBundleIdentifier(const QString& bundleIdentifier,
+                                                         bool promptIfNeeded);
   // Opens the desktop's settings for permissions of applications (see DoviEnvironment).
   void launchPrivacyAndSecurityPreferencesAutomationSubPane() const;
 };

@@ -8,9 +8,15 @@ namespace {
 constexpr double kSynodicMonth = 29.53058868;
 }
 
-double torad(double degrees) { return degrees * 0.017453292519943295; }
-double dsin(double degrees) { return std::sin(torad(degrees)); }
-double dcos(double degrees) { return std::cos(torad(degrees)); }
+double torad(double degrees) {
+  return degrees * 0.017453292519943295;
+}
+double dsin(double degrees) {
+  return std::sin(torad(degrees));
+}
+double dcos(double degrees) {
+  return std::cos(torad(degrees));
+}
 
 void jyear(double julianDay, long* year, int* month, int* day) {
   double j = std::floor(julianDay + 0.5) - 1721119;
@@ -51,15 +57,17 @@ double truephase(double k, double phase) {
   const double mprime = 306.0253 + 385.81691806 * k + 0.0107306 * t2 + 0.00001236 * t3;
   const double f = 21.2964 + 390.67050646 * k - 0.0016528 * t2 - 0.00000239 * t3;
   if (phase < 0.01 || std::fabs(phase - 0.5) < 0.01) {
-    p += (0.1734 - 0.000393 * t) * dsin(m) + 0.0021 * dsin(2 * m) - 0.4068 * dsin(mprime) + 0.0161 * dsin(2 * mprime) -
-         0.0004 * dsin(3 * mprime) + 0.0104 * dsin(2 * f) - 0.0051 * dsin(m + mprime) - 0.0074 * dsin(m - mprime) +
-         0.0004 * dsin(2 * f + m) - 0.0004 * dsin(2 * f - m) - 0.0006 * dsin(2 * f + mprime) +
-         0.0010 * dsin(2 * f - mprime) + 0.0005 * dsin(m + 2 * mprime);
+    p += (0.1734 - 0.000393 * t) * dsin(m) + 0.0021 * dsin(2 * m) - 0.4068 * dsin(mprime) +
+         0.0161 * dsin(2 * mprime) - 0.0004 * dsin(3 * mprime) + 0.0104 * dsin(2 * f) -
+         0.0051 * dsin(m + mprime) - 0.0074 * dsin(m - mprime) + 0.0004 * dsin(2 * f + m) -
+         0.0004 * dsin(2 * f - m) - 0.0006 * dsin(2 * f + mprime) + 0.0010 * dsin(2 * f - mprime) +
+         0.0005 * dsin(m + 2 * mprime);
   } else if (std::fabs(phase - 0.25) < 0.01 || std::fabs(phase - 0.75) < 0.01) {
-    p += (0.1721 - 0.0004 * t) * dsin(m) + 0.0021 * dsin(2 * m) - 0.6280 * dsin(mprime) + 0.0089 * dsin(2 * mprime) -
-         0.0004 * dsin(3 * mprime) + 0.0079 * dsin(2 * f) - 0.0119 * dsin(m + mprime) - 0.0047 * dsin(m - mprime) +
-         0.0003 * dsin(2 * f + m) - 0.0004 * dsin(2 * f - m) - 0.0006 * dsin(2 * f + mprime) +
-         0.0021 * dsin(2 * f - mprime) + 0.0003 * dsin(m + 2 * mprime) + 0.0004 * dsin(m - 2 * mprime) -
+    p += (0.1721 - 0.0004 * t) * dsin(m) + 0.0021 * dsin(2 * m) - 0.6280 * dsin(mprime) +
+         0.0089 * dsin(2 * mprime) - 0.0004 * dsin(3 * mprime) + 0.0079 * dsin(2 * f) -
+         0.0119 * dsin(m + mprime) - 0.0047 * dsin(m - mprime) + 0.0003 * dsin(2 * f + m) -
+         0.0004 * dsin(2 * f - m) - 0.0006 * dsin(2 * f + mprime) + 0.0021 * dsin(2 * f - mprime) +
+         0.0003 * dsin(m + 2 * mprime) + 0.0004 * dsin(m - 2 * mprime) -
          0.0003 * dsin(2 * m + mprime);
     if (phase < 0.5)
       p += 0.0028 - 0.0004 * dcos(m) + 0.0003 * dcos(mprime);
@@ -69,7 +77,8 @@ double truephase(double k, double phase) {
   return p;
 }
 
-void foreachMoon(double julianStart, double julianEnd, const std::function<void(int, double)>& callback) {
+void foreachMoon(double julianStart, double julianEnd,
+                 const std::function<void(int, double)>& callback) {
   double a = julianStart - 45;
   long year = 0;
   int month = 0;

@@ -7,7 +7,13 @@
 
 namespace zentact::MoonPhaseCalculator {
 
-enum PhaseCode { newMoon = 0, firstQuarter = 1, fullMoon = 2, lastQuarter = 3, secondFullMoonInMonth = 4 };
+enum PhaseCode {
+  newMoon = 0,
+  firstQuarter = 1,
+  fullMoon = 2,
+  lastQuarter = 3,
+  secondFullMoonInMonth = 4
+};
 
 double torad(double degrees);
 double dsin(double degrees);
@@ -20,6 +26,7 @@ double meanphase(double julianDay, double k);
 // uncorrected mean time.
 double truephase(double k, double phase);
 // Calls back, in time order and before returning, for each phase from start to end.
-void foreachMoon(double julianStart, double julianEnd, const std::function<void(int code, double julianDay)>& callback);
+void foreachMoon(double julianStart, double julianEnd,
+                 const std::function<void(int code, double julianDay)>& callback);
 
 } // namespace zentact::MoonPhaseCalculator

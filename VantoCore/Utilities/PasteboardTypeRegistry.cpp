@@ -5,8 +5,7 @@ namespace zentact {
 namespace {
 QStringList concatenated(std::initializer_list<const QStringList*> lists) {
   QStringList all;
-  for (const QStringList* list : lists)
-    all += *list;
+  for (const QStringList* list : lists) all += *list;
   return all;
 }
 } // namespace
@@ -39,8 +38,9 @@ const QStringList& PasteboardTypeRegistry::textTypes() {
 }
 
 const QStringList& PasteboardTypeRegistry::imageTypes() {
-  static const QStringList list{u"public.png"_qs,  u"public.jpeg"_qs, u"public.tiff"_qs, u"com.compuserve.gif"_qs,
-                                u"com.microsoft.bmp"_qs, u"public.heic"_qs, u"public.svg-image"_qs};
+  static const QStringList list{
+      u"public.png"_qs,        u"public.jpeg"_qs, u"public.tiff"_qs,     u"com.compuserve.gif"_qs,
+      u"com.microsoft.bmp"_qs, u"public.heic"_qs, u"public.svg-image"_qs};
   return list;
 }
 
@@ -88,20 +88,21 @@ const QStringList& PasteboardTypeRegistry::addressFieldContactTypes() {
 
 const QStringList& PasteboardTypeRegistry::dataObjectTypes() {
   static const QStringList editObject{u"com.ostrel.editcontroller.object"_qs};
-  static const QStringList list =
-      concatenated({&editObject, &contactTypes(), &fileTypes(), &imageTypes(), &urlTypes(), &textTypes()});
+  static const QStringList list = concatenated(
+      {&editObject, &contactTypes(), &fileTypes(), &imageTypes(), &urlTypes(), &textTypes()});
   return list;
 }
 
 const QStringList& PasteboardTypeRegistry::allTypesForView() {
-  static const QStringList list = concatenated({&ourPasteboardTypes(), &contactTypes(), &calendarTypes(),
-                                                &omniFocusTypes(), &fileTypes(), &imageTypes(), &urlTypes(),
-                                                &textTypes()});
+  static const QStringList list =
+      concatenated({&ourPasteboardTypes(), &contactTypes(), &calendarTypes(), &omniFocusTypes(),
+                    &fileTypes(), &imageTypes(), &urlTypes(), &textTypes()});
   return list;
 }
 
 const QStringList& PasteboardTypeRegistry::allLegacyTypesForView() {
-  static const QStringList list = concatenated({&legacyDoviTypes(), &legacyWebTypes(), &legacyContactTypes()});
+  static const QStringList list =
+      concatenated({&legacyDoviTypes(), &legacyWebTypes(), &legacyContactTypes()});
   return list;
 }
 

@@ -10,7 +10,9 @@ using basis::Date;
 
 namespace {
 
-QString localized(const char* key) { return basis::Bundle::main().localizedString(QString::fromUtf8(key)); }
+QString localized(const char* key) {
+  return basis::Bundle::main().localizedString(QString::fromUtf8(key));
+}
 
 // Prints with the pattern in place for this call only.
 QString printedWith(basis::DateFormatter& formatter, const QString& pattern, Date date) {
@@ -39,7 +41,8 @@ std::optional<QString> RelativeDateFormatter::stringForObjectValue(std::optional
   if (!useRelativeDates_ || dateStyle() == Style::none) return string(date);
 
   const DXCalendarDate day = DXCalendarDate::calendarDateWithDate(date, timeZone());
-  const DXCalendarDate base = DXCalendarDate::calendarDateWithDate(baseDate_.value_or(Date::now()), timeZone());
+  const DXCalendarDate base =
+      DXCalendarDate::calendarDateWithDate(baseDate_.value_or(Date::now()), timeZone());
   const long long dayDifference = day.dayOfCommonEra() - base.dayOfCommonEra();
 
   std::optional<QString> text;
@@ -61,8 +64,11 @@ std::optional<QString> RelativeDateFormatter::stringForObjectValue(std::optional
                              : format == u"dd mmm yyyy" ? QStringLiteral("dd MMM")
                              : format == u"dd/mm/yy"    ? QStringLiteral("dd/MM")
                                                         : QStringLiteral("ddMM");
-    text = printedWith(*this, basis::DateFormatter::dateFormatFromTemplate(skeleton, basis::Locale::current()).value_or(QString()),
-                       date);
+    text =
+        printedWith(*this,
+                    basis::DateFormatter::dateFormatFromTemplate(skeleton, basis::Locale::current())
+                        .value_or(QString()),
+                    date);
   } else {
     return string(date);
   }
@@ -76,7 +82,9 @@ std::optional<QString> RelativeDateFormatter::stringForObjectValue(std::optional
   const QString time = string(date);
   setDateStyle(savedDateStyle);
   setDateFormat(savedFormat);
-  return localized("%1$@ at %2$@").replace(QStringLiteral("%1$@"), *text).replace(QStringLiteral("%2$@"), time);
+  return localized("%1$@ at %2$@")
+      .replace(QStringLiteral("%1$@"), *text)
+      .replace(QStringLiteral("%2$@"), time);
 }
 
 } // namespace zentact

@@ -32,12 +32,14 @@ void logWithBodyAtLevel(const net::URLRequest& request, std::uint32_t level);
 // When the level's four lowest bits are all clear (the body was not logged with the
 // request), logs the body as "request body:\n…\n" or, after a failure,
 // "request body for failed response:\n…\n".
-void logBodyIfNotAlreadyLoggedAtLevel(const net::URLRequest& request, std::uint32_t level, bool wasSuccess);
+void logBodyIfNotAlreadyLoggedAtLevel(const net::URLRequest& request, std::uint32_t level,
+                                      bool wasSuccess);
 
 // The response as logged: "HTTP status\n", "URL: …\n", the header fields (or
 // "NO HEADERS\n"), and the body text when the status is not 2xx or the level has any of
 // its four lowest bits set.
-QString responseLogText(const net::HTTPURLResponse& response, const QByteArray& body, std::uint32_t level);
+QString responseLogText(const net::HTTPURLResponse& response, const QByteArray& body,
+                        std::uint32_t level);
 // Logs a failure at info level ("received N response =>\n…"), a success at debug level
 // ("received response =>\n…"); true when the status is 200-299.
 bool logResponse(const net::HTTPURLResponse& response, const QByteArray& body, std::uint32_t level);

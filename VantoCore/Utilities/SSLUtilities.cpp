@@ -8,43 +8,54 @@ namespace zentact {
 
 namespace {
 
-QString itemText(const QString& account, const QString& service) { return u"'"_qs + account + u"' ("_qs + service + u')'; }
+QString itemText(const QString& account, const QString& service) {
+  return u"'"_qs + account + u"' ("_qs + service + u')';
+}
 
-void logReadFailure(secrets::Status a, secrets::Status b, const QString& account, const QString& service) {
+void logReadFailure(secrets::Status a, secrets::Status b, const QString& account,
+                    const QString& service) {
   const auto either = [&](secrets::Status s) { return a == s || b == s; };
   if (either(secrets::Status::itemNotFound))
     logDetailed("keyChain: item not found in keychain [2]");
   else if (either(secrets::Status::interactionNotAllowed))
     logInfo([&] {
-      return u"keyChain: cannot get item, device is locked, interaction not allowed for "_qs + itemText(account, service);
+      return u"keyChain: cannot get item, device is locked, interaction not allowed for "_qs +
+             itemText(account, service);
     });
   else if (either(secrets::Status::authFailed))
-    logWarn([&] { return u"keyChain: cannot get item, authentication failed for "_qs + itemText(account, service); });
+    logWarn([&] {
+      return u"keyChain: cannot get item, authentication failed for "_qs +
+             itemText(account, service);
+    });
 }
 
 } // namespace
 
-std::optional<QByteArray> SSLUtilities::genericPasswordDataInKeychain(const QString& service, const QString& account,
-                                                                      const FallbackHandler& fallback) {
-  logDetailed([&] { return u"keyChain: get from keychain as data: "_qs + itemText(account, service); });
+std::optional<QByteArray> SSLUtilities::genericPasswordDataInKeychain(
+    const QString& service, const QString& account, const FallbackHandler& fallback) {
+  logDetailed(
+      [&] { return u"keyChain: get from keychain as data: "_qs + itemText(account, service); });
   const auto keychains = secrets::installedKeychains();
   const auto group = keychains.group->read(service, account);
   if (group.value) {
-    logDetailed([&] { return u"keyChain: item found in group keychain: "_qs + itemText(account, service); });
+    logDetailed([&] {
+      return u"keyChain: item found in group keychain: "_qs + itemText(account, service);
+    });
     return group.value;
   }
   const auto legacy = keychains.application->read(service, account);
   if (legacy.value) {
-    logDetailed([&] { return u"keyChain: item found in legacy keychain: "_qs + itemText(account, service); });
+    logDetailed([&] {
+      return u"keyChain: item found in legacy keychain: "_qs + itemText(account, service);
+    });
     return legacy.value;
   }
   logReadFailure(group.status, legacy.status, account, service);
-  if (!fallback)
-    return std::nullopt;
+  if (!fallback) return std::nullopt;
   const QString answer = fallback();
-  if (answer.isEmpty())
-    return std::nullopt;
-  const auto decoded = QByteArray::fromBase64Encoding(answer.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (answer.isEmpty()) return std::nullopt;
+  const auto decoded =
+      QByteArray::fromBase64Encoding(answer.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded || decoded.decoded.isEmpty()) {
     logDetailed("keyChain: nothing in fallback...");
     return std::nullopt;
@@ -54,11 +65,11 @@ std::optional<QByteArray> SSLUtilities::genericPasswordDataInKeychain(const QStr
   return decoded.decoded;
 }
 
-std::optional<QString> SSLUtilities::genericPasswordInKeychain(const QString& service, const QString& account,
+std::optional<QString> SSLUtilities::genericPasswordInKeychain(const QString& service,
+                                                               const QString& account,
                                                                const FallbackHandler& fallback) {
   const auto data = genericPasswordDataInKeychain(service, account, fallback);
-  if (!data)
-    return std::nullopt;
+  if (!data) return std::nullopt;
   return QString::fromUtf8(*data);
 }
 
@@ -67,12 +78,14 @@ bool SSLUtilities::addGenericPasswordDataToKeychain(const QString& service, cons
   logDetailed([&] { return u"keyChain: add to keychain entry: "_qs + itemText(account, service); });
   const auto status = secrets::installedKeychains().group->write(service, account, password);
   if (status == secrets::Status::success) {
-    logInfo([&] { return u"keyChain: added to keychain successfully: "_qs + itemText(account, service); });
+    logInfo([&] {
+      return u"keyChain: added to keychain successfully: "_qs + itemText(account, service);
+    });
     return true;
   }
   logError([&] {
-    return u"keyChain: could not add to keychain for "_qs + itemText(account, service) + u" => status "_qs +
-           QString::number(static_cast<int>(status));
+    return u"keyChain: could not add to keychain for "_qs + itemText(account, service) +
+           u" => status "_qs + QString::number(static_cast<int>(status));
   });
   return false;
 }
@@ -82,8 +95,10 @@ bool SSLUtilities::addGenericPasswordToKeychain(const QString& service, const QS
   return addGenericPasswordDataToKeychain(service, account, password.toUtf8());
 }
 
-bool SSLUtilities::removeGenericPasswordFromKeychain(const QString& service, const QString& account) {
-  logDetailed([&] { return u"keyChain: remove from keychain for: "_qs + itemText(account, service); });
+bool SSLUtilities::removeGenericPasswordFromKeychain(const QString& service,
+                                                     const QString& account) {
+  logDetailed(
+      [&] { return u"keyChain: remove from keychain for: "_qs + itemText(account, service); });
   const auto keychains = secrets::installedKeychains();
   if (keychains.group->remove(service, account) == secrets::Status::success) {
     logDetailed("keyChain: removed from keychain successfully");
@@ -95,8 +110,8 @@ bool SSLUtilities::removeGenericPasswordFromKeychain(const QString& service, con
     return true;
   }
   logError([&] {
-    return u"keyChain: could not delete password for "_qs + itemText(account, service) + u" => status "_qs +
-           QString::number(static_cast<int>(status));
+    return u"keyChain: could not delete password for "_qs + itemText(account, service) +
+           u" => status "_qs + QString::number(static_cast<int>(status));
   });
   return false;
 }
@@ -116,9 +131,9 @@ bool SSLUtilities::removeAllPasswordItemsOwnedByApp() {
 
 namespace zentact {
 
-void SSLUtilities::handleTrustedProtectionSpace(const std::optional<net::ProtectionSpace>& protectionSpace, bool,
-                                                const std::optional<net::Credential>& credential,
-                                                const TrustCompletion& completion) {
+void SSLUtilities::handleTrustedProtectionSpace(
+    const std::optional<net::ProtectionSpace>& protectionSpace, bool,
+    const std::optional<net::Credential>& credential, const TrustCompletion& completion) {
   using net::ChallengeDisposition;
   if (!protectionSpace) {
     logWarn("WebDAVClient: No protection space found");
@@ -132,7 +147,8 @@ void SSLUtilities::handleTrustedProtectionSpace(const std::optional<net::Protect
   }
   const net::ServerTrust& trust = *protectionSpace->serverTrust;
   if (!trust.evaluationError.isEmpty())
-    logWarn([&] { return u"WebDAVClient: Error %1 evaluating trust"_qs.arg(trust.evaluationError); });
+    logWarn(
+        [&] { return u"WebDAVClient: Error %1 evaluating trust"_qs.arg(trust.evaluationError); });
   if (!trust.trustedBySystem || trust.certificateChain.isEmpty()) {
     completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
     return;
@@ -142,8 +158,11 @@ void SSLUtilities::handleTrustedProtectionSpace(const std::optional<net::Protect
     completion(ChallengeDisposition::UseCredential, credential);
     return;
   }
-  logDetailed([&] { return u"WebDAVClient: trusted server: %1, default credentials"_qs.arg(protectionSpace->host); });
-  completion(ChallengeDisposition::UseCredential, net::Credential::trustCertificate(trust.leafCertificateSha256()));
+  logDetailed([&] {
+    return u"WebDAVClient: trusted server: %1, default credentials"_qs.arg(protectionSpace->host);
+  });
+  completion(ChallengeDisposition::UseCredential,
+             net::Credential::trustCertificate(trust.leafCertificateSha256()));
 }
 
 } // namespace zentact

@@ -5,7 +5,6 @@
 #include "VantoCore/Utilities/DateFormatterExtras.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 
-
 #include <cmath>
 
 namespace zentact {
@@ -19,20 +18,24 @@ namespace {
 constexpr double kCasualAgeLimit = 36000.0 * 86400.0;
 
 const QStringList kDayFirstDateTemplates = {
-    QStringLiteral("dd/MM/yyyy"), QStringLiteral("dd/MM/yy"), QStringLiteral("dMMMyyyy"), QStringLiteral("ddMMyyyy"),
-    QStringLiteral("d MMM yyyy"), QStringLiteral("d MMM yy"), QStringLiteral("d MM yyyy"), QStringLiteral("d MM yy"),
-    QStringLiteral("dd MM"),      QStringLiteral("dd M"),     QStringLiteral("dd MMM"),   QStringLiteral("d MMM")};
+    QStringLiteral("dd/MM/yyyy"), QStringLiteral("dd/MM/yy"),   QStringLiteral("dMMMyyyy"),
+    QStringLiteral("ddMMyyyy"),   QStringLiteral("d MMM yyyy"), QStringLiteral("d MMM yy"),
+    QStringLiteral("d MM yyyy"),  QStringLiteral("d MM yy"),    QStringLiteral("dd MM"),
+    QStringLiteral("dd M"),       QStringLiteral("dd MMM"),     QStringLiteral("d MMM")};
 const QStringList kOtherDateTemplates = {
-    QStringLiteral("yMMMd"),        QStringLiteral("yMd"),         QStringLiteral("y/M/d"),       QStringLiteral("y-M-d"),
-    QStringLiteral("yyyyMd"),       QStringLiteral("yyyy/M/d"),    QStringLiteral("yyyy-M-d"),    QStringLiteral("yyyyMMMd"),
-    QStringLiteral("yyyy/MMM/d"),   QStringLiteral("yyyy-MMM-d"),  QStringLiteral("yyMMMd"),      QStringLiteral("yy/MMM/d"),
-    QStringLiteral("yy-MMM-d"),     QStringLiteral("yyMMMd"),      QStringLiteral("MMM dd, yyyy"), QStringLiteral("MMM d, yyyy"),
-    QStringLiteral("MMM dd yyyy"),  QStringLiteral("MMM d yyyy"),  QStringLiteral("MMM dd yy"),   QStringLiteral("MM dd yy"),
-    QStringLiteral("MMM dd"),       QStringLiteral("MM dd"),       QStringLiteral("MM d")};
+    QStringLiteral("yMMMd"),       QStringLiteral("yMd"),         QStringLiteral("y/M/d"),
+    QStringLiteral("y-M-d"),       QStringLiteral("yyyyMd"),      QStringLiteral("yyyy/M/d"),
+    QStringLiteral("yyyy-M-d"),    QStringLiteral("yyyyMMMd"),    QStringLiteral("yyyy/MMM/d"),
+    QStringLiteral("yyyy-MMM-d"),  QStringLiteral("yyMMMd"),      QStringLiteral("yy/MMM/d"),
+    QStringLiteral("yy-MMM-d"),    QStringLiteral("yyMMMd"),      QStringLiteral("MMM dd, yyyy"),
+    QStringLiteral("MMM d, yyyy"), QStringLiteral("MMM dd yyyy"), QStringLiteral("MMM d yyyy"),
+    QStringLiteral("MMM dd yy"),   QStringLiteral("MM dd yy"),    QStringLiteral("MMM dd"),
+    QStringLiteral("MM dd"),       QStringLiteral("MM d")};
 const QStringList kTimeTemplates = {
-    QStringLiteral("hha"),  QStringLiteral("hhmma"), QStringLiteral("hh:mma"), QStringLiteral("Hma"),
-    QStringLiteral("hhamm"), QStringLiteral("hamm"), QStringLiteral("ha mm"),  QStringLiteral("ha m"),
-    QStringLiteral("HHmm"), QStringLiteral("HH mm"), QStringLiteral("hh mm"),  QStringLiteral("H m"),
+    QStringLiteral("hha"),   QStringLiteral("hhmma"), QStringLiteral("hh:mma"),
+    QStringLiteral("Hma"),   QStringLiteral("hhamm"), QStringLiteral("hamm"),
+    QStringLiteral("ha mm"), QStringLiteral("ha m"),  QStringLiteral("HHmm"),
+    QStringLiteral("HH mm"), QStringLiteral("hh mm"), QStringLiteral("H m"),
     QStringLiteral("H mm")};
 
 QStringList pieces(const QString& text, bool digits) {
@@ -56,7 +59,9 @@ long long widenedTwoDigitYear(long long year, unsigned cutOff) {
   return year < static_cast<long long>(cutOff % 100) ? 2000 + year : 1900 + year;
 }
 
-QString twoDigits(long long value) { return QString::number(value).rightJustified(2, u'0'); }
+QString twoDigits(long long value) {
+  return QString::number(value).rightJustified(2, u'0');
+}
 
 // A scanner over the time text that skips white space and punctuation between tokens.
 class TimeScanner {
@@ -82,7 +87,8 @@ public:
 
 private:
   void skip() {
-    while (position_ < text_.size() && (text_[position_].isSpace() || text_[position_].isPunct())) ++position_;
+    while (position_ < text_.size() && (text_[position_].isSpace() || text_[position_].isPunct()))
+      ++position_;
   }
   const QString& text_;
   qsizetype position_ = 0;
@@ -153,7 +159,8 @@ long long SmartDateFormatter::defaultYearForMonth(long long month) const {
   const long long current = now.monthOfYear();
   const long long ahead = ((month - current) % 12 + 12) % 12;
   const long long back = ((current - month) % 12 + 12) % 12;
-  const DXCalendarDate moved = ahead - 3 <= back + 3 ? now.dateByAddingMonths(ahead) : now.dateByAddingMonths(-back);
+  const DXCalendarDate moved =
+      ahead - 3 <= back + 3 ? now.dateByAddingMonths(ahead) : now.dateByAddingMonths(-back);
   return moved.yearOfCommonEra();
 }
 
@@ -162,12 +169,17 @@ void SmartDateFormatter::setAMHintForDate(const DXCalendarDate& date) {
   hintSourceHour_ = unsigned(date.hourOfDay());
   if (isMilitaryTime(*this)) {
     ampmHint_ = hintTwentyFourHour;
-    debug([&] { return QStringLiteral("SmartFormatter: AM hint date (military): %1").arg(date.debugDescriptionInOneLine()); });
+    debug([&] {
+      return QStringLiteral("SmartFormatter: AM hint date (military): %1")
+          .arg(date.debugDescriptionInOneLine());
+    });
     return;
   }
   ampmHint_ = hintSourceHour_ < 12 ? hintMorning : hintAfternoon;
   minMorningHour_ = hintSourceHour_ < 7 ? hintSourceHour_ : 0;
-  debug([&] { return QStringLiteral("SmartFormatter: AM hint date: %1").arg(date.debugDescriptionInOneLine()); });
+  debug([&] {
+    return QStringLiteral("SmartFormatter: AM hint date: %1").arg(date.debugDescriptionInOneLine());
+  });
 }
 
 void SmartDateFormatter::setMinAMHourHintFromDate(const DXCalendarDate& date) {
@@ -175,33 +187,45 @@ void SmartDateFormatter::setMinAMHourHintFromDate(const DXCalendarDate& date) {
   minMorningHour_ = hintSourceHour_;
   if (isMilitaryTime(*this)) {
     ampmHint_ = hintTwentyFourHour;
-    debug([&] { return QStringLiteral("SmartFormatter: hint min AM hour of day (military): %1").arg(minMorningHour_); });
+    debug([&] {
+      return QStringLiteral("SmartFormatter: hint min AM hour of day (military): %1")
+          .arg(minMorningHour_);
+    });
     return;
   }
   ampmHint_ = hintSourceHour_ < 12 ? hintMorning : hintAfternoon;
   minMorningHour_ = hintSourceHour_ < 7 ? hintSourceHour_ : 0;
-  debug([&] { return QStringLiteral("SmartFormatter: hint min AM hour of day: %1").arg(minMorningHour_); });
+  debug([&] {
+    return QStringLiteral("SmartFormatter: hint min AM hour of day: %1").arg(minMorningHour_);
+  });
 }
 
 unsigned long SmartDateFormatter::maxLengthOfStringsInArray(const QStringList& strings) {
   unsigned long longest = 0;
-  for (const QString& s : strings) longest = std::max<unsigned long>(longest, static_cast<unsigned long>(s.size()));
+  for (const QString& s : strings)
+    longest = std::max<unsigned long>(longest, static_cast<unsigned long>(s.size()));
   return longest;
 }
 
 std::optional<Date> SmartDateFormatter::tryParsingForDate(bool forDate, const QString& text) {
-  const QStringList& templates = !forDate                         ? kTimeTemplates
+  const QStringList& templates = !forDate                        ? kTimeTemplates
                                  : dateFormat().startsWith(u'd') ? kDayFirstDateTemplates
-                                                                  : kOtherDateTemplates;
+                                                                 : kOtherDateTemplates;
   DateFormatter reader;
   for (const QString& skeleton : templates) {
-    QString format = DateFormatter::dateFormatFromTemplate(skeleton, basis::Locale::current()).value_or(QString());
-    format.replace(u',', u' ').replace(u';', u' ').replace(QStringLiteral("  "), QStringLiteral(" "));
+    QString format = DateFormatter::dateFormatFromTemplate(skeleton, basis::Locale::current())
+                         .value_or(QString());
+    format.replace(u',', u' ')
+        .replace(u';', u' ')
+        .replace(QStringLiteral("  "), QStringLiteral(" "));
     reader.setDateStyle(Style::none);
     reader.setTimeStyle(Style::shortStyle);
     reader.setDateFormat(format);
     if (const auto date = reader.date(text)) {
-      debug([&] { return QStringLiteral("SmartFormatter: format found: %1 (%2), date '%3'").arg(format, skeleton, text); });
+      debug([&] {
+        return QStringLiteral("SmartFormatter: format found: %1 (%2), date '%3'")
+            .arg(format, skeleton, text);
+      });
       return date;
     }
   }
@@ -214,9 +238,11 @@ DXCalendarDate SmartDateFormatter::converted(Date date) const {
   return value.dateWithTimezoneSwitchedTo(timeZone());
 }
 
-bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, const QString& input, QString* error) {
+bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, const QString& input,
+                                        QString* error) {
   QString text = input;
-  for (const char* noise : {" at ", " around ", " @ "}) text.replace(QLatin1String(noise), QStringLiteral(" "));
+  for (const char* noise : {" at ", " around ", " @ "})
+    text.replace(QLatin1String(noise), QStringLiteral(" "));
   for (const char16_t mark : {u'\'', u',', u';', u'?', u'+'}) text.replace(QChar(mark), u' ');
   text.replace(QStringLiteral("  "), QStringLiteral(" "));
   text = trim(text);
@@ -238,9 +264,13 @@ bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, co
       noon.setDateStyle(Style::none);
       noon.setTimeStyle(Style::shortStyle);
       text += u' ' + noon.string(DXCalendarDate::dateWithYear(2000, 1, 1, 12, 0, 0, timeZone()));
-      debug([&] { return QStringLiteral("SmartFormatter: (date + time) will parse '%1'").arg(text); });
+      debug([&] {
+        return QStringLiteral("SmartFormatter: (date + time) will parse '%1'").arg(text);
+      });
     } else {
-      debug([&] { return QStringLiteral("SmartFormatter: (date + time) not parsed '%1'").arg(text); });
+      debug([&] {
+        return QStringLiteral("SmartFormatter: (date + time) not parsed '%1'").arg(text);
+      });
     }
     return parseChain(text, false, value, error);
   }
@@ -253,7 +283,10 @@ bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, co
 QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanion) const {
   const QStringList separators = pieces(text, false);
   if (maxLengthOfStringsInArray(separators) != 1) {
-    debug([&] { return QStringLiteral("SmartFormatter: (sep len > 1) '%1'. Skipping numeric reconstruction.").arg(text); });
+    debug([&] {
+      return QStringLiteral("SmartFormatter: (sep len > 1) '%1'. Skipping numeric reconstruction.")
+          .arg(text);
+    });
     return text;
   }
   const QStringList numbers = pieces(text, true);
@@ -283,7 +316,8 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
       const qsizetype y = format.indexOf(u'y'), m = format.indexOf(u'M'), d = format.indexOf(u'd');
       const long long monthPosition = (m > y ? 1 : 0) + (m > d ? 1 : 0);
       const auto isMonth = [](long long n) { return n >= 1 && n <= 12; };
-      const long long n[3] = {numbers[0].toLongLong(), numbers[1].toLongLong(), numbers[2].toLongLong()};
+      const long long n[3] = {numbers[0].toLongLong(), numbers[1].toLongLong(),
+                              numbers[2].toLongLong()};
       bool otherIsMonth = false;
       for (int i = 0; i < 3; ++i)
         if (i != monthPosition && isMonth(n[i])) otherIsMonth = true;
@@ -291,9 +325,13 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
         const long long month = n[0], day = n[1];
         if (day >= 1 && day <= 31 && isMonth(month)) {
           const long long year = widenedTwoDigitYear(n[2], cutOff);
-          debug([&] { return QStringLiteral("SmartFormatter: Reinterpreting '%1' as MM/DD/YY format.").arg(text); });
+          debug([&] {
+            return QStringLiteral("SmartFormatter: Reinterpreting '%1' as MM/DD/YY format.")
+                .arg(text);
+          });
           *useCompanion = !fourDigit;
-          return QString::number(month) + separator + QString::number(day) + separator + QString::number(year);
+          return QString::number(month) + separator + QString::number(day) + separator +
+                 QString::number(year);
         }
         return text;
       }
@@ -308,7 +346,12 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
     else if (format.endsWith(u'y', Qt::CaseInsensitive))
       yearIndex = 2;
     if (yearIndex < 0) {
-      debug([&] { return QStringLiteral("SmartFormatter: Could not determine year position in format '%1' for reconstruction.").arg(format); });
+      debug([&] {
+        return QStringLiteral(
+                   "SmartFormatter: Could not determine year position in format '%1' for "
+                   "reconstruction.")
+            .arg(format);
+      });
       return joined;
     }
     if (numbers[yearIndex].size() >= 4 && fourDigit) return joined;
@@ -328,10 +371,16 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
   const bool yearFirst = format.startsWith(u'y');
   const bool yearLast = format.endsWith(u'y');
   if (!yearFirst && !yearLast) {
-    debug([&] { return QStringLiteral("SmartFormatter: (1 sep) Could not determine year position in format '%1' for year appending.").arg(format); });
+    debug([&] {
+      return QStringLiteral(
+                 "SmartFormatter: (1 sep) Could not determine year position in format '%1' for "
+                 "year appending.")
+          .arg(format);
+    });
     return joined;
   }
-  const qsizetype m = format.indexOf(u'm', 0, Qt::CaseInsensitive), d = format.indexOf(u'd', 0, Qt::CaseInsensitive);
+  const qsizetype m = format.indexOf(u'm', 0, Qt::CaseInsensitive),
+                  d = format.indexOf(u'd', 0, Qt::CaseInsensitive);
   int monthIndex;
   if (m >= 0 && d >= 0)
     monthIndex = m < d ? 0 : 1;
@@ -340,7 +389,12 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
   else if (d >= 0)
     monthIndex = 1;
   else {
-    debug([&] { return QStringLiteral("SmartFormatter: (1 sep) Could not determine month index from format '%1'. Year not appended.").arg(format); });
+    debug([&] {
+      return QStringLiteral(
+                 "SmartFormatter: (1 sep) Could not determine month index from format '%1'. Year "
+                 "not appended.")
+          .arg(format);
+    });
     return joined;
   }
   if (skipYearCalculation_) return joined;
@@ -349,8 +403,8 @@ QString SmartDateFormatter::reconstructed(const QString& text, bool* useCompanio
   return yearFirst ? twoDigits(year) + separator + joined : joined + separator + twoDigits(year);
 }
 
-bool SmartDateFormatter::parseChain(const QString& text, bool useCompanion, std::optional<DXCalendarDate>* value,
-                                    QString* error) {
+bool SmartDateFormatter::parseChain(const QString& text, bool useCompanion,
+                                    std::optional<DXCalendarDate>* value, QString* error) {
   if (text.isEmpty()) {
     if (error) error->clear();
     return false;
@@ -359,7 +413,11 @@ bool SmartDateFormatter::parseChain(const QString& text, bool useCompanion, std:
   std::optional<Date> casual;
   if (dateParser().getObjectValue(&casual, text, nullptr) && casual) {
     const bool tooOld = Date::now().timeIntervalSince(*casual) >= kCasualAgeLimit;
-    debug([&] { return QStringLiteral("SmartFormatter: (Chrono formatter) '%1', didSucceed: %2").arg(text).arg(!tooOld); });
+    debug([&] {
+      return QStringLiteral("SmartFormatter: (Chrono formatter) '%1', didSucceed: %2")
+          .arg(text)
+          .arg(!tooOld);
+    });
     if (!tooOld) {
       if (value) *value = converted(*casual);
       return true;
@@ -376,13 +434,22 @@ bool SmartDateFormatter::parseChain(const QString& text, bool useCompanion, std:
   basis::Calendar calendar;
   calendar.setTimeZone(timeZone());
   const auto natural = CasualDateParser::casual().parse(text, false, false, Date::now(), calendar);
-  debug([&] { return QStringLiteral("SmartFormatter: (AI formatter) '%1', format: %2, didSucceed: %3").arg(text, oldStyleFormat(*this)).arg(!natural.empty()); });
+  debug([&] {
+    return QStringLiteral("SmartFormatter: (AI formatter) '%1', format: %2, didSucceed: %3")
+        .arg(text, oldStyleFormat(*this))
+        .arg(!natural.empty());
+  });
   if (!natural.empty()) {
     if (value) *value = converted(natural.front().start);
     return true;
   }
-  const std::optional<Date> own = useCompanion ? formatterWithFourDigitYear().date(text) : date(text);
-  debug([&] { return QStringLiteral("SmartFormatter: (%1 formatter) '%2', succeeded: %3").arg(useCompanion ? QStringLiteral("custom") : QStringLiteral("super"), text).arg(own.has_value()); });
+  const std::optional<Date> own =
+      useCompanion ? formatterWithFourDigitYear().date(text) : date(text);
+  debug([&] {
+    return QStringLiteral("SmartFormatter: (%1 formatter) '%2', succeeded: %3")
+        .arg(useCompanion ? QStringLiteral("custom") : QStringLiteral("super"), text)
+        .arg(own.has_value());
+  });
   if (own) {
     if (value) *value = converted(*own);
     return true;
@@ -390,10 +457,12 @@ bool SmartDateFormatter::parseChain(const QString& text, bool useCompanion, std:
   return ignoreDateInputErrors_;
 }
 
-bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendarDate>* value, QString* error) {
+bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendarDate>* value,
+                                   QString* error) {
   const bool military = isMilitaryTime(*this);
   int hint = military ? hintTwentyFourHour : ampmHint_;
-  if (!military && hint == hintTwentyFourHour) hint = hintSourceHour_ < 12 ? hintMorning : hintAfternoon;
+  if (!military && hint == hintTwentyFourHour)
+    hint = hintSourceHour_ < 12 ? hintMorning : hintAfternoon;
 
   QString am = amSymbol().toLower(), pm = pmSymbol().toLower();
   const QString language = basis::Locale::current().languageCode();
@@ -419,7 +488,8 @@ bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendar
   const auto minuteOnlyRules = [&] {
     leadingZero = text.startsWith(u'0');
     if (leadingZero) hint = hintTwentyFourHour;
-    if ((leadingZero && hour >= 10 && hour <= 59) || (text.startsWith(QStringLiteral("00")) && hour != 0)) {
+    if ((leadingZero && hour >= 10 && hour <= 59) ||
+        (text.startsWith(QStringLiteral("00")) && hour != 0)) {
       minute = hour;
       hour = 0;
     }
@@ -460,13 +530,14 @@ bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendar
   }
   if (hint == hintMorning && hour == 12) hour = 0;
 
-  const DXCalendarDate baseDay =
-      DXCalendarDate::calendarDateWithDate(hintDate_ ? hintDate_->asDateAsIs() : Date::now(), timeZone());
+  const DXCalendarDate baseDay = DXCalendarDate::calendarDateWithDate(
+      hintDate_ ? hintDate_->asDateAsIs() : Date::now(), timeZone());
   const auto onBaseDay = [&](long long h, long long m) {
-    return DXCalendarDate::dateWithYear(baseDay.yearOfCommonEra(), baseDay.monthOfYear(), baseDay.dayOfMonth(), h, m, 0,
-                                        baseDay.timeZone());
+    return DXCalendarDate::dateWithYear(baseDay.yearOfCommonEra(), baseDay.monthOfYear(),
+                                        baseDay.dayOfMonth(), h, m, 0, baseDay.timeZone());
   };
-  const bool hasLetter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+  const bool hasLetter =
+      std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
   if ((military || leadingZero) && hourRead && !hasLetter && hour <= 23 && minute <= 59) {
     if (value) *value = onBaseDay(hour, minute);
     return true;
@@ -474,7 +545,8 @@ bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendar
 
   ChronoDateFormatter& parser = timeParser();
   if (hint == hintMorning || afternoonApplied)
-    parser.setHintForNextParseAttempt(afternoonApplied ? ChronoDateFormatter::afternoon : ChronoDateFormatter::morning);
+    parser.setHintForNextParseAttempt(afternoonApplied ? ChronoDateFormatter::afternoon
+                                                       : ChronoDateFormatter::morning);
   parser.setReferenceDate(hintDate_ ? std::optional<Date>(hintDate_->asDateAsIs()) : std::nullopt);
   std::optional<Date> found;
   if (parser.getObjectValue(&found, text, nullptr) && found) {
@@ -494,10 +566,12 @@ bool SmartDateFormatter::parseTime(const QString& text, std::optional<DXCalendar
 std::optional<QString> SmartDateFormatter::stringForObjectValue(std::optional<Date> value) {
   if (!value) return std::nullopt;
   if (dateStyle() != Style::none) {
-    const long long year = DXCalendarDate::calendarDateWithDate(*value, timeZone()).yearOfCommonEra();
+    const long long year =
+        DXCalendarDate::calendarDateWithDate(*value, timeZone()).yearOfCommonEra();
     if (shouldOmitYearFor1800OrLess_ && year <= 1800) {
       const QString saved = dateFormat();
-      setDateFormat(DateFormatter::dateFormatFromTemplate(QStringLiteral("Md"), locale()).value_or(saved));
+      setDateFormat(
+          DateFormatter::dateFormatFromTemplate(QStringLiteral("Md"), locale()).value_or(saved));
       const auto text = RelativeDateFormatter::stringForObjectValue(value);
       setDateFormat(saved);
       return text;
@@ -509,8 +583,10 @@ std::optional<QString> SmartDateFormatter::stringForObjectValue(std::optional<Da
   return RelativeDateFormatter::stringForObjectValue(value);
 }
 
-double SmartDateFormatter::widthForDateFieldForDate(std::optional<Date> date, const TextMeasurer& measure, double height) {
-  const Date shown = date.value_or(DXCalendarDate::dateWithYear(2088, 12, 30, 22, 22, 0, timeZone()).asDateAsIs());
+double SmartDateFormatter::widthForDateFieldForDate(std::optional<Date> date,
+                                                    const TextMeasurer& measure, double height) {
+  const Date shown =
+      date.value_or(DXCalendarDate::dateWithYear(2088, 12, 30, 22, 22, 0, timeZone()).asDateAsIs());
   const QString text = string(shown);
   return std::ceil(measure(text, height)) + 12 + 2;
 }

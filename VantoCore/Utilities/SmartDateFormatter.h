@@ -63,7 +63,8 @@ public:
   // True with *value set (none for empty text with allowNils); see ignoreDateInputErrors.
   // *errorDescription is cleared for empty text and otherwise left as the last reader
   // left it.
-  bool getObjectValue(std::optional<DXCalendarDate>* value, const QString& text, QString* errorDescription);
+  bool getObjectValue(std::optional<DXCalendarDate>* value, const QString& text,
+                      QString* errorDescription);
   // Years up to 1800 without the year; years outside 1950-2049 with four digits.
   std::optional<QString> stringForObjectValue(std::optional<basis::Date> value) override;
 
@@ -86,12 +87,14 @@ public:
   using TextMeasurer = std::function<double(const QString& text, double height)>;
   // The width a field needs for the date (2088-12-30 22:22 when none): the measured
   // width rounded up, plus 14 points.
-  double widthForDateFieldForDate(std::optional<basis::Date> date, const TextMeasurer& measure, double height);
+  double widthForDateFieldForDate(std::optional<basis::Date> date, const TextMeasurer& measure,
+                                  double height);
 
 private:
   enum AmPmHint { hintNone = 0, hintMorning = 1, hintAfternoon = 2, hintTwentyFourHour = 3 };
 
-  bool parseChain(const QString& text, bool useCompanion, std::optional<DXCalendarDate>* value, QString* error);
+  bool parseChain(const QString& text, bool useCompanion, std::optional<DXCalendarDate>* value,
+                  QString* error);
   bool parseTime(const QString& text, std::optional<DXCalendarDate>* value, QString* error);
   DXCalendarDate converted(basis::Date date) const;
   // The date-only mode's numeric completion; sets *useCompanion when the four-digit

@@ -7,13 +7,19 @@ namespace zentact {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-double radians(double degrees) { return degrees * kPi / 180; }
-double degrees(double radians) { return radians * 180 / kPi; }
+double radians(double degrees) {
+  return degrees * kPi / 180;
+}
+double degrees(double radians) {
+  return radians * 180 / kPi;
+}
 
 // cos(90.833°): the sun's centre below the horizon at sunrise, refraction included.
 constexpr double kCosSunriseZenith = -0.014538080502496963;
 
-double centuries(double julianDay) { return (julianDay - 2451545) / 36525; }
+double centuries(double julianDay) {
+  return (julianDay - 2451545) / 36525;
+}
 
 // Sunrise (sign +1) or sunset (-1) in minutes UTC, in two passes.
 double sunEvent(double julianDay, double latitude, double longitude, double sign) {
@@ -30,7 +36,9 @@ double sunEvent(double julianDay, double latitude, double longitude, double sign
 
 } // namespace
 
-double calcTimeJulianCent(double julianDay) { return centuries(julianDay); }
+double calcTimeJulianCent(double julianDay) {
+  return centuries(julianDay);
+}
 
 double calcGeomMeanLongSun(double t) {
   double l0 = 280.46646 + t * (36000.76983 + 0.0003032 * t);
@@ -39,17 +47,23 @@ double calcGeomMeanLongSun(double t) {
   return l0;
 }
 
-double calcGeomMeanAnomalySun(double t) { return 357.52911 + t * (35999.05029 - 0.0001537 * t); }
+double calcGeomMeanAnomalySun(double t) {
+  return 357.52911 + t * (35999.05029 - 0.0001537 * t);
+}
 
-double calcEccentricityEarthOrbit(double t) { return 0.016708634 - t * (0.000042037 + 0.0000001267 * t); }
+double calcEccentricityEarthOrbit(double t) {
+  return 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
+}
 
 double calcSunEqOfCenter(double t) {
   const double m = radians(calcGeomMeanAnomalySun(t));
-  return std::sin(m) * (1.914602 - t * (0.004817 + 0.000014 * t)) + std::sin(2 * m) * (0.019993 - 0.000101 * t) +
-         std::sin(3 * m) * 0.000289;
+  return std::sin(m) * (1.914602 - t * (0.004817 + 0.000014 * t)) +
+         std::sin(2 * m) * (0.019993 - 0.000101 * t) + std::sin(3 * m) * 0.000289;
 }
 
-double calcSunTrueLong(double t) { return calcGeomMeanLongSun(t) + calcSunEqOfCenter(t); }
+double calcSunTrueLong(double t) {
+  return calcGeomMeanLongSun(t) + calcSunEqOfCenter(t);
+}
 
 double calcSunApparentLong(double t) {
   const double omega = 125.04 - 1934.136 * t;
@@ -79,20 +93,25 @@ double calcEquationOfTime(double t) {
   const double m = radians(calcGeomMeanAnomalySun(t));
   double y = std::tan(radians(epsilon) / 2);
   y *= y;
-  const double value = y * std::sin(2 * l0) - 2 * e * std::sin(m) + 4 * e * y * std::sin(m) * std::cos(2 * l0) -
-                       0.5 * y * y * std::sin(4 * l0) - 1.25 * e * e * std::sin(2 * m);
+  const double value = y * std::sin(2 * l0) - 2 * e * std::sin(m) +
+                       4 * e * y * std::sin(m) * std::cos(2 * l0) - 0.5 * y * y * std::sin(4 * l0) -
+                       1.25 * e * e * std::sin(2 * m);
   return degrees(value) * 4;
 }
 
 double calcHourAngleSunrise(double latitude, double declination) {
   const double phi = radians(latitude), delta = radians(declination);
-  return std::acos(kCosSunriseZenith / (std::cos(phi) * std::cos(delta)) - std::tan(phi) * std::tan(delta));
+  return std::acos(kCosSunriseZenith / (std::cos(phi) * std::cos(delta)) -
+                   std::tan(phi) * std::tan(delta));
 }
 
-double calcHourAngleSunset(double latitude, double declination) { return -calcHourAngleSunrise(latitude, declination); }
+double calcHourAngleSunset(double latitude, double declination) {
+  return -calcHourAngleSunrise(latitude, declination);
+}
 
 double calcSolNoonUTC(double julianDay, double longitude) {
-  const double first = 720 + 4 * longitude - calcEquationOfTime(centuries(julianDay + longitude / 360));
+  const double first =
+      720 + 4 * longitude - calcEquationOfTime(centuries(julianDay + longitude / 360));
   return 720 + 4 * longitude - calcEquationOfTime(centuries(julianDay - 0.5 + first / 1440));
 }
 

@@ -9,12 +9,14 @@ namespace zentact {
 
 namespace {
 
-bool openWith(const basis::Url& url, const std::optional<QString>& bundleIdentifier, os::Workspace& workspace,
-              bool checkScheme, const char* logPrefix) {
-  static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"), QStringLiteral("ftps")};
+bool openWith(const basis::Url& url, const std::optional<QString>& bundleIdentifier,
+              os::Workspace& workspace, bool checkScheme, const char* logPrefix) {
+  static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"),
+                                   QStringLiteral("ftp"), QStringLiteral("ftps")};
   const QString scheme = url.scheme().value_or(QString());
   if (bundleIdentifier && (!checkScheme || schemes.contains(scheme))) {
-    if (const auto application = DefaultBrowserAppUtilities::getBrowserPath(*bundleIdentifier, workspace)) {
+    if (const auto application =
+            DefaultBrowserAppUtilities::getBrowserPath(*bundleIdentifier, workspace)) {
       logDetailed([&] { return QLatin1String(logPrefix) + *application; });
       // The open is started; its later outcome is not awaited.
       workspace.openURLs({url}, *application, true);
@@ -26,25 +28,32 @@ bool openWith(const basis::Url& url, const std::optional<QString>& bundleIdentif
 
 } // namespace
 
-BrowserApp::BrowserApp(QString name_, QString bundleIdentifier_, bool isDefault_, std::optional<QString> applicationURL_)
-    : name(std::move(name_)), bundleIdentifier(std::move(bundleIdentifier_)), isDefault(isDefault_),
+BrowserApp::BrowserApp(QString name_, QString bundleIdentifier_, bool isDefault_,
+                       std::optional<QString> applicationURL_)
+    : name(std::move(name_)),
+      bundleIdentifier(std::move(bundleIdentifier_)),
+      isDefault(isDefault_),
       applicationURL(std::move(applicationURL_)) {}
 
 QList<BrowserApp> DefaultBrowserAppUtilities::fetchBrowserAppList(const os::Workspace& workspace) {
-  return fetchAppList(*basis::Url::fromString(QStringLiteral("https://www.example.com/")), QStringLiteral("https"),
-                      std::nullopt, workspace);
+  return fetchAppList(*basis::Url::fromString(QStringLiteral("https://www.example.com/")),
+                      QStringLiteral("https"), std::nullopt, workspace);
 }
 
-QList<BrowserApp> DefaultBrowserAppUtilities::fetchPhoneCallAppList(const os::Workspace& workspace) {
-  return fetchAppList(*basis::Url::fromString(QStringLiteral("tel:+15555550100")), QStringLiteral("tel"), std::nullopt,
-                      workspace);
+QList<BrowserApp> DefaultBrowserAppUtilities::fetchPhoneCallAppList(
+    const os::Workspace& workspace) {
+  return fetchAppList(*basis::Url::fromString(QStringLiteral("tel:+15555550100")),
+                      QStringLiteral("tel"), std::nullopt, workspace);
 }
 
-QList<BrowserApp> DefaultBrowserAppUtilities::fetchAppList(const basis::Url& probeURL, const QString&,
-                                                           const std::optional<QString>&, const os::Workspace& workspace) {
+QList<BrowserApp> DefaultBrowserAppUtilities::fetchAppList(const basis::Url& probeURL,
+                                                           const QString&,
+                                                           const std::optional<QString>&,
+                                                           const os::Workspace& workspace) {
   const auto defaultLocation = workspace.urlForApplicationToOpen(probeURL);
   const std::optional<QString> standardDefault =
-      defaultLocation ? std::optional<QString>(mail::standardizedLocation(*defaultLocation)) : std::nullopt;
+      defaultLocation ? std::optional<QString>(mail::standardizedLocation(*defaultLocation))
+                      : std::nullopt;
   QStringList candidates;
   QSet<QString> seen;
   const auto addCandidate = [&](const QString& location) {
@@ -54,17 +63,16 @@ QList<BrowserApp> DefaultBrowserAppUtilities::fetchAppList(const basis::Url& pro
       candidates.append(location);
     }
   };
-  if (defaultLocation)
-    addCandidate(*defaultLocation);
+  if (defaultLocation) addCandidate(*defaultLocation);
   for (const QString& location : workspace.urlsForApplicationsToOpen(probeURL))
     addCandidate(location);
 
   QList<BrowserApp> apps;
   for (const QString& location : candidates) {
     const auto handler = mail::handlerForApplication(workspace, location);
-    if (!handler)
-      continue;
-    const bool isDefault = standardDefault && mail::standardizedLocation(location) == *standardDefault;
+    if (!handler) continue;
+    const bool isDefault =
+        standardDefault && mail::standardizedLocation(location) == *standardDefault;
     BrowserApp app(handler->bundleDisplayName, handler->bundleIdentifier, isDefault, location);
     if (isDefault)
       apps.prepend(app);
@@ -86,18 +94,21 @@ std::optional<QString> DefaultBrowserAppUtilities::getBrowserPath(const QString&
   return workspace.urlForApplication(bundleIdentifier);
 }
 
-bool DefaultBrowserAppUtilities::openURL(const QString& urlString, const std::optional<QString>& bundleIdentifier,
+bool DefaultBrowserAppUtilities::openURL(const QString& urlString,
+                                         const std::optional<QString>& bundleIdentifier,
                                          os::Workspace& workspace) {
   const auto url = basis::Url::fromString(urlString);
   return url && openURL(*url, bundleIdentifier, workspace);
 }
 
-bool DefaultBrowserAppUtilities::openURL(const basis::Url& url, const std::optional<QString>& bundleIdentifier,
+bool DefaultBrowserAppUtilities::openURL(const basis::Url& url,
+                                         const std::optional<QString>& bundleIdentifier,
                                          os::Workspace& workspace) {
   return openWith(url, bundleIdentifier, workspace, true, "Opening with app path: ");
 }
 
-bool DefaultBrowserAppUtilities::openPhoneCallURL(const basis::Url& url, const std::optional<QString>& bundleIdentifier,
+bool DefaultBrowserAppUtilities::openPhoneCallURL(const basis::Url& url,
+                                                  const std::optional<QString>& bundleIdentifier,
                                                   os::Workspace& workspace) {
   return openWith(url, bundleIdentifier, workspace, false, "Opening phone call with app path: ");
 }

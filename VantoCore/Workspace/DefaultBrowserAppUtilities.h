@@ -18,7 +18,8 @@
 namespace zentact {
 
 struct BrowserApp {
-  BrowserApp(QString name, QString bundleIdentifier, bool isDefault, std::optional<QString> applicationURL);
+  BrowserApp(QString name, QString bundleIdentifier, bool isDefault,
+             std::optional<QString> applicationURL);
   QString name;
   // Never empty in a list made here.
   QString bundleIdentifier;
@@ -31,15 +32,17 @@ struct BrowserApp {
 
 class DefaultBrowserAppUtilities {
 public:
-  static QList<BrowserApp> fetchBrowserAppList(const os::Workspace& workspace = *os::sharedWorkspace());
-  static QList<BrowserApp> fetchPhoneCallAppList(const os::Workspace& workspace = *os::sharedWorkspace());
+  static QList<BrowserApp> fetchBrowserAppList(
+      const os::Workspace& workspace = *os::sharedWorkspace());
+  static QList<BrowserApp> fetchPhoneCallAppList(
+      const os::Workspace& workspace = *os::sharedWorkspace());
   // The scheme arguments do not change the result: the default is always the
   // application that opens the probe URL itself.
   static QList<BrowserApp> fetchAppList(const basis::Url& probeURL, const QString& handlerScheme,
                                         const std::optional<QString>& fallbackDefaultHandlerScheme,
                                         const os::Workspace& workspace = *os::sharedWorkspace());
-  static std::optional<QString> getBrowserPath(const QString& bundleIdentifier,
-                                               const os::Workspace& workspace = *os::sharedWorkspace());
+  static std::optional<QString> getBrowserPath(
+      const QString& bundleIdentifier, const os::Workspace& workspace = *os::sharedWorkspace());
   // False when the text is no URL.
   static bool openURL(const QString& urlString, const std::optional<QString>& bundleIdentifier,
                       os::Workspace& workspace = *os::sharedWorkspace());
@@ -47,7 +50,8 @@ public:
   // any other link, or an application that is not installed, opens with the default.
   static bool openURL(const basis::Url& url, const std::optional<QString>& bundleIdentifier,
                       os::Workspace& workspace = *os::sharedWorkspace());
-  static bool openPhoneCallURL(const basis::Url& url, const std::optional<QString>& bundleIdentifier,
+  static bool openPhoneCallURL(const basis::Url& url,
+                               const std::optional<QString>& bundleIdentifier,
                                os::Workspace& workspace = *os::sharedWorkspace());
 };
 

@@ -38,7 +38,8 @@ Shown record(const QFileDialog& dialog) {
   if (const auto* label = dialog.findChild<QLabel*>(u"message"_qs)) shown.message = label->text();
   shown.prompt = dialog.labelText(QFileDialog::Accept);
   shown.directory = dialog.directory().absolutePath();
-  if (const auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_qs)) shown.nameField = name->text();
+  if (const auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_qs))
+    shown.nameField = name->text();
   shown.mode = dialog.fileMode();
   shown.acceptMode = dialog.acceptMode();
   shown.nameFilters = dialog.nameFilters();
@@ -47,10 +48,13 @@ Shown record(const QFileDialog& dialog) {
 }
 
 basis::Value::Dictionary stored(const QString& key) {
-  return basis::UserDefaults::standard()->dictionaryForKey(key).value_or(basis::Value::Dictionary{});
+  return basis::UserDefaults::standard()->dictionaryForKey(key).value_or(
+      basis::Value::Dictionary{});
 }
 
-basis::Url fileUrl(const QString& path) { return basis::Url::fromFilePath(path); }
+basis::Url fileUrl(const QString& path) {
+  return basis::Url::fromFilePath(path);
+}
 
 class Bookmarks : public ::testing::Test {
 protected:
@@ -59,7 +63,8 @@ protected:
     // The file dialog keeps Qt's settings, and the documents folder is read, under the
     // test's own configuration folder.
     qputenv("XDG_CONFIG_HOME", basis::testing::testHome().toUtf8());
-    for (const auto& key : {BookmarkUtilities::kSecureBookmarksKey, BookmarkUtilities::kNormalBookmarksKey})
+    for (const auto& key :
+         {BookmarkUtilities::kSecureBookmarksKey, BookmarkUtilities::kNormalBookmarksKey})
       basis::UserDefaults::standard()->removeObject(key);
     folder = basis::testing::makeTempDir(u"bookmarks"_qs);
     file = folder + u"/a.txt"_qs;
@@ -79,21 +84,23 @@ protected:
 TEST_F(Bookmarks, StoredBookmarkResolvesUnderItsKeys) {
   ASSERT_TRUE(BookmarkUtilities::addSecureBookmark(fileUrl(file), u"~/a.txt"_qs, nullptr));
   EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).contains(file));
-  EXPECT_EQ(BookmarkUtilities::getSecureBookmark(u"~/a.txt"_qs), fileUrl(file)) << "the alternate key";
+  EXPECT_EQ(BookmarkUtilities::getSecureBookmark(u"~/a.txt"_qs), fileUrl(file))
+      << "the alternate key";
   EXPECT_TRUE(BookmarkUtilities::isURLExpandedFromSecureBookmark(fileUrl(file)));
 
   // A folder stored only with a trailing slash is found under its plain path; a plain
   // bookmark does not enter the expanded set.
   const QString notes = folder + u"/notes"_qs;
-  ASSERT_TRUE(BookmarkUtilities::addBookmarkForFileURL(fileUrl(notes), notes + u'/',
-                                                       BookmarkUtilities::kCreationMinimalBookmark,
-                                                       BookmarkUtilities::kNormalBookmarksKey, nullptr));
+  ASSERT_TRUE(BookmarkUtilities::addBookmarkForFileURL(
+      fileUrl(notes), notes + u'/', BookmarkUtilities::kCreationMinimalBookmark,
+      BookmarkUtilities::kNormalBookmarksKey, nullptr));
   BookmarkUtilities::removeBookmarkWithPath(notes, BookmarkUtilities::kNormalBookmarksKey);
   EXPECT_EQ(BookmarkUtilities::getNormalBookmark(notes), basis::Url::fromFilePath(notes, true));
   EXPECT_FALSE(BookmarkUtilities::isURLExpandedFromSecureBookmark(fileUrl(notes)));
 
   // Access: started at once for what no security-scoped bookmark gave, checked for the rest.
-  EXPECT_TRUE(BookmarkUtilities::startAccessingSecureFileURL(fileUrl(folder + u"/never-bookmarked"_qs)));
+  EXPECT_TRUE(
+      BookmarkUtilities::startAccessingSecureFileURL(fileUrl(folder + u"/never-bookmarked"_qs)));
   EXPECT_TRUE(BookmarkUtilities::startAccessingSecureFileURL(fileUrl(file)));
   BookmarkUtilities::stopAccessingSecureFileURL(fileUrl(file));
   QFile::remove(file);
@@ -113,7 +120,8 @@ TEST_F(Bookmarks, StaleBookmarkIsDroppedWithoutAPanel) {
   FileDialogScript script({});
   EXPECT_EQ(BookmarkUtilities::getSecureBookmark(file), std::nullopt);
   EXPECT_EQ(BookmarkUtilities::getSecureBookmark(u"~/a.txt"_qs), std::nullopt);
-  EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).isEmpty()) << "both stale entries removed";
+  EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).isEmpty())
+      << "both stale entries removed";
   EXPECT_EQ(script.dialogsSeen(), 0);
 
   struct Row {
@@ -149,7 +157,8 @@ TEST_F(Bookmarks, ReachableItemGainsASecureBookmarkSilently) {
   EXPECT_EQ(error.domain(), u"NSCocoaErrorDomain"_qs);
   EXPECT_EQ(error.code(), 260);
   EXPECT_FALSE(BookmarkUtilities::addSecureBookmark(std::nullopt, {}, &error));
-  EXPECT_FALSE(BookmarkUtilities::addNormalBookmark(*basis::Url::fromString(u"https://example.com/a"_qs), &error));
+  EXPECT_FALSE(BookmarkUtilities::addNormalBookmark(
+      *basis::Url::fromString(u"https://example.com/a"_qs), &error));
   EXPECT_EQ(error.code(), 262) << "not a file URL";
   EXPECT_EQ(script.dialogsSeen(), 0);
 }
@@ -157,14 +166,17 @@ TEST_F(Bookmarks, ReachableItemGainsASecureBookmarkSilently) {
 TEST_F(Bookmarks, DocumentsFolderNeedsNoBookmark) {
   const QString documents = folder + u"/My Documents"_qs;
   ASSERT_TRUE(QDir().mkpath(documents));
-  write(basis::testing::testHome() + u"/user-dirs.dirs"_qs, "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+  write(basis::testing::testHome() + u"/user-dirs.dirs"_qs,
+        "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
 
   const QString inside = documents + u"/later.txt"_qs;
   basis::Error error;
   EXPECT_TRUE(BookmarkUtilities::addSecureBookmark(fileUrl(inside), {}, &error));
-  EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).isEmpty()) << "nothing could be stored";
+  EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).isEmpty())
+      << "nothing could be stored";
   EXPECT_EQ(BookmarkUtilities::getSecureBookmark(inside), fileUrl(inside)) << "the plain file URL";
-  EXPECT_FALSE(BookmarkUtilities::addSecureBookmark(fileUrl(folder + u"/later.txt"_qs), {}, &error));
+  EXPECT_FALSE(
+      BookmarkUtilities::addSecureBookmark(fileUrl(folder + u"/later.txt"_qs), {}, &error));
 }
 
 TEST_F(Bookmarks, SaveRemoveAndClean) {
@@ -173,8 +185,10 @@ TEST_F(Bookmarks, SaveRemoveAndClean) {
   EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).contains(file));
   EXPECT_FALSE(stored(BookmarkUtilities::kNormalBookmarksKey).contains(file));
   EXPECT_TRUE(BookmarkUtilities::saveSecureFileURL(basis::Url::fromFilePath(notes, true), false));
-  EXPECT_TRUE(stored(BookmarkUtilities::kNormalBookmarksKey).contains(notes)) << "kept under the path without \"/\"";
-  EXPECT_TRUE(ui::isRestorableStateInvalidated()) << "plain bookmarks travel with the restorable state";
+  EXPECT_TRUE(stored(BookmarkUtilities::kNormalBookmarksKey).contains(notes))
+      << "kept under the path without \"/\"";
+  EXPECT_TRUE(ui::isRestorableStateInvalidated())
+      << "plain bookmarks travel with the restorable state";
   EXPECT_FALSE(BookmarkUtilities::saveSecureFileURL(fileUrl(folder + u"/missing"_qs), true));
 
   ASSERT_TRUE(BookmarkUtilities::addNormalBookmark(fileUrl(file), nullptr));
@@ -183,7 +197,8 @@ TEST_F(Bookmarks, SaveRemoveAndClean) {
   EXPECT_FALSE(stored(BookmarkUtilities::kNormalBookmarksKey).contains(file));
 
   // Cleaning keeps the keys that name existing files, as written.
-  ASSERT_TRUE(BookmarkUtilities::addSecureBookmark(fileUrl(file), u"~/no-such-file-here"_qs, nullptr));
+  ASSERT_TRUE(
+      BookmarkUtilities::addSecureBookmark(fileUrl(file), u"~/no-such-file-here"_qs, nullptr));
   ASSERT_TRUE(BookmarkUtilities::getSecureBookmark(file));
   QFile::remove(file);
   ASSERT_TRUE(BookmarkUtilities::addSecureBookmark(fileUrl(notes), {}, nullptr));
@@ -197,7 +212,8 @@ TEST_F(Bookmarks, RestorableStateCarriesResolvablePlainBookmarks) {
   {
     ui::RestorationEncoder empty;
     BookmarkUtilities::willEncodeRestorableState(empty);
-    EXPECT_FALSE(ui::RestorationDecoder(empty.encodedData()).containsValue(BookmarkUtilities::kNormalBookmarksKey));
+    EXPECT_FALSE(ui::RestorationDecoder(empty.encodedData())
+                     .containsValue(BookmarkUtilities::kNormalBookmarksKey));
   }
   const QString gone = folder + u"/gone.txt"_qs;
   write(gone, "x");
@@ -208,7 +224,8 @@ TEST_F(Bookmarks, RestorableStateCarriesResolvablePlainBookmarks) {
   ui::RestorationEncoder encoder;
   BookmarkUtilities::willEncodeRestorableState(encoder);
   ui::RestorationDecoder decoder(encoder.encodedData());
-  EXPECT_EQ(decoder.decodeUrls(BookmarkUtilities::kNormalBookmarksKey), QList<basis::Url>{fileUrl(file)});
+  EXPECT_EQ(decoder.decodeUrls(BookmarkUtilities::kNormalBookmarksKey),
+            QList<basis::Url>{fileUrl(file)});
   ui::RestorationDecoder again(encoder.encodedData());
   BookmarkUtilities::didDecodeRestorableState(again);
 }
@@ -228,7 +245,8 @@ TEST(BookmarkPanelDelegate, EnablesOnlyItsPathIgnoringCase) {
       {"its folder", basis::Url::fromFilePath(u"/tmp/Notes"_qs, true), false},
       {"not a file URL", *basis::Url::fromString(u"https://host/tmp/Notes/a.txt"_qs), false},
   };
-  for (const Row& row : rows) EXPECT_EQ(delegate.panelShouldEnableUrl(row.url), row.enabled) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(delegate.panelShouldEnableUrl(row.url), row.enabled) << row.proves;
 }
 
 // The panels are answered for real: each script step reads what the user would see and
@@ -247,14 +265,33 @@ TEST_F(BookmarkPanels, ExistingItemsAreAskedForWithAnOpenPanel) {
     QStringList nameFilters;
   };
   const QList<Row> rows = {
-      {"a folder: chosen as the folder shown", notes, true, app + u": Folder Access Required"_qs,
-       app + u" cannot access this information without your permission.\n\"Read-only\" access is required to the "
-             u"folder \"notes\" where this information resides.\n\nPlease click the Allow button to proceed."_qs,
-       notes, QFileDialog::Directory, {}},
-      {"a file: its folder shown, only its extension listed", file, true, app + u": File Access Required"_qs,
-       app + u" requires permission to access \"a.txt\".\nPlease select the file below and click the Allow button."_qs,
-       folder, QFileDialog::ExistingFile, {u"*.txt"_qs}},
-      {"cancelled: nothing", file, false, app + u": File Access Required"_qs, {}, folder, QFileDialog::ExistingFile,
+      {"a folder: chosen as the folder shown",
+       notes,
+       true,
+       app + u": Folder Access Required"_qs,
+       app +
+           u" cannot access this information without your permission.\n\"Read-only\" access is "
+           u"required to the "
+           u"folder \"notes\" where this information resides.\n\nPlease click the Allow button to proceed."_qs,
+       notes,
+       QFileDialog::Directory,
+       {}},
+      {"a file: its folder shown, only its extension listed",
+       file,
+       true,
+       app + u": File Access Required"_qs,
+       app +
+           u" requires permission to access \"a.txt\".\nPlease select the file below and click the Allow button."_qs,
+       folder,
+       QFileDialog::ExistingFile,
+       {u"*.txt"_qs}},
+      {"cancelled: nothing",
+       file,
+       false,
+       app + u": File Access Required"_qs,
+       {},
+       folder,
+       QFileDialog::ExistingFile,
        {u"*.txt"_qs}},
   };
   for (const Row& row : rows) {
@@ -262,9 +299,12 @@ TEST_F(BookmarkPanels, ExistingItemsAreAskedForWithAnOpenPanel) {
     Shown shown;
     FileDialogScript script({[&](QFileDialog& dialog) {
       shown = record(dialog);
-      if (!row.confirm) FileDialogScript::cancel(dialog);
-      else if (row.mode == QFileDialog::Directory) FileDialogScript::confirm(dialog);
-      else FileDialogScript::choose(dialog, row.path);
+      if (!row.confirm)
+        FileDialogScript::cancel(dialog);
+      else if (row.mode == QFileDialog::Directory)
+        FileDialogScript::confirm(dialog);
+      else
+        FileDialogScript::choose(dialog, row.path);
     }});
     const auto url = BookmarkUtilities::askUserForSecureFileURLToPath(row.path + u"/./"_qs);
     EXPECT_EQ(script.dialogsSeen(), 1);
@@ -303,9 +343,11 @@ TEST_F(BookmarkPanels, EachMissingFolderIsCreatedThroughItsOwnSavePanelOutermost
   };
   const QList<Expected> expected = {
       {folder, u"outer"_qs,
-       app + u" requires permission to create \"outer\" in the folder \""_qs + QFileInfo(folder).fileName() +
-           u"\".\nPlease click the Allow button."_qs},
-      {outer, u"inner"_qs, app + u" requires permission to create \"inner\" in the folder \"outer\".\nPlease click the Allow button."_qs},
+       app + u" requires permission to create \"outer\" in the folder \""_qs +
+           QFileInfo(folder).fileName() + u"\".\nPlease click the Allow button."_qs},
+      {outer, u"inner"_qs,
+       app +
+           u" requires permission to create \"inner\" in the folder \"outer\".\nPlease click the Allow button."_qs},
   };
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -327,20 +369,28 @@ TEST_F(BookmarkPanels, SavePanelAnswersWhatTheUserChose) {
     std::optional<basis::Url> url;
   };
   const QList<Row> rows = {
-      {"another place: answered, nothing created", wanted, true, elsewhere, basis::Url::fromFilePath(elsewhere, false)},
+      {"another place: answered, nothing created", wanted, true, elsewhere,
+       basis::Url::fromFilePath(elsewhere, false)},
       {"cancelled: nothing", wanted, false, {}, std::nullopt},
-      {"an outer folder refused: no inner question", wanted + u"/deeper"_qs, false, {}, std::nullopt},
+      {"an outer folder refused: no inner question",
+       wanted + u"/deeper"_qs,
+       false,
+       {},
+       std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.proves);
     FileDialogScript script({[&](QFileDialog& dialog) {
-      if (row.confirm) FileDialogScript::choose(dialog, row.choice);
-      else FileDialogScript::cancel(dialog);
+      if (row.confirm)
+        FileDialogScript::choose(dialog, row.choice);
+      else
+        FileDialogScript::cancel(dialog);
     }});
     EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(row.path), row.url);
     EXPECT_EQ(script.dialogsSeen(), 1);
     EXPECT_FALSE(QFileInfo::exists(wanted));
-    EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "the panel only chooses; creating is the caller's";
+    EXPECT_FALSE(QFileInfo::exists(elsewhere))
+        << "the panel only chooses; creating is the caller's";
   }
 }
 
@@ -348,7 +398,8 @@ TEST_F(BookmarkPanels, NoPanelWhereNoneCanBeShown) {
   std::optional<basis::Url> url = fileUrl(file);
   std::thread([&] { url = BookmarkUtilities::askUserForSecureFileURLToPath(file); }).join();
   EXPECT_EQ(url, std::nullopt);
-  EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(u"relative"_qs), std::nullopt) << "no folder to show";
+  EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(u"relative"_qs), std::nullopt)
+      << "no folder to show";
 }
 
 } // namespace

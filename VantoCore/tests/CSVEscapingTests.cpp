@@ -20,18 +20,20 @@ TEST(CSVEscaping, QuotesOnlyWhatNeedsQuotes) {
       {"tabs, semicolons and outer spaces do not quote", " a\tb;c ", " a\tb;c "},
       {"a single low-9 quote becomes a quoted comma", QString(QChar(0x201A)), "\",\""},
       {"angle quotes become commas too", QString(QChar(0x2039)) + "x" + QChar(0x203A), "\",x,\""},
-      {"no-break spaces become plain spaces, unquoted", QString("a") + QChar(0x00A0) + "b" + QChar(0x202F) + "c", "a b c"},
+      {"no-break spaces become plain spaces, unquoted",
+       QString("a") + QChar(0x00A0) + "b" + QChar(0x202F) + "c", "a b c"},
       {"a double quote is doubled and the value wrapped", "say \"hi\"", "\"say \"\"hi\"\"\""},
       {"CR LF stays inside quotes", "one\r\ntwo", "\"one\r\ntwo\""},
       {"a formula gets an apostrophe", "=SUM(A1:A2)", "'=SUM(A1:A2)"},
-      {"a formula with a comma is defused, then quoted", "=HYPERLINK(\"x\",1)", "\"'=HYPERLINK(\"\"x\"\",1)\""},
+      {"a formula with a comma is defused, then quoted", "=HYPERLINK(\"x\",1)",
+       "\"'=HYPERLINK(\"\"x\"\",1)\""},
       {"phone numbers keep their plus", "+49 30 1234", "+49 30 1234"},
       {"negative numbers keep their minus", "-12", "-12"},
       {"social handles keep their at sign", "@jane", "@jane"},
   };
-  for (const Row& row : rows)
-    EXPECT_EQ(escapedForCSV(row.input), row.escaped) << row.why;
-  EXPECT_EQ(quotedForCSV(QString(QChar(0x201A))), QString(QChar(0x201A))) << "quoting alone does not replace";
+  for (const Row& row : rows) EXPECT_EQ(escapedForCSV(row.input), row.escaped) << row.why;
+  EXPECT_EQ(quotedForCSV(QString(QChar(0x201A))), QString(QChar(0x201A)))
+      << "quoting alone does not replace";
   EXPECT_EQ(escapedForCSV(std::optional<QString>()), QString()) << "absent is an empty field";
 }
 

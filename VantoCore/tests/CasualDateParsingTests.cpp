@@ -52,7 +52,8 @@ TEST_F(CasualDateParserTest, ReadsCasualDatesAndTimes) {
       {"3 apples", std::nullopt, "a number is no time"},
   };
   for (const auto& row : rows) {
-    const auto results = CasualDateParser::casual().parse(QString::fromUtf8(row.text), false, false, now, calendar);
+    const auto results =
+        CasualDateParser::casual().parse(QString::fromUtf8(row.text), false, false, now, calendar);
     if (!row.expected) {
       EXPECT_TRUE(results.empty()) << row.text;
       continue;
@@ -65,25 +66,43 @@ TEST_F(CasualDateParserTest, ReadsCasualDatesAndTimes) {
 TEST_F(CasualDateParserTest, ConfigurationsFlagsAndRefinements) {
   const Date now = Date::now();
   // Time-only reads no dates.
-  EXPECT_TRUE(CasualDateParser::timeOnly().parse(QStringLiteral("tomorrow"), true, false, now, calendar).empty());
-  EXPECT_EQ(CasualDateParser::timeOnly().parse(QStringLiteral("3:30pm"), true, false, now, calendar).front().start,
+  EXPECT_TRUE(CasualDateParser::timeOnly()
+                  .parse(QStringLiteral("tomorrow"), true, false, now, calendar)
+                  .empty());
+  EXPECT_EQ(CasualDateParser::timeOnly()
+                .parse(QStringLiteral("3:30pm"), true, false, now, calendar)
+                .front()
+                .start,
             local(2024, 3, 5, 15, 30));
   // Dates only: a time counts next to a date, not alone.
-  EXPECT_EQ(CasualDateParser::casual().parse(QStringLiteral("friday 5pm"), false, true, now, calendar).front().start,
+  EXPECT_EQ(CasualDateParser::casual()
+                .parse(QStringLiteral("friday 5pm"), false, true, now, calendar)
+                .front()
+                .start,
             local(2024, 3, 8, 17));
-  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("5pm"), false, true, now, calendar).empty());
-  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("in 2 hours"), false, true, now, calendar).empty());
+  EXPECT_TRUE(
+      CasualDateParser::casual().parse(QStringLiteral("5pm"), false, true, now, calendar).empty());
+  EXPECT_TRUE(CasualDateParser::casual()
+                  .parse(QStringLiteral("in 2 hours"), false, true, now, calendar)
+                  .empty());
   // Hyphens with a short last group may be year first: not read.
-  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("27-3-15"), false, false, now, calendar).empty());
+  EXPECT_TRUE(CasualDateParser::casual()
+                  .parse(QStringLiteral("27-3-15"), false, false, now, calendar)
+                  .empty());
   // Several moments in reading order.
-  const auto two = CasualDateParser::casual().parse(QStringLiteral("from monday to friday"), false, false, now, calendar);
+  const auto two = CasualDateParser::casual().parse(QStringLiteral("from monday to friday"), false,
+                                                    false, now, calendar);
   ASSERT_EQ(two.size(), 2u);
   EXPECT_LT(two[0].index, two[1].index);
   // Year removal drops far-past written years unless skipped.
-  EXPECT_TRUE(CasualDateParser::casual().parse(QStringLiteral("3/15/1790"), false, false, now, calendar).empty());
-  const auto kept = CasualDateParser::casual().parse(
-      QStringLiteral("3/15/1790"), false, false, now, calendar,
-      [](CasualDateParser::Refinement step) { return step == CasualDateParser::Refinement::yearRemoval; });
+  EXPECT_TRUE(CasualDateParser::casual()
+                  .parse(QStringLiteral("3/15/1790"), false, false, now, calendar)
+                  .empty());
+  const auto kept =
+      CasualDateParser::casual().parse(QStringLiteral("3/15/1790"), false, false, now, calendar,
+                                       [](CasualDateParser::Refinement step) {
+                                         return step == CasualDateParser::Refinement::yearRemoval;
+                                       });
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept.front().start, local(1790, 3, 15, 12));
 }
@@ -95,27 +114,28 @@ TEST_F(ChronoDateFormatterTest, NumericDatesAndTwentyFourHourTexts) {
     const char* text;
     std::optional<Date> expected;
   } rows[] = {
-      {"en_US", "2024-3-15", local(2024, 3, 15)},  // year first
-      {"en_GB", "15/3/24", local(2024, 3, 15)},    // day first
-      {"en_US", "15/3/24", local(2024, 3, 15)},    // 15 is no month: swapped
-      {"en_US", "3/15/51", local(1951, 3, 15)},
-      {"en_US", "3/15/50", local(2050, 3, 15)},
-      {"en_US", "3/0/24", std::nullopt},
-      {"en_US", "3/15", std::nullopt},
+      {"en_US", "2024-3-15", local(2024, 3, 15)}, // year first
+      {"en_GB", "15/3/24", local(2024, 3, 15)},   // day first
+      {"en_US", "15/3/24", local(2024, 3, 15)},   // 15 is no month: swapped
+      {"en_US", "3/15/51", local(1951, 3, 15)},   {"en_US", "3/15/50", local(2050, 3, 15)},
+      {"en_US", "3/0/24", std::nullopt},          {"en_US", "3/15", std::nullopt},
       {"en_US", "13/14/24", std::nullopt},
   };
   for (const auto& row : rows) {
     formatter.setLocaleOverride(basis::Locale(QString::fromLatin1(row.locale)));
-    EXPECT_EQ(formatter.localeAwareNumericDateOnlyFromString(QString::fromLatin1(row.text)), row.expected)
+    EXPECT_EQ(formatter.localeAwareNumericDateOnlyFromString(QString::fromLatin1(row.text)),
+              row.expected)
         << row.locale << " " << row.text;
   }
   const struct {
     const char* text;
     bool unambiguous;
-  } times[] = {{"03:00", true}, {"3:00", false}, {"13:00", true}, {"0:30", true}, {"15", true}, {"07", true},
-               {"7", false},    {"1530", true},  {"0930", true},  {"1130", false}, {"3pm", false}, {"", false}};
+  } times[] = {{"03:00", true}, {"3:00", false}, {"13:00", true}, {"0:30", true},
+               {"15", true},    {"07", true},    {"7", false},    {"1530", true},
+               {"0930", true},  {"1130", false}, {"3pm", false},  {"", false}};
   for (const auto& row : times)
-    EXPECT_EQ(ChronoDateFormatter::inputUnambiguouslySpecifies24HourTimeInString(QString::fromLatin1(row.text)),
+    EXPECT_EQ(ChronoDateFormatter::inputUnambiguouslySpecifies24HourTimeInString(
+                  QString::fromLatin1(row.text)),
               row.unambiguous)
         << row.text;
   EXPECT_TRUE(ChronoDateFormatter::isMonthFirstForLocale(basis::Locale(QStringLiteral("en_US"))));
@@ -148,7 +168,7 @@ TEST_F(ChronoDateFormatterTest, ParsingHintsAndFailures) {
   EXPECT_EQ(value, local(2024, 3, 5, 3));
   times.setHintForNextParseAttempt(ChronoDateFormatter::morning);
   ASSERT_TRUE(times.getObjectValue(&value, QStringLiteral("15:00"), nullptr));
-  EXPECT_EQ(value, local(2024, 3, 5, 15));  // unambiguously 24-hour: no hint
+  EXPECT_EQ(value, local(2024, 3, 5, 15)); // unambiguously 24-hour: no hint
 
   // Dates only: the numeric reader first, then the parser; far-past years are dropped
   // unless kept.
@@ -158,7 +178,7 @@ TEST_F(ChronoDateFormatterTest, ParsingHintsAndFailures) {
   EXPECT_EQ(value, local(2024, 3, 15));
   EXPECT_FALSE(dates.getObjectValue(&value, QStringLiteral("March 15, 1790"), nullptr));
   dates.setSkipRemovalOfYear(true);
-  dates.invalidateCachedResults();  // the failure above is cached for this text
+  dates.invalidateCachedResults(); // the failure above is cached for this text
   ASSERT_TRUE(dates.getObjectValue(&value, QStringLiteral("March 15, 1790"), nullptr));
   EXPECT_EQ(value, local(1790, 3, 15, 12));
 }
@@ -201,12 +221,13 @@ TEST_F(ChronoDateFormatterTest, PrintsShortDayMonthForms) {
     Date date;
     const char* expected;
   } rows[] = {
-      {local(2024, 12, 5), "5 Dec"},                 // later this year, midnight: no time
-      {local(2024, 2, 5), "5 Feb 2024"},             // an earlier month of this year
+      {local(2024, 12, 5), "5 Dec"},     // later this year, midnight: no time
+      {local(2024, 2, 5), "5 Feb 2024"}, // an earlier month of this year
       {local(2025, 3, 5, 14, 30), "5 Mar 2025, 14:30"},
       {local(2024, 3, 9, 9, 5), "9 Mar, 09:05"},
   };
-  for (const auto& row : rows) EXPECT_EQ(formatter.stringForObjectValue(row.date), QLatin1String(row.expected));
+  for (const auto& row : rows)
+    EXPECT_EQ(formatter.stringForObjectValue(row.date), QLatin1String(row.expected));
   formatter.setHideTimes(true);
   EXPECT_EQ(formatter.stringForObjectValue(local(2024, 3, 9, 9, 5)), QStringLiteral("9 Mar"));
   EXPECT_FALSE(formatter.stringForObjectValue(std::nullopt));

@@ -5,7 +5,7 @@
 using namespace zentact;
 
 TEST(ColorValues, PackingNamesAndPalette) {
-  EXPECT_EQ(rgbIntFromColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f)), 0x7F7F7Fu);  // truncation
+  EXPECT_EQ(rgbIntFromColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f)), 0x7F7F7Fu); // truncation
   EXPECT_EQ(rgbIntFromColor(QColor()), 0u);
   EXPECT_EQ(rgbIntFromColor(colorFromRGBInt(0x2F7AFF)), 0x2F7AFFu);
   EXPECT_EQ(symbolicColorNameFromRGB(0xFF3B30), u"red");
@@ -16,12 +16,10 @@ TEST(ColorValues, PackingNamesAndPalette) {
 
   // the primary cycle, then the standard palette from its start
   const std::uint32_t primary[] = {0x2F7AFF, 0xFF2207, 0x00C71A, 0xD06CE4, 0xB027AE, 0x000000};
-  for (auto expected : primary)
-    EXPECT_EQ(rgbIntFromColor(nextPrimaryColor()), expected);
+  for (auto expected : primary) EXPECT_EQ(rgbIntFromColor(nextPrimaryColor()), expected);
   EXPECT_EQ(rgbIntFromColor(nextPrimaryColor()), 0x800000u);
-  for (int i = 1; i < 20; ++i)
-    nextStandardColor();
-  EXPECT_EQ(rgbIntFromColor(nextStandardColor()), 0x800000u);  // wraps after entry 19
+  for (int i = 1; i < 20; ++i) nextStandardColor();
+  EXPECT_EQ(rgbIntFromColor(nextStandardColor()), 0x800000u); // wraps after entry 19
 
   float h = -1, s = -1, v = -1;
   ASSERT_TRUE(getHSVFromColor(colorFromRGBInt(0xFF0000), h, s, v));

@@ -23,7 +23,8 @@ protected:
     basis::Locale::resetCurrent();
   }
   // Berlin wall-clock fields.
-  basis::Date local(long long year, long long month, long long day, long long hour = 0, long long minute = 0) const {
+  basis::Date local(long long year, long long month, long long day, long long hour = 0,
+                    long long minute = 0) const {
     basis::DateComponents c;
     c.year = year;
     c.month = month;

@@ -14,8 +14,7 @@ using namespace zentact;
 namespace {
 QByteArray bytes(std::initializer_list<unsigned char> list) {
   QByteArray b;
-  for (auto c : list)
-    b += static_cast<char>(c);
+  for (auto c : list) b += static_cast<char>(c);
   return b;
 }
 } // namespace
@@ -61,7 +60,8 @@ TEST(Decoding, QuotedPrintableFoldingAndNewlines) {
     EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(QString::fromLatin1(row.in), u"utf-8"_qs),
               QString::fromUtf16(row.out))
         << row.proves;
-  EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(u"é=3D"_qs, u"utf-8"_qs), u"é=3D");  // not ASCII: unchanged
+  EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(u"é=3D"_qs, u"utf-8"_qs),
+            u"é=3D"); // not ASCII: unchanged
 
   EXPECT_EQ(stringFromFoldedString(u"line\r\n more"_qs), u"line more");
   EXPECT_EQ(stringFromFoldedString(u"a\nb"_qs), u"a\nb");
@@ -88,7 +88,8 @@ TEST(CRC16, KnownValuesAndLongData) {
   // continuing from a start value equals checksumming the whole
   const QByteArray whole("hello world");
   const auto head = crc16(reinterpret_cast<const unsigned char*>(whole.constData()), 5, 0);
-  EXPECT_EQ(crc16(reinterpret_cast<const unsigned char*>(whole.constData()) + 5, 6, head), crc16FromData(whole));
+  EXPECT_EQ(crc16(reinterpret_cast<const unsigned char*>(whole.constData()) + 5, 6, head),
+            crc16FromData(whole));
 }
 
 TEST(CompressedFrame, RoundTripsAndRefusesDamage) {
@@ -101,14 +102,15 @@ TEST(CompressedFrame, RoundTripsAndRefusesDamage) {
   const auto stored = compressedData(text, -5);
   const auto best = compressedData(text, 42);
   ASSERT_TRUE(stored && best);
-  EXPECT_GT(stored->size(), text.size());  // level 0: stored blocks
+  EXPECT_GT(stored->size(), text.size()); // level 0: stored blocks
   EXPECT_EQ(uncompressedData(*stored), text);
   EXPECT_EQ(uncompressedData(*best), text);
 
   const auto withHeader = compressedData(text, -1, 6);
   ASSERT_TRUE(withHeader);
   EXPECT_EQ(withHeader->size(), compressedData(text)->size() + 6);
-  EXPECT_EQ(qFromBigEndian<quint32>(withHeader->constData() + 6), static_cast<quint32>(text.size()));
+  EXPECT_EQ(qFromBigEndian<quint32>(withHeader->constData() + 6),
+            static_cast<quint32>(text.size()));
 
   EXPECT_EQ(uncompressedData(QByteArray(4, '\0')), std::nullopt);
   QByteArray damaged = *best;
@@ -120,10 +122,10 @@ TEST(CompressedFrame, RoundTripsAndRefusesDamage) {
 
   QByteArray shortLength = *best;
   qToBigEndian<quint32>(10, shortLength.data());
-  EXPECT_EQ(uncompressedData(shortLength), std::nullopt);  // inflates to more than recorded
+  EXPECT_EQ(uncompressedData(shortLength), std::nullopt); // inflates to more than recorded
 
   QByteArray huge = *best;
-  qToBigEndian<quint32>(0xFFFFFFF0u, huge.data());  // far above 1032 times the body
+  qToBigEndian<quint32>(0xFFFFFFF0u, huge.data()); // far above 1032 times the body
   EXPECT_EQ(uncompressedData(huge), std::nullopt);
 
   const QString dir = basis::testing::makeTempDir();
@@ -152,6 +154,7 @@ TEST(KernelModules, MatchesNamesIgnoringCase) {
       {{u"nvidia"_qs}, false, "a missing module"},
       {{QString()}, false, "an empty name matches nothing"},
   };
-  for (const auto& row : rows) EXPECT_EQ(kernelModuleListingMatches(listing, row.names), row.matches) << row.proves;
+  for (const auto& row : rows)
+    EXPECT_EQ(kernelModuleListingMatches(listing, row.names), row.matches) << row.proves;
   EXPECT_FALSE(matchingKernelExtensions({})) << "no names, no match";
 }

@@ -37,12 +37,14 @@ TEST_F(BrowserApps, ListsWithTheDefaultFirst) {
 
   workspace.setHandlers("https", {chromium, firefox}, firefox);
   const auto withDefault = DefaultBrowserAppUtilities::fetchAppList(
-      *basis::Url::fromString(QStringLiteral("https://a.example/")), QStringLiteral("sms"), QStringLiteral("imessage"), workspace);
+      *basis::Url::fromString(QStringLiteral("https://a.example/")), QStringLiteral("sms"),
+      QStringLiteral("imessage"), workspace);
   ASSERT_EQ(withDefault.size(), 2);
   EXPECT_EQ(withDefault[0].bundleIdentifier, QStringLiteral("org.mozilla.firefox"));
   EXPECT_TRUE(withDefault[0].isDefault);
-  EXPECT_EQ(withDefault, DefaultBrowserAppUtilities::fetchAppList(*basis::Url::fromString(QStringLiteral("https://a.example/")),
-                                                                   QStringLiteral("x"), std::nullopt, workspace));
+  EXPECT_EQ(withDefault, DefaultBrowserAppUtilities::fetchAppList(
+                             *basis::Url::fromString(QStringLiteral("https://a.example/")),
+                             QStringLiteral("x"), std::nullopt, workspace));
 }
 
 TEST_F(BrowserApps, OpensWithTheChosenApplicationOnlyForWebSchemes) {
@@ -51,7 +53,7 @@ TEST_F(BrowserApps, OpensWithTheChosenApplicationOnlyForWebSchemes) {
     const char* why;
     QString url;
     std::optional<QString> app;
-    QString openedWith;  // empty: the default application
+    QString openedWith; // empty: the default application
   } rows[] = {
       {"https with a chosen browser", "https://a.example/", "org.mozilla.firefox", firefox},
       {"mailto goes to the default", "mailto:a@x.org", "org.mozilla.firefox", ""},
@@ -62,10 +64,13 @@ TEST_F(BrowserApps, OpensWithTheChosenApplicationOnlyForWebSchemes) {
     ASSERT_TRUE(DefaultBrowserAppUtilities::openURL(row.url, row.app, workspace)) << row.why;
     EXPECT_EQ(workspace.openRequests().last().applicationLocation, row.openedWith) << row.why;
   }
-  EXPECT_FALSE(DefaultBrowserAppUtilities::openURL(QStringLiteral("http://a b"), std::nullopt, workspace));
-  ASSERT_TRUE(DefaultBrowserAppUtilities::openPhoneCallURL(*basis::Url::fromString(QStringLiteral("tel:+15555550100")),
-                                                           QStringLiteral("org.mozilla.firefox"), workspace));
-  EXPECT_EQ(workspace.openRequests().last().applicationLocation, firefox) << "phone links take any scheme";
+  EXPECT_FALSE(
+      DefaultBrowserAppUtilities::openURL(QStringLiteral("http://a b"), std::nullopt, workspace));
+  ASSERT_TRUE(DefaultBrowserAppUtilities::openPhoneCallURL(
+      *basis::Url::fromString(QStringLiteral("tel:+15555550100")),
+      QStringLiteral("org.mozilla.firefox"), workspace));
+  EXPECT_EQ(workspace.openRequests().last().applicationLocation, firefox)
+      << "phone links take any scheme";
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "VantoCore/Mail/DoviAppPreflight.h"
 
 #include "basis/dispatch/TestLoop.h"
-#include "basis/values/Value.h"
 #include "basis/tasks/TaskHandle.h"
+#include "basis/values/Value.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace {
 
@@ -61,7 +61,8 @@ protected:
   }
 
   basis::TestLoop loop;
-  std::shared_ptr<FakePreflightEnvironment> environment = std::make_shared<FakePreflightEnvironment>();
+  std::shared_ptr<FakePreflightEnvironment> environment =
+      std::make_shared<FakePreflightEnvironment>();
 };
 
 TEST_F(Preflight, StatusesMapToResults) {
@@ -69,8 +70,11 @@ TEST_F(Preflight, StatusesMapToResults) {
   struct Row {
     int status;
     Kind kind;
-  } rows[] = {{0, Kind::ready}, {-1743, Kind::consentRefused}, {-1744, Kind::consentNeedsUser},
-              {-600, Kind::couldNotLaunch}, {-50, Kind::ready}};
+  } rows[] = {{0, Kind::ready},
+              {-1743, Kind::consentRefused},
+              {-1744, Kind::consentNeedsUser},
+              {-600, Kind::couldNotLaunch},
+              {-50, Kind::ready}};
   for (const Row& row : rows) {
     environment->status = row.status;
     const auto result = run(QStringLiteral("COM.Microsoft.Outlook"));
@@ -97,8 +101,9 @@ TEST_F(Preflight, LaunchingAndWaiting) {
   const auto slow = run(QStringLiteral("com.microsoft.outlook"));
   ASSERT_EQ(slow.kind, Kind::couldNotLaunch);
   EXPECT_EQ(slow.error->domain(), kDoviAppPreflightErrorDomain);
-  EXPECT_EQ(slow.error->userInfo().toDictionary()->value(QStringLiteral("bundleIdentifier")).toString(),
-            QStringLiteral("com.microsoft.outlook"));
+  EXPECT_EQ(
+      slow.error->userInfo().toDictionary()->value(QStringLiteral("bundleIdentifier")).toString(),
+      QStringLiteral("com.microsoft.outlook"));
   EXPECT_GE(environment->checks.load(), 300) << "polled every 0.1 s for 30 s";
 
   environment->running.clear();

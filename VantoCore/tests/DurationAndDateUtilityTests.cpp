@@ -50,7 +50,8 @@ TEST(DurationFormatter, PrintsHoursAndMinutesOrDays) {
   EXPECT_EQ(formatter.stringForObjectValue(basis::Value(2700)), QStringLiteral("0:45"));
   EXPECT_FALSE(formatter.stringForObjectValue(basis::Value(QStringLiteral("90"))));
   formatter.setOutputFormatType(1);
-  EXPECT_TRUE(formatter.stringForObjectValue(basis::Value(79200.0))->startsWith(u'1'));  // 22 hours count as a day
+  EXPECT_TRUE(formatter.stringForObjectValue(basis::Value(79200.0))
+                  ->startsWith(u'1')); // 22 hours count as a day
   EXPECT_TRUE(formatter.stringForObjectValue(basis::Value(79199.0))->startsWith(u'0'));
   basis::Locale::resetCurrent();
 }
@@ -60,18 +61,22 @@ TEST_F(DateUtilitiesTest, DayNumbersJulianDaysAndPolarDay) {
   EXPECT_EQ(daysSinceReference(-1.5 * 86400), -1);
   EXPECT_EQ(dateForDaysSinceReference(2), Date(172800));
   EXPECT_DOUBLE_EQ(julianDate(Date(0)), 2451910.5);
-  EXPECT_EQ(dateFromJulianDate(2451545.0), Date::fromUnix(946728000));  // 2000-01-01T12:00Z
+  EXPECT_EQ(dateFromJulianDate(2451545.0), Date::fromUnix(946728000)); // 2000-01-01T12:00Z
 
   const TimeZone utc = TimeZone::universal();
-  const auto onDay = [](int day) { return Date(725760000.0 + (day - 1) * 86400.0 + 3600); };  // days of 2024
+  const auto onDay = [](int day) {
+    return Date(725760000.0 + (day - 1) * 86400.0 + 3600);
+  }; // days of 2024
   const struct {
     double latitude;
     int day;
     bool sunshine;
-  } rows[] = {{70, 80, true}, {70, 266, true}, {70, 79, false}, {70, 267, false},
-              {-70, 82, true}, {-70, 264, true}, {-70, 83, false}, {-70, 263, false}, {50, 172, false}};
+  } rows[] = {{70, 80, true},   {70, 266, true},   {70, 79, false},
+              {70, 267, false}, {-70, 82, true},   {-70, 264, true},
+              {-70, 83, false}, {-70, 263, false}, {50, 172, false}};
   for (const auto& row : rows)
-    EXPECT_EQ(eternalSunshineForDate(onDay(row.day), utc, row.latitude), row.sunshine) << row.latitude << " " << row.day;
+    EXPECT_EQ(eternalSunshineForDate(onDay(row.day), utc, row.latitude), row.sunshine)
+        << row.latitude << " " << row.day;
 }
 
 TEST_F(DateUtilitiesTest, ZoneOffsetsAndLocales) {
@@ -79,10 +84,14 @@ TEST_F(DateUtilitiesTest, ZoneOffsetsAndLocales) {
     int seconds;
     bool label;
     const char* text;
-  } rows[] = {{0, true, "GMT+0"}, {-18000, true, "GMT-5"}, {19800, true, "GMT+5:30"}, {35100, true, "GMT+9:45"},
+  } rows[] = {{0, true, "GMT+0"},
+              {-18000, true, "GMT-5"},
+              {19800, true, "GMT+5:30"},
+              {35100, true, "GMT+9:45"},
               {-12600, false, "-3:30"}};
   for (const auto& row : rows)
-    EXPECT_EQ(gmtOffsetWithGMTLabel(*TimeZone::forSecondsFromGMT(row.seconds), row.label), QLatin1String(row.text));
+    EXPECT_EQ(gmtOffsetWithGMTLabel(*TimeZone::forSecondsFromGMT(row.seconds), row.label),
+              QLatin1String(row.text));
   EXPECT_EQ(gmtOffset(*TimeZone::forSecondsFromGMT(3600)), QStringLiteral("GMT+1"));
   EXPECT_EQ(windowsGMTName(), QStringLiteral("Greenwich Standard Time"));
 

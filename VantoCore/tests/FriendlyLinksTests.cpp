@@ -47,13 +47,15 @@ TEST_F(FriendlyLinks, LooseEquality) {
 TEST_F(FriendlyLinks, ReplacesMailLinksAndRestoresThem) {
   const QString original = u"See "_qs + kLinkA + u" and "_qs + kLinkB + u" or message:<a b>."_qs;
   basis::AttributedString text(original);
-  const auto links = findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, shortLabel);
+  const auto links =
+      findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, shortLabel);
   EXPECT_EQ(links, (QStringList{kLinkA, kLinkB}));
   EXPECT_EQ(text.string(), u"See Mail A and Mail B or message:<a b>."_qs);
   EXPECT_EQ(text.attribute(kLinkAttribute, 4), basis::Value(kLinkA));
   EXPECT_EQ(text.attribute(kLinkAttribute, 15), basis::Value(kLinkB));
   EXPECT_EQ(text.attribute(u"NSUnderline"_qs, 15), basis::Value(1));
-  EXPECT_TRUE(text.attribute(kLinkAttribute, 30).isNull()) << "an identifier with a blank is no mail link";
+  EXPECT_TRUE(text.attribute(kLinkAttribute, 30).isNull())
+      << "an identifier with a blank is no mail link";
 
   // Already friendly links are reported again on the next display pass.
   basis::AttributedString again = text;
@@ -70,15 +72,16 @@ TEST_F(FriendlyLinks, ReplacesMailLinksAndRestoresThem) {
 TEST_F(FriendlyLinks, EmptyLabelLeavesLinkAlone) {
   basis::AttributedString text(u"x message:<id@h> y"_qs, {{u"NSColor"_qs, u"#FF112233"_qs}});
   const auto before = text;
-  EXPECT_TRUE(findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, [](const QString&) {
-                return QString();
-              }).isEmpty());
+  EXPECT_TRUE(
+      findAndReplaceKnownURLsToFriendlyLinks(text, std::nullopt, std::nullopt, [](const QString&) {
+        return QString();
+      }).isEmpty());
   EXPECT_EQ(text, before);
 
   basis::AttributedString same(u"message:<id@h>"_qs);
-  EXPECT_TRUE(findAndReplaceKnownURLsToFriendlyLinks(same, std::nullopt, std::nullopt, [](const QString& link) {
-                return link;
-              }).isEmpty());
+  EXPECT_TRUE(findAndReplaceKnownURLsToFriendlyLinks(same, std::nullopt, std::nullopt,
+                                                     [](const QString& link) { return link; })
+                  .isEmpty());
   EXPECT_EQ(same.string(), u"message:<id@h>"_qs) << "a label equal to the link keeps the text";
   EXPECT_EQ(same.attribute(kLinkAttribute, 0), basis::Value(u"message:<id@h>"_qs));
 }
@@ -94,7 +97,8 @@ TEST_F(FriendlyLinks, EditedLabelKeepsLinkAndUserFont) {
   removeFriendlyLinks(text, {kLinkB}, QHash<QString, QString>{{kLinkB, u"Mail B"_qs}}, forward);
   EXPECT_EQ(text.string(), u"Mail Z"_qs);
   EXPECT_EQ(text.attribute(kLinkAttribute, 0), basis::Value(kLinkB));
-  EXPECT_EQ(text.attribute(u"NSFont"_qs, 0), basis::Value(u"Serif/20"_qs)) << "the user's font stays";
+  EXPECT_EQ(text.attribute(u"NSFont"_qs, 0), basis::Value(u"Serif/20"_qs))
+      << "the user's font stays";
   EXPECT_TRUE(text.attribute(u"NSFont"_qs, 5).isNull()) << "the link font goes";
   EXPECT_TRUE(text.attribute(u"NSCursor"_qs, 0).isNull());
 }

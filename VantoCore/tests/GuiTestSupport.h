@@ -4,4 +4,6 @@
 
 #include "ui/testing/TestApplication.h"
 
-inline void ensureGuiApplication() { ui::testing::ensureApplication(); }
+inline void ensureGuiApplication() {
+  ui::testing::ensureApplication();
+}

@@ -24,19 +24,20 @@ TEST(HTML, ContainsHTMLScansTags) {
       {u"see <a href=\"x\">", true, "simple anchor"},
       {u"<foo bar>", false, "unknown name without assignment"},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(containsHTML(row.text), row.expected) << row.proves;
+  for (const auto& row : rows) EXPECT_EQ(containsHTML(row.text), row.expected) << row.proves;
 }
 
 TEST(HTML, XmlSafetyAndEscapes) {
-  const QString bad = u"a"_qs + QChar(0x01) + u"b"_qs + QChar(0xFFFE) + QChar(0xFFFD) + QChar(0xD7FF) + u"😀"_qs;
+  const QString bad =
+      u"a"_qs + QChar(0x01) + u"b"_qs + QChar(0xFFFE) + QChar(0xFFFD) + QChar(0xD7FF) + u"😀"_qs;
   EXPECT_EQ(validXMLString(bad), u"ab"_qs + QChar(0xFFFD) + QChar(0xD7FF) + u"😀"_qs);
   EXPECT_EQ(replaceAmpersand(u"Tom & Jerry &amp; co &#39;"_qs), u"Tom &amp; Jerry &amp; co &#39;");
   EXPECT_EQ(stringWithNewLinesAsBRs(u"a\r\nb"), u"a<br />b");
   EXPECT_EQ(stringWithNewLinesAsBRs(u"a\n\nb"), u"a<br /><br />b");
   EXPECT_EQ(stringByRemovingNewLinesAndWhitespace(u"  a \n\t b  "), u"a b");
-  EXPECT_EQ(stringByLinkifyingURLs(u"go https://ex.com/a. and <a href=\"https://x.org\">"_qs),
-            u"go <a href=\"https://ex.com/a\">https://ex.com/a</a>. and <a href=\"https://x.org\">");
+  EXPECT_EQ(
+      stringByLinkifyingURLs(u"go https://ex.com/a. and <a href=\"https://x.org\">"_qs),
+      u"go <a href=\"https://ex.com/a\">https://ex.com/a</a>. and <a href=\"https://x.org\">");
 }
 
 TEST(HTML, PlainTextConversions) {
@@ -45,19 +46,22 @@ TEST(HTML, PlainTextConversions) {
   EXPECT_EQ(stringByRemovingHTML(u"a<>b>c"_qs), u"ac");
   EXPECT_EQ(stringByRemovingHTML(u"x \"<b>\" y"_qs), u"x \"<b>\" y");
   EXPECT_EQ(stringByStrippingTags(u"<b>bold</b> and <em>it</em>"_qs), u"bold and it");
-  EXPECT_EQ(stringByPreservingNonHTMLTags(u"<b>hi</b> <name@x.com> \n"_qs), u"<b>hi</b> &lt;name@x.com&gt;");
+  EXPECT_EQ(stringByPreservingNonHTMLTags(u"<b>hi</b> <name@x.com> \n"_qs),
+            u"<b>hi</b> &lt;name@x.com&gt;");
   EXPECT_TRUE(isValidHTMLTag(u"<ahref=\"x\">"));
   EXPECT_FALSE(isValidHTMLTag(u"<table>"));
 
   HTMLToPlainTextConverter xml("<html><body>one<br/>two<p>three</p></body></html>");
   EXPECT_EQ(xml.plainText(), u"one\ntwo\nthree");
-  HTMLToPlainTextConverter html("<p>one<br>two & more");  // not XML: the HTML parser reads it
+  HTMLToPlainTextConverter html("<p>one<br>two & more"); // not XML: the HTML parser reads it
   EXPECT_TRUE(html.plainText().contains(u"two & more"));
 }
 
 TEST(HTML, Entities) {
-  EXPECT_EQ(stringByDecodingHTMLEntities(u"Tom &amp; Jerry &lt;3 &eacute;t&#233; &#x1F600; &bogus; & x"_qs),
+  EXPECT_EQ(stringByDecodingHTMLEntities(
+                u"Tom &amp; Jerry &lt;3 &eacute;t&#233; &#x1F600; &bogus; & x"_qs),
             u"Tom & Jerry <3 été 😀 &bogus; & x");
-  EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b & \"é\" 😀"_qs), u"a&lt;b &amp; &quot;&eacute;&quot; &#128512;");
+  EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b & \"é\" 😀"_qs),
+            u"a&lt;b &amp; &quot;&eacute;&quot; &#128512;");
   EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b é"_qs, true), u"a&lt;b é");
 }

@@ -5,19 +5,27 @@
 using namespace zentact;
 
 namespace {
-QString dashMarker() { return u"-::~:~::~"_qs + u":~"_qs.repeated(35) + u"::~:~::-"_qs; }
-QString webexMarker() { return u"="_qs + u"~"_qs.repeated(26) + u"Webex"_qs + u"~"_qs.repeated(26) + u"="_qs; }
+QString dashMarker() {
+  return u"-::~:~::~"_qs + u":~"_qs.repeated(35) + u"::~:~::-"_qs;
+}
+QString webexMarker() {
+  return u"="_qs + u"~"_qs.repeated(26) + u"Webex"_qs + u"~"_qs.repeated(26) + u"="_qs;
+}
 } // namespace
 
 TEST(Links, Detection) {
   EXPECT_TRUE(isURL(u"https://example.com/a and more"));
   EXPECT_FALSE(isURL(u"see https://example.com"));
-  EXPECT_EQ(detectedURL(u"[label](https://example.com/x)"_qs).value().absoluteString(), u"https://example.com/x");
-  EXPECT_EQ(detectedURL(u"https://example.com/a b"_qs).value().absoluteString(), u"https://example.com/a%20b");
+  EXPECT_EQ(detectedURL(u"[label](https://example.com/x)"_qs).value().absoluteString(),
+            u"https://example.com/x");
+  EXPECT_EQ(detectedURL(u"https://example.com/a b"_qs).value().absoluteString(),
+            u"https://example.com/a%20b");
   EXPECT_EQ(firstMarkdownLinkFromString(u"no link"_qs), std::nullopt);
-  EXPECT_EQ(extractURLUsingRegex(u"read (see http://en.wikipedia.org/wiki/Foo_(bar)), then."_qs)->absoluteString(),
+  EXPECT_EQ(extractURLUsingRegex(u"read (see http://en.wikipedia.org/wiki/Foo_(bar)), then."_qs)
+                ->absoluteString(),
             u"http://en.wikipedia.org/wiki/Foo_(bar)");
-  EXPECT_EQ(urlDomain(basis::Url::fromString(u"https://a.b.example.com/x"_qs).value()), u"b.example.com");
+  EXPECT_EQ(urlDomain(basis::Url::fromString(u"https://a.b.example.com/x"_qs).value()),
+            u"b.example.com");
   EXPECT_EQ(urlDomain(basis::Url::fromString(u"https://example.com"_qs).value()), u"example.com");
 }
 
@@ -27,7 +35,8 @@ TEST(Links, DisplayStrings) {
     QString expected;
     const char* proves;
   } rows[] = {
-      {u"mailto:bad,anna@example.com"_qs, u"anna@example.com"_qs, "invalid recipients are left out"},
+      {u"mailto:bad,anna@example.com"_qs, u"anna@example.com"_qs,
+       "invalid recipients are left out"},
       {u"message:%3Cid@x%3E"_qs, u"message:%3Cid@x%3E"_qs, "message links show as themselves"},
       {u"https://meet.google.com/abc-defg-hij"_qs, u"Join Google Meet"_qs, "conference service"},
       {u"skype:anna;bob?call"_qs, u"Skype Call: anna, bob"_qs, "skype recipients"},
@@ -40,13 +49,16 @@ TEST(Links, DisplayStrings) {
 }
 
 TEST(Links, ConferenceInvitations) {
-  const QString zoom = u"Agenda\n"_qs + dashMarker() + u"\nJoin https://us02web.zoom.us/j/111\nor https://zoom.us/j/222?pwd=abc\n"_qs +
-                       dashMarker() + u"\n"_qs;
+  const QString zoom =
+      u"Agenda\n"_qs + dashMarker() +
+      u"\nJoin https://us02web.zoom.us/j/111\nor https://zoom.us/j/222?pwd=abc\n"_qs +
+      dashMarker() + u"\n"_qs;
   EXPECT_EQ(extractZoomUsLink(zoom), u"https://zoom.us/j/222?pwd=abc");
   EXPECT_EQ(extractZoomUsLink(u"Call at https://zoom.us/j/333 today"_qs), u"https://zoom.us/j/333");
   EXPECT_EQ(extractZoomUsLink(u"nothing"_qs), std::nullopt);
 
-  const QString meet = dashMarker() + u"\nJoin: https://meet.google.com/abc-defg-hij\n"_qs + dashMarker();
+  const QString meet =
+      dashMarker() + u"\nJoin: https://meet.google.com/abc-defg-hij\n"_qs + dashMarker();
   EXPECT_EQ(extractGoogleHangoutsLink(meet), u"https://meet.google.com/abc-defg-hij");
   EXPECT_EQ(extractConferenceCallLink(meet), u"https://meet.google.com/abc-defg-hij");
   const QString redirect = dashMarker() + u"\nhttps://www.google.com/url?q=x\n"_qs;

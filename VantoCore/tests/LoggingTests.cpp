@@ -37,12 +37,30 @@ protected:
   }
   // Calls all six functions with messages that count their own evaluation.
   void logAllSix() {
-    logError([&] { ++evaluated_[0]; return QStringLiteral("error"); });
-    logWarn([&] { ++evaluated_[1]; return QStringLiteral("warn"); });
-    logInfo([&] { ++evaluated_[2]; return QStringLiteral("info"); });
-    logDetailed([&] { ++evaluated_[3]; return QStringLiteral("detailed"); });
-    logVerbose([&] { ++evaluated_[4]; return QStringLiteral("verbose"); });
-    logLowLevel([&] { ++evaluated_[5]; return QStringLiteral("lowlevel"); });
+    logError([&] {
+      ++evaluated_[0];
+      return QStringLiteral("error");
+    });
+    logWarn([&] {
+      ++evaluated_[1];
+      return QStringLiteral("warn");
+    });
+    logInfo([&] {
+      ++evaluated_[2];
+      return QStringLiteral("info");
+    });
+    logDetailed([&] {
+      ++evaluated_[3];
+      return QStringLiteral("detailed");
+    });
+    logVerbose([&] {
+      ++evaluated_[4];
+      return QStringLiteral("verbose");
+    });
+    logLowLevel([&] {
+      ++evaluated_[5];
+      return QStringLiteral("lowlevel");
+    });
   }
 
   std::shared_ptr<MemoryLogSink> sink_ = std::make_shared<MemoryLogSink>();
@@ -51,7 +69,8 @@ protected:
 };
 
 TEST_F(LoggingTest, MaskDecidesWhichLevelsLogAndWhichMessagesAreEvaluated) {
-  EXPECT_EQ(defaultDebugLevel().load(), kLogMaskInitial) << "a process that never sets a mask logs at 15";
+  EXPECT_EQ(defaultDebugLevel().load(), kLogMaskInitial)
+      << "a process that never sets a mask logs at 15";
 
   struct Row {
     std::uint32_t mask;
@@ -71,8 +90,7 @@ TEST_F(LoggingTest, MaskDecidesWhichLevelsLogAndWhichMessagesAreEvaluated) {
     setDefaultLogLevel(row.mask);
     logAllSix();
     QList<QString> texts;
-    for (const LogRecord& record : written())
-      texts.append(record.text);
+    for (const LogRecord& record : written()) texts.append(record.text);
     EXPECT_EQ(texts, row.logged) << row.proves;
     const char* names[] = {"error", "warn", "info", "detailed", "verbose", "lowlevel"};
     for (int i = 0; i < 6; ++i)
@@ -87,7 +105,8 @@ TEST_F(LoggingTest, RecordsCarryTheFlagOfTheirLevelAndTheTextUnchanged) {
   logAllSix();
   const QList<LogRecord> records = written();
   ASSERT_EQ(records.size(), 6);
-  const LogFlag flags[] = {LogFlag::error, LogFlag::warning, LogFlag::info, LogFlag::debug, LogFlag::verbose, LogFlag::verbose};
+  const LogFlag flags[] = {LogFlag::error, LogFlag::warning, LogFlag::info,
+                           LogFlag::debug, LogFlag::verbose, LogFlag::verbose};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(records[i].flag, flags[i]) << records[i].text.toStdString();
     EXPECT_EQ(records[i].level, kLogLevelAll);
@@ -104,7 +123,10 @@ TEST_F(LoggingTest, RecordsCarryTheFlagOfTheirLevelAndTheTextUnchanged) {
 TEST_F(LoggingTest, MacrosAndLiteralsDeferTheirMessage) {
   setDefaultLogLevel(kLogMaskError);
   int built = 0;
-  auto expensive = [&] { ++built; return QStringLiteral("[Bookmark] state"); };
+  auto expensive = [&] {
+    ++built;
+    return QStringLiteral("[Bookmark] state");
+  };
   ZLOG_ERROR(expensive() + QStringLiteral(" ok"));
   ZLOG_INFO(expensive());
   logError("keyChain: literal");
@@ -120,11 +142,30 @@ TEST_F(LoggingTest, FlagTestsAndTheGeneralForm) {
 
   setDefaultLogLevel(0);
   int evaluated = 0;
-  logMessage([&] { ++evaluated; return QStringLiteral("three"); }, 0xFF, 3, 7, QStringLiteral("tag"));
-  logMessage([&] { ++evaluated; return QStringLiteral("two"); }, 0xFF, 2);
-  logMessage([&] { ++evaluated; return QStringLiteral("skipped"); }, 0x01, 2);
-  logDebug([&] { ++evaluated; return QStringLiteral("dropped"); });
-  EXPECT_EQ(evaluated, 2) << "the general form tests its own level, not the mask; logDebug evaluates nothing";
+  logMessage(
+      [&] {
+        ++evaluated;
+        return QStringLiteral("three");
+      },
+      0xFF, 3, 7, QStringLiteral("tag"));
+  logMessage(
+      [&] {
+        ++evaluated;
+        return QStringLiteral("two");
+      },
+      0xFF, 2);
+  logMessage(
+      [&] {
+        ++evaluated;
+        return QStringLiteral("skipped");
+      },
+      0x01, 2);
+  logDebug([&] {
+    ++evaluated;
+    return QStringLiteral("dropped");
+  });
+  EXPECT_EQ(evaluated, 2)
+      << "the general form tests its own level, not the mask; logDebug evaluates nothing";
   const QList<LogRecord> records = written();
   ASSERT_EQ(records.size(), 2);
   EXPECT_EQ(records[0].flag, LogFlag::verbose) << "flag 3 is recorded as verbose";
@@ -139,11 +180,9 @@ TEST_F(LoggingTest, FlushWritesEverythingSubmittedFromAnyThreadAndFlushesSinks) 
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < 250; ++i)
-        logInfo([&] { return QStringLiteral("%1-%2").arg(t).arg(i); });
+      for (int i = 0; i < 250; ++i) logInfo([&] { return QStringLiteral("%1-%2").arg(t).arg(i); });
     });
-  for (auto& thread : threads)
-    thread.join();
+  for (auto& thread : threads) thread.join();
   LogHub::shared().flush();
   const QList<QString> texts = sink_->texts();
   ASSERT_EQ(texts.size(), 1000);
@@ -170,8 +209,7 @@ TEST(LogHubTest, RemovedSinksGetNothingMoreAndDestructionWritesWhatIsQueued) {
     hub.submit(recordWithText("one"));
     hub.flush();
     hub.removeSink(removed);
-    for (int i = 0; i < 100; ++i)
-      hub.submit(recordWithText("more"));
+    for (int i = 0; i < 100; ++i) hub.submit(recordWithText("more"));
   }
   EXPECT_EQ(removed->texts(), QList<QString>({"one"}));
   EXPECT_EQ(kept->texts().size(), 101);
@@ -189,7 +227,8 @@ TEST(LoggingNames, CurrentFileName) {
       {"/a/b/.hidden", ".hidden"},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(CurrentFileName(QString::fromLatin1(row.path)), QString::fromLatin1(row.name)) << row.path;
+    EXPECT_EQ(CurrentFileName(QString::fromLatin1(row.path)), QString::fromLatin1(row.name))
+        << row.path;
 }
 
 } // namespace

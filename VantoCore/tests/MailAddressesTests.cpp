@@ -20,18 +20,27 @@ TEST(MailboxAddressParser, ReadsTolerantly) {
   } rows[] = {
       {"empty", "", {}},
       {"only separators", " ,; \n ", {}},
-      {"comma, semicolon and line break", "a@x.org, b@x.org; c@x.org\nd@x.org",
+      {"comma, semicolon and line break",
+       "a@x.org, b@x.org; c@x.org\nd@x.org",
        {{"", "a@x.org"}, {"", "b@x.org"}, {"", "c@x.org"}, {"", "d@x.org"}}},
       {"spaces alone separate", "a@x.org b@x.org", {{"", "a@x.org"}, {"", "b@x.org"}}},
-      {"a quoted name keeps its comma", "\"Doe, Jane\" <jane@x.org>", {{"Doe, Jane", "jane@x.org"}}},
+      {"a quoted name keeps its comma",
+       "\"Doe, Jane\" <jane@x.org>",
+       {{"Doe, Jane", "jane@x.org"}}},
       {"each > ends a mailbox", "A <a@x.org>B <b@x.org>", {{"A", "a@x.org"}, {"B", "b@x.org"}}},
-      {"a comment names the address before it", "a@x.org (Ann) b@x.org", {{"Ann", "a@x.org"}, {"", "b@x.org"}}},
-      {"only the last address gets the comment", "a@x.org b@x.org (Bee)", {{"", "a@x.org"}, {"Bee", "b@x.org"}}},
+      {"a comment names the address before it",
+       "a@x.org (Ann) b@x.org",
+       {{"Ann", "a@x.org"}, {"", "b@x.org"}}},
+      {"only the last address gets the comment",
+       "a@x.org b@x.org (Bee)",
+       {{"", "a@x.org"}, {"Bee", "b@x.org"}}},
       {"an unclosed bracket loses the last token", "a@x.org, B <b@x.org", {{"", "a@x.org"}}},
       {"an unclosed quote loses the last token", "a@x.org, \"B <b@x.org>", {{"", "a@x.org"}}},
       {"mailto: in brackets is removed", "Ann <MailTo:ann%40home@x.org>", {}},
       {"mailto: prefix in any case", "Ann <MAILTO:ann@x.org>", {{"Ann", "ann@x.org"}}},
-      {"escaped quotes in a name", "\"Jane \\\"JD\\\" Doe\" <jd@x.org>", {{"Jane \"JD\" Doe", "jd@x.org"}}},
+      {"escaped quotes in a name",
+       "\"Jane \\\"JD\\\" Doe\" <jd@x.org>",
+       {{"Jane \"JD\" Doe", "jd@x.org"}}},
       {"a loose name is dropped", "Jane Doe", {}},
   };
   for (const Row& row : rows)
@@ -59,10 +68,14 @@ TEST(MailboxAddressParser, CompleteAddresses) {
 }
 
 TEST(AddressTexts, MailtoAndParsing) {
-  EXPECT_EQ(doviToEmailFromString(QStringLiteral("a@x.org"), true), QStringLiteral("MAILTO:a@x.org"));
-  EXPECT_EQ(emailFromDoviToString(QStringLiteral("MaIlTo:a%20b@x.org")), QStringLiteral("a b@x.org"));
-  EXPECT_EQ(emailFromDoviToString(QStringLiteral("x mailto:a@x.org")), QStringLiteral("x mailto:a@x.org"));
-  EXPECT_EQ(emailFromDoviToString(QStringLiteral("mailto:100%")), QStringLiteral("100%")) << "broken escape: unchanged";
+  EXPECT_EQ(doviToEmailFromString(QStringLiteral("a@x.org"), true),
+            QStringLiteral("MAILTO:a@x.org"));
+  EXPECT_EQ(emailFromDoviToString(QStringLiteral("MaIlTo:a%20b@x.org")),
+            QStringLiteral("a b@x.org"));
+  EXPECT_EQ(emailFromDoviToString(QStringLiteral("x mailto:a@x.org")),
+            QStringLiteral("x mailto:a@x.org"));
+  EXPECT_EQ(emailFromDoviToString(QStringLiteral("mailto:100%")), QStringLiteral("100%"))
+      << "broken escape: unchanged";
   EXPECT_FALSE(emailFromDoviToString(std::nullopt));
 
   struct Row {
@@ -102,35 +115,45 @@ protected:
 
 TEST_F(FullEmail, Forms) {
   using D = DoviUtilities;
-  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Doe, Jane"), QStringLiteral(" j@x.org "), false, true),
-            QStringLiteral("\"Doe, Jane\" <j@x.org>"));
-  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Doe, Jane"), QStringLiteral("j@x.org"), false, false),
-            QStringLiteral("Doe Jane <j@x.org>"));
-  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Jane"), QStringLiteral("j@x.org"), true, false), QStringLiteral("j@x.org (Jane)"));
-  EXPECT_EQ(D::fullEmailForName(QString(), QStringLiteral("Jane <j@x.org>"), false, false), QStringLiteral("j@x.org"));
+  EXPECT_EQ(
+      D::fullEmailForName(QStringLiteral("Doe, Jane"), QStringLiteral(" j@x.org "), false, true),
+      QStringLiteral("\"Doe, Jane\" <j@x.org>"));
+  EXPECT_EQ(
+      D::fullEmailForName(QStringLiteral("Doe, Jane"), QStringLiteral("j@x.org"), false, false),
+      QStringLiteral("Doe Jane <j@x.org>"));
+  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Jane"), QStringLiteral("j@x.org"), true, false),
+            QStringLiteral("j@x.org (Jane)"));
+  EXPECT_EQ(D::fullEmailForName(QString(), QStringLiteral("Jane <j@x.org>"), false, false),
+            QStringLiteral("j@x.org"));
 
   os::ApplicationInfo outlook;
   outlook.bundleIdentifier = QStringLiteral("com.microsoft.outlook");
   const QString location = workspace->addApplication(outlook);
   workspace->setHandlers(QStringLiteral("mailto"), {location}, location);
-  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Jane"), QStringLiteral("j@x.org"), false, true), QStringLiteral("j@x.org"))
+  EXPECT_EQ(D::fullEmailForName(QStringLiteral("Jane"), QStringLiteral("j@x.org"), false, true),
+            QStringLiteral("j@x.org"))
       << "Outlook takes bare addresses";
 }
 
 TEST_F(FullEmail, ChangedBy) {
-  const auto key = [](const char* local) { return kCalendarServerNamespace + u' ' + QLatin1String(local); };
+  const auto key = [](const char* local) {
+    return kCalendarServerNamespace + u' ' + QLatin1String(local);
+  };
   std::optional<QString> header;
-  QMap<QString, QString> parts{{key("first-name"), "Jane"}, {key("last-name"), "Doe"}, {key("email-address"), "j@x.org"}};
+  QMap<QString, QString> parts{
+      {key("first-name"), "Jane"}, {key("last-name"), "Doe"}, {key("email-address"), "j@x.org"}};
   EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(parts, &header), QStringLiteral("Jane Doe"));
   EXPECT_EQ(header, QStringLiteral("Jane Doe <j@x.org>"));
   parts.insert(key("name"), "DOE jane (work)");
-  EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(parts, nullptr), QStringLiteral("DOE jane (work)"));
+  EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(parts, nullptr),
+            QStringLiteral("DOE jane (work)"));
   parts.insert(key("name"), "Someone");
   EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(parts, nullptr), QStringLiteral("Jane Doe"));
   parts.insert(key("common-name"), "J. D.");
   EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(parts, nullptr), QStringLiteral("J. D."));
   const QMap<QString, QString> hrefOnly{{"href", "mailto:j%40x@x.org"}};
-  EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(hrefOnly, nullptr), QStringLiteral("j@x@x.org"));
+  EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(hrefOnly, nullptr),
+            QStringLiteral("j@x@x.org"));
 }
 
 } // namespace

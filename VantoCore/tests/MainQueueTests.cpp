@@ -14,11 +14,11 @@ TEST(MainQueue, InlineAndLater) {
   basis::TestLoop loop;
   bool ran = false;
   runAsyncOnMainQueueWithoutDeadlocking([&] { ran = true; });
-  EXPECT_TRUE(ran);  // on the main thread: before it returns
+  EXPECT_TRUE(ran); // on the main thread: before it returns
 
   ran = false;
   runAsyncOnMainQueue([&] { ran = true; });
-  EXPECT_FALSE(ran);  // always later
+  EXPECT_FALSE(ran); // always later
   loop.drain();
   EXPECT_TRUE(ran);
 

@@ -20,7 +20,8 @@ TEST(MiscUtilities, URLFromUserString) {
   };
   for (const auto& row : rows) {
     const auto url = URLFromUserString(row.typed);
-    EXPECT_EQ(url ? std::optional(url->absoluteString()) : std::nullopt, row.expected) << row.proves;
+    EXPECT_EQ(url ? std::optional(url->absoluteString()) : std::nullopt, row.expected)
+        << row.proves;
   }
 }
 
@@ -30,6 +31,7 @@ TEST(MiscUtilities, RectTextSplitRangeAndConsent) {
   SplitRange({10, 5}, 2, first, second);
   EXPECT_EQ(first, (basis::TextRange{10, 2}));
   EXPECT_EQ(second, (basis::TextRange{12, 3}));
-  EXPECT_EQ(PrivacyConsentController::sharedController().automationConsentForBundleIdentifier(u"x"_qs, true),
+  EXPECT_EQ(PrivacyConsentController::sharedController().automationConsentForBundleIdentifier(
+                u"x"_qs, true),
             AutomationConsent::unknown);
 }

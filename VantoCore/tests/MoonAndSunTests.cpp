@@ -14,7 +14,10 @@ TEST(MoonPhases, CivilDatesOfJulianDays) {
     double julianDay;
     long year;
     int month, day;
-  } rows[] = {{2451545.0, 2000, 1, 1}, {2440587.5, 1970, 1, 1}, {2460310.5, 2024, 1, 1}, {2460369.5, 2024, 2, 29}};
+  } rows[] = {{2451545.0, 2000, 1, 1},
+              {2440587.5, 1970, 1, 1},
+              {2460310.5, 2024, 1, 1},
+              {2460369.5, 2024, 2, 29}};
   for (const auto& row : rows) {
     long year = 0;
     int month = 0, day = 0;
@@ -54,14 +57,15 @@ TEST(MoonPhases, OneYearOfPhasesInOrder) {
 
 TEST(MoonPhases, OtherPhaseValuesAreUncorrected) {
   const double k = 1500, kp = k + 0.1, t = kp / 1236.85;
-  const double mean = 2415020.75933 + 29.53058868 * kp + 0.0001178 * t * t - 0.000000155 * t * t * t +
-                      0.00033 * std::sin((166.56 + 132.87 * t - 0.009173 * t * t) * 0.017453292519943295);
+  const double mean =
+      2415020.75933 + 29.53058868 * kp + 0.0001178 * t * t - 0.000000155 * t * t * t +
+      0.00033 * std::sin((166.56 + 132.87 * t - 0.009173 * t * t) * 0.017453292519943295);
   EXPECT_DOUBLE_EQ(moon::truephase(k, 0.1), mean);
   EXPECT_NE(moon::truephase(k, 0.0), moon::meanphase(0, k));
 }
 
 TEST(SolarTimes, SunriseSunsetAndPolarDay) {
-  const double june21 = 2460482.5;  // 2024-06-21 00:00 UT
+  const double june21 = 2460482.5; // 2024-06-21 00:00 UT
   // Greenwich: sunrise about 03:43 UTC, sunset about 20:21 UTC, noon about 12:02.
   EXPECT_NEAR(calcSunriseUTC(june21, 51.4769, 0), 223, 3);
   EXPECT_NEAR(calcSunsetUTC(june21, 51.4769, 0), 1221, 3);

@@ -10,10 +10,11 @@ TEST(PasteboardTypeRegistry, ComposedListsAndIdentity) {
   const QStringList& all = PasteboardTypeRegistry::allTypesForView();
   EXPECT_EQ(all.count(u"com.ostrel.dxeventdata"_qs), 2);
   EXPECT_EQ(all.count(u"com.ostrel.dxtcontactdata"_qs), 1);
-  QStringList expected = PasteboardTypeRegistry::ourPasteboardTypes() + PasteboardTypeRegistry::contactTypes() +
-                         PasteboardTypeRegistry::calendarTypes() + PasteboardTypeRegistry::omniFocusTypes() +
-                         PasteboardTypeRegistry::fileTypes() + PasteboardTypeRegistry::imageTypes() +
-                         PasteboardTypeRegistry::urlTypes() + PasteboardTypeRegistry::textTypes();
+  QStringList expected =
+      PasteboardTypeRegistry::ourPasteboardTypes() + PasteboardTypeRegistry::contactTypes() +
+      PasteboardTypeRegistry::calendarTypes() + PasteboardTypeRegistry::omniFocusTypes() +
+      PasteboardTypeRegistry::fileTypes() + PasteboardTypeRegistry::imageTypes() +
+      PasteboardTypeRegistry::urlTypes() + PasteboardTypeRegistry::textTypes();
   EXPECT_EQ(all, expected);
 
   const QStringList& data = PasteboardTypeRegistry::dataObjectTypes();

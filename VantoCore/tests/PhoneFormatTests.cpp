@@ -14,13 +14,15 @@ namespace {
 QByteArray fixture() {
   pr::CallingCode nanp{u"1"_qs, {u"us"_qs, u"ca"_qs}, {u"1"_qs}, {u"011"_qs}, {}};
   nanp.ruleSets.push_back({1, {{2, 9, 7, 0, u"###-####"_qs}}});
-  nanp.ruleSets.push_back({3, {{200, 999, 10, 0, u"(###) ###-####"_qs},
-                               {200, 999, 10, 1, u"n ###-###-####"_qs},
-                               {200, 999, 10, 2, u"c ###-###-####"_qs}}});
+  nanp.ruleSets.push_back({3,
+                           {{200, 999, 10, 0, u"(###) ###-####"_qs},
+                            {200, 999, 10, 1, u"n ###-###-####"_qs},
+                            {200, 999, 10, 2, u"c ###-###-####"_qs}}});
   pr::CallingCode de{u"49"_qs, {u"de"_qs}, {u"0"_qs}, {u"00"_qs}, {}};
-  de.ruleSets.push_back({2, {{30, 30, 10, 1, u"n## [[skipped]]########"_qs},
-                             {30, 30, 10, 2, u"c ## ########"_qs},
-                             {30, 30, 10, 0, u"## ########"_qs}}});
+  de.ruleSets.push_back({2,
+                         {{30, 30, 10, 1, u"n## [[skipped]]########"_qs},
+                          {30, 30, 10, 2, u"c ## ########"_qs},
+                          {30, 30, 10, 0, u"## ########"_qs}}});
   pr::CallingCode noRules{u"999"_qs, {u"zz"_qs}, {}, {}, {}};
   return pr::writeRules({nanp, de, noRules});
 }
@@ -36,7 +38,7 @@ TEST(PhoneFormat, ReadsTheRulesFile) {
   ASSERT_TRUE(de);
   EXPECT_EQ(de->trunkPrefixes, QStringList{u"0"_qs});
   EXPECT_EQ(de->intlPrefixes, QStringList{u"00"_qs});
-  EXPECT_EQ(de->ruleSets.at(0).rules.at(0).format, u"n## ########");  // "[[...]]" removed
+  EXPECT_EQ(de->ruleSets.at(0).rules.at(0).format, u"n## ########"); // "[[...]]" removed
   EXPECT_EQ(us.callingCodeInfo(u"7"_qs), nullptr);
 
   // a damaged file gives no rules, not a crash
@@ -45,7 +47,8 @@ TEST(PhoneFormat, ReadsTheRulesFile) {
   QPPhoneFormat broken(damaged, u"us"_qs);
   EXPECT_EQ(broken.format(u"555-1234"_qs), u"555-1234");
   EXPECT_FALSE(broken.isPhoneNumberValid(u"2125551234"_qs));
-  EXPECT_EQ(QPPhoneFormat(QByteArray(), u"us"_qs).formatForDialing(u"555 1234 x 1"_qs), u"5551234,1");
+  EXPECT_EQ(QPPhoneFormat(QByteArray(), u"us"_qs).formatForDialing(u"555 1234 x 1"_qs),
+            u"5551234,1");
 }
 
 TEST(PhoneFormat, RulePatterns) {
@@ -54,9 +57,9 @@ TEST(PhoneFormat, RulePatterns) {
   EXPECT_EQ(rule.formatNumber(u"1234"_qs, {}, {}), u"(123) 4");
   EXPECT_EQ(rule.formatNumber(u"12"_qs, {}, {}), u"(12 )");
   rule.format = u"n ###"_qs;
-  EXPECT_EQ(rule.formatNumber(u"123"_qs, {}, {}), u"123");  // no blank after an absent trunk prefix
+  EXPECT_EQ(rule.formatNumber(u"123"_qs, {}, {}), u"123"); // no blank after an absent trunk prefix
   rule.format = u"###"_qs;
-  EXPECT_EQ(rule.formatNumber(u"123"_qs, u"49"_qs, {}), u"49 123");  // the calling code in front
+  EXPECT_EQ(rule.formatNumber(u"123"_qs, u"49"_qs, {}), u"49 123"); // the calling code in front
 }
 
 TEST(PhoneFormat, FormatsAndValidates) {
@@ -79,10 +82,10 @@ TEST(PhoneFormat, FormatsAndValidates) {
     EXPECT_EQ(us.format(row.input), row.display) << row.proves;
     EXPECT_EQ(us.isPhoneNumberValid(row.input), row.valid) << row.proves;
   }
-  EXPECT_EQ(us.format(u"Box 5"_qs), u"Box 5");  // letters: unchanged
+  EXPECT_EQ(us.format(u"Box 5"_qs), u"Box 5"); // letters: unchanged
   const CallingCodeInfo* zz = us.callingCodeInfo(u"999"_qs);
   ASSERT_TRUE(zz);
-  EXPECT_EQ(zz->format(u"999123"_qs), u"999 123");  // calling code but no rule
+  EXPECT_EQ(zz->format(u"999123"_qs), u"999 123"); // calling code but no rule
 
   EXPECT_EQ(us.absoluteInternationalFormat(u"(212) 555-1234"_qs), u"+12125551234");
   EXPECT_EQ(us.absoluteInternationalFormat(u"011 49 30 12345678"_qs), u"+493012345678");
@@ -90,16 +93,17 @@ TEST(PhoneFormat, FormatsAndValidates) {
 
   QPPhoneFormat de(fixture(), u"de"_qs);
   EXPECT_EQ(de.format(u"03012345678"_qs), u"030 12345678");
-  EXPECT_EQ(de.formatForDialing(u"+49 030 12345678"_qs), u"+493012345678");  // trunk "0" dropped
+  EXPECT_EQ(de.formatForDialing(u"+49 030 12345678"_qs), u"+493012345678"); // trunk "0" dropped
 }
 
 TEST(PhoneFormat, DialingAndExtensions) {
   QPPhoneFormat us(fixture(), u"us"_qs);
   EXPECT_EQ(us.formatForDialing(u"555-1234 x 12"_qs), u"5551234,12");
-  EXPECT_EQ(us.formatForDialing(u"2345678"_qs), u"2345678");       // 7 characters kept
-  EXPECT_EQ(us.formatForDialing(u"23455512"_qs), u"+123455512");   // 8 get the calling code
-  EXPECT_EQ(us.formatForDialing(u"12125551234"_qs), u"+12125551234");  // starts with the calling code
-  EXPECT_EQ(us.formatForDialing(u"011 49 30 1"_qs), u"01149301");  // access prefix kept
+  EXPECT_EQ(us.formatForDialing(u"2345678"_qs), u"2345678");     // 7 characters kept
+  EXPECT_EQ(us.formatForDialing(u"23455512"_qs), u"+123455512"); // 8 get the calling code
+  EXPECT_EQ(us.formatForDialing(u"12125551234"_qs),
+            u"+12125551234");                                     // starts with the calling code
+  EXPECT_EQ(us.formatForDialing(u"011 49 30 1"_qs), u"01149301"); // access prefix kept
 
   std::optional<QString> extension;
   EXPECT_EQ(QPPhoneFormat::stripExtension(u"123 ext. 45"_qs, &extension), u"123");
@@ -117,11 +121,13 @@ TEST(PhoneFormat, DialingAndExtensions) {
 }
 
 TEST(PhoneFormat, GeneratedRulesFile) {
-  ASSERT_FALSE(QPPhoneFormat::formatData().isEmpty()) << "VantoCore.bundle/PhoneFormats.dat was not generated";
+  ASSERT_FALSE(QPPhoneFormat::formatData().isEmpty())
+      << "VantoCore.bundle/PhoneFormats.dat was not generated";
   QPPhoneFormat us(u"us"_qs);
   EXPECT_EQ(us.defaultCallingCode(), u"1");
   EXPECT_EQ(us.countriesForCallingCode(u"1"_qs), (QSet<QString>{u"us"_qs, u"ca"_qs}));
-  for (const char* country : {"ca", "gb", "de", "fr", "it", "es", "nl", "ch", "at", "au", "jp", "cn", "in", "br"})
+  for (const char* country :
+       {"ca", "gb", "de", "fr", "it", "es", "nl", "ch", "at", "au", "jp", "cn", "in", "br"})
     EXPECT_TRUE(us.callingCodeForCountryCode(QString::fromLatin1(country))) << country;
   EXPECT_EQ(us.callingCodeInfo(u"1"_qs)->intlPrefixes, QStringList{u"011"_qs});
   EXPECT_EQ(us.callingCodeInfo(u"49"_qs)->trunkPrefixes, QStringList{u"0"_qs});

@@ -24,20 +24,23 @@ TEST_F(RelativeDateFormatterTest, NamedDaysJoinedWithTheTime) {
   const QString today = *formatter.stringForObjectValue(local(2024, 3, 5, 15, 5));
   EXPECT_TRUE(today.startsWith(QStringLiteral("Today at 3:05"))) << today.toStdString();
   formatter.setLowercase(true);
-  EXPECT_TRUE(formatter.stringForObjectValue(local(2024, 3, 5, 15, 5))->startsWith(QStringLiteral("today at 3:05")));
+  EXPECT_TRUE(formatter.stringForObjectValue(local(2024, 3, 5, 15, 5))
+                  ->startsWith(QStringLiteral("today at 3:05")));
   // Another day prints as configured, its time once.
   const QString other = *formatter.stringForObjectValue(local(2024, 3, 8, 15, 5));
   EXPECT_TRUE(other.startsWith(QStringLiteral("3/8/24"))) << other.toStdString();
   EXPECT_EQ(other.count(QStringLiteral("3:05")), 1);
   // The base date moves "today".
   formatter.setBaseDate(local(2024, 3, 7, 12));
-  EXPECT_TRUE(formatter.stringForObjectValue(local(2024, 3, 8, 15, 5))->startsWith(QStringLiteral("tomorrow at ")));
+  EXPECT_TRUE(formatter.stringForObjectValue(local(2024, 3, 8, 15, 5))
+                  ->startsWith(QStringLiteral("tomorrow at ")));
 
   // Without relative printing, or without a date style, the platform prints.
   RelativeDateFormatter plain;
   plain.setDateStyle(DateFormatter::Style::none);
   plain.setTimeStyle(DateFormatter::Style::shortStyle);
-  EXPECT_FALSE(plain.stringForObjectValue(local(2024, 3, 5, 15, 5))->contains(QStringLiteral("Today")));
+  EXPECT_FALSE(
+      plain.stringForObjectValue(local(2024, 3, 5, 15, 5))->contains(QStringLiteral("Today")));
 }
 
 TEST_F(RelativeDateFormatterTest, YearRemovalAndDateOnlyFormat) {
@@ -47,9 +50,10 @@ TEST_F(RelativeDateFormatterTest, YearRemovalAndDateOnlyFormat) {
   formatter.setDateStyle(DateFormatter::Style::shortStyle);
   formatter.setDateFormat(QStringLiteral("dd/MM/yy"));
   ASSERT_NE(formatter.dateStyle(), DateFormatter::Style::none);
-  EXPECT_EQ(formatter.stringForObjectValue(local(2024, 7, 14)), QStringLiteral("07/14"));  // the locale's "dd/MM"
+  EXPECT_EQ(formatter.stringForObjectValue(local(2024, 7, 14)),
+            QStringLiteral("07/14")); // the locale's "dd/MM"
   EXPECT_EQ(formatter.stringForObjectValue(local(2023, 7, 14)), QStringLiteral("14/07/23"));
-  EXPECT_EQ(formatter.dateFormat(), QStringLiteral("dd/MM/yy"));  // restored
+  EXPECT_EQ(formatter.dateFormat(), QStringLiteral("dd/MM/yy")); // restored
 }
 
 TEST(DateFormatterExtras, PatternQuestions) {

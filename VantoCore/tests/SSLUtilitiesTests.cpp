@@ -20,7 +20,7 @@ TEST(SSLUtilities, ReadsGroupThenLegacyAndWritesGroup) {
   Keychains k;
   k.legacy->write(u"svc"_qs, u"ann"_qs, "old");
   EXPECT_EQ(SSLUtilities::genericPasswordInKeychain(u"svc"_qs, u"ann"_qs), u"old");
-  EXPECT_TRUE(k.group->items().isEmpty());  // a legacy item stays where it is
+  EXPECT_TRUE(k.group->items().isEmpty()); // a legacy item stays where it is
 
   EXPECT_TRUE(SSLUtilities::addGenericPasswordToKeychain(u"svc"_qs, u"ann"_qs, u"new"_qs));
   EXPECT_EQ(k.group->read(u"svc"_qs, u"ann"_qs).value, QByteArray("new"));
@@ -38,10 +38,13 @@ TEST(SSLUtilities, ReadsGroupThenLegacyAndWritesGroup) {
 
 TEST(SSLUtilities, FallbackIsBase64AndStored) {
   Keychains k;
-  EXPECT_EQ(SSLUtilities::genericPasswordInKeychain(u"svc"_qs, u"bo"_qs, [] { return u"not base64!"_qs; }),
+  EXPECT_EQ(SSLUtilities::genericPasswordInKeychain(u"svc"_qs, u"bo"_qs,
+                                                    [] { return u"not base64!"_qs; }),
             std::nullopt);
   EXPECT_TRUE(k.group->items().isEmpty());
-  EXPECT_EQ(SSLUtilities::genericPasswordInKeychain(u"svc"_qs, u"bo"_qs, [] { return u"c2VjcmV0"_qs; }), u"secret");
+  EXPECT_EQ(
+      SSLUtilities::genericPasswordInKeychain(u"svc"_qs, u"bo"_qs, [] { return u"c2VjcmV0"_qs; }),
+      u"secret");
   EXPECT_EQ(k.group->read(u"svc"_qs, u"bo"_qs).value, QByteArray("secret"));
 }
 
@@ -74,27 +77,32 @@ TEST(SSLUtilities, ServerTrustNeverAcceptsAnUntrustedChain) {
     std::optional<net::Credential::Kind> kind;
     const char* proves;
   } rows[] = {
-      {std::nullopt, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt, "no space"},
-      {noTrust, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt, "no trust data"},
+      {std::nullopt, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt,
+       "no space"},
+      {noTrust, std::nullopt, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt,
+       "no trust data"},
       {untrusted, given, net::ChallengeDisposition::PerformDefaultHandling, std::nullopt,
        "an untrusted chain is refused even with a credential"},
       {space, given, net::ChallengeDisposition::UseCredential, net::Credential::Kind::UserPassword,
        "a trusted chain uses the given credential"},
-      {space, std::nullopt, net::ChallengeDisposition::UseCredential, net::Credential::Kind::TrustedCertificate,
+      {space, std::nullopt, net::ChallengeDisposition::UseCredential,
+       net::Credential::Kind::TrustedCertificate,
        "a trusted chain without credential pins its own certificate"},
   };
   for (const auto& row : rows) {
     std::optional<net::ChallengeDisposition> disposition;
     std::optional<net::Credential> answered;
-    SSLUtilities::handleTrustedProtectionSpace(row.space, false, row.credential,
-                                               [&](net::ChallengeDisposition d, std::optional<net::Credential> c) {
-                                                 disposition = d;
-                                                 answered = c;
-                                               });
+    SSLUtilities::handleTrustedProtectionSpace(
+        row.space, false, row.credential,
+        [&](net::ChallengeDisposition d, std::optional<net::Credential> c) {
+          disposition = d;
+          answered = c;
+        });
     EXPECT_EQ(disposition, row.disposition) << row.proves;
     EXPECT_EQ(answered ? std::optional(answered->kind()) : std::nullopt, row.kind) << row.proves;
     if (row.kind == net::Credential::Kind::TrustedCertificate) {
-      EXPECT_EQ(answered->certificateSha256(), space.serverTrust->leafCertificateSha256()) << row.proves;
+      EXPECT_EQ(answered->certificateSha256(), space.serverTrust->leafCertificateSha256())
+          << row.proves;
     }
   }
 }

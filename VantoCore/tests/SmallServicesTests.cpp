@@ -6,8 +6,8 @@
 #include "basis/archive/KeyedArchiver.h"
 #include "basis/archive/KeyedUnarchiver.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -17,7 +17,8 @@ TEST(SecurityHelper, ScramblingRoundTripsAnyLength) {
   const auto& helper = SecurityHelper::shared();
   EXPECT_TRUE(helper.obfuscate(QString()).isEmpty());
   EXPECT_EQ(helper.deobfuscate(QByteArray()), QString());
-  for (const QString& text : {QStringLiteral("key-123"), QString(300, u'k'), QString(600, u'x') + QStringLiteral("äß€😀")}) {
+  for (const QString& text : {QStringLiteral("key-123"), QString(300, u'k'),
+                              QString(600, u'x') + QStringLiteral("äß€😀")}) {
     const QByteArray scrambled = helper.obfuscate(text);
     EXPECT_EQ(scrambled.size(), text.toUtf8().size());
     EXPECT_NE(scrambled, text.toUtf8());
@@ -50,8 +51,10 @@ TEST(NotificationSounds, Catalogue) {
   ASSERT_EQ(titles.size(), 20);
   EXPECT_EQ(titles.first(), QStringLiteral("Chime"));
   EXPECT_EQ(titles.last(), QStringLiteral("Soft Chime"));
-  EXPECT_EQ(NotificationsSounds::getAllSoundFiles(true).value(16), QStringLiteral("NewMessage.caf"));
-  EXPECT_EQ(notification_sound::title(NotificationSoundType::systemDefault), QStringLiteral("System Default"));
+  EXPECT_EQ(NotificationsSounds::getAllSoundFiles(true).value(16),
+            QStringLiteral("NewMessage.caf"));
+  EXPECT_EQ(notification_sound::title(NotificationSoundType::systemDefault),
+            QStringLiteral("System Default"));
 }
 
 TEST(SquareRegion, BoundsOnASphere) {
@@ -61,7 +64,8 @@ TEST(SquareRegion, BoundsOnASphere) {
   EXPECT_NEAR(*region.maxLongitude(), 0.008993, 1e-6);
   EXPECT_NEAR(*region.minLongitude(), -0.008993, 1e-6);
   EXPECT_TRUE(region.doesContainCoordinate({0, 0}));
-  EXPECT_TRUE(region.doesContainCoordinate({*region.maxLatitude(), *region.minLongitude()})) << "bounds included";
+  EXPECT_TRUE(region.doesContainCoordinate({*region.maxLatitude(), *region.minLongitude()}))
+      << "bounds included";
   EXPECT_FALSE(region.doesContainCoordinate({0.01, 0}));
   EXPECT_FALSE(region.doesContainCoordinate({NAN, 0}));
 
@@ -92,7 +96,8 @@ TEST(SquareRegion, ArchiveRoundTripAndFallback) {
         coder.encodeString(QStringLiteral("identifier"), QStringLiteral("x"));
       },
       [](basis::KeyedUnarchiver&) { return std::make_shared<Partial>(); });
-  registry.addClassNameAlias(QStringLiteral("PartialSquareRegion"), QStringLiteral("CLSquareRegion"));
+  registry.addClassNameAlias(QStringLiteral("PartialSquareRegion"),
+                             QStringLiteral("CLSquareRegion"));
   const auto fallback = basis::KeyedUnarchiver::unarchivedObject<CLSquareRegion>(
       basis::KeyedArchiver::archivedData(std::make_shared<Partial>()), allowed);
   ASSERT_TRUE(fallback);

@@ -47,7 +47,7 @@ TEST_F(SmartDateFormatterTest, EmptyTextFollowsTheFlags) {
   std::optional<DXCalendarDate> value = DXCalendarDate(5.0);
   QString error = QStringLiteral("untouched");
   EXPECT_FALSE(formatter->getObjectValue(&value, QStringLiteral(" \n "), &error));
-  EXPECT_TRUE(value);  // left as it was
+  EXPECT_TRUE(value); // left as it was
   EXPECT_TRUE(error.isEmpty());
   formatter->setIgnoreDateInputErrors(true);
   EXPECT_TRUE(formatter->getObjectValue(&value, QStringLiteral("  "), &error));
@@ -77,7 +77,8 @@ TEST_F(SmartDateFormatterTest, DayMonthInputIsCompletedWithAYear) {
   };
   for (const auto& row : rows) {
     auto formatter = dates(row.pattern);
-    EXPECT_EQ(wallClock(parse(*formatter, row.text)).left(10), QLatin1String(row.expected)) << row.text << ": " << row.proves;
+    EXPECT_EQ(wallClock(parse(*formatter, row.text)).left(10), QLatin1String(row.expected))
+        << row.text << ": " << row.proves;
   }
   auto skipping = dates("M/d/yy");
   skipping->setSkipYearCalculation(true);
@@ -120,7 +121,8 @@ TEST_F(SmartDateFormatterTest, TimesOfDay) {
   };
   for (const auto& row : rows) {
     auto formatter = times(row.pattern);
-    EXPECT_EQ(wallClock(parse(*formatter, row.text)), QStringLiteral("2024-03-05 ") + QLatin1String(row.expected))
+    EXPECT_EQ(wallClock(parse(*formatter, row.text)),
+              QStringLiteral("2024-03-05 ") + QLatin1String(row.expected))
         << row.text << ": " << row.proves;
   }
   // A morning hint from a date at 9: a text read as 15:00 comes back as 03:00; the hint
@@ -145,13 +147,20 @@ TEST_F(SmartDateFormatterTest, PrintingAndFieldWidth) {
 
   QString measured;
   const double width = formatter->widthForDateFieldForDate(
-      std::nullopt, [&](const QString& text, double) { measured = text; return 40.2; }, 20);
+      std::nullopt,
+      [&](const QString& text, double) {
+        measured = text;
+        return 40.2;
+      },
+      20);
   EXPECT_EQ(measured, QStringLiteral("12/30/88"));
   EXPECT_EQ(width, 55);
 
   const auto copy = formatter->copy();
   EXPECT_EQ(copy->dateFormat(), QStringLiteral("M/d/yy"));
   EXPECT_FALSE(copy->shouldOmitYearFor1800OrLess());
-  EXPECT_EQ(SmartDateFormatter::maxLengthOfStringsInArray({QStringLiteral("ab"), QStringLiteral("abcd")}), 4u);
+  EXPECT_EQ(
+      SmartDateFormatter::maxLengthOfStringsInArray({QStringLiteral("ab"), QStringLiteral("abcd")}),
+      4u);
   EXPECT_EQ(SmartDateFormatter::maxLengthOfStringsInArray({}), 0u);
 }

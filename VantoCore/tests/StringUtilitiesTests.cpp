@@ -48,14 +48,16 @@ TEST(StringUtilities, Capitalisation) {
   EXPECT_EQ(smartCapitalizedStringForLastName(u"anne de la cruz"_qs), u"Anne de la Cruz");
   EXPECT_EQ(smartCapitalizedStringForAddress(u"12 main st"_qs), u"12 Main St");
   EXPECT_EQ(smartCapitalizedStringForAddress(u"4 elm way apt 3"_qs), u"4 elm Way Apt 3");
-  EXPECT_EQ(smartCapitalizedString(u"jean  paul"_qs), u"Jean  Paul");  // runs of blanks survive
+  EXPECT_EQ(smartCapitalizedString(u"jean  paul"_qs), u"Jean  Paul"); // runs of blanks survive
 }
 
 TEST(StringUtilities, EscapingAndEditing) {
   EXPECT_EQ(stringByFileSystemEncoding(u"Smith, John: Notes/2024"_qs), u"Smith_John_Notes2024");
   EXPECT_EQ(stringByFileSystemEncoding(u"a.b  c"_qs), u"a.b_c");
-  EXPECT_EQ(stringByAppendingParameter(u"http://h/p"_qs, u"x"_qs, u"1&2"_qs), u"http://h/p?x=1%262");
-  EXPECT_EQ(stringByAppendingParameter(u"http://h/p?a=b"_qs, u"x"_qs, u"1&2"_qs), u"http://h/p?a=b&x=1%262");
+  EXPECT_EQ(stringByAppendingParameter(u"http://h/p"_qs, u"x"_qs, u"1&2"_qs),
+            u"http://h/p?x=1%262");
+  EXPECT_EQ(stringByAppendingParameter(u"http://h/p?a=b"_qs, u"x"_qs, u"1&2"_qs),
+            u"http://h/p?a=b&x=1%262");
   EXPECT_EQ(stringByAddingPercentEscapes(u"a%20b c"_qs), u"a%20b%20c");
   EXPECT_EQ(stringByAddingPercentEscapes(u"a+b@c#d"_qs), u"a%2Bb%40c#d");
   EXPECT_EQ(stringByAddingPercentEscapesIncludingSlashes(u"a/b?c"_qs), u"a%2Fb%3Fc");
@@ -69,7 +71,8 @@ TEST(StringUtilities, EscapingAndEditing) {
   replaceCharactersInSet(hyphens, basis::CharacterSet::fromCharacters(u"-"), u"--"_qs);
   EXPECT_EQ(hyphens, u"a--b--c");
   EXPECT_EQ(replaceLastOccurrenceOfString(u"a.b.c"_qs, u".", u"-"), u"a.b-c");
-  EXPECT_EQ(componentsSeparatedByCharactersInSetWithoutEmpties(u",a,,b,", basis::CharacterSet::fromCharacters(u",")),
+  EXPECT_EQ(componentsSeparatedByCharactersInSetWithoutEmpties(
+                u",a,,b,", basis::CharacterSet::fromCharacters(u",")),
             (QStringList{u"a"_qs, u"b"_qs}));
   EXPECT_EQ(normalizedString(u"Ｃafé"), normalizedString(u"cafe"));
   QString s;
@@ -85,17 +88,16 @@ TEST(Collections, StringListsAndLookups) {
   EXPECT_EQ(list, (QStringList{u""_qs, u""_qs, u""_qs, u"x"_qs}));
   replaceStringListEntry(list, 3, QString());
   EXPECT_EQ(list.at(3), u"");
-  insertStringListEntry(list, u"y"_qs, 4);  // index == count appends
+  insertStringListEntry(list, u"y"_qs, 4); // index == count appends
   EXPECT_EQ(list.size(), 5);
   removeEmptiesInStringList(list);
   EXPECT_EQ(list, QStringList{u"y"_qs});
   EXPECT_TRUE(caseInsensitiveContainsString(QStringList{u"Work"_qs}, u"WORK"_qs));
 
   QList<int> big;
-  for (int i = 201; i > 0; --i)
-    big.append(i);
+  for (int i = 201; i > 0; --i) big.append(i);
   limitedSort(big, std::less<int>());
-  EXPECT_EQ(big.first(), 201);  // more than 200 elements stay as given
+  EXPECT_EQ(big.first(), 201); // more than 200 elements stay as given
 
   const QMap<QString, int> map{{u"email"_qs, 1}};
   EXPECT_EQ(objectForCaseInsensitiveKey(map, u"EMAIL"_qs), 1);
@@ -107,8 +109,13 @@ TEST(Collections, CatchExceptionMakesAnError) {
   EXPECT_TRUE(catchException([] {}, &error));
   EXPECT_FALSE(catchException([] { throw std::runtime_error("r"); }, &error));
   EXPECT_EQ(error.code(), 0);
-  EXPECT_EQ(std::as_const(error).userInfo()[QString::fromUtf8(kLocalizedFailureReasonErrorKey)].toString().value_or(QString()), u"r");
-  EXPECT_FALSE(catchException([] { throw basis::ErrorException(basis::Error(u"X"_qs, 7)); }, &error));
+  EXPECT_EQ(std::as_const(error)
+                .userInfo()[QString::fromUtf8(kLocalizedFailureReasonErrorKey)]
+                .toString()
+                .value_or(QString()),
+            u"r");
+  EXPECT_FALSE(
+      catchException([] { throw basis::ErrorException(basis::Error(u"X"_qs, 7)); }, &error));
   EXPECT_EQ(error.domain(), u"X");
   EXPECT_FALSE(catchException([] { throw 42; }, &error));
   EXPECT_EQ(error.code(), -1);
@@ -116,12 +123,13 @@ TEST(Collections, CatchExceptionMakesAnError) {
 
 TEST(Collections, UnarchiveSafelyGivesNoneForDamagedData) {
   EXPECT_EQ(unarchiveObjectWithDataSafely<basis::Value>(QByteArray("not an archive"), {}), nullptr);
-  printStackTrace();  // logs, never throws
+  printStackTrace(); // logs, never throws
 }
 
 TEST(CollectionHelpers, SetsListsAndDictionaries) {
   EXPECT_TRUE(caseInsensitiveContainsString(QSet<QString>{u"Work"_qs}, u"WORK"_qs));
-  EXPECT_FALSE(caseInsensitiveContainsString(QSet<QString>{u""_qs}, QString())) << "a null text is never contained";
+  EXPECT_FALSE(caseInsensitiveContainsString(QSet<QString>{u""_qs}, QString()))
+      << "a null text is never contained";
   QStringList names{u"bob"_qs, u"Anna"_qs, u"carl"_qs};
   caseInsensitiveSort(names);
   EXPECT_EQ(names, (QStringList{u"Anna"_qs, u"bob"_qs, u"carl"_qs}));
@@ -139,7 +147,8 @@ TEST(CollectionHelpers, SetsListsAndDictionaries) {
   setObjectIfNotNil(dictionary, QString(), 2);
   setObjectIfNotNil(dictionary, u"b"_qs, 2);
   setObjectIfNotNil(dictionary, u"a"_qs, basis::Value());
-  EXPECT_EQ(dictionary, (basis::Value::Dictionary{{u"b"_qs, 2}})) << "null key ignored, null value removes";
+  EXPECT_EQ(dictionary, (basis::Value::Dictionary{{u"b"_qs, 2}}))
+      << "null key ignored, null value removes";
 }
 
 TEST(CollectionHelpers, CopySafelyDropsNullsFromDictionaries) {
@@ -147,9 +156,10 @@ TEST(CollectionHelpers, CopySafelyDropsNullsFromDictionaries) {
   EXPECT_EQ(copySafely(u"text"_qs), basis::Value(u"text"_qs));
   const basis::Value::Array withNull{1, basis::Value(), u"x"_qs};
   EXPECT_EQ(copySafely(withNull), basis::Value(withNull)) << "array elements are kept as they are";
-  const basis::Value::Dictionary nested{{u"keep"_qs, 1},
-                                        {u"drop"_qs, basis::Value()},
-                                        {u"inner"_qs, basis::Value::Dictionary{{u"gone"_qs, basis::Value()}}}};
-  EXPECT_EQ(copySafely(nested),
-            basis::Value(basis::Value::Dictionary{{u"keep"_qs, 1}, {u"inner"_qs, basis::Value::Dictionary{}}}));
+  const basis::Value::Dictionary nested{
+      {u"keep"_qs, 1},
+      {u"drop"_qs, basis::Value()},
+      {u"inner"_qs, basis::Value::Dictionary{{u"gone"_qs, basis::Value()}}}};
+  EXPECT_EQ(copySafely(nested), basis::Value(basis::Value::Dictionary{
+                                    {u"keep"_qs, 1}, {u"inner"_qs, basis::Value::Dictionary{}}}));
 }

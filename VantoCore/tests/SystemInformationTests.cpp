@@ -12,7 +12,9 @@
 using namespace zentact;
 
 namespace {
-QByteArray bytesOf(const void* p, size_t n) { return QByteArray(static_cast<const char*>(p), static_cast<qsizetype>(n)); }
+QByteArray bytesOf(const void* p, size_t n) {
+  return QByteArray(static_cast<const char*>(p), static_cast<qsizetype>(n));
+}
 } // namespace
 
 TEST(SystemInformation, SocketAddresses) {
@@ -55,7 +57,8 @@ TEST(SystemInformation, TextsFromLinuxSources) {
 }
 
 TEST(ApplicationInformation, FirewallRules) {
-  EXPECT_EQ(firewallsForIdentifiers({u"at.obdev.a"_qs, u"at.obdev.b"_qs}), QStringList{u"Little Snitch"_qs});
+  EXPECT_EQ(firewallsForIdentifiers({u"at.obdev.a"_qs, u"at.obdev.b"_qs}),
+            QStringList{u"Little Snitch"_qs});
   EXPECT_EQ(firewallsForIdentifiers({u"com.symantec.nfm"_qs, u"com.symantec.nfm.x"_qs}),
             (QStringList{u"Norton Security"_qs, u"Norton Security"_qs}));
   EXPECT_EQ(firewallsForIdentifiers({u"x.vallum.com.symantec"_qs, u"y.vallum.com.symantec"_qs}),
@@ -74,22 +77,28 @@ TEST(RequestLog, MasksCredentialsAndCutsBodies) {
   request.setValue(u"1"_qs, u"Depth"_qs);
   request.setHttpBody(QByteArray("<propfind/>"));
   const QString text = requestLogText(request, 0x08);
-  EXPECT_EQ(text, u"PROPFIND https://example.com/dav/\nauthorization: <>\nCookie: <>\nDepth: 1\n<propfind/>\n");
-  EXPECT_FALSE(requestLogText(request, 0x10).contains(u"propfind/"));  // no low bit: no body
+  EXPECT_EQ(
+      text,
+      u"PROPFIND https://example.com/dav/\nauthorization: <>\nCookie: <>\nDepth: 1\n<propfind/>\n");
+  EXPECT_FALSE(requestLogText(request, 0x10).contains(u"propfind/")); // no low bit: no body
 
   net::URLRequest form(basis::Url::fromString(u"https://example.com/token"_qs).value());
   form.setValue(u"application/x-www-form-urlencoded"_qs, u"Content-Type"_qs);
   form.setHttpBody(QByteArray("grant_type=password&password=hunter2"));
   EXPECT_FALSE(requestLogText(form, 0x0F).contains(u"hunter2"));
 
-  const net::HTTPURLResponse tokenResponse(basis::Url::fromString(u"https://example.com/token"_qs).value(), 200,
-                                           net::HTTPHeaders{{u"Set-Cookie"_qs, u"id=1"_qs}});
-  const QString response = responseLogText(tokenResponse, QByteArray(R"({"access_token":"xyz"})"), 0x0F);
+  const net::HTTPURLResponse tokenResponse(
+      basis::Url::fromString(u"https://example.com/token"_qs).value(), 200,
+      net::HTTPHeaders{{u"Set-Cookie"_qs, u"id=1"_qs}});
+  const QString response =
+      responseLogText(tokenResponse, QByteArray(R"({"access_token":"xyz"})"), 0x0F);
   EXPECT_FALSE(response.contains(u"xyz"));
   EXPECT_TRUE(response.startsWith(u"HTTP 200\nURL: https://example.com/token\nSet-Cookie: <>\n"));
   EXPECT_TRUE(logResponse(tokenResponse, {}, 0));
-  const net::HTTPURLResponse failed(basis::Url::fromString(u"https://example.com/"_qs).value(), 404, {});
-  EXPECT_EQ(responseLogText(failed, "gone", 0), u"HTTP 404\nURL: https://example.com/\nNO HEADERS\ngone\n");
+  const net::HTTPURLResponse failed(basis::Url::fromString(u"https://example.com/"_qs).value(), 404,
+                                    {});
+  EXPECT_EQ(responseLogText(failed, "gone", 0),
+            u"HTTP 404\nURL: https://example.com/\nNO HEADERS\ngone\n");
   EXPECT_FALSE(logResponse(failed, "gone", 0));
 
   const QString big = bodyStringFromData(QByteArray(2000000, 'a'));

@@ -8,8 +8,7 @@ using namespace zentact;
 namespace {
 QString u32(std::initializer_list<char32_t> scalars) {
   QString s;
-  for (char32_t c : scalars)
-    s += QString::fromUcs4(&c, 1);
+  for (char32_t c : scalars) s += QString::fromUcs4(&c, 1);
   return s;
 }
 } // namespace
@@ -24,16 +23,16 @@ TEST(TextHelpers, DateRangesAreClosed) {
   // an end before the start is the single instant of the start
   EXPECT_TRUE(isBetween(b, b, a));
   EXPECT_FALSE(isBetween(mid, b, a));
-  EXPECT_TRUE(rangeIntersects(a, mid, mid, b));  // touching ends
+  EXPECT_TRUE(rangeIntersects(a, mid, mid, b)); // touching ends
   EXPECT_FALSE(rangeIntersects(a, basis::Date(120), mid, b));
-  EXPECT_TRUE(rangeIntersects(mid, a, a, b));  // reversed first range is the instant 150
+  EXPECT_TRUE(rangeIntersects(mid, a, a, b)); // reversed first range is the instant 150
 }
 
 TEST(TextHelpers, TrReplacesStepByStep) {
-  EXPECT_EQ(tr(u"ab", u"ab", u"ba"), u"aa");        // replacements chain
-  EXPECT_EQ(tr(u"hello", u"", u"x"), u"hello");     // nothing to replace
-  EXPECT_EQ(tr(u"abc", u"abc", u"x"), u"xbc");      // shorter second text: no out-of-range read
-  EXPECT_EQ(tr(u"a😀", u"😀", u"b"), u"ab");        // characters, not UTF-16 units
+  EXPECT_EQ(tr(u"ab", u"ab", u"ba"), u"aa");    // replacements chain
+  EXPECT_EQ(tr(u"hello", u"", u"x"), u"hello"); // nothing to replace
+  EXPECT_EQ(tr(u"abc", u"abc", u"x"), u"xbc");  // shorter second text: no out-of-range read
+  EXPECT_EQ(tr(u"a😀", u"😀", u"b"), u"ab");      // characters, not UTF-16 units
 }
 
 TEST(TextHelpers, CapitalizingFirstLetter) {
@@ -60,8 +59,7 @@ TEST(TextHelpers, ContainsEmojiByFirstAndLastScalar) {
       {u"#"_qs, false, "ASCII never counts"},
       {QString(), false, "empty"},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(containsEmoji(row.text), row.expected) << row.proves;
+  for (const auto& row : rows) EXPECT_EQ(containsEmoji(row.text), row.expected) << row.proves;
 }
 
 TEST(TextHelpers, RemovingEmojiDropsWholeSequences) {
@@ -84,28 +82,36 @@ TEST(MailAddressText, EmailTests) {
     const char16_t* text;
     bool expected;
   } rows[] = {
-      {u"john@example.com", true},   {u"a@b@c.com", false},        {u"jo hn@example.com", false},
-      {u"<john@example.com>", false}, {u"\"jo hn\"@example.com", true}, {u"\"\"@example.com", false},
+      {u"john@example.com", true},       {u"a@b@c.com", false},
+      {u"jo hn@example.com", false},     {u"<john@example.com>", false},
+      {u"\"jo hn\"@example.com", true},  {u"\"\"@example.com", false},
       {u"\"john\"@exa mple.com", false}, {u"mailto:a@b.com", false},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(isMailboxContactAddress(row.text), row.expected) << QString::fromUtf16(row.text).toStdString();
+    EXPECT_EQ(isMailboxContactAddress(row.text), row.expected)
+        << QString::fromUtf16(row.text).toStdString();
 }
 
 TEST(MailAddressText, EscapingAndFiltering) {
-  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a@b\"@example.com"_qs), u"\"a%40b\"@example.com");
+  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a@b\"@example.com"_qs),
+            u"\"a%40b\"@example.com");
   EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"a&b@example.com"_qs), u"a%26b@example.com");
   // No address adds fields to a mail link, quoted or not.
-  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"a@x.org?bcc=spy@evil.org#f"_qs), u"a@x.org%3Fbcc=spy@evil.org%23f");
-  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a?b%\"@x.org?cc=c&d#e"_qs), u"\"a%3Fb%25\"@x.org%3Fcc=c%26d%23e");
+  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"a@x.org?bcc=spy@evil.org#f"_qs),
+            u"a@x.org%3Fbcc=spy@evil.org%23f");
+  EXPECT_EQ(stringByAddingMailtoPercentEscapes(u"\"a?b%\"@x.org?cc=c&d#e"_qs),
+            u"\"a%3Fb%25\"@x.org%3Fcc=c%26d%23e");
   EXPECT_EQ(removeNonLatinCharacters(u"Zoë & Co"), u"Zo  Co");
-  EXPECT_EQ(removeNonLatinCharacters(u"Zoe\u0308"), u"Zo");  // the combining form goes whole
+  EXPECT_EQ(removeNonLatinCharacters(u"Zoe\u0308"), u"Zo"); // the combining form goes whole
   EXPECT_EQ(NameSpace(u"A", u"B"), u"B A");
 }
 
 TEST(MailAddressText, SortedInsertion) {
-  const std::function<ComparisonResult(const int&, const int&)> numeric = [](const int& a, const int& b) {
-    return a < b ? ComparisonResult::ascending : a > b ? ComparisonResult::descending : ComparisonResult::same;
+  const std::function<ComparisonResult(const int&, const int&)> numeric = [](const int& a,
+                                                                             const int& b) {
+    return a < b   ? ComparisonResult::ascending
+           : a > b ? ComparisonResult::descending
+                   : ComparisonResult::same;
   };
   QList<int> list{1, 3, 5, 5, 7};
   EXPECT_EQ(indexForInsertingObject(list, 5, numeric), 2);

@@ -9,7 +9,9 @@ namespace {
 using namespace zentact;
 using namespace zentact::timezones;
 
-basis::TimeZone zone(const char* name) { return *basis::TimeZone::withIdentifier(QString::fromLatin1(name)); }
+basis::TimeZone zone(const char* name) {
+  return *basis::TimeZone::withIdentifier(QString::fromLatin1(name));
+}
 
 // 2024-01-15 and 2024-07-15, noon UTC.
 const basis::Date kJanuary = basis::Date::fromUnix(1705320000);
@@ -26,12 +28,15 @@ TEST(TimeZoneDisplay, GenericZones) {
     const char* zone;
     const char* expected;
   } rows[] = {
-      {"America/Boise", "US/Mountain"},   {"America/Tijuana", "US/Pacific"},  {"America/Havana", "US/Central"},
-      {"America/Detroit", "US/Eastern"},  {"Pacific/Honolulu", "US/Hawaii"},  {"America/Phoenix", "America/Phoenix"},
+      {"America/Boise", "US/Mountain"},           {"America/Tijuana", "US/Pacific"},
+      {"America/Havana", "US/Central"},           {"America/Detroit", "US/Eastern"},
+      {"Pacific/Honolulu", "US/Hawaii"},          {"America/Phoenix", "America/Phoenix"},
       {"America/Anchorage", "America/Anchorage"}, {"Europe/Berlin", "Europe/Berlin"},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(genericTimezoneIfPossible(zone(row.zone)).identifier(), QString::fromLatin1(row.expected)) << row.zone;
+    EXPECT_EQ(genericTimezoneIfPossible(zone(row.zone)).identifier(),
+              QString::fromLatin1(row.expected))
+        << row.zone;
 }
 
 TEST(TimeZoneDisplay, Coordinates) {
@@ -43,7 +48,8 @@ TEST(TimeZoneDisplay, Coordinates) {
   EXPECT_FALSE(coordinateIfKnown(zone("UTC")));
   EXPECT_TRUE(coordinateIfKnown(zone("America/New_York")));
   if (auto godthab = basis::TimeZone::withIdentifier(QStringLiteral("America/Godthab"))) {
-    EXPECT_EQ(coordinate(*godthab), (LocationCoordinate2D{64.183, -51.733})) << "kept under its old name";
+    EXPECT_EQ(coordinate(*godthab), (LocationCoordinate2D{64.183, -51.733}))
+        << "kept under its old name";
   }
   if (auto nuuk = basis::TimeZone::withIdentifier(QStringLiteral("America/Nuuk"))) {
     EXPECT_EQ(coordinate(*nuuk), kLocationCoordinate2DInvalid) << "the new name is no key";
@@ -52,14 +58,20 @@ TEST(TimeZoneDisplay, Coordinates) {
 
 TEST_F(EnglishLocale, DisplayNames) {
   const basis::TimeZone la = zone("America/Los_Angeles");
-  const QString generic = *la.localizedName(basis::TimeZone::NameStyle::generic, basis::Locale::current());
-  EXPECT_EQ(localName(la, kJanuary, true, true), QStringLiteral("Los Angeles, ") + generic + QStringLiteral(" (-8)"));
+  const QString generic =
+      *la.localizedName(basis::TimeZone::NameStyle::generic, basis::Locale::current());
+  EXPECT_EQ(localName(la, kJanuary, true, true),
+            QStringLiteral("Los Angeles, ") + generic + QStringLiteral(" (-8)"));
   EXPECT_EQ(localName(la, kJanuary, false, false), generic);
-  EXPECT_TRUE(localName(zone("Asia/Kolkata"), kJanuary, false, true).endsWith(QStringLiteral(" (+5:30)")));
-  EXPECT_TRUE(localName(zone("Asia/Kathmandu"), kJanuary, false, true).endsWith(QStringLiteral(" (+5:45)")));
-  EXPECT_TRUE(localName(zone("Pacific/Marquesas"), kJanuary, false, true).endsWith(QStringLiteral(" (-9:30)")));
+  EXPECT_TRUE(
+      localName(zone("Asia/Kolkata"), kJanuary, false, true).endsWith(QStringLiteral(" (+5:30)")));
+  EXPECT_TRUE(localName(zone("Asia/Kathmandu"), kJanuary, false, true)
+                  .endsWith(QStringLiteral(" (+5:45)")));
+  EXPECT_TRUE(localName(zone("Pacific/Marquesas"), kJanuary, false, true)
+                  .endsWith(QStringLiteral(" (-9:30)")));
   EXPECT_TRUE(localName(zone("UTC"), kJanuary, false, true).endsWith(QStringLiteral(" (+0)")));
-  EXPECT_TRUE(localName(zone("America/Argentina/Buenos_Aires"), kJanuary, true, false).startsWith(QStringLiteral("Buenos Aires, ")));
+  EXPECT_TRUE(localName(zone("America/Argentina/Buenos_Aires"), kJanuary, true, false)
+                  .startsWith(QStringLiteral("Buenos Aires, ")));
   EXPECT_FALSE(localName(zone("Europe/Berlin"), kJanuary, false, false).isEmpty());
 }
 
@@ -71,12 +83,18 @@ TEST_F(EnglishLocale, Abbreviations) {
   EXPECT_EQ(localAbbreviation(zone("Asia/Kolkata"), kJanuary, true), QStringLiteral("IST"));
   EXPECT_EQ(localAbbreviation(zone("Asia/Jerusalem"), kJanuary, true), QStringLiteral("IST"));
   EXPECT_EQ(localAbbreviation(zone("Europe/Berlin"), kJuly, true), QStringLiteral("CEST"));
-  const QString shortStandard = *zone("Asia/Kolkata").localizedName(basis::TimeZone::NameStyle::shortStandard, basis::Locale::current());
-  EXPECT_EQ(localAbbreviation(zone("Asia/Kolkata"), kJanuary, false), shortStandard) << "flag off: the platform's";
-  EXPECT_EQ(localAbbreviation(la, std::nullopt, true), localAbbreviation(la)) << "no date: short generic, flag ignored";
+  const QString shortStandard =
+      *zone("Asia/Kolkata")
+           .localizedName(basis::TimeZone::NameStyle::shortStandard, basis::Locale::current());
+  EXPECT_EQ(localAbbreviation(zone("Asia/Kolkata"), kJanuary, false), shortStandard)
+      << "flag off: the platform's";
+  EXPECT_EQ(localAbbreviation(la, std::nullopt, true), localAbbreviation(la))
+      << "no date: short generic, flag ignored";
   basis::Locale::setCurrent(basis::Locale(QStringLiteral("fr_FR")));
   EXPECT_EQ(localAbbreviation(zone("Asia/Kolkata"), kJanuary, true),
-            zone("Asia/Kolkata").localizedName(basis::TimeZone::NameStyle::shortStandard, basis::Locale::current()).value_or(QString()));
+            zone("Asia/Kolkata")
+                .localizedName(basis::TimeZone::NameStyle::shortStandard, basis::Locale::current())
+                .value_or(QString()));
 }
 
 } // namespace

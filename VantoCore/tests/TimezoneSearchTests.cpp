@@ -4,15 +4,16 @@
 #include "basis/time/Clock.h"
 #include "basis/time/Locale.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
 using namespace zentact;
 
 QString writeResource(const QByteArray& json) {
-  const QString path = basis::testing::makeTempDir(QStringLiteral("tz")) + QStringLiteral("/timezones.json");
+  const QString path =
+      basis::testing::makeTempDir(QStringLiteral("tz")) + QStringLiteral("/timezones.json");
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(json);
@@ -48,15 +49,19 @@ TEST(TimezoneSearch, LoadsEntriesAndOneEntryPerUsedZone) {
   entry.addToMeta(QStringLiteral("Red Planet"));
   EXPECT_TRUE(entry.meta().endsWith(QStringLiteral("red planet")));
   EXPECT_FALSE(entry.contains(QStringLiteral("red planet")));
-  EXPECT_TRUE(entries[1].meta().startsWith(QStringLiteral("nowhere  Mars/Olympus"))) << "empty country keeps its spaces";
+  EXPECT_TRUE(entries[1].meta().startsWith(QStringLiteral("nowhere  Mars/Olympus")))
+      << "empty country keeps its spaces";
   basis::Locale::resetCurrent();
 }
 
 TEST(TimezoneSearch, MalformedResourcesGiveNothing) {
-  EXPECT_TRUE(TimezoneSearchHelper::loadTimezones(writeResource(R"([{"name":"A","timeZoneName":"UTC","n":1}])")).isEmpty());
+  EXPECT_TRUE(TimezoneSearchHelper::loadTimezones(
+                  writeResource(R"([{"name":"A","timeZoneName":"UTC","n":1}])"))
+                  .isEmpty());
   EXPECT_TRUE(TimezoneSearchHelper::loadTimezones(writeResource("{}")).isEmpty());
   EXPECT_TRUE(TimezoneSearchHelper::loadTimezones(writeResource("[")).isEmpty());
-  EXPECT_TRUE(TimezoneSearchHelper::loadTimezones(QStringLiteral("/nonexistent/timezones.json")).isEmpty());
+  EXPECT_TRUE(
+      TimezoneSearchHelper::loadTimezones(QStringLiteral("/nonexistent/timezones.json")).isEmpty());
 }
 
 } // namespace

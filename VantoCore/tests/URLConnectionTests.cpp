@@ -5,8 +5,8 @@
 #include "basis/data/Digest.h"
 #include "basis/dispatch/TestLoop.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 
 namespace {
 
@@ -20,36 +20,40 @@ struct Outcome {
 
 class URLConnectionTest : public ::testing::Test {
 protected:
-  Outcome fetch(net::LoopbackServer& server, std::optional<QByteArray> pin, std::shared_ptr<URLConnection>* out = nullptr) {
+  Outcome fetch(net::LoopbackServer& server, std::optional<QByteArray> pin,
+                std::shared_ptr<URLConnection>* out = nullptr) {
     std::atomic<bool> done = false;
     Outcome outcome;
     auto connection = URLConnection::start(
-        net::URLRequest(*basis::Url::fromString(server.url(QStringLiteral("/hello")))), std::move(pin), queue,
-        [&](const std::optional<net::HTTPURLResponse>& response, const QByteArray& data, const std::optional<basis::Error>& error) {
-          if (response)
-            outcome.status = response->statusCode();
+        net::URLRequest(*basis::Url::fromString(server.url(QStringLiteral("/hello")))),
+        std::move(pin), queue,
+        [&](const std::optional<net::HTTPURLResponse>& response, const QByteArray& data,
+            const std::optional<basis::Error>& error) {
+          if (response) outcome.status = response->statusCode();
           outcome.data = data;
           outcome.error = error;
           done = true;
         });
     EXPECT_TRUE(loop.pumpUntil([&] { return done.load(); }, 10));
     queue->waitUntilAllOperationsAreFinished();
-    if (out)
-      *out = connection;
+    if (out) *out = connection;
     return outcome;
   }
 
   basis::TestLoop loop;
-  std::shared_ptr<basis::OperationQueue> queue = std::make_shared<basis::OperationQueue>(QStringLiteral("connections"));
+  std::shared_ptr<basis::OperationQueue> queue =
+      std::make_shared<basis::OperationQueue>(QStringLiteral("connections"));
 };
 
 TEST_F(URLConnectionTest, TrustOnlyThePinnedCertificate) {
-  net::LoopbackServer server([](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hi"); },
-                             net::LoopbackTLS{true, 0});
+  net::LoopbackServer server(
+      [](const net::LoopbackRequest&) { return net::LoopbackResponse::text(200, "hi"); },
+      net::LoopbackTLS{true, 0});
   const auto untrusted = fetch(server, std::nullopt);
   EXPECT_TRUE(untrusted.error) << "the system does not know the certificate";
   EXPECT_TRUE(untrusted.data.isEmpty());
-  EXPECT_TRUE(fetch(server, basis::sha256("some other certificate")).error) << "another fingerprint is no pin";
+  EXPECT_TRUE(fetch(server, basis::sha256("some other certificate")).error)
+      << "another fingerprint is no pin";
 
   std::shared_ptr<URLConnection> connection;
   const auto pinned = fetch(server, basis::sha256(server.certificateDer()), &connection);
@@ -64,11 +68,11 @@ TEST_F(URLConnectionTest, BusyOrSuspendedQueuesOmitTheConnection) {
   net::LoopbackServer server;
   queue->setSuspended(true);
   bool called = false;
-  const auto omitted = URLConnection::start(net::URLRequest(*basis::Url::fromString(server.url())), std::nullopt, queue,
-                                            [&](auto&&...) { called = true; });
+  const auto omitted = URLConnection::start(net::URLRequest(*basis::Url::fromString(server.url())),
+                                            std::nullopt, queue, [&](auto&&...) { called = true; });
   EXPECT_TRUE(omitted->isOmitted());
-  EXPECT_FALSE(URLConnection::start(net::URLRequest(*basis::Url::fromString(server.url())), std::nullopt, nullptr,
-                                    [&](auto&&...) { called = true; })
+  EXPECT_FALSE(URLConnection::start(net::URLRequest(*basis::Url::fromString(server.url())),
+                                    std::nullopt, nullptr, [&](auto&&...) { called = true; })
                    ->isLive());
   queue->setSuspended(false);
   queue->waitUntilAllOperationsAreFinished();

@@ -23,7 +23,8 @@ TEST(W3WAPIService, RecognisesAddresses) {
   } rows[] = {
       {"leading slashes are dropped", "///one.two.three", "one.two.three"},
       {"found inside a sentence", "Meet me at one.two.three tonight", "one.two.three"},
-      {"ideographic full stops", QString::fromUtf8("一\xE3\x80\x82二\xE3\x80\x82三"), QString::fromUtf8("一\xE3\x80\x82二\xE3\x80\x82三")},
+      {"ideographic full stops", QString::fromUtf8("一\xE3\x80\x82二\xE3\x80\x82三"),
+       QString::fromUtf8("一\xE3\x80\x82二\xE3\x80\x82三")},
       {"spaces are no separators", "one two three", std::nullopt},
       {"two words are not enough", "one.two", std::nullopt},
   };
@@ -36,16 +37,19 @@ TEST(W3WAPIService, SignsWithTheTimestamp) {
   net::URLRequest request(*basis::Url::fromString(QStringLiteral("https://proxy.test/")));
   request.setValue(QStringLiteral("Bearer x"), QStringLiteral("Authorization"));
   W3WAPIService::signLambdaRequest(request, QStringLiteral("secret"));
-  const QString expected = QString::fromLatin1(basis::base64Encode(basis::hmacSha256("secret", "1700000000"))) +
-                           QStringLiteral(":1700000000");
+  const QString expected =
+      QString::fromLatin1(basis::base64Encode(basis::hmacSha256("secret", "1700000000"))) +
+      QStringLiteral(":1700000000");
   EXPECT_EQ(expected.size(), 44 + 1 + 10);
-  EXPECT_EQ(request.valueForHTTPHeaderField(QStringLiteral("Authorization")), QStringLiteral("Bearer x,") + expected);
+  EXPECT_EQ(request.valueForHTTPHeaderField(QStringLiteral("Authorization")),
+            QStringLiteral("Bearer x,") + expected);
 }
 
 class W3WConversion : public ::testing::Test {
 protected:
   void SetUp() override {
-    basis::UserDefaults::standard()->set(kW3WProxyBaseURLKey, QStringLiteral("https://proxy.test/"));
+    basis::UserDefaults::standard()->set(kW3WProxyBaseURLKey,
+                                         QStringLiteral("https://proxy.test/"));
     basis::UserDefaults::standard()->set(kW3WProxySigningKeyKey, QStringLiteral("shared"));
   }
   void TearDown() override {
@@ -77,8 +81,7 @@ protected:
     return result;
   }
   static std::optional<W3WAPIError> error(const Attempt& attempt) {
-    if (!attempt.error)
-      return std::nullopt;
+    if (!attempt.error) return std::nullopt;
     try {
       std::rethrow_exception(attempt.error);
     } catch (const W3WAPIError& e) {
@@ -93,8 +96,9 @@ protected:
 };
 
 TEST_F(W3WConversion, SendsOneSignedRequestAndReadsTheAnswer) {
-  const auto ok = convert(QStringLiteral("one.two.three\n"), 200,
-                          R"({"country":"GB","square":{"southwest":{"lng":-0.1,"lat":51.5},"northeast":{"lng":-0.09,"lat":51.51}},
+  const auto ok = convert(
+      QStringLiteral("one.two.three\n"), 200,
+      R"({"country":"GB","square":{"southwest":{"lng":-0.1,"lat":51.5},"northeast":{"lng":-0.09,"lat":51.51}},
                               "nearestPlace":"London","coordinates":{"lng":-0.195543,"lat":51.520847},"words":"one.two.three",
                               "language":"en","map":"https://w3w.co/one.two.three"})");
   ASSERT_TRUE(ok.coordinate);
@@ -107,11 +111,13 @@ TEST_F(W3WConversion, SendsOneSignedRequestAndReadsTheAnswer) {
 
   // Words are one query value: separators of the query are escaped.
   convert(QStringLiteral("a.b.c&key=x#y"), 200, "{}");
-  EXPECT_EQ(transport->requests()[1].request.url().absoluteString(), QStringLiteral("https://proxy.test/?w3w=a.b.c%26key%3Dx%23y"));
+  EXPECT_EQ(transport->requests()[1].request.url().absoluteString(),
+            QStringLiteral("https://proxy.test/?w3w=a.b.c%26key%3Dx%23y"));
 }
 
 TEST_F(W3WConversion, ErrorsOfTheAnswer) {
-  const auto api = error(convert(QStringLiteral("a.b.c"), 200, R"({"error":{"code":"BadWords","message":"Invalid words"}})"));
+  const auto api = error(convert(QStringLiteral("a.b.c"), 200,
+                                 R"({"error":{"code":"BadWords","message":"Invalid words"}})"));
   ASSERT_TRUE(api);
   EXPECT_EQ(api->kind(), W3WAPIError::Kind::apiError);
   EXPECT_EQ(api->errorDescription(), QStringLiteral("Invalid words"));
@@ -120,7 +126,8 @@ TEST_F(W3WConversion, ErrorsOfTheAnswer) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->kind(), W3WAPIError::Kind::parsingError);
   EXPECT_TRUE(empty->errorDescription().startsWith(QStringLiteral("Failed to parse response: ")));
-  const auto partial = error(convert(QStringLiteral("a.b.c"), 200, R"({"coordinates":{"lng":1,"lat":2}})"));
+  const auto partial =
+      error(convert(QStringLiteral("a.b.c"), 200, R"({"coordinates":{"lng":1,"lat":2}})"));
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->kind(), W3WAPIError::Kind::parsingError) << "every key is required";
 
@@ -139,7 +146,8 @@ TEST_F(W3WConversion, ErrorsOfTheAnswer) {
   };
   auto handle = basis::detach(run(), basis::DispatchQueue::main());
   ASSERT_TRUE(loop.runUntil([&] { return done; }, 5));
-  EXPECT_THROW(std::rethrow_exception(result.error), basis::ErrorException) << "the transport's error unchanged";
+  EXPECT_THROW(std::rethrow_exception(result.error), basis::ErrorException)
+      << "the transport's error unchanged";
 }
 
 } // namespace

@@ -27,8 +27,8 @@ namespace pr = zentact::phonerules;
 namespace {
 
 // The countries the file covers, grouped by calling code below.
-const char* const kRegions[] = {"US", "CA", "GB", "DE", "FR", "IT", "ES", "NL", "CH",
-                                "AT", "AU", "JP", "CN", "IN", "BR"};
+const char* const kRegions[] = {"US", "CA", "GB", "DE", "FR", "IT", "ES", "NL",
+                                "CH", "AT", "AU", "JP", "CN", "IN", "BR"};
 
 constexpr int kMatchLen = 3;
 constexpr int kMinLength = 4;
@@ -37,8 +37,7 @@ constexpr int kMaxLength = 12;
 // Digits replaced by "#": the grouping pattern of a formatted number.
 QString patternOf(const std::string& formatted) {
   QString pattern;
-  for (char c : formatted)
-    pattern += (c >= '0' && c <= '9') ? QChar(u'#') : QChar::fromLatin1(c);
+  for (char c : formatted) pattern += (c >= '0' && c <= '9') ? QChar(u'#') : QChar::fromLatin1(c);
   return pattern;
 }
 
@@ -47,8 +46,7 @@ bool parseNational(const std::string& digits, int countryCode, PhoneNumber& numb
   number.set_country_code(countryCode);
   number.set_national_number(std::stoull(digits));
   std::size_t zeros = 0;
-  while (zeros < digits.size() - 1 && digits[zeros] == '0')
-    ++zeros;
+  while (zeros < digits.size() - 1 && digits[zeros] == '0') ++zeros;
   if (zeros > 0) {
     number.set_italian_leading_zero(true);
     number.set_number_of_leading_zeros(static_cast<int>(zeros));
@@ -64,24 +62,26 @@ struct Patterns {
 // The rules of one start for every valid length, as (maxLen, patterns).
 using StartRules = std::vector<std::pair<int, Patterns>>;
 
-StartRules probeStart(const PhoneNumberUtil& util, int countryCode, const std::string& trunkPrefix, int start) {
+StartRules probeStart(const PhoneNumberUtil& util, int countryCode, const std::string& trunkPrefix,
+                      int start) {
   StartRules rules;
   char head[8];
   std::snprintf(head, sizeof head, "%03d", start);
   static const char* const fills[] = {"5555555555", "2345678901", "1000000000"};
   for (int length = kMinLength; length <= kMaxLength; ++length) {
     for (const char* fill : fills) {
-      const std::string digits = std::string(head) + std::string(fill).substr(0, length - kMatchLen);
+      const std::string digits =
+          std::string(head) + std::string(fill).substr(0, length - kMatchLen);
       PhoneNumber number;
       parseNational(digits, countryCode, number);
-      if (!util.IsValidNumber(number))
-        continue;
+      if (!util.IsValidNumber(number)) continue;
       std::string national, international;
       util.Format(number, PhoneNumberUtil::NATIONAL, &national);
       util.Format(number, PhoneNumberUtil::INTERNATIONAL, &international);
       // International form: "+<cc> <grouped national number>".
       const std::string ccText = "+" + std::to_string(countryCode) + " ";
-      const std::string groupedIntl = international.rfind(ccText, 0) == 0 ? international.substr(ccText.size()) : digits;
+      const std::string groupedIntl =
+          international.rfind(ccText, 0) == 0 ? international.substr(ccText.size()) : digits;
       Patterns p;
       if (!trunkPrefix.empty() && national.rfind(trunkPrefix, 0) == 0) {
         p.plain = patternOf(national.substr(trunkPrefix.size()));
@@ -108,18 +108,15 @@ std::string internationalPrefix(const PhoneNumberUtil& util, const std::string& 
   // A number of another country, formatted for calling it from `region`: "<prefix> <cc> ...".
   const std::string other = region == "CH" ? "AT" : "CH";
   PhoneNumber example;
-  if (!util.GetExampleNumber(other, &example))
-    return {};
+  if (!util.GetExampleNumber(other, &example)) return {};
   std::string formatted;
   util.FormatOutOfCountryCallingNumber(example, region, &formatted);
   const std::string marker = " " + std::to_string(example.country_code()) + " ";
   const auto at = formatted.find(marker);
-  if (at == std::string::npos || formatted.rfind("+", 0) == 0)
-    return {};
+  if (at == std::string::npos || formatted.rfind("+", 0) == 0) return {};
   std::string prefix;
   for (char c : formatted.substr(0, at))
-    if (c >= '0' && c <= '9')
-      prefix += c;
+    if (c >= '0' && c <= '9') prefix += c;
   return prefix;
 }
 
@@ -146,19 +143,18 @@ int main(int argc, char** argv) {
       code.intlPrefixes.append(QString::fromStdString(intl));
   }
   for (auto& [cc, code] : byCode) {
-    const std::string trunk = code.trunkPrefixes.isEmpty() ? std::string() : code.trunkPrefixes.first().toStdString();
+    const std::string trunk =
+        code.trunkPrefixes.isEmpty() ? std::string() : code.trunkPrefixes.first().toStdString();
     pr::RuleSetSpec set{kMatchLen, {}};
     StartRules previous;
     int runStart = -1;
     const auto flush = [&](int runEnd) {
-      if (runStart < 0 || previous.empty())
-        return;
+      if (runStart < 0 || previous.empty()) return;
       // Numbers written with the calling code first, then with the trunk prefix, then plain:
       // a number is matched by the first rule of its kind whose length fits.
       for (const auto& [length, p] : previous) {
         set.rules.push_back({runStart, runEnd, length, 2, p.intl});
-        if (!p.trunk.isEmpty())
-          set.rules.push_back({runStart, runEnd, length, 1, p.trunk});
+        if (!p.trunk.isEmpty()) set.rules.push_back({runStart, runEnd, length, 1, p.trunk});
         // Where numbers are written with their trunk prefix, a plain rule would repeat the
         // trunk rule: without a prefix the trunk rule serves (its "n" writes nothing).
         if (p.trunk != u"n"_qs + p.plain)
@@ -177,12 +173,13 @@ int main(int argc, char** argv) {
     code.ruleSets.push_back(std::move(set));
   }
   std::vector<pr::CallingCode> codes;
-  for (auto& [cc, code] : byCode)
-    codes.push_back(std::move(code));
+  for (auto& [cc, code] : byCode) codes.push_back(std::move(code));
   QSaveFile out(QString::fromLocal8Bit(argv[1]));
   const QByteArray bytes = pr::writeRules(codes);
   if (bytes.isEmpty()) {
-    std::fprintf(stderr, "phone_rules_generator: a calling code has too many rules for the file's offsets\n");
+    std::fprintf(
+        stderr,
+        "phone_rules_generator: a calling code has too many rules for the file's offsets\n");
     return 1;
   }
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

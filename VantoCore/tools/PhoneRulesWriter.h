@@ -18,7 +18,7 @@ struct Rule {
   std::int32_t minVal = 0;
   std::int32_t maxVal = 0;
   int maxLen = 0;
-  int flag12 = 0;  // bit 0: written with a trunk prefix; bit 1: written with the calling code
+  int flag12 = 0; // bit 0: written with a trunk prefix; bit 1: written with the calling code
   QString format;
 };
 
@@ -29,7 +29,7 @@ struct RuleSetSpec {
 
 struct CallingCode {
   QString code;          // digits, at most 3
-  QStringList countries;  // two-letter codes
+  QStringList countries; // two-letter codes
   QStringList trunkPrefixes;
   QStringList intlPrefixes;
   std::vector<RuleSetSpec> ruleSets;
@@ -46,8 +46,7 @@ inline void append16(QByteArray& out, int value) {
 }
 inline void append32(QByteArray& out, std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8)
-    out.append(static_cast<char>((v >> shift) & 0xFF));
+  for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((v >> shift) & 0xFF));
 }
 inline void appendField(QByteArray& out, const QString& text) {
   QByteArray field = text.toUtf8().left(3);
@@ -66,36 +65,32 @@ inline QByteArray writeRules(const std::vector<CallingCode>& codes) {
     const qsizetype a = blocks.size();
     QByteArray block(12, '\0');
     for (const QStringList* list : {&code.trunkPrefixes, &code.intlPrefixes}) {
-      for (const QString& prefix : *list)
-        block.append(prefix.toUtf8()).append('\0');
+      for (const QString& prefix : *list) block.append(prefix.toUtf8()).append('\0');
       block.append('\0');
     }
     const qsizetype table = block.size();
     QByteArray pool;
     QByteArray sets;
-    std::map<QString, int> poolOffsets;  // equal patterns share one string
+    std::map<QString, int> poolOffsets; // equal patterns share one string
     for (const RuleSetSpec& set : code.ruleSets) {
       append16(sets, set.matchLen);
       append16(sets, static_cast<int>(set.rules.size()));
       for (const Rule& rule : set.rules) {
         append32(sets, rule.minVal);
         append32(sets, rule.maxVal);
-        sets.append('\0');                                 // byte8
+        sets.append('\0'); // byte8
         sets.append(static_cast<char>(rule.maxLen));
-        sets.append('\0');                                 // otherFlag
-        sets.append('\0');                                 // prefixLen
+        sets.append('\0'); // otherFlag
+        sets.append('\0'); // prefixLen
         sets.append(static_cast<char>(rule.flag12));
-        sets.append('\0');                                 // flag13
+        sets.append('\0'); // flag13
         auto [it, added] = poolOffsets.try_emplace(rule.format, static_cast<int>(pool.size()));
-        if (added)
-          pool.append(rule.format.toUtf8()).append('\0');
-        if (it->second > 0xFFFF)
-          return {};
+        if (added) pool.append(rule.format.toUtf8()).append('\0');
+        if (it->second > 0xFFFF) return {};
         append16(sets, it->second);
       }
     }
-    if (table > 0xFFFF || sets.size() > 0xFFFF)
-      return {};
+    if (table > 0xFFFF || sets.size() > 0xFFFF) return {};
     put16(block, 0, static_cast<int>(table));
     put16(block, 4, static_cast<int>(sets.size()));
     put16(block, 8, static_cast<int>(code.ruleSets.size()));

@@ -23,7 +23,8 @@ const QString kGroupPiece = QStringLiteral(R"((?:(?>[A-Za-z][A-Za-z0-9-]{0,9})\.
 const QString kParameterPiece = QStringLiteral(R"((?:(?:\\?;)(?:[^:"\r\n]|"[^"\r\n]*")*?)?)");
 // N is only a header when strict name=value parameters lead to its colon: "N" alone
 // is too common inside values.
-const QString kNLookAhead = QStringLiteral(R"((?=(?:\\?;[A-Za-z0-9-]+=(?:[^;:"\r\n]|"[^"\r\n]*")*)*:))");
+const QString kNLookAhead =
+    QStringLiteral(R"((?=(?:\\?;[A-Za-z0-9-]+=(?:[^;:"\r\n]|"[^"\r\n]*")*)*:))");
 
 QString tokenPiece(const QString& token) {
   // Tokens hold only capital letters, digits and hyphens: nothing to escape.
@@ -73,39 +74,55 @@ const std::vector<const text::VCardRegex*>& VCardCleaner::allowlistPatternRegexe
 
 const QSet<QString>& VCardCleaner::canonicalPropertyTokensUpper() {
   static const QSet<QString> set = tokenSet(
-      "ADR AGENT ANNIVERSARY BIRTHPLACE BDAY CALADRURI CALURI CATEGORIES CLASS CLIENTPIDMAP DEATHDATE DEATHPLACE "
-      "EMAIL EXPERTISE FBURL FN GENDER GEO HOBBY INTEREST IMPP KEY KIND LABEL LANG LOGO MAILER MEMBER N NAME "
-      "NICKNAME NOTE ORG ORG-DIRECTORY PHOTO PRODID PROFILE RELATED REV ROLE SORT-STRING SOUND SOURCE TEL TITLE "
+      "ADR AGENT ANNIVERSARY BIRTHPLACE BDAY CALADRURI CALURI CATEGORIES CLASS CLIENTPIDMAP "
+      "DEATHDATE DEATHPLACE "
+      "EMAIL EXPERTISE FBURL FN GENDER GEO HOBBY INTEREST IMPP KEY KIND LABEL LANG LOGO MAILER "
+      "MEMBER N NAME "
+      "NICKNAME NOTE ORG ORG-DIRECTORY PHOTO PRODID PROFILE RELATED REV ROLE SORT-STRING SOUND "
+      "SOURCE TEL TITLE "
       "TZ UID URL VERSION XML "
-      "X-ABADR X-ABUID X-ABLABEL X-ABRELATEDNAMES X-ABSHOWAS X-ABDATE X-ABORDER X-ABPHOTO X-MS-CARDPICTURE "
-      "X-ANNIVERSARY X-ASSISTANT X-MANAGER X-SPOUSE X-CHILD X-GENDER X-MAIDENNAME X-SOCIALPROFILE X-CUSTOM "
-      "X-CUSTOMDATE X-INTERESTS X-CREATED X-PHONETIC-FIRST-NAME X-PHONETIC-LAST-NAME X-PHONETIC-MIDDLE-NAME "
-      "X-AIM X-MSN X-ICQ X-YAHOO X-GTALK X-GOOGLE-TALK X-SKYPE X-SKYPE-USERNAME X-SKYPE-SEX X-QQ X-JABBER "
-      "X-TWITTER X-GADUGADU X-WAB-GENDER X-RELATIONSHIP-STATUS X-OSTREL-LOCAL-UID X-OSTREL-MODIFIED-BY "
-      "X-OSTREL-NOTES X-OSTREL-ATTACH X-OSTREL-LOCAL-LINK-ID X-OSTREL-LOCAL-NOTES X-OSTREL-PRIVATE-NOTES "
-      "X-OSTREL-LOCAL-CATEGORIES X-OSTREL-LOCAL-SHOW-DATES X-ADDRESSBOOKSERVER-KIND X-ADDRESSBOOKSERVER-MEMBER "
+      "X-ABADR X-ABUID X-ABLABEL X-ABRELATEDNAMES X-ABSHOWAS X-ABDATE X-ABORDER X-ABPHOTO "
+      "X-MS-CARDPICTURE "
+      "X-ANNIVERSARY X-ASSISTANT X-MANAGER X-SPOUSE X-CHILD X-GENDER X-MAIDENNAME X-SOCIALPROFILE "
+      "X-CUSTOM "
+      "X-CUSTOMDATE X-INTERESTS X-CREATED X-PHONETIC-FIRST-NAME X-PHONETIC-LAST-NAME "
+      "X-PHONETIC-MIDDLE-NAME "
+      "X-AIM X-MSN X-ICQ X-YAHOO X-GTALK X-GOOGLE-TALK X-SKYPE X-SKYPE-USERNAME X-SKYPE-SEX X-QQ "
+      "X-JABBER "
+      "X-TWITTER X-GADUGADU X-WAB-GENDER X-RELATIONSHIP-STATUS X-OSTREL-LOCAL-UID "
+      "X-OSTREL-MODIFIED-BY "
+      "X-OSTREL-NOTES X-OSTREL-ATTACH X-OSTREL-LOCAL-LINK-ID X-OSTREL-LOCAL-NOTES "
+      "X-OSTREL-PRIVATE-NOTES "
+      "X-OSTREL-LOCAL-CATEGORIES X-OSTREL-LOCAL-SHOW-DATES X-ADDRESSBOOKSERVER-KIND "
+      "X-ADDRESSBOOKSERVER-MEMBER "
       "X-FC-CLUSTER-ID X-BIRTHPLACE X-DEATHPLACE X-EXPERTISE X-HOBBY X-LANG");
   return set;
 }
 
 const QSet<QString>& VCardCleaner::allowlistFixedUpper() {
   static const QSet<QString> set = tokenSet(
-      "ADR ANNIVERSARY BDAY CATEGORIES CLASS EMAIL FN GEO KEY LOGO N NICKNAME NOTE ORG PHOTO PRODID REV ROLE "
+      "ADR ANNIVERSARY BDAY CATEGORIES CLASS EMAIL FN GEO KEY LOGO N NICKNAME NOTE ORG PHOTO "
+      "PRODID REV ROLE "
       "SORT-STRING SOUND TEL TITLE TZ UID URL VERSION SOURCE FBURL CALURI CALADRURI "
-      "X-ABADR X-ABDATE X-ABLABEL X-ABORDER X-ABRELATEDNAMES X-ABSHOWAS X-ACTIVITY-ALERT X-ADDRESSBOOKSERVER-KIND "
+      "X-ABADR X-ABDATE X-ABLABEL X-ABORDER X-ABRELATEDNAMES X-ABSHOWAS X-ACTIVITY-ALERT "
+      "X-ADDRESSBOOKSERVER-KIND "
       "X-ADDRESSBOOKSERVER-MEMBER X-ADDRESSBOOKSERVER-PHONEME-DATA X-ADDRESSING-GRAMMAR X-ALT-NOTE "
-      "X-APPLE-SUBADMINISTRATIVEAREA X-APPLE-SUBLOCALITY X-OSTREL-LOCAL-UID X-OSTREL-MODIFIED-BY X-OSTREL-NOTES "
-      "X-CREATED X-EVOLUTION-ASSISTANT X-EVOLUTION-BLOG-URL X-EVOLUTION-FILE-AS X-EVOLUTION-MANAGER "
-      "X-EVOLUTION-SPOUSE X-EVOLUTION-VIDEO-URL X-GENDER X-IMAGEHASH X-IMAGETYPE X-INTERESTS X-KIND X-LANG "
-      "X-MAIDENNAME X-MEMBER X-MOZILLA-HTML X-MS-IMADDRESS X-MSN X-FC-CLUSTER-ID X-PHONETIC-LAST-NAME "
+      "X-APPLE-SUBADMINISTRATIVEAREA X-APPLE-SUBLOCALITY X-OSTREL-LOCAL-UID X-OSTREL-MODIFIED-BY "
+      "X-OSTREL-NOTES "
+      "X-CREATED X-EVOLUTION-ASSISTANT X-EVOLUTION-BLOG-URL X-EVOLUTION-FILE-AS "
+      "X-EVOLUTION-MANAGER "
+      "X-EVOLUTION-SPOUSE X-EVOLUTION-VIDEO-URL X-GENDER X-IMAGEHASH X-IMAGETYPE X-INTERESTS "
+      "X-KIND X-LANG "
+      "X-MAIDENNAME X-MEMBER X-MOZILLA-HTML X-MS-IMADDRESS X-MSN X-FC-CLUSTER-ID "
+      "X-PHONETIC-LAST-NAME "
       "X-RELATIONSHIP-STATUS X-SHARED-PHOTO-DISPLAY-PREF X-SOCIALPROFILE");
   return set;
 }
 
 const QSet<QString>& VCardCleaner::singularPropertiesUpper() {
-  static const QSet<QString> set =
-      tokenSet("X-OSTREL-MODIFIED-BY X-CREATED X-OSTREL-LOCAL-UID X-ABSHOWAS X-SHARED-PHOTO-DISPLAY-PREF "
-               "VND-63-SENSITIVE-CONTENT-CONFIG");
+  static const QSet<QString> set = tokenSet(
+      "X-OSTREL-MODIFIED-BY X-CREATED X-OSTREL-LOCAL-UID X-ABSHOWAS X-SHARED-PHOTO-DISPLAY-PREF "
+      "VND-63-SENSITIVE-CONTENT-CONFIG");
   return set;
 }
 
@@ -119,8 +136,8 @@ const text::VCardRegex& VCardCleaner::allowedHeaderRegex() {
     QStringList pieces;
     for (const QString& t : tokens) pieces << tokenPiece(t);
     for (const QString& alt : allowlistPatternAlternations()) pieces << u"(?:"_qs + alt + u')';
-    return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') + u')' +
-                                kParameterPiece + u':',
+    return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') +
+                                u')' + kParameterPiece + u':',
                             false, "Failed to compile header regex: %s", u':');
   }();
   return re;
@@ -135,15 +152,16 @@ const text::VCardRegex& VCardCleaner::anyUpperHeaderRegex() {
     QStringList pieces;
     for (const QString& t : tokens) pieces << tokenPiece(t);
     return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"((?:"_qs + pieces.join(u'|') +
-                                QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") + kParameterPiece +
-                                u':',
+                                QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") +
+                                kParameterPiece + u':',
                             false, "Failed to compile header regex: %s", u':');
   }();
   return re;
 }
 
 const text::VCardRegex& VCardCleaner::groupPrefixRegex() {
-  static const text::VCardRegex re(QStringLiteral(R"((?i)^(?>[A-Za-z][A-Za-z0-9-]{0,9})\.)"), false);
+  static const text::VCardRegex re(QStringLiteral(R"((?i)^(?>[A-Za-z][A-Za-z0-9-]{0,9})\.)"),
+                                   false);
   return re;
 }
 
@@ -153,7 +171,8 @@ const text::VCardRegex& VCardCleaner::danglingFragmentRegex() {
 }
 
 const text::VCardRegex& VCardCleaner::trailingExtendedHeaderFragmentRegex() {
-  static const text::VCardRegex re(QStringLiteral(R"((?i)((?:X-|VND-)[A-Z0-9-]+(?:;[^:\r\n]*)?\s*)$)"), false);
+  static const text::VCardRegex re(
+      QStringLiteral(R"((?i)((?:X-|VND-)[A-Z0-9-]+(?:;[^:\r\n]*)?\s*)$)"), false);
   return re;
 }
 

@@ -10,7 +10,9 @@ namespace zentact::vcard {
 
 namespace {
 
-QString cardKey(const QString& line) { return VCardCleaner::asciiUppercased(line.left(11)); }
+QString cardKey(const QString& line) {
+  return VCardCleaner::asciiUppercased(line.left(11));
+}
 
 } // namespace
 
@@ -20,7 +22,8 @@ bool VCardCleaner::containsSingularPropertyIn(const QStringList& lines) {
     if (!nameMayStartWithExtensionPrefix(line)) continue;
     auto parts = propertyHeaderParts(line);
     if (!parts) continue;
-    if (singularPropertiesUpper().contains(parts->name) || parts->name == const_memberUpper()) return true;
+    if (singularPropertiesUpper().contains(parts->name) || parts->name == const_memberUpper())
+      return true;
   }
   return false;
 }
@@ -58,7 +61,8 @@ QStringList VCardCleaner::deduplicateSingularPropertiesWithinCard(const QStringL
   if (lines.isEmpty()) return lines;
   QHash<QString, QList<qsizetype>> positions;
   for (qsizetype i = 0; i < lines.size(); ++i)
-    if (auto parts = propertyHeaderParts(lines[i]); parts && singularPropertiesUpper().contains(parts->name))
+    if (auto parts = propertyHeaderParts(lines[i]);
+        parts && singularPropertiesUpper().contains(parts->name))
       positions[parts->name] << i;
   std::set<qsizetype> drop;
   for (const auto& list : positions)

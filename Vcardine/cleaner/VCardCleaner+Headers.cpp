@@ -10,8 +10,10 @@ qsizetype VCardCleaner::firstUnquotedColonIndex(const QString& line) {
   bool quoted = false;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const QChar c = line[i];
-    if (c == u'"') quoted = !quoted;
-    else if (c == u':' && !quoted) return i;
+    if (c == u'"')
+      quoted = !quoted;
+    else if (c == u':' && !quoted)
+      return i;
   }
   return -1;
 }
@@ -24,7 +26,8 @@ namespace {
 qsizetype groupPrefixLength(QStringView header) {
   if (header.isEmpty() || !isAsciiLetter(header[0])) return 0;
   qsizetype i = 1;
-  while (i < header.size() && i < 10 && (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
+  while (i < header.size() && i < 10 &&
+         (isAsciiLetter(header[i]) || header[i].isDigit() || header[i] == u'-') &&
          header[i].unicode() < 0x80)
     ++i;
   return i < header.size() && header[i] == u'.' ? i + 1 : 0;
@@ -44,7 +47,7 @@ std::optional<VCardCleaner::HeaderViews> VCardCleaner::propertyHeaderViews(const
   }
   if (qsizetype semi = views.name.indexOf(u';'); semi >= 0) {
     views.name.truncate(semi);
-    if (views.name.endsWith(u'\\')) views.name.chop(1);  // TEL\;TYPE=HOME gives TEL
+    if (views.name.endsWith(u'\\')) views.name.chop(1); // TEL\;TYPE=HOME gives TEL
   }
   return views;
 }
@@ -98,15 +101,19 @@ bool VCardCleaner::isPlausiblePropertyHeader(const QString& line) {
     i += c > 0xffff ? 2 : 1;
   }
   const QString lower = line.toLower();
-  if (lower.contains(u"://"_qs) || lower.startsWith(u"mailto:"_qs) || lower.startsWith(u"tel:"_qs) || lower.startsWith(u"geo:"_qs)) {
+  if (lower.contains(u"://"_qs) || lower.startsWith(u"mailto:"_qs) ||
+      lower.startsWith(u"tel:"_qs) || lower.startsWith(u"geo:"_qs)) {
     // Possibly a bare link split off a value: only a known property or a *URI/*URL
     // name makes it a property line.
-    return canonicalPropertyTokensUpper().contains(upper) || upper.endsWith(u"URI"_qs) || upper.endsWith(u"URL"_qs);
+    return canonicalPropertyTokensUpper().contains(upper) || upper.endsWith(u"URI"_qs) ||
+           upper.endsWith(u"URL"_qs);
   }
   return true;
 }
 
-int VCardCleaner::countColonsIn(const QString& text) { return int(text.count(u':')); }
+int VCardCleaner::countColonsIn(const QString& text) {
+  return int(text.count(u':'));
+}
 
 bool VCardCleaner::fastContains(const QString& text, const QString& substring) {
   if (substring.isEmpty()) return false;
@@ -123,7 +130,11 @@ QString VCardCleaner::trimTrailingWhitespace(const QString& text) {
   return e == text.size() ? text : text.left(e);
 }
 
-QString VCardCleaner::asciiUppercased(const QString& text) { return text.toUpper(); }
-QString VCardCleaner::asciiLowercased(const QString& text) { return text.toLower(); }
+QString VCardCleaner::asciiUppercased(const QString& text) {
+  return text.toUpper();
+}
+QString VCardCleaner::asciiLowercased(const QString& text) {
+  return text.toLower();
+}
 
 } // namespace zentact::vcard

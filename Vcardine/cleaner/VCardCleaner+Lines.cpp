@@ -16,10 +16,13 @@ QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* chan
     if (changed) *changed = true;
     return text;
   }
-  if (text.contains(u'\n')) return text;  // isolated doubled CRs beside LF breaks stay
+  if (text.contains(u'\n')) return text; // isolated doubled CRs beside LF breaks stay
   // Every break is a bare CR: only when every run of CRs is even is the doubling sure.
   for (qsizetype i = 0; i < text.size();) {
-    if (text[i] != u'\r') { ++i; continue; }
+    if (text[i] != u'\r') {
+      ++i;
+      continue;
+    }
     qsizetype j = i;
     while (j < text.size() && text[j] == u'\r') ++j;
     if ((j - i) % 2 != 0) return text;
@@ -28,7 +31,10 @@ QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* chan
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size();) {
-    if (text[i] != u'\r') { out += text[i++]; continue; }
+    if (text[i] != u'\r') {
+      out += text[i++];
+      continue;
+    }
     qsizetype j = i;
     while (j < text.size() && text[j] == u'\r') ++j;
     for (qsizetype k = 0; k < (j - i) / 2; ++k) out += u"\r\n"_qs;
@@ -83,7 +89,7 @@ QStringList VCardCleaner::foldLine75(const QString& line) {
   if (utf8Length(line, 0, line.size()) < 76) return {line};
   const std::vector<qsizetype> bounds = graphemeBoundaries(line);
   QStringList out;
-  size_t g = 0;  // index into bounds of the next character
+  size_t g = 0; // index into bounds of the next character
   const size_t count = bounds.size() - 1;
   bool first = true;
   while (g < count) {
@@ -93,7 +99,7 @@ QStringList VCardCleaner::foldLine75(const QString& line) {
     size_t afterLastSpace = 0;
     bool sawSpace = false;
     if (utf8Length(line, bounds[g], bounds[g + 1]) > limit) {
-      taken = g + 1;  // one character alone exceeds the limit; never split it
+      taken = g + 1; // one character alone exceeds the limit; never split it
     } else {
       while (taken < count) {
         const qsizetype n = utf8Length(line, bounds[taken], bounds[taken + 1]);

@@ -12,26 +12,40 @@ using namespace text;
 namespace {
 
 const QSet<QString>& segmentationCoreNamesUpper() {
-  static const QSet<QString> set{u"ADR"_qs, u"EMAIL"_qs, u"FN"_qs,  u"GEO"_qs,   u"KEY"_qs, u"LOGO"_qs, u"N"_qs,
-                                 u"NOTE"_qs, u"ORG"_qs,  u"PHOTO"_qs, u"SOUND"_qs, u"TEL"_qs, u"UID"_qs, u"URL"_qs};
+  static const QSet<QString> set{u"ADR"_qs,   u"EMAIL"_qs, u"FN"_qs,   u"GEO"_qs, u"KEY"_qs,
+                                 u"LOGO"_qs,  u"N"_qs,     u"NOTE"_qs, u"ORG"_qs, u"PHOTO"_qs,
+                                 u"SOUND"_qs, u"TEL"_qs,   u"UID"_qs,  u"URL"_qs};
   return set;
 }
 
 bool isSegmentationGuardCharacter(char32_t c) {
   switch (c) {
-    case U' ': case U'\t': case U'\n': case U'\r': case U'/': case U':':
-    case U'@': case U'?': case U'#': case U'+': case U'\\': case U'=':
+    case U' ':
+    case U'\t':
+    case U'\n':
+    case U'\r':
+    case U'/':
+    case U':':
+    case U'@':
+    case U'?':
+    case U'#':
+    case U'+':
+    case U'\\':
+    case U'=':
       return true;
     default:
       return false;
   }
 }
 
-bool isSegmentationStopLineName(const QString& upperName) { return upperName == u"URL"_qs; }
+bool isSegmentationStopLineName(const QString& upperName) {
+  return upperName == u"URL"_qs;
+}
 
 } // namespace
 
-qsizetype VCardCleaner::embeddedExtendedHeaderEnd(const QString& line, qsizetype start, int prefixLength) {
+qsizetype VCardCleaner::embeddedExtendedHeaderEnd(const QString& line, qsizetype start,
+                                                  int prefixLength) {
   qsizetype pos = start + prefixLength;
   while (pos < line.size()) {
     const char32_t c = codePointAt(line, pos);
@@ -89,7 +103,8 @@ qsizetype VCardCleaner::itemGroupSuffixOffset(const QString& text) {
   return at;
 }
 
-qsizetype VCardCleaner::gluedItemGroupPrefixLength(const QString& line, const VCardRegex::Match& match) {
+qsizetype VCardCleaner::gluedItemGroupPrefixLength(const QString& line,
+                                                   const VCardRegex::Match& match) {
   if (match.start < 0 || match.end > line.size()) return -1;
   const QString matched = line.mid(match.start, match.end - match.start);
   const qsizetype dot = matched.indexOf(u'.');
@@ -102,7 +117,10 @@ qsizetype VCardCleaner::gluedItemGroupPrefixLength(const QString& line, const VC
 bool VCardCleaner::hasFourUnescapedSemicolons(const QString& text) {
   int count = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\') { ++i; continue; }
+    if (text[i] == u'\\') {
+      ++i;
+      continue;
+    }
     if (text[i] == u';' && ++count >= 4) return true;
   }
   return false;
@@ -130,12 +148,13 @@ QStringList VCardCleaner::segmentMergedLineIfSafe(const QString& line) {
     } else if (isAllowlistedProperty(tok) && !segmentationCoreNamesUpper().contains(tok)) {
       cut = true;
     } else if (tok.startsWith(u"X-"_qs)) {
-      cut = isNumeric(c);  // as after a telephone number
+      cut = isNumeric(c); // as after a telephone number
     } else if (segmentationCoreNamesUpper().contains(tok)) {
       if (isAlphabetic(c)) {
         // FN glued to N: only a structured name (four separators) makes it a property.
         const qsizetype tailEnd = k + 1 < matches.size() ? matches[k + 1].start : line.size();
-        cut = tok == u"N"_qs && name0 == u"FN"_qs && hasFourUnescapedSemicolons(line.mid(m.end, tailEnd - m.end));
+        cut = tok == u"N"_qs && name0 == u"FN"_qs &&
+              hasFourUnescapedSemicolons(line.mid(m.end, tailEnd - m.end));
       } else {
         cut = !isSegmentationGuardCharacter(c);
       }
@@ -161,8 +180,8 @@ QStringList VCardCleaner::segmentMergedLineIfSafe(const QString& line) {
       continue;
     }
     if (isSegmentationStopLineName(name0)) break;
-    const bool laterAllowlisted =
-        std::any_of(named.begin() + qsizetype(i) + 1, named.end(), [](const NamedCut& c) { return c.allowlisted; });
+    const bool laterAllowlisted = std::any_of(named.begin() + qsizetype(i) + 1, named.end(),
+                                              [](const NamedCut& c) { return c.allowlisted; });
     if (!laterAllowlisted) break;
     accepted.push_back(named[i].position);
   }
@@ -204,7 +223,8 @@ QStringList VCardCleaner::postProcessSegmentsAfterSplit(const QStringList& input
       if (auto nextParts = propertyHeaderParts(next)) {
         const QString value = cur.mid(curColon + 1);
         if (auto d = danglingFragmentRegex().firstMatch(value); d && d->hasGroup(1)) {
-          const QString fragment = asciiUppercased(value.mid(d->groupStart(1), d->groupEnd(1) - d->groupStart(1)));
+          const QString fragment =
+              asciiUppercased(value.mid(d->groupStart(1), d->groupEnd(1) - d->groupStart(1)));
           if (!fragment.isEmpty() && nextParts->name.startsWith(fragment))
             cur = cur.left(curColon) + u':' + value.left(d->groupStart(1));
         }
@@ -223,9 +243,12 @@ QStringList VCardCleaner::postProcessSegmentsAfterSplit(const QStringList& input
     }
     const auto parts = propertyHeaderParts(line);
     const QString header = line.left(colon), value = line.mid(colon + 1);
-    if (parts && parts->name == u"NOTE"_qs) out << header + u':' + decodeNoteNumericEntitiesToEscapes(value);
-    else if (parts && parts->name == const_memberUpper()) out << splitMemberNumericEntitiesWithHeader(header, value);
-    else out << line;
+    if (parts && parts->name == u"NOTE"_qs)
+      out << header + u':' + decodeNoteNumericEntitiesToEscapes(value);
+    else if (parts && parts->name == const_memberUpper())
+      out << splitMemberNumericEntitiesWithHeader(header, value);
+    else
+      out << line;
   }
   return out;
 }

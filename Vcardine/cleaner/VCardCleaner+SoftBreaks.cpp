@@ -36,9 +36,11 @@ bool VCardCleaner::lineLooksLikeStandaloneUriContinuation(const QString& line) {
   const QString scheme = t.left(colon);
   if (!schemePattern.matchesAnywhere(scheme)) return false;
   const QString lower = asciiLowercased(scheme);
-  if (!(t.contains(u"://"_qs) || lower == u"urn"_qs || standaloneSchemes.contains(lower))) return false;
+  if (!(t.contains(u"://"_qs) || lower == u"urn"_qs || standaloneSchemes.contains(lower)))
+    return false;
   const QString upper = asciiUppercased(scheme);
-  if (canonicalPropertyTokensUpper().contains(upper) || upper.startsWith(u"X-"_qs) || upper.startsWith(u"VND-"_qs))
+  if (canonicalPropertyTokensUpper().contains(upper) || upper.startsWith(u"X-"_qs) ||
+      upper.startsWith(u"VND-"_qs))
     return false;
   return colon + 1 < t.size();
 }
@@ -50,26 +52,40 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
     auto append = [&] { out << line; };
     // Only a line after a quoted-printable soft break can be merged; the tests are
     // ordered cheapest first, and all of them must pass for a merge.
-    if (out.isEmpty() || !lineHasQuotedPrintableSoftBreak(out.last()) || !lineUsesQuotedPrintable(out.last())) {
+    if (out.isEmpty() || !lineHasQuotedPrintableSoftBreak(out.last()) ||
+        !lineUsesQuotedPrintable(out.last())) {
       append();
       continue;
     }
     const QString key = asciiUppercased(line.left(11));
-    if (key.startsWith(u"BEGIN:VCARD"_qs) || key.startsWith(u"END:VCARD"_qs)) { append(); continue; }
+    if (key.startsWith(u"BEGIN:VCARD"_qs) || key.startsWith(u"END:VCARD"_qs)) {
+      append();
+      continue;
+    }
     const QString& previous = out.last();
-    if (trimWhitespaceAndLineBreaks(line).isEmpty()) { append(); continue; }
+    if (trimWhitespaceAndLineBreaks(line).isEmpty()) {
+      append();
+      continue;
+    }
     if (auto parts = propertyHeaderParts(line)) {
       const QString& name = parts->name;
-      if (canonicalPropertyTokensUpper().contains(name) || name.startsWith(u"X-"_qs) || name.startsWith(u"VND-"_qs)) {
+      if (canonicalPropertyTokensUpper().contains(name) || name.startsWith(u"X-"_qs) ||
+          name.startsWith(u"VND-"_qs)) {
         append();
         continue;
       }
     }
     bool merge;
-    if (lineLooksLikeStandaloneUriContinuation(line)) merge = true;
-    else if (startsWithAnyHeader(line)) merge = false;
-    else merge = !isPlausiblePropertyHeader(line);
-    if (!merge) { append(); continue; }
+    if (lineLooksLikeStandaloneUriContinuation(line))
+      merge = true;
+    else if (startsWithAnyHeader(line))
+      merge = false;
+    else
+      merge = !isPlausiblePropertyHeader(line);
+    if (!merge) {
+      append();
+      continue;
+    }
     out.last() = removeQuotedPrintableSoftBreakSuffixFrom(previous) + line;
   }
   return out;

@@ -6,7 +6,8 @@ namespace zentact::vcard {
 
 using namespace text;
 
-QStringList VCardCleaner::splitMemberNumericEntitiesWithHeader(const QString& header, const QString& value) {
+QStringList VCardCleaner::splitMemberNumericEntitiesWithHeader(const QString& header,
+                                                               const QString& value) {
   QString v = value;
   v.replace(u"&#13;&#10;"_qs, u"&#10;"_qs);
   v.replace(u"&#13;"_qs, u"&#10;"_qs);
@@ -38,9 +39,12 @@ QString VCardCleaner::decodeNoteNumericEntitiesToEscapes(const QString& value) {
 QString VCardCleaner::trimTrailingNoteSeparators(const QString& value) {
   QString v = value;
   for (;;) {
-    if (v.endsWith(u"&#13;&#10;"_qs)) v.chop(10);
-    else if (v.endsWith(u"&#10;"_qs) || v.endsWith(u"&#13;"_qs)) v.chop(5);
-    else break;
+    if (v.endsWith(u"&#13;&#10;"_qs))
+      v.chop(10);
+    else if (v.endsWith(u"&#10;"_qs) || v.endsWith(u"&#13;"_qs))
+      v.chop(5);
+    else
+      break;
   }
   return v;
 }
@@ -56,7 +60,7 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value)
     const qsizetype gs = m->groupStart(1), ge = m->groupEnd(1);
     const QString fragment = trimWhitespaceAndLineBreaks(current.mid(gs, ge - gs));
     if (fragment.isEmpty() || fragment.contains(u':')) break;
-    if (gs == 0) break;  // a value that is nothing but a fragment stays
+    if (gs == 0) break; // a value that is nothing but a fragment stays
     if (isWhitespaceOrLineBreak(codePointBefore(current, gs))) break;
     QString name = fragment;
     if (qsizetype semi = name.indexOf(u';'); semi >= 0) name.truncate(semi);
@@ -70,14 +74,17 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value)
   return changed ? current : value;
 }
 
-QString VCardCleaner::trimDanglingExtendedFragmentsInLine(const QString& line, const QString& upperName) {
-  if (upperName.isNull() || upperName.startsWith(u"X-"_qs) || upperName.startsWith(u"VND-"_qs) || upperName == u"NOTE"_qs)
+QString VCardCleaner::trimDanglingExtendedFragmentsInLine(const QString& line,
+                                                          const QString& upperName) {
+  if (upperName.isNull() || upperName.startsWith(u"X-"_qs) || upperName.startsWith(u"VND-"_qs) ||
+      upperName == u"NOTE"_qs)
     return QString();
   const qsizetype colon = firstUnquotedColonIndex(line);
   if (colon < 0) return QString();
   // Every fragment begins with X- or VND-: most values hold neither, and need no copy.
   const QStringView valueView = QStringView(line).mid(colon + 1);
-  if (!containsIgnoringCase(valueView, u"X-") && !containsIgnoringCase(valueView, u"VND-")) return QString();
+  if (!containsIgnoringCase(valueView, u"X-") && !containsIgnoringCase(valueView, u"VND-"))
+    return QString();
   const QString value = valueView.toString();
   const QString repaired = trimDanglingExtendedFragmentsInValue(value);
   if (repaired == value) return QString();

@@ -10,8 +10,10 @@ using namespace text;
 namespace {
 
 const QString kSummaryCRCRLF = QStringLiteral("Normalized malformed CRCRLF separators");
-const QString kSummaryMember = QStringLiteral("Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER");
-const QString kSummaryNoteExtracted = QStringLiteral("NOTE: extracted trailing allowlisted property");
+const QString kSummaryMember =
+    QStringLiteral("Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER");
+const QString kSummaryNoteExtracted =
+    QStringLiteral("NOTE: extracted trailing allowlisted property");
 const QString kSummaryNoteEntities = QStringLiteral("NOTE: decoded numeric entities");
 const QString kSummarySplit = QStringLiteral("Split merged properties starting at ");
 const QString kSummaryTrimmed = QStringLiteral("Trimmed dangling extended fragment after ");
@@ -19,7 +21,8 @@ const QString kSummaryDeduplicated = QStringLiteral("Removed duplicate metadata 
 const QString kSummaryNormalized = QStringLiteral("Performed vCard normalization");
 
 bool isFramedAsCards(const QString& normalized) {
-  if (!containsIgnoringCase(normalized, u"BEGIN:VCARD") || !containsIgnoringCase(normalized, u"END:VCARD"))
+  if (!containsIgnoringCase(normalized, u"BEGIN:VCARD") ||
+      !containsIgnoringCase(normalized, u"END:VCARD"))
     return false;
   const QString trimmedText = trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet);
   if (trimmedText.isEmpty()) return false;
@@ -37,7 +40,8 @@ bool isFramedAsCards(const QString& normalized) {
 bool lineNeedsNoRepair(const QString& line) {
   if (line.isEmpty()) return true;
   const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
-  if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon))) return false;
+  if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon)))
+    return false;
   const auto views = VCardCleaner::propertyHeaderViews(line);
   const QString name = views ? upperCasedName(views->name) : QString();
   if (name == VCardCleaner::const_memberUpper()) return false;
@@ -45,7 +49,8 @@ bool lineNeedsNoRepair(const QString& line) {
     const QStringView value = QStringView(line).mid(colon + 1);
     return !value.contains(u':') && !value.contains(u"&#1");
   }
-  if ((name.startsWith(u'X') || name.startsWith(u'V')) && VCardCleaner::singularPropertiesUpper().contains(name))
+  if ((name.startsWith(u'X') || name.startsWith(u'V')) &&
+      VCardCleaner::singularPropertiesUpper().contains(name))
     return false;
   if (VCardCleaner::holdsSeveralHeaders(line)) return false;
   return VCardCleaner::trimDanglingExtendedFragmentsInLine(line, name).isNull();
@@ -59,7 +64,7 @@ std::optional<qsizetype> VCardCleaner::logicalLineCountIfNothingToRepair(const Q
   // A line without folds is only viewed; a folded one is joined in a reused buffer.
   const QChar* const data = text.constData();
   const qsizetype size = text.size();
-  if (size > 0 && isSpaceOrTab(data[0])) return std::nullopt;  // a text that opens with a fold
+  if (size > 0 && isSpaceOrTab(data[0])) return std::nullopt; // a text that opens with a fold
   auto lineEnd = [&](qsizetype from) {
     while (from < size && !isLineTerminator(data[from])) ++from;
     return from;
@@ -69,7 +74,9 @@ std::optional<qsizetype> VCardCleaner::logicalLineCountIfNothingToRepair(const Q
     if (end >= size) return -1;
     return data[end] == u'\r' && end + 1 < size && data[end + 1] == u'\n' ? end + 2 : end + 1;
   };
-  auto isFold = [&](qsizetype start) { return start >= 0 && start < size && isSpaceOrTab(data[start]); };
+  auto isFold = [&](qsizetype start) {
+    return start >= 0 && start < size && isSpaceOrTab(data[start]);
+  };
 
   QString joined;
   qsizetype lines = 0, trailingEmptyLines = 0;
@@ -98,9 +105,13 @@ std::optional<qsizetype> VCardCleaner::logicalLineCountIfNothingToRepair(const Q
   return lines - trailingEmptyLines;
 }
 
-QString VCardCleaner::clean(const QString& vCardString) { return run(vCardString, true); }
+QString VCardCleaner::clean(const QString& vCardString) {
+  return run(vCardString, true);
+}
 
-QString VCardCleaner::cleanRepairingEachLine(const QString& vCardString) { return run(vCardString, false); }
+QString VCardCleaner::cleanRepairingEachLine(const QString& vCardString) {
+  return run(vCardString, false);
+}
 
 QString VCardCleaner::finishUnrepaired(const QString& normalized, bool separatorsRepaired) {
   // Clean cards are not re-serialised: the text comes back with its own breaks.
@@ -153,7 +164,8 @@ QString VCardCleaner::run(const QString& vCardString, bool allowShortcut) {
     const qsizetype colon = firstUnquotedColonIndex(line);
 
     if (name == const_memberUpper() && colon >= 0) {
-      const QStringList split = splitMemberNumericEntitiesWithHeader(line.left(colon), line.mid(colon + 1));
+      const QStringList split =
+          splitMemberNumericEntitiesWithHeader(line.left(colon), line.mid(colon + 1));
       if (!(split.size() == 1 && split.first() == line)) {
         output << postProcessSegmentsAfterSplit(split);
         sanitized(kSummaryMember);
@@ -175,12 +187,14 @@ QString VCardCleaner::run(const QString& vCardString, bool allowShortcut) {
         if (auto all = anyUpperHeaderRegex().allMatches(value); !all.empty()) last = all.back();
       bool extracted = false;
       if (last && last->start > 0 && last->hasGroup(1)) {
-        const QString tok =
-            asciiUppercased(value.mid(last->groupStart(1), last->groupEnd(1) - last->groupStart(1)));
+        const QString tok = asciiUppercased(
+            value.mid(last->groupStart(1), last->groupEnd(1) - last->groupStart(1)));
         const char32_t before = codePointBefore(value, last->start);
-        if ((tok.startsWith(u"X-"_qs) || tok.startsWith(u"VND-"_qs)) && isAllowlistedProperty(tok) &&
-            !isUWhiteSpace(before) && before != U'.' && before != U'\\') {
-          const QString note = decodeNoteNumericEntitiesToEscapes(trimTrailingNoteSeparators(value.left(last->start)));
+        if ((tok.startsWith(u"X-"_qs) || tok.startsWith(u"VND-"_qs)) &&
+            isAllowlistedProperty(tok) && !isUWhiteSpace(before) && before != U'.' &&
+            before != U'\\') {
+          const QString note = decodeNoteNumericEntitiesToEscapes(
+              trimTrailingNoteSeparators(value.left(last->start)));
           output << header + u':' + note;
           output << postProcessSegmentsAfterSplit(segmentMergedLineIfSafe(value.mid(last->start)));
           sanitized(kSummaryNoteExtracted);
@@ -203,10 +217,12 @@ QString VCardCleaner::run(const QString& vCardString, bool allowShortcut) {
       const QStringList segments = segmentMergedLineIfSafe(line);
       const QStringList processed = postProcessSegmentsAfterSplit(segments);
       output << processed;
-      const bool unchanged = segments.size() == 1 && segments.first() == line && processed.size() == 1 &&
-                             processed.first() == line;
-      if (unchanged) ++debug_fastPathLines;
-      else sanitized(kSummarySplit + (name.isNull() ? QStringLiteral("UNKNOWN") : name));
+      const bool unchanged = segments.size() == 1 && segments.first() == line &&
+                             processed.size() == 1 && processed.first() == line;
+      if (unchanged)
+        ++debug_fastPathLines;
+      else
+        sanitized(kSummarySplit + (name.isNull() ? QStringLiteral("UNKNOWN") : name));
       continue;
     }
 

@@ -81,8 +81,8 @@ public:
 
   // --- Header recognition ---
   struct HeaderParts {
-    QString group;  // none without a group
-    QString name;   // upper-cased
+    QString group; // none without a group
+    QString name;  // upper-cased
   };
   // Position of the first ':' outside double quotes; -1 when there is none.
   static qsizetype firstUnquotedColonIndex(const QString& line);
@@ -106,7 +106,8 @@ public:
   static QString asciiLowercased(const QString& text);
 
   // --- Value repairs ---
-  static QStringList splitMemberNumericEntitiesWithHeader(const QString& header, const QString& value);
+  static QStringList splitMemberNumericEntitiesWithHeader(const QString& header,
+                                                          const QString& value);
   static QString decodeNoteNumericEntitiesToEscapes(const QString& value);
   static QString trimTrailingNoteSeparators(const QString& value);
   static QString trimDanglingExtendedFragmentsInValue(const QString& value);
@@ -125,11 +126,13 @@ public:
   static QStringList postProcessSegmentsAfterSplit(const QStringList& lines);
   static QStringList splitAtEmbeddedExtendedHeaders(const QString& line);
   // Just after the colon of an upper-case extended header starting at start; -1 if none.
-  static qsizetype embeddedExtendedHeaderEnd(const QString& line, qsizetype start, int prefixLength);
+  static qsizetype embeddedExtendedHeaderEnd(const QString& line, qsizetype start,
+                                             int prefixLength);
   // Offset where a trailing "item" and digits begin; -1 if none.
   static qsizetype itemGroupSuffixOffset(const QString& text);
   // UTF-16 length of the value text glued in front of an item group in the match; -1 if none.
-  static qsizetype gluedItemGroupPrefixLength(const QString& line, const text::VCardRegex::Match& match);
+  static qsizetype gluedItemGroupPrefixLength(const QString& line,
+                                              const text::VCardRegex::Match& match);
   static bool hasFourUnescapedSemicolons(const QString& text);
   // Whether anyUpperHeaderRegex finds more than one header in the line: the lines the
   // segmentation takes apart. The regex runs only when two colons may end a header.

@@ -4,13 +4,15 @@
 
 #include "basis/testing/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
-QString fixtureDir() { return basis::testing::testDataDir() + u"/fixtures"_qs; }
+QString fixtureDir() {
+  return basis::testing::testDataDir() + u"/fixtures"_qs;
+}
 
 } // namespace
 
@@ -20,4 +22,6 @@ QString fixtureText(const QString& name) {
   return zentact::vcard::VCardUtils::stringFromData(f.readAll(), QString());
 }
 
-QStringList fixtureNames() { return QDir(fixtureDir()).entryList(QDir::Files, QDir::Name); }
+QStringList fixtureNames() {
+  return QDir(fixtureDir()).entryList(QDir::Files, QDir::Name);
+}

@@ -56,7 +56,8 @@ TEST(VCardCleanerVocabulary, HeaderExpressions) {
   EXPECT_EQ(firstMatchAt(C::groupPrefixRegex(), u"abcdefghij.TEL"_qs), 0);
   EXPECT_EQ(firstMatchAt(C::groupPrefixRegex(), u"abcdefghijk.TEL"_qs), -1);
   EXPECT_EQ(firstMatchAt(C::groupPrefixRegex(), u"1item.TEL"_qs), -1);
-  EXPECT_EQ(group1(C::trailingExtendedHeaderFragmentRegex(), u"Call me X-ABDATE;TYPE=pref "_qs), u"X-ABDATE;TYPE=pref "_qs);
+  EXPECT_EQ(group1(C::trailingExtendedHeaderFragmentRegex(), u"Call me X-ABDATE;TYPE=pref "_qs),
+            u"X-ABDATE;TYPE=pref "_qs);
   EXPECT_EQ(group1(C::danglingFragmentRegex(), u"Call me x-abdate"_qs), u"x-abdate"_qs);
   EXPECT_EQ(group1(C::danglingFragmentRegex(), u"abcX-FOO"_qs), u"X-FOO"_qs);
 }
@@ -77,11 +78,17 @@ TEST(VCardCleanerHeaders, Recognition) {
     QString line;
     bool plausible;
   } rows[] = {
-      {u"abcdefghijk.TEL:1"_qs, true}, {u":x"_qs, false},         {u"1TEL:x"_qs, false},
-      {u"MY_NAME:x"_qs, false},        {u"https://example.com/a"_qs, false}, {u"URL:https://example.com"_qs, true},
-      {u"PHOTO;VALUE=URI:https://x/y"_qs, true}, {u"Tel: 555 1234"_qs, true},
+      {u"abcdefghijk.TEL:1"_qs, true},
+      {u":x"_qs, false},
+      {u"1TEL:x"_qs, false},
+      {u"MY_NAME:x"_qs, false},
+      {u"https://example.com/a"_qs, false},
+      {u"URL:https://example.com"_qs, true},
+      {u"PHOTO;VALUE=URI:https://x/y"_qs, true},
+      {u"Tel: 555 1234"_qs, true},
   };
-  for (const auto& r : rows) EXPECT_EQ(C::isPlausiblePropertyHeader(r.line), r.plausible) << r.line.toStdString();
+  for (const auto& r : rows)
+    EXPECT_EQ(C::isPlausiblePropertyHeader(r.line), r.plausible) << r.line.toStdString();
   EXPECT_FALSE(C::startsWithAnyHeader(u" TEL:1"_qs));
   EXPECT_EQ(C::trimTrailingWhitespace(u"abc \t\n"_qs), u"abc"_qs);
   EXPECT_EQ(C::trimTrailingWhitespace(u"  "_qs), u""_qs);
@@ -117,14 +124,20 @@ TEST(VCardCleanerLines, Unfolding) {
       {u""_qs, {}, "an empty text"},
       {u"\r\n\n"_qs, {}, "only line breaks"},
       {u"NOTE:ab\r\n cd\r\n  ef"_qs, {u"NOTE:abcd ef"_qs}, "one blank is removed per fold"},
-      {u"NOTE;ENCODING=QUOTED-PRINTABLE:a= \r\n b"_qs, {u"NOTE;ENCODING=QUOTED-PRINTABLE:ab"_qs},
+      {u"NOTE;ENCODING=QUOTED-PRINTABLE:a= \r\n b"_qs,
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:ab"_qs},
        "a soft break at a fold goes"},
-      {u"NOTE;encoding=quoted-printable:a=\n b"_qs, {u"NOTE;encoding=quoted-printable:ab"_qs}, "the test ignores case"},
+      {u"NOTE;encoding=quoted-printable:a=\n b"_qs,
+       {u"NOTE;encoding=quoted-printable:ab"_qs},
+       "the test ignores case"},
       {u"NOTE:a=\n b"_qs, {u"NOTE:a=b"_qs}, "without the encoding the '=' stays"},
-      {u"NOTE:ENCODING=QUOTED-PRINTABLE a=\n b"_qs, {u"NOTE:ENCODING=QUOTED-PRINTABLE a=b"_qs},
+      {u"NOTE:ENCODING=QUOTED-PRINTABLE a=\n b"_qs,
+       {u"NOTE:ENCODING=QUOTED-PRINTABLE a=b"_qs},
        "the encoding in the value does not count"},
       {u"A:1\n\u00A0B:2"_qs, {u"A:1"_qs, u"\u00A0B:2"_qs}, "a no-break space is no fold"},
-      {u"A:1\n\nB:2\n\n"_qs, {u"A:1"_qs, u""_qs, u"B:2"_qs}, "inner empty lines stay, trailing ones go"},
+      {u"A:1\n\nB:2\n\n"_qs,
+       {u"A:1"_qs, u""_qs, u"B:2"_qs},
+       "inner empty lines stay, trailing ones go"},
       {u" x\nA:1"_qs, {u"xA:1"_qs}, "a leading continuation joins the first line"},
   };
   for (const auto& r : rows) EXPECT_EQ(C::unfoldLines(r.in), r.out) << r.proves;
@@ -142,13 +155,15 @@ TEST(VCardCleanerLines, Folding) {
   for (const QString& line : {QString(100, u'a'), spaced, QString(40, QChar(0xE9))}) {
     QString joined;
     for (const QString& p : C::foldLine75(line)) joined += p;
-    EXPECT_EQ(C::unfoldLines(C::foldLine75(line).join(u"\r\n"_qs)), QStringList{line}) << "folding round trip";
+    EXPECT_EQ(C::unfoldLines(C::foldLine75(line).join(u"\r\n"_qs)), QStringList{line})
+        << "folding round trip";
   }
 }
 
 TEST(VCardCleanerSoftBreaks, Tests) {
   EXPECT_TRUE(C::lineUsesQuotedPrintable(u"NOTE;encoding=quoted-printable:x"_qs));
-  EXPECT_TRUE(C::lineUsesQuotedPrintable(u"NOTE;CHARSET=UTF-8;QUOTED-PRINTABLE:x"_qs)) << "bare 2.1 parameter";
+  EXPECT_TRUE(C::lineUsesQuotedPrintable(u"NOTE;CHARSET=UTF-8;QUOTED-PRINTABLE:x"_qs))
+      << "bare 2.1 parameter";
   EXPECT_FALSE(C::lineUsesQuotedPrintable(u"NOTE:ENCODING=QUOTED-PRINTABLE"_qs));
   EXPECT_TRUE(C::lineHasQuotedPrintableSoftBreak(u"a= \t"_qs));
   EXPECT_FALSE(C::lineHasQuotedPrintableSoftBreak(u""_qs));
@@ -160,10 +175,16 @@ TEST(VCardCleanerSoftBreaks, Tests) {
   struct Row {
     QString line;
     bool uri;
-  } rows[] = {{u"https://example.com/x"_qs, true}, {u"mailto:a@b.c"_qs, true}, {u"urn:uuid:1"_qs, true},
-              {u"URL:https://x"_qs, false},        {u"X-ABC:https://x"_qs, false}, {u"mailto:"_qs, false},
-              {u"1abc://x"_qs, false},             {u"skype:someone"_qs, false}};
-  for (const auto& r : rows) EXPECT_EQ(C::lineLooksLikeStandaloneUriContinuation(r.line), r.uri) << r.line.toStdString();
+  } rows[] = {{u"https://example.com/x"_qs, true},
+              {u"mailto:a@b.c"_qs, true},
+              {u"urn:uuid:1"_qs, true},
+              {u"URL:https://x"_qs, false},
+              {u"X-ABC:https://x"_qs, false},
+              {u"mailto:"_qs, false},
+              {u"1abc://x"_qs, false},
+              {u"skype:someone"_qs, false}};
+  for (const auto& r : rows)
+    EXPECT_EQ(C::lineLooksLikeStandaloneUriContinuation(r.line), r.uri) << r.line.toStdString();
 }
 
 TEST(VCardCleanerSoftBreaks, Merging) {
@@ -172,14 +193,22 @@ TEST(VCardCleanerSoftBreaks, Merging) {
     QStringList in, out;
     const char* proves;
   } rows[] = {
-      {{note, u"=0D=0Ab"_qs}, {u"NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"_qs}, "a value line is merged"},
+      {{note, u"=0D=0Ab"_qs},
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:a=0D=0Ab"_qs},
+       "a value line is merged"},
       {{note, u"TEL:1"_qs}, {note, u"TEL:1"_qs}, "a property line is not"},
       {{note, u"X-FOO:1"_qs}, {note, u"X-FOO:1"_qs}, "nor an extended property"},
       {{note, u" "_qs}, {note, u" "_qs}, "nor a blank line"},
       {{note, u"end:vcard"_qs}, {note, u"end:vcard"_qs}, "nor the card's end"},
-      {{note, u"https://x.org/a"_qs}, {u"NOTE;ENCODING=QUOTED-PRINTABLE:ahttps://x.org/a"_qs}, "a link continues it"},
-      {{note, u"Tel: 555 1234"_qs}, {note, u"Tel: 555 1234"_qs}, "a plausible header is not merged"},
-      {{note, u"b="_qs, u"c"_qs}, {u"NOTE;ENCODING=QUOTED-PRINTABLE:abc"_qs}, "three lines become one"},
+      {{note, u"https://x.org/a"_qs},
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:ahttps://x.org/a"_qs},
+       "a link continues it"},
+      {{note, u"Tel: 555 1234"_qs},
+       {note, u"Tel: 555 1234"_qs},
+       "a plausible header is not merged"},
+      {{note, u"b="_qs, u"c"_qs},
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:abc"_qs},
+       "three lines become one"},
       {{u"NOTE:a="_qs, u"b"_qs}, {u"NOTE:a="_qs, u"b"_qs}, "no encoding, no merge"},
       {{u"b"_qs}, {u"b"_qs}, "the first line is never merged"},
   };
@@ -190,8 +219,10 @@ TEST(VCardCleanerValueRepairs, MembersAndNotes) {
   const QString h = u"X-ADDRESSBOOKSERVER-MEMBER"_qs;
   const QStringList two{h + u":urn:uuid:1"_qs, h + u":urn:uuid:2"_qs};
   for (const QString& sep : {u"&#10;"_qs, u"&#13;&#10;"_qs, u"&#13;"_qs})
-    EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u"urn:uuid:1"_qs + sep + u"urn:uuid:2"_qs), two);
-  EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u" urn:uuid:1 "_qs), QStringList{h + u":urn:uuid:1"_qs});
+    EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u"urn:uuid:1"_qs + sep + u"urn:uuid:2"_qs),
+              two);
+  EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u" urn:uuid:1 "_qs),
+            QStringList{h + u":urn:uuid:1"_qs});
   EXPECT_TRUE(C::splitMemberNumericEntitiesWithHeader(h, u"&#10; "_qs).isEmpty());
   EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u"  "_qs), QStringList{h + u":  "_qs});
   EXPECT_EQ(C::splitMemberNumericEntitiesWithHeader(h, u"urn:uuid:1&#10;X-ABLabel:x"_qs),
@@ -209,17 +240,23 @@ TEST(VCardCleanerValueRepairs, DanglingFragments) {
     const char* proves;
   } rows[] = {
       {u"Call me X-ABDATE"_qs, u"Call me X-ABDATE"_qs, "a fragment after a space stays"},
-      {u"555-1234X-ABLABEL;TYPE=x "_qs, u"555-1234"_qs, "a glued allowlisted name goes with its parameters"},
+      {u"555-1234X-ABLABEL;TYPE=x "_qs, u"555-1234"_qs,
+       "a glued allowlisted name goes with its parameters"},
       {u"valX-FOOBAR"_qs, u"valX-FOOBAR"_qs, "a name not on the allowlist stays"},
       {u"valX-MSN"_qs, u"valX-MSN"_qs, "shorter than six characters stays"},
       {u"X-ABLABEL"_qs, u"X-ABLABEL"_qs, "a value of only a fragment stays"},
-      {u"valX-ABLABELX-GENDER"_qs, u"valX-ABLABELX-GENDER"_qs, "the leftmost fragment is the whole run"},
+      {u"valX-ABLABELX-GENDER"_qs, u"valX-ABLABELX-GENDER"_qs,
+       "the leftmost fragment is the whole run"},
       {u"valX-GENDER;TYPE=a b \t"_qs, u"val"_qs, "parameters and trailing blanks go too"},
   };
-  for (const auto& r : rows) EXPECT_EQ(C::trimDanglingExtendedFragmentsInValue(r.value), r.expected) << r.proves;
-  EXPECT_EQ(C::trimDanglingExtendedFragmentsInLine(u"TEL:555X-ABLABEL"_qs, u"TEL"_qs), u"TEL:555"_qs);
-  for (const auto& [line, name] : {std::pair{u"X-A:vX-ABLABEL"_qs, u"X-A"_qs}, {u"NOTE:vX-ABLABEL"_qs, u"NOTE"_qs},
-                                   {u"TEL555X-ABLABEL"_qs, u"TEL"_qs}, {u"TEL:555"_qs, u"TEL"_qs}})
+  for (const auto& r : rows)
+    EXPECT_EQ(C::trimDanglingExtendedFragmentsInValue(r.value), r.expected) << r.proves;
+  EXPECT_EQ(C::trimDanglingExtendedFragmentsInLine(u"TEL:555X-ABLABEL"_qs, u"TEL"_qs),
+            u"TEL:555"_qs);
+  for (const auto& [line, name] : {std::pair{u"X-A:vX-ABLABEL"_qs, u"X-A"_qs},
+                                   {u"NOTE:vX-ABLABEL"_qs, u"NOTE"_qs},
+                                   {u"TEL555X-ABLABEL"_qs, u"TEL"_qs},
+                                   {u"TEL:555"_qs, u"TEL"_qs}})
     EXPECT_TRUE(C::trimDanglingExtendedFragmentsInLine(line, name).isNull()) << line.toStdString();
 }
 
@@ -227,10 +264,11 @@ TEST(VCardCleanerSegmentation, SplitHelpers) {
   EXPECT_EQ(C::splitAtEmbeddedExtendedHeaders(u"NOTE:helloX-ABLABEL:x"_qs),
             (QStringList{u"NOTE:hello"_qs, u"X-ABLABEL:x"_qs}));
   EXPECT_EQ(C::splitAtEmbeddedExtendedHeaders(u"NOTE:aX-A:1X-B:2"_qs).size(), 3);
-  for (const QString& whole : {u"NOTE:aX-Abc:1"_qs, u"NOTE:aX-AB :1"_qs, u"NOTE:aX-AB"_qs, u"X-A;X-B=1:v"_qs, u"NOTE"_qs,
-                               u"NOTE:aVND-1-A:1 X-low:"_qs})
+  for (const QString& whole : {u"NOTE:aX-Abc:1"_qs, u"NOTE:aX-AB :1"_qs, u"NOTE:aX-AB"_qs,
+                               u"X-A;X-B=1:v"_qs, u"NOTE"_qs, u"NOTE:aVND-1-A:1 X-low:"_qs})
     EXPECT_EQ(C::splitAtEmbeddedExtendedHeaders(whole), QStringList{whole}) << whole.toStdString();
-  EXPECT_EQ(C::splitAtEmbeddedExtendedHeaders(u"NOTE:aX-:1"_qs), (QStringList{u"NOTE:a"_qs, u"X-:1"_qs}));
+  EXPECT_EQ(C::splitAtEmbeddedExtendedHeaders(u"NOTE:aX-:1"_qs),
+            (QStringList{u"NOTE:a"_qs, u"X-:1"_qs}));
 
   EXPECT_EQ(C::itemGroupSuffixOffset(u"Smithitem12"_qs), 5);
   for (const QString& t : {u"item12"_qs, u"Smithitem"_qs, u"Smithitem1a"_qs})
@@ -239,7 +277,7 @@ TEST(VCardCleanerSegmentation, SplitHelpers) {
   text::VCardRegex::Match m;
   m.start = 3;
   m.end = 18;
-  EXPECT_EQ(C::gluedItemGroupPrefixLength(glued, m), 5);  // "Smith" before item3.
+  EXPECT_EQ(C::gluedItemGroupPrefixLength(glued, m), 5); // "Smith" before item3.
   EXPECT_TRUE(C::hasFourUnescapedSemicolons(u"Doe;John;;;"_qs));
   EXPECT_FALSE(C::hasFourUnescapedSemicolons(u"Doe;John;;\\;"_qs));
 }
@@ -250,19 +288,35 @@ TEST(VCardCleanerSegmentation, MergedLines) {
     QStringList out;
     const char* proves;
   } rows[] = {
-      {u"stray TEL:1X-ABLABEL:x"_qs, {u"stray TEL:1X-ABLABEL:x"_qs}, "no header at the start: never split"},
-      {u"NOTE:helloX-ABLABEL:work"_qs, {u"NOTE:hello"_qs, u"X-ABLABEL:work"_qs}, "an allowlisted X- name is cut"},
-      {u"TEL:555X-FOO:barX-ABLABEL:x"_qs, {u"TEL:555"_qs, u"X-FOO:bar"_qs, u"X-ABLABEL:x"_qs},
+      {u"stray TEL:1X-ABLABEL:x"_qs,
+       {u"stray TEL:1X-ABLABEL:x"_qs},
+       "no header at the start: never split"},
+      {u"NOTE:helloX-ABLABEL:work"_qs,
+       {u"NOTE:hello"_qs, u"X-ABLABEL:work"_qs},
+       "an allowlisted X- name is cut"},
+      {u"TEL:555X-FOO:barX-ABLABEL:x"_qs,
+       {u"TEL:555"_qs, u"X-FOO:bar"_qs, u"X-ABLABEL:x"_qs},
        "X- after a digit is cut when an allowlisted cut follows"},
       {u"TEL:555X-FOO:bar"_qs, {u"TEL:555X-FOO:bar"_qs}, "but not on its own"},
       {u"NOTE:helloX-foo:bar"_qs, {u"NOTE:helloX-foo:bar"_qs}, "X- after a letter is not cut"},
-      {u"FN:John DoeN:Doe;John;;;"_qs, {u"FN:John Doe"_qs, u"N:Doe;John;;;"_qs}, "FN glued to a full N"},
-      {u"FN:John DoeN:Doe;John;;"_qs, {u"FN:John DoeN:Doe;John;;"_qs}, "three semicolons are not enough"},
-      {u"URL:http://a.b/x?EMAIL:y"_qs, {u"URL:http://a.b/x?EMAIL:y"_qs}, "a guard character prevents the cut"},
-      {u"URL:x1X-FOO:2X-ABLABEL:y"_qs, {u"URL:x1X-FOO:2X-ABLABEL:y"_qs}, "a URL line stops at a name not allowlisted"},
-      {u"TEL:x1X-FOO:2X-ABLABEL:y"_qs, {u"TEL:x1"_qs, u"X-FOO:2"_qs, u"X-ABLABEL:y"_qs},
+      {u"FN:John DoeN:Doe;John;;;"_qs,
+       {u"FN:John Doe"_qs, u"N:Doe;John;;;"_qs},
+       "FN glued to a full N"},
+      {u"FN:John DoeN:Doe;John;;"_qs,
+       {u"FN:John DoeN:Doe;John;;"_qs},
+       "three semicolons are not enough"},
+      {u"URL:http://a.b/x?EMAIL:y"_qs,
+       {u"URL:http://a.b/x?EMAIL:y"_qs},
+       "a guard character prevents the cut"},
+      {u"URL:x1X-FOO:2X-ABLABEL:y"_qs,
+       {u"URL:x1X-FOO:2X-ABLABEL:y"_qs},
+       "a URL line stops at a name not allowlisted"},
+      {u"TEL:x1X-FOO:2X-ABLABEL:y"_qs,
+       {u"TEL:x1"_qs, u"X-FOO:2"_qs, u"X-ABLABEL:y"_qs},
        "elsewhere a later allowlisted cut carries the earlier ones"},
-      {u"NOTE:x;TEL:1X-ABLABEL:y"_qs, {u"NOTE:x;"_qs, u"TEL:1"_qs, u"X-ABLABEL:y"_qs}, "core names after ';' are cut"},
+      {u"NOTE:x;TEL:1X-ABLABEL:y"_qs,
+       {u"NOTE:x;"_qs, u"TEL:1"_qs, u"X-ABLABEL:y"_qs},
+       "core names after ';' are cut"},
       {u"TEL:1"_qs, {u"TEL:1"_qs}, "one header alone"},
   };
   for (const auto& r : rows) EXPECT_EQ(C::segmentMergedLineIfSafe(r.line), r.out) << r.proves;
@@ -285,8 +339,10 @@ TEST(VCardCleanerDeduplication, SingularAndMembers) {
     const char* proves;
   } rows[] = {
       {{b, u"X-CREATED:1"_qs, u"FN:a"_qs, u"X-CREATED:2"_qs, u"X-CREATED:3"_qs, e},
-       {b, u"FN:a"_qs, u"X-CREATED:3"_qs, e}, "the last of a singular property survives"},
-      {{b, u"item1.X-ABSHOWAS:COMPANY"_qs, u"x-abshowas:PERSON"_qs, e}, {b, u"x-abshowas:PERSON"_qs, e},
+       {b, u"FN:a"_qs, u"X-CREATED:3"_qs, e},
+       "the last of a singular property survives"},
+      {{b, u"item1.X-ABSHOWAS:COMPANY"_qs, u"x-abshowas:PERSON"_qs, e},
+       {b, u"x-abshowas:PERSON"_qs, e},
        "groups and case do not separate them"},
       {{b, u"VND-63-SENSITIVE-CONTENT-CONFIG:1"_qs, u"VND-63-SENSITIVE-CONTENT-CONFIG:2"_qs,
         u"VND-7-SENSITIVE-CONTENT-CONFIG:1"_qs, u"VND-7-SENSITIVE-CONTENT-CONFIG:2"_qs, e},
@@ -296,15 +352,21 @@ TEST(VCardCleanerDeduplication, SingularAndMembers) {
       {{u"X-CREATED:0"_qs, b, u"X-CREATED:1"_qs, e, u"X-CREATED:0"_qs, b, u"X-CREATED:2"_qs, e},
        {u"X-CREATED:0"_qs, b, u"X-CREATED:1"_qs, e, u"X-CREATED:0"_qs, b, u"X-CREATED:2"_qs, e},
        "each card keeps its own; lines outside cards stay"},
-      {{b, u"X-CREATED:1"_qs, b, u"X-CREATED:2"_qs, e}, {b, u"X-CREATED:1"_qs, b, u"X-CREATED:2"_qs, e},
+      {{b, u"X-CREATED:1"_qs, b, u"X-CREATED:2"_qs, e},
+       {b, u"X-CREATED:1"_qs, b, u"X-CREATED:2"_qs, e},
        "a second BEGIN ends the first card"},
-      {{b, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs}, {b, u"X-CREATED:2"_qs}, "a card without END is still cleaned"},
-      {{u" BEGIN:VCARD"_qs, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs}, {u" BEGIN:VCARD"_qs, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs},
+      {{b, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs},
+       {b, u"X-CREATED:2"_qs},
+       "a card without END is still cleaned"},
+      {{u" BEGIN:VCARD"_qs, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs},
+       {u" BEGIN:VCARD"_qs, u"X-CREATED:1"_qs, u"X-CREATED:2"_qs},
        "a space before BEGIN opens no card"},
-      {{b, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs,
-        u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ABCD"_qs, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:abcd"_qs,
-        u"MEMBER:x"_qs, u"MEMBER:x"_qs, e},
-       {b, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ABCD"_qs,
+      {{b, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs,
+        u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs,
+        u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ABCD"_qs,
+        u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:abcd"_qs, u"MEMBER:x"_qs, u"MEMBER:x"_qs, e},
+       {b, u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1234"_qs,
+        u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ABCD"_qs,
         u"X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:abcd"_qs, u"MEMBER:x"_qs, u"MEMBER:x"_qs, e},
        "the first of each member value survives, exact comparison"},
   };
@@ -323,7 +385,8 @@ TEST(VCardCleanerPipeline, ReturnsCleanTextUnchanged) {
       {u"no card\r\r\nhere"_qs, "no envelope, even with doubled CRs"},
       {u"prose\nBEGIN:VCARD\nFN:x\nEND:VCARD"_qs, "leading prose"},
       {u"BEGIN:VCARD\nFN:x\nEND:VCARD\nprose"_qs, "trailing prose"},
-      {u"\uFEFF \n\u200Bbegin:vcard\nFN:x\nNOTE:folded\n  line\nend:vcard\n\n"_qs, "trimmed envelope, lower case"},
+      {u"\uFEFF \n\u200Bbegin:vcard\nFN:x\nNOTE:folded\n  line\nend:vcard\n\n"_qs,
+       "trimmed envelope, lower case"},
   };
   for (const auto& r : rows) {
     VCardCleaner c;
@@ -339,41 +402,64 @@ TEST(VCardCleanerPipeline, Repairs) {
     QStringList summaries;
     const char* proves;
   } rows[] = {
-      {u"BEGIN:VCARD\r\r\nFN:x\r\r\n folded\r\r\nEND:VCARD\r\r\n"_qs, u"BEGIN:VCARD\r\nFN:x\r\n folded\r\nEND:VCARD\r\n"_qs,
-       {u"Normalized malformed CRCRLF separators"_qs}, "CRCRLF only: repaired, not refolded"},
+      {u"BEGIN:VCARD\r\r\nFN:x\r\r\n folded\r\r\nEND:VCARD\r\r\n"_qs,
+       u"BEGIN:VCARD\r\nFN:x\r\n folded\r\nEND:VCARD\r\n"_qs,
+       {u"Normalized malformed CRCRLF separators"_qs},
+       "CRCRLF only: repaired, not refolded"},
       {u"\nBEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\nb\nEND:VCARD\n\n"_qs,
        u"\r\nBEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:ab\r\nEND:VCARD"_qs,
-       {u"Performed vCard normalization"_qs}, "soft breaks joined, CRLF, leading empty line kept"},
-      {u"BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\nb\nX-LONG:"_qs + QString(100, u'x') + u"\nEND:VCARD"_qs,
-       u"BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:ab\r\nX-LONG:"_qs + QString(100, u'x') + u"\r\nEND:VCARD"_qs,
-       {u"Performed vCard normalization"_qs}, "quoted-printable text is never refolded"},
+       {u"Performed vCard normalization"_qs},
+       "soft breaks joined, CRLF, leading empty line kept"},
+      {u"BEGIN:VCARD\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\nb\nX-LONG:"_qs + QString(100, u'x') +
+           u"\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-PRINTABLE:ab\r\nX-LONG:"_qs + QString(100, u'x') +
+           u"\r\nEND:VCARD"_qs,
+       {u"Performed vCard normalization"_qs},
+       "quoted-printable text is never refolded"},
       {u"BEGIN:VCARD\nNOTE:hi thereX-ABLABEL:work\nEND:VCARD"_qs,
        u"BEGIN:VCARD\r\nNOTE:hi there\r\nX-ABLABEL:work\r\nEND:VCARD"_qs,
-       {u"NOTE: extracted trailing allowlisted property"_qs}, "an allowlisted property glued to a NOTE"},
-      {u"BEGIN:VCARD\nNOTE:hi there X-ABLABEL:work\nEND:VCARD"_qs, u"BEGIN:VCARD\nNOTE:hi there X-ABLABEL:work\nEND:VCARD"_qs,
-       {}, "after a space it stays in the NOTE"},
-      {u"BEGIN:VCARD\nNOTE:call TEL:1\nEND:VCARD"_qs, u"BEGIN:VCARD\nNOTE:call TEL:1\nEND:VCARD"_qs, {},
+       {u"NOTE: extracted trailing allowlisted property"_qs},
+       "an allowlisted property glued to a NOTE"},
+      {u"BEGIN:VCARD\nNOTE:hi there X-ABLABEL:work\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\nNOTE:hi there X-ABLABEL:work\nEND:VCARD"_qs,
+       {},
+       "after a space it stays in the NOTE"},
+      {u"BEGIN:VCARD\nNOTE:call TEL:1\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\nNOTE:call TEL:1\nEND:VCARD"_qs,
+       {},
        "a standard name is never extracted"},
-      {u"BEGIN:VCARD\nitem1.NOTE:a&#13;&#10;b\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nitem1.NOTE:a\\nb\r\nEND:VCARD"_qs,
-       {u"NOTE: decoded numeric entities"_qs}, "a grouped NOTE takes the NOTE path"},
+      {u"BEGIN:VCARD\nitem1.NOTE:a&#13;&#10;b\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nitem1.NOTE:a\\nb\r\nEND:VCARD"_qs,
+       {u"NOTE: decoded numeric entities"_qs},
+       "a grouped NOTE takes the NOTE path"},
       {u"BEGIN:VCARD\nTEL:555X-ABLABEL:x\nGARBAGE TEL:1X-ABLABEL:y\nEND:VCARD"_qs,
        u"BEGIN:VCARD\r\nTEL:555\r\nX-ABLABEL:x\r\nGARBAGE TEL:1X-ABLABEL:y\r\nEND:VCARD"_qs,
-       {u"Split merged properties starting at TEL"_qs}, "a merged line is split; one without a header is not"},
+       {u"Split merged properties starting at TEL"_qs},
+       "a merged line is split; one without a header is not"},
       {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1&#10;urn:uuid:2\nEND:VCARD"_qs,
        u"BEGIN:VCARD\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:2\r\nEND:VCARD"_qs,
-       {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs}, "member entities split"},
+       {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs},
+       "member entities split"},
       {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1X-ABLABEL:x\nEND:VCARD"_qs,
        u"BEGIN:VCARD\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1\r\nX-ABLABEL:x\r\nEND:VCARD"_qs,
        {u"Split merged properties starting at X-ADDRESSBOOKSERVER-MEMBER"_qs},
        "a member line its own split leaves alone is still segmented"},
-      {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:&#10;\nFN:x\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD"_qs,
-       {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs}, "a member line of only breaks is dropped"},
-      {u"BEGIN:VCARD\nTEL:555X-ABLABEL\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD"_qs,
-       {u"Trimmed dangling extended fragment after TEL"_qs}, "a dangling fragment is trimmed"},
-      {u"BEGIN:VCARD\nX-CREATED:1\nX-CREATED:2\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nX-CREATED:2\r\nEND:VCARD"_qs,
-       {u"Removed duplicate metadata properties"_qs}, "de-duplication alone rebuilds"},
-      {u"BEGIN:VCARD\r\r\nTEL:555X-ABLABEL\r\r\nEND:VCARD"_qs, u"BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD"_qs,
-       {u"Normalized malformed CRCRLF separators"_qs, u"Trimmed dangling extended fragment after TEL"_qs},
+      {u"BEGIN:VCARD\nX-ADDRESSBOOKSERVER-MEMBER:&#10;\nFN:x\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD"_qs,
+       {u"Split numeric entities in X-ADDRESSBOOKSERVER-MEMBER"_qs},
+       "a member line of only breaks is dropped"},
+      {u"BEGIN:VCARD\nTEL:555X-ABLABEL\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD"_qs,
+       {u"Trimmed dangling extended fragment after TEL"_qs},
+       "a dangling fragment is trimmed"},
+      {u"BEGIN:VCARD\nX-CREATED:1\nX-CREATED:2\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nX-CREATED:2\r\nEND:VCARD"_qs,
+       {u"Removed duplicate metadata properties"_qs},
+       "de-duplication alone rebuilds"},
+      {u"BEGIN:VCARD\r\r\nTEL:555X-ABLABEL\r\r\nEND:VCARD"_qs,
+       u"BEGIN:VCARD\r\nTEL:555\r\nEND:VCARD"_qs,
+       {u"Normalized malformed CRCRLF separators"_qs,
+        u"Trimmed dangling extended fragment after TEL"_qs},
        "the separator summary comes first"},
   };
   for (const auto& r : rows) {
@@ -386,7 +472,8 @@ TEST(VCardCleanerPipeline, Repairs) {
 
 TEST(VCardCleanerPipeline, OutputOfARunIsStable) {
   VCardCleaner c;
-  const QString once = c.clean(u"BEGIN:VCARD\nNOTE:aX-ABLABEL:b\nX-LONG:"_qs + QString(120, u'y') + u"\nEND:VCARD"_qs);
+  const QString once = c.clean(u"BEGIN:VCARD\nNOTE:aX-ABLABEL:b\nX-LONG:"_qs + QString(120, u'y') +
+                               u"\nEND:VCARD"_qs);
   EXPECT_TRUE(c.lastDidClean());
   EXPECT_EQ(c.clean(once), once);
   EXPECT_FALSE(c.lastDidClean());
@@ -400,8 +487,8 @@ TEST(VCardCleanerPipeline, LongLinesWithoutAHeaderAfterTheirColon) {
   // 400 KB of header-like text after the value's colon: each position used to be
   // searched to the end of the line for a colon, minutes for one damaged card.
   const QString tail = QString(u"X-A;"_qs).repeated(100000);
-  auto cards = *VCard::vCardsFromString(u"BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:a:b"_qs + tail + u"\r\nTEL:1:2"_qs + tail +
-                                        u"\r\nEND:VCARD\r\n"_qs);
+  auto cards = *VCard::vCardsFromString(u"BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:a:b"_qs + tail +
+                                        u"\r\nTEL:1:2"_qs + tail + u"\r\nEND:VCARD\r\n"_qs);
   ASSERT_EQ(cards.size(), 1);
   EXPECT_EQ(cards[0]->propertiesWithName(u"NOTE"_qs)->first()->textValue(), u"a:b"_qs + tail);
   EXPECT_EQ(cards[0]->propertiesWithName(u"TEL"_qs)->first()->textValue(), u"1:2"_qs + tail);
@@ -409,8 +496,9 @@ TEST(VCardCleanerPipeline, LongLinesWithoutAHeaderAfterTheirColon) {
 
 TEST(VCardCleanerPipeline, GroupPrefixOfHeadersMatchesTheGroupPattern) {
   // propertyHeaderParts finds groups without running groupPrefixRegex; both must agree.
-  for (const QString& line : {u"item1.TEL:1"_qs, u"abcdefghij.TEL:1"_qs, u"abcdefghijk.TEL:1"_qs, u"1item.TEL:1"_qs,
-                              u"a-b.TEL:1"_qs, u"ä.TEL:1"_qs, u".TEL:1"_qs, u"item1TEL:1"_qs, u"x.:1"_qs}) {
+  for (const QString& line :
+       {u"item1.TEL:1"_qs, u"abcdefghij.TEL:1"_qs, u"abcdefghijk.TEL:1"_qs, u"1item.TEL:1"_qs,
+        u"a-b.TEL:1"_qs, u"ä.TEL:1"_qs, u".TEL:1"_qs, u"item1TEL:1"_qs, u"x.:1"_qs}) {
     auto m = C::groupPrefixRegex().firstMatch(line.left(C::firstUnquotedColonIndex(line)));
     const QString expected = m && m->start == 0 ? line.left(m->end - 1) : QString();
     EXPECT_EQ(C::propertyHeaderParts(line)->group, expected) << line.toStdString();

@@ -17,7 +17,8 @@ using namespace zentact::vcard;
 
 namespace {
 
-const char16_t kAlphabet[] = u"aAeEgGkKnNoOsStTxXpP-_.;:=\\\" 12\u00DF\u017F\u212A\u0131\uFB00\u00E9";
+const char16_t kAlphabet[] =
+    u"aAeEgGkKnNoOsStTxXpP-_.;:=\\\" 12\u00DF\u017F\u212A\u0131\uFB00\u00E9";
 
 QString randomText(std::mt19937& rng, int maxLength) {
   std::uniform_int_distribution<int> length(0, maxLength);
@@ -88,15 +89,23 @@ const QString kCleanCard =
     u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\nORG:Acme\\, Inc.;R&D\r\n"
     "item1.EMAIL;type=INTERNET;type=pref:jane@example.com\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
     "TEL;type=CELL:+1 555 0100\r\nitem2.ADR;type=HOME:;;1 Main St;Springfield;;12345;USA\r\n"
-    "NOTE:Met at the conference\\, 2019.\\nLikes tea\r\n  and long walks.\r\nURL:https://example.com/a?b=c\r\n"
+    "NOTE:Met at the conference\\, 2019.\\nLikes tea\r\n  and long "
+    "walks.\r\nURL:https://example.com/a?b=c\r\n"
     "REV:2023-10-01T12:00:00Z\r\nPHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\n BBBB\r\n\tCCCC\r\nEND:VCARD\r\n"_qs;
 
 } // namespace
 
 TEST(VCardFastPaths, UpperCasedNameIsToUpper) {
   std::mt19937 rng(20261217);
-  const QString fixed[] = {QString(), u""_qs, u"tel"_qs, u"X-ABLabel"_qs, u"x-addre\u00DFbookserver-member"_qs,
-                           u"\u017Fort-\u017Ftring"_qs, u"\uFB00n"_qs, QString(41, u'a'), u"TYPE"_qs};
+  const QString fixed[] = {QString(),
+                           u""_qs,
+                           u"tel"_qs,
+                           u"X-ABLabel"_qs,
+                           u"x-addre\u00DFbookserver-member"_qs,
+                           u"\u017Fort-\u017Ftring"_qs,
+                           u"\uFB00n"_qs,
+                           QString(41, u'a'),
+                           u"TYPE"_qs};
   for (const QString& s : fixed) {
     const QString fast = text::upperCasedName(s);
     EXPECT_EQ(fast, s.toUpper()) << s.toStdString();
@@ -114,12 +123,13 @@ TEST(VCardFastPaths, UpperCasedNameIsToUpper) {
 TEST(VCardFastPaths, IndexOfIgnoringCaseMatchesFoldingEveryCharacter) {
   std::mt19937 rng(7);
   const QString needles[] = {u"X-ADDRESSBOOKSERVER-"_qs, u"SK"_qs, u"KS"_qs, u"X-"_qs, u"VND-"_qs,
-                             u"QUOTED-PRINTABLE"_qs,   u"-S"_qs, u";"_qs,  u"E"_qs};
+                             u"QUOTED-PRINTABLE"_qs,     u"-S"_qs, u";"_qs,  u"E"_qs};
   for (int i = 0; i < 20000; ++i) {
     const QString hay = randomText(rng, 30);
     const QString& needle = needles[size_t(i) % std::size(needles)];
     const qsizetype from = i % 3;
-    EXPECT_EQ(text::indexOfIgnoringCase(hay, needle, from), slowIndexOfIgnoringCase(hay, needle, from))
+    EXPECT_EQ(text::indexOfIgnoringCase(hay, needle, from),
+              slowIndexOfIgnoringCase(hay, needle, from))
         << hay.toStdString() << " / " << needle.toStdString();
   }
   // Planted needles in random case, so that hits are tested as much as misses.
@@ -135,7 +145,9 @@ TEST(VCardFastPaths, IndexOfIgnoringCaseMatchesFoldingEveryCharacter) {
 TEST(VCardFastPaths, HeaderWhitespaceIsTabOrSpaceSeparator) {
   // ASCII is decided without asking ICU; every answer must be ICU's.
   for (char32_t c = 0; c < 0x3100; ++c)
-    EXPECT_EQ(text::isHeaderWhitespace(c), c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR) << unsigned(c);
+    EXPECT_EQ(text::isHeaderWhitespace(c),
+              c == U'\t' || u_charType(UChar32(c)) == U_SPACE_SEPARATOR)
+        << unsigned(c);
 }
 
 TEST(VCardFastPaths, ContainsPairIsContains) {
@@ -152,8 +164,9 @@ TEST(VCardFastPaths, ContainsPairIsContains) {
 
 TEST(VCardFastPaths, PropertyHeaderPartsMatchesTheCopyingForm) {
   std::mt19937 rng(42);
-  const QString fixed[] = {u":x"_qs, u"item1.EMAIL;TYPE=HOME:a"_qs, u"TEL\\;TYPE=HOME:1"_qs, u"a.:x"_qs,
-                           u"abcdefghijk.N:x"_qs, u"\"a:b\":c"_qs, u"note"_qs, u"it\u00E9m.note:x"_qs};
+  const QString fixed[] = {u":x"_qs,   u"item1.EMAIL;TYPE=HOME:a"_qs, u"TEL\\;TYPE=HOME:1"_qs,
+                           u"a.:x"_qs, u"abcdefghijk.N:x"_qs,         u"\"a:b\":c"_qs,
+                           u"note"_qs, u"it\u00E9m.note:x"_qs};
   auto compare = [](const QString& line) {
     const auto fast = VCardCleaner::propertyHeaderParts(line);
     const auto slow = slowPropertyHeaderParts(line);
@@ -181,26 +194,30 @@ TEST(VCardFastPaths, ExtensionPrefixPrefilterNeverHidesAnExtendedName) {
     if (VCardCleaner::nameMayStartWithExtensionPrefix(line)) continue;
     const auto parts = VCardCleaner::propertyHeaderParts(line);
     if (!parts) continue;
-    EXPECT_FALSE(parts->name.startsWith(u'X') || parts->name.startsWith(u'V')) << line.toStdString();
+    EXPECT_FALSE(parts->name.startsWith(u'X') || parts->name.startsWith(u'V'))
+        << line.toStdString();
   }
 }
 
 TEST(VCardFastPaths, SeveralHeadersTestMatchesTheExpressionAlone) {
   // The colon prefilter must never hide a line on which the expression finds two headers.
-  const QString pieces[] = {u"TEL"_qs,  u"N"_qs,  u"NOTE"_qs, u"REV"_qs,  u"x-"_qs,       u"X-AB"_qs,    u"VND-"_qs,
-                            u"item1."_qs, u";"_qs, u":"_qs,    u"TYPE=HOME"_qs, u"\""_qs, u"a"_qs,     u"2"_qs,
-                            u"-"_qs,    u"\u017F"_qs, u"\u212A"_qs, u"\\"_qs, u" "_qs,      u"="_qs,       u"https://"_qs,
-                            u"T12:00"_qs, u"\u00E9"_qs, u"URL"_qs, u"uid"_qs,   u"te"_qs,       u"L"_qs,       u"S"_qs,
-                            u"TEL:"_qs, u"x-ab2:"_qs, u"n:"_qs, u"ADR;"_qs};
+  const QString pieces[] = {u"TEL"_qs,       u"N"_qs,      u"NOTE"_qs,   u"REV"_qs,  u"x-"_qs,
+                            u"X-AB"_qs,      u"VND-"_qs,   u"item1."_qs, u";"_qs,    u":"_qs,
+                            u"TYPE=HOME"_qs, u"\""_qs,     u"a"_qs,      u"2"_qs,    u"-"_qs,
+                            u"\u017F"_qs,    u"\u212A"_qs, u"\\"_qs,     u" "_qs,    u"="_qs,
+                            u"https://"_qs,  u"T12:00"_qs, u"\u00E9"_qs, u"URL"_qs,  u"uid"_qs,
+                            u"te"_qs,        u"L"_qs,      u"S"_qs,      u"TEL:"_qs, u"x-ab2:"_qs,
+                            u"n:"_qs,        u"ADR;"_qs};
   std::mt19937 rng(1217);
   int several = 0;
   for (int i = 0; i < 30000; ++i) {
     const QString line = randomPieces(rng, pieces, 12);
-    const bool slow = VCardCleaner::countColonsIn(line) >= 2 && VCardCleaner::anyUpperHeaderRegex().countMatches(line, 2) > 1;
+    const bool slow = VCardCleaner::countColonsIn(line) >= 2 &&
+                      VCardCleaner::anyUpperHeaderRegex().countMatches(line, 2) > 1;
     ASSERT_EQ(VCardCleaner::holdsSeveralHeaders(line), slow) << line.toStdString();
     several += slow;
   }
-  EXPECT_GT(several, 1000);  // both answers are tested often
+  EXPECT_GT(several, 1000); // both answers are tested often
   for (const QString& line : {u"REV:2023-10-01T12:00:00Z"_qs, u"URL:https://example.com:8080/"_qs})
     EXPECT_FALSE(VCardCleaner::holdsSeveralHeaders(line)) << line.toStdString();
   EXPECT_TRUE(VCardCleaner::holdsSeveralHeaders(u"TEL:1X-ABLABEL:work"_qs));
@@ -210,17 +227,48 @@ TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
   // Clean texts skip the line-by-line pipeline: its answer, summaries and line counts
   // must be the same for the fixtures and for them damaged at random by the pieces
   // that steer the repairs.
-  const QString damage[] = {
-      u"\r\r\n"_qs, u"\r\n"_qs, u"\n"_qs, u"\r"_qs, u"\r\n "_qs, u"\r\n\t"_qs, u" "_qs, u"="_qs, u"=\r\n"_qs,
-      u";ENCODING=QUOTED-PRINTABLE"_qs, u";quoted-printable"_qs, u"=C3=A9"_qs, u"&#10;"_qs, u"&#13;&#10;"_qs, u"&#233;"_qs,
-      u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1"_qs, u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:2&#10;urn:uuid:3"_qs,
-      u"\r\nx-addressbookserver-member:id1&#10; id2 "_qs, u"\r\nX-ADDRESSBOOKSERVER-MEMBER:id1"_qs, u"X-ABLABEL\r\n"_qs,
-      u"vnd-63-sensitive-content-config\r\n"_qs, u"\r\nNOTE:a"_qs, u"X-ABLABEL:x"_qs, u"X-ABLabel"_qs,
-      u"\r\nX-CREATED:2020"_qs, u"\r\nx-abshowas:COMPANY"_qs, u"\r\nVND-63-SENSITIVE-CONTENT-CONFIG:1"_qs,
-      u"TEL;TYPE=CELL:1"_qs, u"item1."_qs, u":"_qs, u";"_qs, u"\""_qs, u"\u017F"_qs, u"\u212A"_qs, u"\uFEFF"_qs,
-      u"\r\nhttp://example.com/x"_qs, u"\r\nEND:VCARD\r\nBEGIN:VCARD"_qs, u"X-FOO-"_qs, u"vnd-abcdefg"_qs};
+  const QString damage[] = {u"\r\r\n"_qs,
+                            u"\r\n"_qs,
+                            u"\n"_qs,
+                            u"\r"_qs,
+                            u"\r\n "_qs,
+                            u"\r\n\t"_qs,
+                            u" "_qs,
+                            u"="_qs,
+                            u"=\r\n"_qs,
+                            u";ENCODING=QUOTED-PRINTABLE"_qs,
+                            u";quoted-printable"_qs,
+                            u"=C3=A9"_qs,
+                            u"&#10;"_qs,
+                            u"&#13;&#10;"_qs,
+                            u"&#233;"_qs,
+                            u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:1"_qs,
+                            u"\r\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:2&#10;urn:uuid:3"_qs,
+                            u"\r\nx-addressbookserver-member:id1&#10; id2 "_qs,
+                            u"\r\nX-ADDRESSBOOKSERVER-MEMBER:id1"_qs,
+                            u"X-ABLABEL\r\n"_qs,
+                            u"vnd-63-sensitive-content-config\r\n"_qs,
+                            u"\r\nNOTE:a"_qs,
+                            u"X-ABLABEL:x"_qs,
+                            u"X-ABLabel"_qs,
+                            u"\r\nX-CREATED:2020"_qs,
+                            u"\r\nx-abshowas:COMPANY"_qs,
+                            u"\r\nVND-63-SENSITIVE-CONTENT-CONFIG:1"_qs,
+                            u"TEL;TYPE=CELL:1"_qs,
+                            u"item1."_qs,
+                            u":"_qs,
+                            u";"_qs,
+                            u"\""_qs,
+                            u"\u017F"_qs,
+                            u"\u212A"_qs,
+                            u"\uFEFF"_qs,
+                            u"\r\nhttp://example.com/x"_qs,
+                            u"\r\nEND:VCARD\r\nBEGIN:VCARD"_qs,
+                            u"X-FOO-"_qs,
+                            u"vnd-abcdefg"_qs};
   // A text that opens with a fold joins its first lines.
-  QStringList bases{kCleanCard, kCleanCard.repeated(3), u" "_qs + kCleanCard, u"\t\r\n"_qs + kCleanCard};
+  QStringList bases{kCleanCard, kCleanCard.repeated(3), u" "_qs + kCleanCard,
+                    u"\t\r\n"_qs + kCleanCard};
   for (const QString& name : fixtureNames()) bases << fixtureText(name);
   ASSERT_GE(bases.size(), 8);
 
@@ -248,8 +296,10 @@ TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
       for (int n = edits(rng); n > 0; --n) {
         std::uniform_int_distribution<qsizetype> at(0, text.size());
         const qsizetype pos = at(rng);
-        if (rng() % 4 == 0) text.remove(pos, qsizetype(rng() % 6));
-        else text.insert(pos, randomPieces(rng, damage, 3));
+        if (rng() % 4 == 0)
+          text.remove(pos, qsizetype(rng() % 6));
+        else
+          text.insert(pos, randomPieces(rng, damage, 3));
       }
       ASSERT_NO_FATAL_FAILURE(compare(text));
     }

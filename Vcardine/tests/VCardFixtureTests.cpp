@@ -16,7 +16,9 @@ using namespace zentact::vcard;
 
 namespace {
 
-QString fixture(const char* name) { return fixtureText(QString::fromLatin1(name)); }
+QString fixture(const char* name) {
+  return fixtureText(QString::fromLatin1(name));
+}
 
 QString text(const VCard& card, const char* name, int index = 0) {
   auto list = card.propertiesWithName(QString::fromLatin1(name));
@@ -47,15 +49,17 @@ TEST(VCardFixtures, PhoneVersion21) {
   EXPECT_EQ(text(a, "FN"), u"Jürgen Müller"_qs);
   EXPECT_EQ(value<VCardNValue>(a, "N")->first(), QStringList{u"Jürgen"_qs});
   EXPECT_EQ(value<VCardAddressValue>(a, "ADR")->locality(), QStringList{u"München"_qs});
-  EXPECT_EQ(text(a, "NOTE"),
-            u"Erste Zeile\r\nZweite Zeile mit einer langen Fortsetzung, die umbrochen wurde\r\nDritte Zeile"_qs);
+  EXPECT_EQ(
+      text(a, "NOTE"),
+      u"Erste Zeile\r\nZweite Zeile mit einer langen Fortsetzung, die umbrochen wurde\r\nDritte Zeile"_qs);
   EXPECT_EQ(a.propertiesWithName(u"TEL"_qs)->first()->parameterWithName(u"TYPE"_qs)->values(),
             (QStringList{u"CELL"_qs, u"PREF"_qs}));
   EXPECT_TRUE(text(a, "PHOTO").endsWith(u"MjIy"_qs)) << "the indented photo continuation is joined";
   EXPECT_EQ(value<VCardDateTimeValue>(a, "BDAY")->comps().year, 1975);
 
   const VCard& b = *cards[1];
-  EXPECT_EQ(text(b, "FN"), u"María González"_qs) << "ISO-8859-1 with the bare QUOTED-PRINTABLE parameter";
+  EXPECT_EQ(text(b, "FN"), u"María González"_qs)
+      << "ISO-8859-1 with the bare QUOTED-PRINTABLE parameter";
   EXPECT_EQ(text(b, "NOTE"), u"Cumpleaños en mayo"_qs);
 
   // Written as 3.0 the values are plain UTF-8: no ENCODING, no CHARSET.
@@ -74,17 +78,21 @@ TEST(VCardFixtures, ServerVersion30) {
   const VCard& person = *cards[0];
   EXPECT_EQ(person.uid(), u"5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE"_qs);
   EXPECT_EQ(text(person, "NOTE"), u"Met at the conference, 2019.\nLikes coffee; black."_qs);
-  EXPECT_EQ(value<VCardOrgValue>(person, "ORG")->parts(), (QStringList{u"Example Corp."_qs, u"Engineering"_qs}));
-  EXPECT_EQ(person.propertiesWithName(u"X-ABLabel"_qs, u"ITEM4"_qs)->first()->textValue(), u"_$!<HomePage>!$_"_qs);
+  EXPECT_EQ(value<VCardOrgValue>(person, "ORG")->parts(),
+            (QStringList{u"Example Corp."_qs, u"Engineering"_qs}));
+  EXPECT_EQ(person.propertiesWithName(u"X-ABLabel"_qs, u"ITEM4"_qs)->first()->textValue(),
+            u"_$!<HomePage>!$_"_qs);
   ASSERT_TRUE(person.rev());
   EXPECT_EQ(person.rev()->unixTime(), 1696161600.0);
   EXPECT_EQ(cards[1]->kind(), VCardKindGroup);
   EXPECT_EQ(cards[1]->propertiesWithName(u"X-ADDRESSBOOKSERVER-MEMBER"_qs)->size(), 2);
 
   const QString written = write(cards, 3);
-  EXPECT_TRUE(written.contains(u"item3.ADR;TYPE=HOME;TYPE=pref:;;1 Infinite Loop;Cupertino;CA;95014;United S\r\n"
-                               " tates\r\nitem3.X-ABADR:us\r\n"_qs));
-  EXPECT_EQ(write(*VCard::vCardsFromString(written), 3), written) << "reading and writing again changes nothing";
+  EXPECT_TRUE(written.contains(
+      u"item3.ADR;TYPE=HOME;TYPE=pref:;;1 Infinite Loop;Cupertino;CA;95014;United S\r\n"
+      " tates\r\nitem3.X-ABADR:us\r\n"_qs));
+  EXPECT_EQ(write(*VCard::vCardsFromString(written), 3), written)
+      << "reading and writing again changes nothing";
 }
 
 TEST(VCardFixtures, Version40) {
@@ -122,7 +130,8 @@ TEST(VCardFixtures, DamagedExport) {
   EXPECT_EQ(text(broken, "TEL"), u"+1 555 0101"_qs);
   EXPECT_EQ(text(broken, "X-ABLABEL"), u"mobile"_qs);
   EXPECT_EQ(text(broken, "NOTE"), u"Call after 5pm\nask for Bob"_qs);
-  ASSERT_TRUE(value<VCardDateTimeValue>(broken, "X-ABDATE")) << "the property glued to the NOTE is its own";
+  ASSERT_TRUE(value<VCardDateTimeValue>(broken, "X-ABDATE"))
+      << "the property glued to the NOTE is its own";
   EXPECT_EQ(value<VCardDateTimeValue>(broken, "X-ABDATE")->comps().year, 2001);
   EXPECT_EQ(text(broken, "EMAIL"), u"broken@example.com"_qs);
   ASSERT_EQ(broken.propertiesWithName(u"X-CREATED"_qs)->size(), 1);
@@ -132,7 +141,8 @@ TEST(VCardFixtures, DamagedExport) {
 }
 
 TEST(VCardFixtures, LostVersion21NoteIsRecovered) {
-  const QString card = u"BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\nNOTE;X-BROKEN=:Keep this note\r\nEND:VCARD\r\n"_qs;
+  const QString card =
+      u"BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\nNOTE;X-BROKEN=:Keep this note\r\nEND:VCARD\r\n"_qs;
   auto read = VCard::firstvCardFromString(card);
   EXPECT_EQ(text(*read, "NOTE"), u"Keep this note"_qs);
   QString v3 = card;

@@ -69,7 +69,8 @@ TEST(VCardModel, VersionKindAndRev) {
               {"KIND", "org", VCardKindOrg}};
   for (const auto& r : rows) {
     VCard c;
-    c.addProperty(VCardProperty::propertyWithTextValue(QString::fromLatin1(r.name), QString::fromLatin1(r.text)));
+    c.addProperty(VCardProperty::propertyWithTextValue(QString::fromLatin1(r.name),
+                                                       QString::fromLatin1(r.text)));
     EXPECT_EQ(c.kind(), r.expected) << r.name << ":" << r.text;
   }
 
@@ -97,9 +98,11 @@ TEST(VCardModel, DefaultTypesAndValueParameter) {
   auto geo = VCardProperty::propertyWithTextValue(u"geo"_qs, u"x"_qs);
   EXPECT_EQ(geo->defaultTypeForVersion(3), u"Geo3.0"_qs);
   EXPECT_EQ(geo->defaultTypeForVersion(4), u"uri"_qs);
-  EXPECT_EQ(VCardProperty::propertyWithTextValue(u"X-FOO"_qs, u"x"_qs)->defaultTypeForVersion(4), u"text"_qs);
+  EXPECT_EQ(VCardProperty::propertyWithTextValue(u"X-FOO"_qs, u"x"_qs)->defaultTypeForVersion(4),
+            u"text"_qs);
 
-  auto uriPhoto = VCardProperty::propertyWithName(u"PHOTO"_qs, VCardURIValue::valueWithText(u"http://x/y.jpg"_qs));
+  auto uriPhoto = VCardProperty::propertyWithName(
+      u"PHOTO"_qs, VCardURIValue::valueWithText(u"http://x/y.jpg"_qs));
   uriPhoto->addValueParameterIfNecessaryForVersion(3);
   EXPECT_EQ(uriPhoto->valueOfParameterWithName(u"VALUE"_qs), u"uri"_qs);
   uriPhoto->addValueParameterIfNecessaryForVersion(4);
@@ -110,7 +113,8 @@ TEST(VCardModel, DefaultTypesAndValueParameter) {
   adr->addValueParameterIfNecessaryForVersion(3);
   EXPECT_FALSE(adr->parameterWithName(u"VALUE"_qs));
 
-  auto bday = VCardProperty::propertyWithName(u"BDAY"_qs, VCardDateTimeValue::valueWithType(u"date"_qs));
+  auto bday =
+      VCardProperty::propertyWithName(u"BDAY"_qs, VCardDateTimeValue::valueWithType(u"date"_qs));
   bday->addValueParameterIfNecessaryForVersion(4);
   EXPECT_FALSE(bday->parameterWithName(u"VALUE"_qs));
 }
@@ -129,16 +133,25 @@ TEST(VCardModel, ParametersMergeByName) {
   auto boolean = VCardValue::valueWithType(u"boolean"_qs);
   ASSERT_TRUE(std::dynamic_pointer_cast<VCardXValue>(boolean));
   EXPECT_EQ(boolean->type(), u"boolean"_qs);
-  EXPECT_TRUE(std::dynamic_pointer_cast<VCardDateTimeValue>(VCardValue::valueWithType(u"DATE-TIME"_qs)));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<VCardDateTimeValue>(VCardValue::valueWithType(u"DATE-TIME"_qs)));
 
   // Every value-type name in another case gives its class, which names its type back.
-  const std::pair<QString, QString> names[] = {
-      {u"TEXT"_qs, u"text"_qs},         {u"binary"_qs, u"text"_qs},     {u"URI"_qs, u"uri"_qs},
-      {u"address"_qs, u"Address"_qs},   {u"TimeStamp"_qs, u"timestamp"_qs}, {u"n"_qs, u"N"_qs},
-      {u"UTC-OFFSET"_qs, u"utc-offset"_qs}, {u"gender"_qs, u"Gender"_qs}, {u"ORG"_qs, u"Org"_qs},
-      {u"geo3.0"_qs, u"Geo3.0"_qs},     {u"texts"_qs, u"texts"_qs}};
-  for (const auto& [name, type] : names) EXPECT_EQ(VCardValue::valueWithType(name)->type(), type) << name.toStdString();
-  EXPECT_TRUE(std::dynamic_pointer_cast<VCardCustomValue>(VCardValue::valueWithType(u"CUSTOM"_qs)));  // no type name
+  const std::pair<QString, QString> names[] = {{u"TEXT"_qs, u"text"_qs},
+                                               {u"binary"_qs, u"text"_qs},
+                                               {u"URI"_qs, u"uri"_qs},
+                                               {u"address"_qs, u"Address"_qs},
+                                               {u"TimeStamp"_qs, u"timestamp"_qs},
+                                               {u"n"_qs, u"N"_qs},
+                                               {u"UTC-OFFSET"_qs, u"utc-offset"_qs},
+                                               {u"gender"_qs, u"Gender"_qs},
+                                               {u"ORG"_qs, u"Org"_qs},
+                                               {u"geo3.0"_qs, u"Geo3.0"_qs},
+                                               {u"texts"_qs, u"texts"_qs}};
+  for (const auto& [name, type] : names)
+    EXPECT_EQ(VCardValue::valueWithType(name)->type(), type) << name.toStdString();
+  EXPECT_TRUE(std::dynamic_pointer_cast<VCardCustomValue>(
+      VCardValue::valueWithType(u"CUSTOM"_qs))); // no type name
 }
 
 TEST(VCardValues, StructuredValuesReadAndWriteBack) {
@@ -149,11 +162,14 @@ TEST(VCardValues, StructuredValuesReadAndWriteBack) {
     const char* proves;
   } rows[] = {
       {u"N:Doe;John;;;"_qs, 3, u"Doe;John;;;"_qs, "a name is written back the same"},
-      {u"N:Doe\\,Jr;John"_qs, 3, u"Doe\\,Jr;John;;;"_qs, "an escaped comma stays inside the family name"},
-      {u"ADR:;;a,b;c;d;e;f;g;h"_qs, 3, u";;a,b;c;d;e;f"_qs, "nine components keep seven; a,b is two street texts"},
+      {u"N:Doe\\,Jr;John"_qs, 3, u"Doe\\,Jr;John;;;"_qs,
+       "an escaped comma stays inside the family name"},
+      {u"ADR:;;a,b;c;d;e;f;g;h"_qs, 3, u";;a,b;c;d;e;f"_qs,
+       "nine components keep seven; a,b is two street texts"},
       {u"ADR:"_qs, 3, u";;;;;;"_qs, "an empty address is six semicolons"},
       {u"ORG:Acme;;Sales"_qs, 3, u"Acme;;Sales"_qs, "empty organisation parts are kept"},
-      {u"CATEGORIES:a , b,c\\,d"_qs, 3, u"a,b,c\\,d"_qs, "blanks around commas go; an escaped comma stays"},
+      {u"CATEGORIES:a , b,c\\,d"_qs, 3, u"a,b,c\\,d"_qs,
+       "blanks around commas go; an escaped comma stays"},
       {u"GENDER:M;manly"_qs, 4, u"M;manly"_qs, "sex and identity"},
       {u"GEO:37.386013,-122.082932"_qs, 3, u"37.386013;-122.082932"_qs, "a comma also separates"},
       {u"X-CUSTOM:Label-=+=-Value"_qs, 3, u"Label-=+=-Value"_qs, "label and value"},
@@ -167,9 +183,12 @@ TEST(VCardValues, StructuredValuesReadAndWriteBack) {
       {u"BDAY:T1030"_qs, 4, u"T1030"_qs, "a date-and-or-time holding a time keeps its T"},
       {u"X-ABDate:---12"_qs, 4, u"---12"_qs, "a day alone"},
       {u"REV:19850412T103000Z"_qs, 3, u"1985-04-12T10:30:00Z"_qs, "UTC stays Z"},
-      {u"REV:1985-04-12 10:30:00+05:30"_qs, 3, u"1985-04-12T10:30:00+05:30"_qs, "a space works like T"},
-      {u"REV:1985-04-12T10:30:00+05:30"_qs, 4, u"19850412T103000+0530"_qs, "4.0 offsets without colon"},
-      {u"REV:1985-04-12T10:30:00-00:00"_qs, 3, u"1985-04-12T10:30:00Z"_qs, "a zero offset reads Z in 3.0"},
+      {u"REV:1985-04-12 10:30:00+05:30"_qs, 3, u"1985-04-12T10:30:00+05:30"_qs,
+       "a space works like T"},
+      {u"REV:1985-04-12T10:30:00+05:30"_qs, 4, u"19850412T103000+0530"_qs,
+       "4.0 offsets without colon"},
+      {u"REV:1985-04-12T10:30:00-00:00"_qs, 3, u"1985-04-12T10:30:00Z"_qs,
+       "a zero offset reads Z in 3.0"},
   };
   for (const auto& r : rows) {
     auto p = parsed(r.line, r.version);
@@ -214,7 +233,8 @@ TEST(VCardValues, AccessorsOfParsedValues) {
   time->parse(u"1030"_qs, 4, f);
   EXPECT_EQ(valueText(*time, 4), u"1030"_qs);
 
-  auto stamp = VCardDateTimeValue::valueWithDate(basis::Date::fromUnix(482149800));  // 1985-04-12 10:30:00Z
+  auto stamp =
+      VCardDateTimeValue::valueWithDate(basis::Date::fromUnix(482149800)); // 1985-04-12 10:30:00Z
   EXPECT_EQ(valueText(*stamp, 2), u"19850412T103000Z"_qs);
   EXPECT_EQ(valueText(*stamp, 3), u"1985-04-12T10:30:00Z"_qs);
   EXPECT_FALSE(VCardDateTimeValue::valueWithDate(std::nullopt));
@@ -245,9 +265,12 @@ TEST(VCardValues, TimeForms) {
     QString text;
     VCardDateComponents expected;
   } dates[] = {
-      {u"19850412"_qs, {1985, 4, 12, {}, {}, {}, {}}}, {u"1985-04-12"_qs, {1985, 4, 12, {}, {}, {}, {}}},
-      {u"1985-04"_qs, {1985, 4, {}, {}, {}, {}, {}}},   {u"1985"_qs, {1985, {}, {}, {}, {}, {}, {}}},
-      {u"--0412"_qs, {{}, 4, 12, {}, {}, {}, {}}},      {u"---12"_qs, {{}, {}, 12, {}, {}, {}, {}}},
+      {u"19850412"_qs, {1985, 4, 12, {}, {}, {}, {}}},
+      {u"1985-04-12"_qs, {1985, 4, 12, {}, {}, {}, {}}},
+      {u"1985-04"_qs, {1985, 4, {}, {}, {}, {}, {}}},
+      {u"1985"_qs, {1985, {}, {}, {}, {}, {}, {}}},
+      {u"--0412"_qs, {{}, 4, 12, {}, {}, {}, {}}},
+      {u"---12"_qs, {{}, {}, 12, {}, {}, {}, {}}},
   };
   for (const auto& r : dates) {
     QString t = r.text;

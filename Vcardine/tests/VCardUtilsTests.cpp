@@ -30,16 +30,23 @@ TEST(VCardUtils, StringFromDataGuessesAndFallsBack) {
   } rows[] = {
       {bytes({0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00}), {}, u"AB"_qs, "FF FE is UTF-16LE"},
       {bytes({0x00, 0x41, 0x00, 0x42}), {}, u"AB"_qs, "zero first and third bytes guess UTF-16BE"},
-      {bytes({0x41, 0x00, 0x42, 0x00}), {}, u"AB"_qs, "zero second and fourth bytes guess UTF-16LE"},
+      {bytes({0x41, 0x00, 0x42, 0x00}),
+       {},
+       u"AB"_qs,
+       "zero second and fourth bytes guess UTF-16LE"},
       {bytes({0xE9, 0x61}), {}, u"éa"_qs, "invalid UTF-8 falls back to Windows-1252 before UTF-16"},
-      {bytes({0xE9, 0x61, 0xE8, 0x62}), {}, u"éaèb"_qs, "even-length Latin-1 text is not read as UTF-16"},
+      {bytes({0xE9, 0x61, 0xE8, 0x62}),
+       {},
+       u"éaèb"_qs,
+       "even-length Latin-1 text is not read as UTF-16"},
       {bytes({0xE9, 0x61}), u"ISO-8859-1"_qs, u"éa"_qs, "a known charset decodes directly"},
       {bytes({0xE9, 0x61}), u"iso-8859-1"_qs, u"éa"_qs, "charset names ignore case"},
       {bytes({0x61, 0xFF, 0x62}), u"utf-8"_qs, u"ab"_qs, "UTF-8 with invalid bytes drops them"},
       {bytes({0xC3, 0xA9}), u"x-unknown"_qs, u"é"_qs, "an unknown charset guesses (UTF-8 first)"},
       {QByteArray(), {}, u""_qs, "empty bytes give empty text"},
   };
-  for (const auto& row : rows) EXPECT_EQ(VCardUtils::stringFromData(row.data, row.charset), row.expected) << row.proves;
+  for (const auto& row : rows)
+    EXPECT_EQ(VCardUtils::stringFromData(row.data, row.charset), row.expected) << row.proves;
   EXPECT_TRUE(VCardUtils::stringFromData(std::nullopt, {}).isNull());
 }
 
@@ -59,7 +66,8 @@ TEST(VCardUtils, QuotedPrintable) {
       {u"a=00b"_qs, {}, u"a"_qs, "the decoded bytes end at a zero byte"},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(row.in, row.charset), row.expected) << row.proves;
+    EXPECT_EQ(stringFromQuotedPrintableStringWithCharset(row.in, row.charset), row.expected)
+        << row.proves;
 }
 
 TEST(VCardUtils, HeaderDeclaresQuotedPrintable) {
@@ -72,7 +80,8 @@ TEST(VCardUtils, HeaderDeclaresQuotedPrintable) {
       {u"NOTE;encoding=quoted-printable;CHARSET=UTF-8"_qs, true, "in any case, among others"},
       {u"NOTE;QUOTED-PRINTABLE"_qs, true, "the bare 2.1 parameter at the end"},
       {u"NOTE;quoted-printable;CHARSET=UTF-8"_qs, true, "the bare parameter before another"},
-      {u"NOTE;X-QUOTED-PRINTABLE;QUOTED-PRINTABLE"_qs, true, "a later bare occurrence after one inside a name"},
+      {u"NOTE;X-QUOTED-PRINTABLE;QUOTED-PRINTABLE"_qs, true,
+       "a later bare occurrence after one inside a name"},
       {u"NOTE;X-QUOTED-PRINTABLE"_qs, false, "inside another name"},
       {u"NOTE;QUOTED-PRINTABLEX"_qs, false, "a longer name"},
       {u"NOTE;TYPE=QUOTED-PRINTABLE"_qs, false, "the value of another parameter"},
@@ -85,7 +94,8 @@ TEST(VCardUtils, HeaderDeclaresQuotedPrintable) {
 
 TEST(VCardUtils, TextValueDecodingAndEscaping) {
   EXPECT_EQ(VCardUtils::decodeTextValue(u"a\\nb\\,c\\\\d\\;e\\"_qs, false, {}), u"a\nb,c\\d;e"_qs);
-  EXPECT_EQ(VCardUtils::decodeTextValue(u"L=C3=B6we=0D=0Ax"_qs, true, u"UTF-8"_qs), u"Löwe\r\nx"_qs);
+  EXPECT_EQ(VCardUtils::decodeTextValue(u"L=C3=B6we=0D=0Ax"_qs, true, u"UTF-8"_qs),
+            u"Löwe\r\nx"_qs);
   EXPECT_EQ(VCardUtils::decodeTextValue(u"caf\\\\=E9"_qs, true, u"ISO-8859-1"_qs), u"caf\\é"_qs);
   EXPECT_TRUE(VCardUtils::decodeTextValue(QString(), false, {}).isNull());
 
@@ -130,7 +140,7 @@ TEST(VCardUtils, XMLFilterComparisonLookupAndFirstCharacter) {
   EXPECT_FALSE(objectForCaseInsensitiveKey(map, u"NOTE"_qs));
 
   EXPECT_EQ(firstCharacter(u"ab"_qs), QChar(u'a'));
-  EXPECT_EQ(firstCharacter(u"e\u0301x"_qs), QChar());  // e with a combining accent
+  EXPECT_EQ(firstCharacter(u"e\u0301x"_qs), QChar()); // e with a combining accent
   EXPECT_EQ(firstCharacter(QString()), QChar());
   EXPECT_EQ(rangeOfUnescapedDelimiter(u"a\\,b,c"_qs, u',', 0, 6), 4);
 }
@@ -176,25 +186,38 @@ TEST(VCardVocabulary, VersionSupport) {
     int version;
     bool expected;
   } rows[] = {
-      {propertyIsSupportedForVersion, "KIND", 3, false},  {propertyIsSupportedForVersion, "KIND", 4, true},
-      {propertyIsSupportedForVersion, "kind", 4, true},   {propertyIsSupportedForVersion, "X-FOO", 2, true},
-      {parameterIsSupportedForVersion, "CHARSET", 2, true}, {parameterIsSupportedForVersion, "CHARSET", 3, false},
-      {parameterIsSupportedForVersion, "TYPE", 4, true},  {parameterIsSupportedForVersion, "TYPE", 0, false},
-      {typeIsSupportedForVersion, "pref", 3, true},       {typeIsSupportedForVersion, "pref", 4, false},
-      {typeIsSupportedForVersion, "granddaugther", 4, true}, {typeIsSupportedForVersion, "granddaughter", 2, true},
-      {encodingIsSupportedForVersion, "b", 3, true},      {encodingIsSupportedForVersion, "b", 2, false},
-      {encodingIsSupportedForVersion, "BASE64", 2, true}, {encodingIsSupportedForVersion, "BASE64", 3, false},
-      {valueIsSupportedForVersion, "date-time", 2, false}, {valueIsSupportedForVersion, "JPEG", 3, true},
+      {propertyIsSupportedForVersion, "KIND", 3, false},
+      {propertyIsSupportedForVersion, "KIND", 4, true},
+      {propertyIsSupportedForVersion, "kind", 4, true},
+      {propertyIsSupportedForVersion, "X-FOO", 2, true},
+      {parameterIsSupportedForVersion, "CHARSET", 2, true},
+      {parameterIsSupportedForVersion, "CHARSET", 3, false},
+      {parameterIsSupportedForVersion, "TYPE", 4, true},
+      {parameterIsSupportedForVersion, "TYPE", 0, false},
+      {typeIsSupportedForVersion, "pref", 3, true},
+      {typeIsSupportedForVersion, "pref", 4, false},
+      {typeIsSupportedForVersion, "granddaugther", 4, true},
+      {typeIsSupportedForVersion, "granddaughter", 2, true},
+      {encodingIsSupportedForVersion, "b", 3, true},
+      {encodingIsSupportedForVersion, "b", 2, false},
+      {encodingIsSupportedForVersion, "BASE64", 2, true},
+      {encodingIsSupportedForVersion, "BASE64", 3, false},
+      {valueIsSupportedForVersion, "date-time", 2, false},
+      {valueIsSupportedForVersion, "JPEG", 3, true},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(r.test(QString::fromLatin1(r.name), r.version), r.expected) << r.name << " v" << r.version;
+    EXPECT_EQ(r.test(QString::fromLatin1(r.name), r.version), r.expected)
+        << r.name << " v" << r.version;
 }
 
 TEST(VCardUtils, FastCaseInsensitiveSearchAgreesWithQt) {
   const QString needle = u"X-ADDRESSBOOKSERVER-"_qs;
-  for (const QString& text : {u"x-addressbookserver-member"_qs, u"a;X-AddressBookServer-Kind"_qs, u"X-ADDRESSBOOKſERVER-"_qs,
-                              u"X-ADDRESSBOOK\u212AERVER-"_qs.replace(u"BOOK\u212A"_qs, u"BOO\u212A"_qs), u"X-ADDRESSBOOKSERVER"_qs,
-                              u"ẋ-addressbookserver-"_qs, u""_qs})
-    EXPECT_EQ(zentact::vcard::text::indexOfIgnoringCase(text, needle), text.indexOf(needle, 0, Qt::CaseInsensitive))
+  for (const QString& text :
+       {u"x-addressbookserver-member"_qs, u"a;X-AddressBookServer-Kind"_qs,
+        u"X-ADDRESSBOOKſERVER-"_qs,
+        u"X-ADDRESSBOOK\u212AERVER-"_qs.replace(u"BOOK\u212A"_qs, u"BOO\u212A"_qs),
+        u"X-ADDRESSBOOKSERVER"_qs, u"ẋ-addressbookserver-"_qs, u""_qs})
+    EXPECT_EQ(zentact::vcard::text::indexOfIgnoringCase(text, needle),
+              text.indexOf(needle, 0, Qt::CaseInsensitive))
         << text.toStdString();
 }

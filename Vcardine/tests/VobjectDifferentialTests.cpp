@@ -13,12 +13,12 @@
 
 #include "basis/testing/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <gtest/gtest.h>
 
 using namespace zentact::vcard;
 
@@ -40,12 +40,18 @@ using Card = QList<Prop>;
 
 const char* kindName(Kind k) {
   switch (k) {
-    case Kind::Text: return "text";
-    case Kind::List: return "list";
-    case Kind::N: return "n";
-    case Kind::Adr: return "adr";
-    case Kind::Org: return "org";
-    case Kind::Binary: return "binary";
+    case Kind::Text:
+      return "text";
+    case Kind::List:
+      return "list";
+    case Kind::N:
+      return "n";
+    case Kind::Adr:
+      return "adr";
+    case Kind::Org:
+      return "org";
+    case Kind::Binary:
+      return "binary";
   }
   return "text";
 }
@@ -57,24 +63,47 @@ QList<Card> corpus() {
   QString combining;
   for (int i = 0; i < 45; ++i) combining += u"e\u0301"_qs;
   const QString longNote = u"Erste Zeile\nZweite Zeile; mit Komma, Backslash \\ und Emoji 😀 — "_qs +
-                           QString(30, QChar(0x00FC)) + u" und noch etwas Text, der die Zeile über 75 Oktette bringt."_qs;
+                           QString(30, QChar(0x00FC)) +
+                           u" und noch etwas Text, der die Zeile über 75 Oktette bringt."_qs;
   return {
       {
           {{}, u"VERSION"_qs, {}, Kind::Text, {u"3.0"_qs}},
           {{}, u"FN"_qs, {}, Kind::Text, {u"Anna Müller-Lüdenscheidt, PhD"_qs}},
-          {{}, u"N"_qs, {}, Kind::N, {u"Müller-Lüdenscheidt"_qs, u"Anna"_qs, u"Maria"_qs, u"Dr."_qs, u"PhD"_qs}},
-          {u"item1"_qs, u"EMAIL"_qs, {{u"TYPE"_qs, {u"INTERNET"_qs, u"WORK"_qs, u"pref"_qs}}}, Kind::Text,
+          {{},
+           u"N"_qs,
+           {},
+           Kind::N,
+           {u"Müller-Lüdenscheidt"_qs, u"Anna"_qs, u"Maria"_qs, u"Dr."_qs, u"PhD"_qs}},
+          {u"item1"_qs,
+           u"EMAIL"_qs,
+           {{u"TYPE"_qs, {u"INTERNET"_qs, u"WORK"_qs, u"pref"_qs}}},
+           Kind::Text,
            {u"anna@example.com"_qs}},
           {u"item1"_qs, u"X-ABLABEL"_qs, {}, Kind::Text, {u"_$!<Other>!$_"_qs}},
-          {{}, u"TEL"_qs, {{u"TYPE"_qs, {u"CELL"_qs, u"VOICE"_qs}}}, Kind::Text, {u"+49 170 1234567"_qs}},
-          {{}, u"ADR"_qs, {{u"TYPE"_qs, {u"HOME"_qs}}, {u"LABEL"_qs, {u"Hauptstraße 5, 10115 Berlin"_qs}}}, Kind::Adr,
-           {u""_qs, u"Hinterhaus"_qs, u"Hauptstraße 5, Aufgang B"_qs, u"Berlin"_qs, u""_qs, u"10115"_qs, u"Germany"_qs}},
+          {{},
+           u"TEL"_qs,
+           {{u"TYPE"_qs, {u"CELL"_qs, u"VOICE"_qs}}},
+           Kind::Text,
+           {u"+49 170 1234567"_qs}},
+          {{},
+           u"ADR"_qs,
+           {{u"TYPE"_qs, {u"HOME"_qs}}, {u"LABEL"_qs, {u"Hauptstraße 5, 10115 Berlin"_qs}}},
+           Kind::Adr,
+           {u""_qs, u"Hinterhaus"_qs, u"Hauptstraße 5, Aufgang B"_qs, u"Berlin"_qs, u""_qs,
+            u"10115"_qs, u"Germany"_qs}},
           {{}, u"ORG"_qs, {}, Kind::Org, {u"Acme, Inc."_qs, u""_qs, u"R&D; Research"_qs}},
           {{}, u"NOTE"_qs, {}, Kind::Text, {longNote}},
           {{}, u"CATEGORIES"_qs, {}, Kind::List, {u"Family"_qs, u"Work, Berlin"_qs, u"VIP"_qs}},
-          {{}, u"X-SOCIALPROFILE"_qs, {{u"TYPE"_qs, {u"TWITTER"_qs}}, {u"X-USER"_qs, {u"anna"_qs}}}, Kind::Text,
+          {{},
+           u"X-SOCIALPROFILE"_qs,
+           {{u"TYPE"_qs, {u"TWITTER"_qs}}, {u"X-USER"_qs, {u"anna"_qs}}},
+           Kind::Text,
            {u"https://twitter.com/anna"_qs}},
-          {{}, u"PHOTO"_qs, {{u"ENCODING"_qs, {u"B"_qs}}, {u"TYPE"_qs, {u"JPEG"_qs}}}, Kind::Binary, {photo64}},
+          {{},
+           u"PHOTO"_qs,
+           {{u"ENCODING"_qs, {u"B"_qs}}, {u"TYPE"_qs, {u"JPEG"_qs}}},
+           Kind::Binary,
+           {photo64}},
       },
       {
           {{}, u"VERSION"_qs, {}, Kind::Text, {u"3.0"_qs}},
@@ -114,7 +143,8 @@ std::shared_ptr<VCardValue> makeValue(const Prop& p) {
     case Kind::N: {
       auto v = std::make_shared<VCardNValue>();
       auto s = components(5);
-      v->setLast(s[0]), v->setFirst(s[1]), v->setMiddle(s[2]), v->setPrefix(s[3]), v->setSuffix(s[4]);
+      v->setLast(s[0]), v->setFirst(s[1]), v->setMiddle(s[2]), v->setPrefix(s[3]),
+          v->setSuffix(s[4]);
       return v;
     }
     case Kind::Adr: {
@@ -129,7 +159,8 @@ std::shared_ptr<VCardValue> makeValue(const Prop& p) {
       v->setParts(p.value);
       return v;
     }
-    default: return VCardTextValue::valueWithText(p.value.value(0));
+    default:
+      return VCardTextValue::valueWithText(p.value.value(0));
   }
 }
 
@@ -140,7 +171,8 @@ std::shared_ptr<VCard> makeCard(const Card& card) {
     if (!p.group.isEmpty()) property->setGroup(p.group);
     for (const auto& [name, values] : p.params) {
       // The factory caret-decodes what it is given; the corpus holds decoded values.
-      auto parameter = VCardParameter::parameterWithName(name, VCardUtils::encodeParameterTextValue(values.first()));
+      auto parameter = VCardParameter::parameterWithName(
+          name, VCardUtils::encodeParameterTextValue(values.first()));
       parameter->addValues(values.mid(1));
       property->addParameter(parameter);
     }
@@ -169,10 +201,11 @@ QJsonObject expectedJson(const Prop& p, bool encodeCarets) {
                      {u"value"_qs, jsonValue(p.kind, p.value)}};
 }
 
-QString canonical(const QString& group, const QString& name, QMap<QString, QStringList> params, Kind kind,
-                  const QStringList& value) {
+QString canonical(const QString& group, const QString& name, QMap<QString, QStringList> params,
+                  Kind kind, const QStringList& value) {
   QJsonObject p;
-  for (auto it = params.begin(); it != params.end(); ++it) p[it.key().toUpper()] = QJsonArray::fromStringList(*it);
+  for (auto it = params.begin(); it != params.end(); ++it)
+    p[it.key().toUpper()] = QJsonArray::fromStringList(*it);
   QJsonArray a{group, name.toUpper(), p, jsonValue(kind, value)};
   return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
@@ -184,25 +217,29 @@ QStringList readValue(const VCardProperty& p, Kind kind) {
     case Kind::List: {
       QStringList out;
       if (auto m = std::dynamic_pointer_cast<VCardMultiValue>(p.value()))
-        for (const auto& e : m->values()) out << std::dynamic_pointer_cast<VCardTextValue>(e)->text();
+        for (const auto& e : m->values())
+          out << std::dynamic_pointer_cast<VCardTextValue>(e)->text();
       return out;
     }
     case Kind::N: {
       auto n = std::dynamic_pointer_cast<VCardNValue>(p.value());
       if (!n) return {};
-      return {joined(n->last()), joined(n->first()), joined(n->middle()), joined(n->prefix()), joined(n->suffix())};
+      return {joined(n->last()), joined(n->first()), joined(n->middle()), joined(n->prefix()),
+              joined(n->suffix())};
     }
     case Kind::Adr: {
       auto a = std::dynamic_pointer_cast<VCardAddressValue>(p.value());
       if (!a) return {};
-      return {joined(a->poBox()),  joined(a->extended()),   joined(a->street()), joined(a->locality()),
-              joined(a->region()), joined(a->postalCode()), joined(a->country())};
+      return {joined(a->poBox()),    joined(a->extended()), joined(a->street()),
+              joined(a->locality()), joined(a->region()),   joined(a->postalCode()),
+              joined(a->country())};
     }
     case Kind::Org: {
       auto o = std::dynamic_pointer_cast<VCardOrgValue>(p.value());
       return o ? o->parts() : QStringList();
     }
-    default: return {p.textValue()};
+    default:
+      return {p.textValue()};
   }
 }
 
@@ -217,8 +254,9 @@ QString writeFile(const QString& dir, const QString& name, const QByteArray& dat
 // Runs the vobject side; returns its report (empty when it agrees).
 QString runVobject(const QStringList& arguments, bool* ok) {
   QProcess python;
-  python.start(u"/usr/bin/python3"_qs,
-               QStringList{basis::testing::testDataDir() + u"/vobject_differential.py"_qs} + arguments);
+  python.start(
+      u"/usr/bin/python3"_qs,
+      QStringList{basis::testing::testDataDir() + u"/vobject_differential.py"_qs} + arguments);
   if (!python.waitForStarted(10000)) {
     *ok = false;
     return u"cannot start /usr/bin/python3 (python3-vobject is installed by scripts/setup)"_qs;
@@ -285,7 +323,8 @@ TEST(VobjectDifferential, VobjectWritesVcardineReads) {
         QMap<QString, QStringList> params;
         const auto dict = property->parameterDict();
         for (auto it = dict.begin(); it != dict.end(); ++it) params[it.key()] = (*it)->values();
-        got << canonical(property->group(), property->name(), params, kind, readValue(*property, kind));
+        got << canonical(property->group(), property->name(), params, kind,
+                         readValue(*property, kind));
       }
     }
     want.sort();

@@ -8,7 +8,9 @@ namespace zentact::vcard {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
 
 // The proleptic Gregorian date of a day count since 1970-01-01.
 void civilFromDays(long long z, int& y, int& m, int& d) {
@@ -31,7 +33,8 @@ std::shared_ptr<VCardDateTimeValue> VCardDateTimeValue::valueWithType(const QStr
   return v;
 }
 
-std::shared_ptr<VCardDateTimeValue> VCardDateTimeValue::valueWithDate(std::optional<basis::Date> date) {
+std::shared_ptr<VCardDateTimeValue> VCardDateTimeValue::valueWithDate(
+    std::optional<basis::Date> date) {
   if (!date) return nullptr;
   auto v = valueWithType(QStringLiteral("timestamp"));
   const double unix = std::floor(date->unixTime());
@@ -51,7 +54,8 @@ std::shared_ptr<VCardDateTimeValue> VCardDateTimeValue::valueWithDate(std::optio
   return v;
 }
 
-std::optional<int> VCardDateTimeValue::scanNumberFromString(QString& text, int numDigits, bool allowOmission) {
+std::optional<int> VCardDateTimeValue::scanNumberFromString(QString& text, int numDigits,
+                                                            bool allowOmission) {
   const QStringView marker = numDigits == 4 ? u"--" : u"-";
   if (allowOmission && text.startsWith(marker)) {
     text.remove(0, marker.size());
@@ -150,27 +154,41 @@ bool VCardDateTimeValue::parse(const QString& text, int, VCardDateFormatter&) {
 QString VCardDateTimeValue::dateFormatForVersion(int version) const {
   const auto& c = m_comps;
   QString date;
-  if (c.year && c.month && c.day) date = version == 3 ? u"yyyy-MM-dd"_qs : u"yyyyMMdd"_qs;
-  else if (c.year && c.month && !c.day) date = u"yyyy-MM"_qs;
-  else if (c.year && !c.month && !c.day) date = u"yyyy"_qs;
-  else if (!c.year && c.month && c.day) date = u"--MMdd"_qs;
-  else if (!c.year && c.month && !c.day) date = u"--MM"_qs;
-  else if (!c.year && !c.month && c.day) date = u"---dd"_qs;
+  if (c.year && c.month && c.day)
+    date = version == 3 ? u"yyyy-MM-dd"_qs : u"yyyyMMdd"_qs;
+  else if (c.year && c.month && !c.day)
+    date = u"yyyy-MM"_qs;
+  else if (c.year && !c.month && !c.day)
+    date = u"yyyy"_qs;
+  else if (!c.year && c.month && c.day)
+    date = u"--MMdd"_qs;
+  else if (!c.year && c.month && !c.day)
+    date = u"--MM"_qs;
+  else if (!c.year && !c.month && c.day)
+    date = u"---dd"_qs;
   QString time;
-  if (c.hour && c.minute && c.second) time = version == 3 ? u"HH:mm:ss"_qs : u"HHmmss"_qs;
-  else if (c.hour && c.minute && !c.second) time = u"HHmm"_qs;
-  else if (c.hour && !c.minute && !c.second) time = u"HH"_qs;
-  else if (!c.hour && c.minute && c.second) time = u"-mmss"_qs;
-  else if (!c.hour && c.minute && !c.second) time = u"-mm"_qs;
-  else if (!c.hour && !c.minute && c.second) time = u"--ss"_qs;
+  if (c.hour && c.minute && c.second)
+    time = version == 3 ? u"HH:mm:ss"_qs : u"HHmmss"_qs;
+  else if (c.hour && c.minute && !c.second)
+    time = u"HHmm"_qs;
+  else if (c.hour && !c.minute && !c.second)
+    time = u"HH"_qs;
+  else if (!c.hour && c.minute && c.second)
+    time = u"-mmss"_qs;
+  else if (!c.hour && c.minute && !c.second)
+    time = u"-mm"_qs;
+  else if (!c.hour && !c.minute && c.second)
+    time = u"--ss"_qs;
   QString pattern = date;
   if (!time.isEmpty()) {
     if (!date.isEmpty() || m_type == u"date-and-or-time") pattern += u"'T'";
     pattern += time;
   }
   if (c.zone) {
-    if (c.zone->utc) pattern += u"'Z'";
-    else pattern += version == 4 ? u"Z" : u"ZZZZZ";
+    if (c.zone->utc)
+      pattern += u"'Z'";
+    else
+      pattern += version == 4 ? u"Z" : u"ZZZZZ";
   }
   return pattern;
 }
@@ -186,7 +204,9 @@ void VCardDateTimeValue::generate(QString& out, int version, VCardDateFormatter&
   out += formatter.stringFromFields(fields);
 }
 
-QString VCardUTCOffsetValue::type() const { return QStringLiteral("utc-offset"); }
+QString VCardUTCOffsetValue::type() const {
+  return QStringLiteral("utc-offset");
+}
 
 bool VCardUTCOffsetValue::parse(const QString& text, int, VCardDateFormatter&) {
   qsizetype i = 0;

@@ -12,7 +12,9 @@ std::shared_ptr<VCardMultiValue> VCardMultiValue::valueWithType(const QString& e
   return v;
 }
 
-void VCardMultiValue::addTextValue(const QString& text) { m_values << VCardTextValue::valueWithText(text); }
+void VCardMultiValue::addTextValue(const QString& text) {
+  m_values << VCardTextValue::valueWithText(text);
+}
 
 void VCardMultiValue::addTextValues(const QStringList& texts) {
   for (const QString& t : texts) addTextValue(t);

@@ -14,7 +14,10 @@ QStringList splitComponents(const QString& text) {
   QStringList parts;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\') { ++i; continue; }
+    if (text[i] == u'\\') {
+      ++i;
+      continue;
+    }
     if (text[i] == u';') {
       parts << text.mid(start, i - start);
       start = i + 1;
@@ -25,11 +28,13 @@ QStringList splitComponents(const QString& text) {
 }
 
 template <size_t N>
-void parseSlots(std::array<QStringList, N>& items, const QString& text, bool qp, const QString& charset) {
+void parseSlots(std::array<QStringList, N>& items, const QString& text, bool qp,
+                const QString& charset) {
   const QStringList components = splitComponents(text);
   for (qsizetype i = 0; i < components.size() && size_t(i) < N; ++i) {
     if (components[i].isEmpty()) continue;
-    if (auto list = VCardUtils::decodeTextMultiValue(components[i], qp, charset)) items[size_t(i)] = *list;
+    if (auto list = VCardUtils::decodeTextMultiValue(components[i], qp, charset))
+      items[size_t(i)] = *list;
   }
 }
 
@@ -67,16 +72,22 @@ void appendFixed6(QString& out, double v) {
 
 } // namespace
 
-QString VCardAddressValue::type() const { return QStringLiteral("Address"); }
+QString VCardAddressValue::type() const {
+  return QStringLiteral("Address");
+}
 
 bool VCardAddressValue::parse(const QString& text, int, VCardDateFormatter&) {
   parseSlots(m_items, text, m_quotedPrintable, m_charset);
   return true;
 }
 
-void VCardAddressValue::generate(QString& out, int, VCardDateFormatter&) const { generateSlots(m_items, out); }
+void VCardAddressValue::generate(QString& out, int, VCardDateFormatter&) const {
+  generateSlots(m_items, out);
+}
 
-QString VCardNValue::type() const { return QStringLiteral("N"); }
+QString VCardNValue::type() const {
+  return QStringLiteral("N");
+}
 
 bool VCardNValue::isEmpty() const {
   for (const QStringList& slot : m_items)
@@ -90,9 +101,13 @@ bool VCardNValue::parse(const QString& text, int, VCardDateFormatter&) {
   return true;
 }
 
-void VCardNValue::generate(QString& out, int, VCardDateFormatter&) const { generateSlots(m_items, out); }
+void VCardNValue::generate(QString& out, int, VCardDateFormatter&) const {
+  generateSlots(m_items, out);
+}
 
-QString VCardOrgValue::type() const { return QStringLiteral("Org"); }
+QString VCardOrgValue::type() const {
+  return QStringLiteral("Org");
+}
 
 bool VCardOrgValue::parse(const QString& text, int, VCardDateFormatter&) {
   for (const QString& part : splitComponents(text)) {
@@ -111,7 +126,9 @@ void VCardOrgValue::generate(QString& out, int, VCardDateFormatter&) const {
   }
 }
 
-QString VCardGenderValue::type() const { return QStringLiteral("Gender"); }
+QString VCardGenderValue::type() const {
+  return QStringLiteral("Gender");
+}
 
 bool VCardGenderValue::parse(const QString& text, int, VCardDateFormatter&) {
   qsizetype semi = text.indexOf(u';');
@@ -132,12 +149,17 @@ void VCardGenderValue::generate(QString& out, int, VCardDateFormatter&) const {
   }
 }
 
-QString VCardGeoValue::type() const { return QStringLiteral("Geo3.0"); }
+QString VCardGeoValue::type() const {
+  return QStringLiteral("Geo3.0");
+}
 
 bool VCardGeoValue::parse(const QString& text, int, VCardDateFormatter&) {
   qsizetype sep = -1;
   for (qsizetype i = 0; i < text.size(); ++i)
-    if (text[i] == u';' || text[i] == u',') { sep = i; break; }
+    if (text[i] == u';' || text[i] == u',') {
+      sep = i;
+      break;
+    }
   if (sep < 0) return false;
   m_latitude = leadingNumber(QStringView(text).left(sep));
   m_longitude = leadingNumber(QStringView(text).mid(sep + 1));
@@ -168,7 +190,8 @@ void VCardCustomValue::generate(QString& out, int, VCardDateFormatter&) const {
     VCardUtils::writeTextValue(m_value, out, true);
     return;
   }
-  VCardUtils::writeTextValue(m_label + QStringLiteral("-=+=-") + (m_value.isNull() ? QString() : m_value), out, true);
+  VCardUtils::writeTextValue(
+      m_label + QStringLiteral("-=+=-") + (m_value.isNull() ? QString() : m_value), out, true);
 }
 
 } // namespace zentact::vcard

@@ -35,7 +35,9 @@ std::shared_ptr<VCardTextValue> VCardTextValue::valueWithText(const QString& tex
   return v;
 }
 
-QString VCardTextValue::type() const { return QStringLiteral("text"); }
+QString VCardTextValue::type() const {
+  return QStringLiteral("text");
+}
 
 bool VCardTextValue::parse(const QString& text, int, VCardDateFormatter&) {
   m_text = VCardUtils::decodeTextValue(text, m_quotedPrintable, m_charset);
@@ -52,7 +54,9 @@ std::shared_ptr<VCardURIValue> VCardURIValue::valueWithText(const QString& text)
   return v;
 }
 
-QString VCardURIValue::type() const { return QStringLiteral("uri"); }
+QString VCardURIValue::type() const {
+  return QStringLiteral("uri");
+}
 
 std::shared_ptr<VCardXValue> VCardXValue::valueWithType(const QString& type) {
   auto v = std::make_shared<VCardXValue>();

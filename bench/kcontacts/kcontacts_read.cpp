@@ -8,10 +8,10 @@
 
 #include <QFile>
 #include <algorithm>
-#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // of one program against the median of the other would favour the first.
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
-  std::printf("kcontacts_read: %d cards, %.1f ms, %.1f MB/s (median of %d)\n", cards, median * 1000.0,
-              bytes.size() / median / 1e6, runs);
+  std::printf("kcontacts_read: %d cards, %.1f ms, %.1f MB/s (median of %d)\n", cards,
+              median * 1000.0, bytes.size() / median / 1e6, runs);
   return 0;
 }

@@ -10,7 +10,8 @@ QString FakeWorkspace::addApplication(ApplicationInfo info) {
   return info.path;
 }
 
-void FakeWorkspace::setHandlers(const QString& scheme, const QStringList& locations, const QString& defaultLocation) {
+void FakeWorkspace::setHandlers(const QString& scheme, const QStringList& locations,
+                                const QString& defaultLocation) {
   std::lock_guard lock(mutex_);
   handlers_.insert(scheme.toLower(), locations);
   defaults_.insert(scheme.toLower(), defaultLocation);
@@ -54,19 +55,16 @@ QStringList FakeWorkspace::urlsForApplicationsToOpen(const basis::Url& url) cons
 
 std::optional<QString> FakeWorkspace::urlForApplication(const QString& bundleIdentifier) const {
   std::lock_guard lock(mutex_);
-  if (bundleIdentifier.isEmpty())
-    return std::nullopt;
+  if (bundleIdentifier.isEmpty()) return std::nullopt;
   for (const ApplicationInfo& info : applications_)
-    if (info.bundleIdentifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
-      return info.path;
+    if (info.bundleIdentifier.compare(bundleIdentifier, Qt::CaseInsensitive) == 0) return info.path;
   return std::nullopt;
 }
 
 std::optional<ApplicationInfo> FakeWorkspace::applicationInfo(const QString& location) const {
   std::lock_guard lock(mutex_);
   for (const ApplicationInfo& info : applications_)
-    if (info.path == location)
-      return info;
+    if (info.path == location) return info;
   return std::nullopt;
 }
 
@@ -81,7 +79,8 @@ bool FakeWorkspace::openURL(const basis::Url& url) {
   return openSucceeds_;
 }
 
-bool FakeWorkspace::openURLs(const QList<basis::Url>& urls, const QString& applicationLocation, bool activates) {
+bool FakeWorkspace::openURLs(const QList<basis::Url>& urls, const QString& applicationLocation,
+                             bool activates) {
   std::lock_guard lock(mutex_);
   opened_.append({urls, applicationLocation, activates});
   return openSucceeds_;

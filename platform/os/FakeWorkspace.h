@@ -23,7 +23,8 @@ public:
   // Installs an application; its location is "/apps/<identifier>.desktop" unless given.
   QString addApplication(ApplicationInfo info);
   // Handlers of a scheme, in the system's order; `defaultLocation` may be empty.
-  void setHandlers(const QString& scheme, const QStringList& locations, const QString& defaultLocation);
+  void setHandlers(const QString& scheme, const QStringList& locations,
+                   const QString& defaultLocation);
   void setRunning(const QList<RunningApplication>& running);
   // What openURL/openURLs/launchApplication answer.
   void setOpenSucceeds(bool succeeds);
@@ -38,7 +39,8 @@ public:
   std::optional<ApplicationInfo> applicationInfo(const QString& location) const override;
   QList<RunningApplication> runningApplications() const override;
   bool openURL(const basis::Url& url) override;
-  bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation, bool activates) override;
+  bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation,
+                bool activates) override;
   bool launchApplication(const QString& bundleIdentifier) override;
   bool activate(const QString& bundleIdentifier) override;
 

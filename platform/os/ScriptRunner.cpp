@@ -34,7 +34,9 @@ ProcessScriptRunner::ProcessScriptRunner(int timeoutMilliseconds) : timeout_(tim
 ScriptOutcome ProcessScriptRunner::run(const QString& scriptPath, const ScriptCall& call) {
   const QFileInfo file(scriptPath);
   if (!file.isFile() || !file.isExecutable())
-    return {ScriptOutcome::Kind::loadFailed, messageOnly(QStringLiteral("not an executable script: ") + scriptPath), {}};
+    return {ScriptOutcome::Kind::loadFailed,
+            messageOnly(QStringLiteral("not an executable script: ") + scriptPath),
+            {}};
   QProcess process;
   process.setProgram(file.absoluteFilePath());
   process.start();
@@ -45,7 +47,8 @@ ScriptOutcome ProcessScriptRunner::run(const QString& scriptPath, const ScriptCa
   if (!process.waitForFinished(timeout_)) {
     process.kill();
     process.waitForFinished();
-    basis::Value::Dictionary error = messageOnly(QStringLiteral("the script did not finish in time"));
+    basis::Value::Dictionary error =
+        messageOnly(QStringLiteral("the script did not finish in time"));
     // errAETimeout: the handler did not answer in time.
     error.insert(kErrorNumberKey, basis::Value(std::int64_t{-1712}));
     return {ScriptOutcome::Kind::failed, error, {}};
@@ -57,8 +60,7 @@ ScriptOutcome ProcessScriptRunner::run(const QString& scriptPath, const ScriptCa
   basis::Value::Dictionary error;
   try {
     const basis::Value printed = basis::readJson(output.trimmed());
-    if (const auto dictionary = printed.toDictionary())
-      error = *dictionary;
+    if (const auto dictionary = printed.toDictionary()) error = *dictionary;
   } catch (const basis::JsonException&) {
     // Not a description: fall back to the exit status and standard error below.
   }
@@ -66,8 +68,7 @@ ScriptOutcome ProcessScriptRunner::run(const QString& scriptPath, const ScriptCa
     error.insert(kErrorNumberKey, basis::Value(std::int64_t{process.exitCode()}));
   if (!error.contains(kErrorMessageKey)) {
     const QString stderrText = QString::fromUtf8(process.readAllStandardError()).trimmed();
-    if (!stderrText.isEmpty())
-      error.insert(kErrorMessageKey, basis::Value(stderrText));
+    if (!stderrText.isEmpty()) error.insert(kErrorMessageKey, basis::Value(stderrText));
   }
   return {ScriptOutcome::Kind::failed, error, output};
 }
@@ -75,16 +76,14 @@ ScriptOutcome ProcessScriptRunner::run(const QString& scriptPath, const ScriptCa
 int automationConsentStatus(const std::optional<QString>& handlerScriptPath) {
   if (handlerScriptPath) {
     const QFileInfo file(*handlerScriptPath);
-    if (file.isFile() && file.isExecutable())
-      return 0;
+    if (file.isFile() && file.isExecutable()) return 0;
   }
   return -1744;
 }
 
 std::shared_ptr<ScriptRunner> sharedScriptRunner() {
   std::lock_guard lock(g_mutex);
-  if (!g_runner)
-    g_runner = std::make_shared<ProcessScriptRunner>();
+  if (!g_runner) g_runner = std::make_shared<ProcessScriptRunner>();
   return g_runner;
 }
 

@@ -13,8 +13,7 @@ std::shared_ptr<Workspace> g_workspace;
 
 std::shared_ptr<Workspace> sharedWorkspace() {
   std::lock_guard lock(g_mutex);
-  if (!g_workspace)
-    g_workspace = std::make_shared<XdgWorkspace>();
+  if (!g_workspace) g_workspace = std::make_shared<XdgWorkspace>();
   return g_workspace;
 }
 

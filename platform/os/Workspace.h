@@ -64,7 +64,8 @@ public:
   virtual bool openURL(const basis::Url& url) = 0;
   // Opens the URLs with the application at the location. `activates` asks for the
   // application to come to the front (desktops decide themselves on Linux).
-  virtual bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation, bool activates) = 0;
+  virtual bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation,
+                        bool activates) = 0;
   // Starts the application with that identifier, without arguments.
   virtual bool launchApplication(const QString& bundleIdentifier) = 0;
   // Brings the running application to the front; false when it does not run.

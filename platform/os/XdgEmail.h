@@ -18,7 +18,7 @@ struct EmailDraft {
   QStringList bcc;
   QString subject;
   QString body;
-  QString attachmentPath;  // empty: none
+  QString attachmentPath; // empty: none
 };
 
 // "xdg-email", "--utf8", then "--cc"/"--bcc"/"--subject"/"--body"/"--attach" each with
@@ -26,6 +26,7 @@ struct EmailDraft {
 // so is an address starting with "-" (xdg-email would read it as an option).
 QStringList xdgEmailArguments(const EmailDraft& draft);
 // Starts xdg-email; true when it started.
-bool composeWithXdgEmail(const EmailDraft& draft, const DetachedLauncher& launcher = systemLauncher());
+bool composeWithXdgEmail(const EmailDraft& draft,
+                         const DetachedLauncher& launcher = systemLauncher());
 
 } // namespace os

@@ -13,7 +13,9 @@ namespace os {
 
 namespace {
 
-QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString env(const char* name) {
+  return QString::fromLocal8Bit(qgetenv(name));
+}
 
 QStringList envList(const char* name, const QStringList& fallback) {
   QStringList parts = env(name).split(u':', Qt::SkipEmptyParts);
@@ -26,20 +28,17 @@ using KeyFile = QList<std::pair<QString, QList<std::pair<QString, QString>>>>;
 KeyFile readKeyFile(const QString& path) {
   KeyFile groups;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return groups;
+  if (!file.open(QIODevice::ReadOnly)) return groups;
   const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
   for (const QString& raw : lines) {
     const QString line = raw.trimmed();
-    if (line.isEmpty() || line.startsWith(u'#'))
-      continue;
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
     if (line.startsWith(u'[') && line.endsWith(u']')) {
       groups.append({line.mid(1, line.size() - 2), {}});
       continue;
     }
     const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0 || groups.isEmpty())
-      continue;
+    if (equals <= 0 || groups.isEmpty()) continue;
     groups.last().second.append({line.first(equals).trimmed(), line.mid(equals + 1).trimmed()});
   }
   return groups;
@@ -49,12 +48,13 @@ std::optional<QString> valueIn(const KeyFile& file, const QString& group, const 
   for (const auto& [name, entries] : file)
     if (name == group)
       for (const auto& [k, v] : entries)
-        if (k == key)
-          return v;
+        if (k == key) return v;
   return std::nullopt;
 }
 
-QStringList idList(const QString& value) { return value.split(u';', Qt::SkipEmptyParts); }
+QStringList idList(const QString& value) {
+  return value.split(u';', Qt::SkipEmptyParts);
+}
 
 // The string escapes of desktop-entry values.
 QString unescapeValue(const QString& value) {
@@ -62,10 +62,14 @@ QString unescapeValue(const QString& value) {
   for (qsizetype i = 0; i < value.size(); ++i) {
     if (value[i] == u'\\' && i + 1 < value.size()) {
       const QChar next = value[i + 1];
-      const QChar replacement = next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
-                              : next == u'r' ? QChar(u'\r') : next == u'\\' ? QChar(u'\\') : QChar();
+      const QChar replacement = next == u's'    ? QChar(u' ')
+                                : next == u'n'  ? QChar(u'\n')
+                                : next == u't'  ? QChar(u'\t')
+                                : next == u'r'  ? QChar(u'\r')
+                                : next == u'\\' ? QChar(u'\\')
+                                                : QChar();
       if (replacement.isNull()) {
-        out += value[i];  // not a string escape: the quoting rules of Exec read it
+        out += value[i]; // not a string escape: the quoting rules of Exec read it
       } else {
         out += replacement;
         ++i;
@@ -77,7 +81,9 @@ QString unescapeValue(const QString& value) {
   return out;
 }
 
-QString mimeTypeFor(const basis::Url& url) { return QStringLiteral("x-scheme-handler/") + url.scheme().value_or(QString()).toLower(); }
+QString mimeTypeFor(const basis::Url& url) {
+  return QStringLiteral("x-scheme-handler/") + url.scheme().value_or(QString()).toLower();
+}
 
 struct Entry {
   QString id;
@@ -86,14 +92,15 @@ struct Entry {
 
 QStringList applicationDirs(const XdgDirectories& dirs) {
   QStringList result{dirs.dataHome + QStringLiteral("/applications")};
-  for (const QString& dir : dirs.dataDirs)
-    result.append(dir + QStringLiteral("/applications"));
+  for (const QString& dir : dirs.dataDirs) result.append(dir + QStringLiteral("/applications"));
   return result;
 }
 
 bool isApplicationEntry(const KeyFile& file) {
-  return valueIn(file, QStringLiteral("Desktop Entry"), QStringLiteral("Type")) == QStringLiteral("Application") &&
-         valueIn(file, QStringLiteral("Desktop Entry"), QStringLiteral("Hidden")) != QStringLiteral("true");
+  return valueIn(file, QStringLiteral("Desktop Entry"), QStringLiteral("Type")) ==
+             QStringLiteral("Application") &&
+         valueIn(file, QStringLiteral("Desktop Entry"), QStringLiteral("Hidden")) !=
+             QStringLiteral("true");
 }
 
 // Installed application entries by file id, in directory order; a file id found first
@@ -104,17 +111,14 @@ QList<Entry> installedEntries(const XdgDirectories& dirs) {
   for (const QString& root : applicationDirs(dirs)) {
     QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList found;
-    while (it.hasNext())
-      found.append(it.next());
+    while (it.hasNext()) found.append(it.next());
     found.sort();
     for (const QString& path : found) {
       QString id = QDir(root).relativeFilePath(path);
       id.replace(u'/', u'-');
-      if (seen.contains(id))
-        continue;
+      if (seen.contains(id)) continue;
       seen.insert(id);
-      if (isApplicationEntry(readKeyFile(path)))
-        entries.append({id, path});
+      if (isApplicationEntry(readKeyFile(path))) entries.append({id, path});
     }
   }
   return entries;
@@ -122,8 +126,7 @@ QList<Entry> installedEntries(const XdgDirectories& dirs) {
 
 std::optional<Entry> entryWithId(const QList<Entry>& entries, const QString& id) {
   for (const Entry& entry : entries)
-    if (entry.id == id)
-      return entry;
+    if (entry.id == id) return entry;
   return std::nullopt;
 }
 
@@ -135,11 +138,9 @@ QStringList mimeappsFiles(const XdgDirectories& dirs) {
     files.append(folder + QStringLiteral("/mimeapps.list"));
   };
   addFolder(dirs.configHome);
-  for (const QString& dir : dirs.configDirs)
-    addFolder(dir);
+  for (const QString& dir : dirs.configDirs) addFolder(dir);
   addFolder(dirs.dataHome + QStringLiteral("/applications"));
-  for (const QString& dir : dirs.dataDirs)
-    addFolder(dir + QStringLiteral("/applications"));
+  for (const QString& dir : dirs.dataDirs) addFolder(dir + QStringLiteral("/applications"));
   return files;
 }
 
@@ -172,8 +173,7 @@ Associations associationsFor(const XdgDirectories& dirs, const QString& mimeType
             addedIds.insert(id);
           }
     if (const auto ids = valueIn(file, QStringLiteral("Removed Associations"), mimeType))
-      for (const QString& id : idList(*ids))
-        removed.insert(id);
+      for (const QString& id : idList(*ids)) removed.insert(id);
   }
   // The older defaults.list of the data dirs counts after every mimeapps.list.
   if (!result.defaultEntry)
@@ -185,16 +185,14 @@ Associations associationsFor(const XdgDirectories& dirs, const QString& mimeType
             result.defaultEntry = entry;
             break;
           }
-      if (result.defaultEntry)
-        break;
+      if (result.defaultEntry) break;
     }
   QList<Entry> declared;
   for (const Entry& entry : installed) {
-    if (removed.contains(entry.id) || addedIds.contains(entry.id))
-      continue;
-    const auto types = valueIn(readKeyFile(entry.path), QStringLiteral("Desktop Entry"), QStringLiteral("MimeType"));
-    if (types && idList(*types).contains(mimeType))
-      declared.append(entry);
+    if (removed.contains(entry.id) || addedIds.contains(entry.id)) continue;
+    const auto types = valueIn(readKeyFile(entry.path), QStringLiteral("Desktop Entry"),
+                               QStringLiteral("MimeType"));
+    if (types && idList(*types).contains(mimeType)) declared.append(entry);
   }
   QSet<QString> listed;
   const auto add = [&](const Entry& entry) {
@@ -203,12 +201,9 @@ Associations associationsFor(const XdgDirectories& dirs, const QString& mimeType
       result.handlers.append(entry);
     }
   };
-  if (result.defaultEntry)
-    add(*result.defaultEntry);
-  for (const Entry& entry : added)
-    add(entry);
-  for (const Entry& entry : declared)
-    add(entry);
+  if (result.defaultEntry) add(*result.defaultEntry);
+  for (const Entry& entry : added) add(entry);
+  for (const Entry& entry : declared) add(entry);
   // xdg-mime falls back to the most preferred handler when no default is set.
   if (!result.defaultEntry && !result.handlers.isEmpty())
     result.defaultEntry = result.handlers.first();
@@ -228,10 +223,13 @@ QString programName(const QStringList& exec) {
 XdgDirectories XdgDirectories::fromEnvironment() {
   const QString home = QDir::homePath();
   XdgDirectories dirs;
-  dirs.configHome = env("XDG_CONFIG_HOME").isEmpty() ? home + QStringLiteral("/.config") : env("XDG_CONFIG_HOME");
+  dirs.configHome =
+      env("XDG_CONFIG_HOME").isEmpty() ? home + QStringLiteral("/.config") : env("XDG_CONFIG_HOME");
   dirs.configDirs = envList("XDG_CONFIG_DIRS", {QStringLiteral("/etc/xdg")});
-  dirs.dataHome = env("XDG_DATA_HOME").isEmpty() ? home + QStringLiteral("/.local/share") : env("XDG_DATA_HOME");
-  dirs.dataDirs = envList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+  dirs.dataHome = env("XDG_DATA_HOME").isEmpty() ? home + QStringLiteral("/.local/share")
+                                                 : env("XDG_DATA_HOME");
+  dirs.dataDirs =
+      envList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
   for (const QString& desktop : env("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
     dirs.desktops.append(desktop.toLower());
   return dirs;
@@ -239,8 +237,7 @@ XdgDirectories XdgDirectories::fromEnvironment() {
 
 DetachedLauncher systemLauncher() {
   return [](const QStringList& arguments) {
-    if (arguments.isEmpty())
-      return false;
+    if (arguments.isEmpty()) return false;
     return QProcess::startDetached(arguments.first(), arguments.mid(1));
   };
 }
@@ -265,35 +262,31 @@ QStringList splitExec(const QString& rawExec) {
       inQuotes = true;
       hasArgument = true;
     } else if (c == u' ' || c == u'\t') {
-      if (hasArgument || !current.isEmpty())
-        arguments.append(current);
+      if (hasArgument || !current.isEmpty()) arguments.append(current);
       current.clear();
       hasArgument = false;
     } else {
       current += c;
     }
   }
-  if (hasArgument || !current.isEmpty())
-    arguments.append(current);
+  if (hasArgument || !current.isEmpty()) arguments.append(current);
   return arguments;
 }
 
 QList<QStringList> expandExec(const QStringList& exec, const QList<basis::Url>& urls) {
   bool perUrl = false;
   for (const QString& argument : exec)
-    if (argument == QStringLiteral("%u") || argument == QStringLiteral("%f"))
-      perUrl = true;
+    if (argument == QStringLiteral("%u") || argument == QStringLiteral("%f")) perUrl = true;
   const auto expandOnce = [&](const QList<basis::Url>& given) {
     QStringList out;
     for (const QString& argument : exec) {
       if (argument == QStringLiteral("%U") || argument == QStringLiteral("%u")) {
-        for (const basis::Url& url : given)
-          out.append(url.absoluteString());
+        for (const basis::Url& url : given) out.append(url.absoluteString());
       } else if (argument == QStringLiteral("%F") || argument == QStringLiteral("%f")) {
         for (const basis::Url& url : given)
           out.append(url.isFileUrl() ? url.path() : url.absoluteString());
       } else if (argument.size() == 2 && argument.startsWith(u'%')) {
-        continue;  // %i, %c, %k and deprecated codes carry nothing we pass
+        continue; // %i, %c, %k and deprecated codes carry nothing we pass
       } else {
         QString plain = argument;
         plain.replace(QStringLiteral("%%"), QStringLiteral("%"));
@@ -304,8 +297,7 @@ QList<QStringList> expandExec(const QStringList& exec, const QList<basis::Url>& 
   };
   QList<QStringList> runs;
   if (perUrl && urls.size() > 1) {
-    for (const basis::Url& url : urls)
-      runs.append(expandOnce({url}));
+    for (const basis::Url& url : urls) runs.append(expandOnce({url}));
   } else {
     runs.append(expandOnce(urls));
   }
@@ -316,24 +308,21 @@ XdgWorkspace::XdgWorkspace(XdgDirectories directories, DetachedLauncher launcher
     : dirs_(std::move(directories)), launcher_(std::move(launcher)) {}
 
 std::optional<QString> XdgWorkspace::urlForApplicationToOpen(const basis::Url& url) const {
-  if (!url.scheme())
-    return std::nullopt;
+  if (!url.scheme()) return std::nullopt;
   const auto entry = associationsFor(dirs_, mimeTypeFor(url)).defaultEntry;
   return entry ? std::optional<QString>(entry->path) : std::nullopt;
 }
 
 QStringList XdgWorkspace::urlsForApplicationsToOpen(const basis::Url& url) const {
   QStringList paths;
-  if (!url.scheme())
-    return paths;
+  if (!url.scheme()) return paths;
   for (const Entry& entry : associationsFor(dirs_, mimeTypeFor(url)).handlers)
     paths.append(entry.path);
   return paths;
 }
 
 std::optional<QString> XdgWorkspace::urlForApplication(const QString& bundleIdentifier) const {
-  if (bundleIdentifier.isEmpty())
-    return std::nullopt;
+  if (bundleIdentifier.isEmpty()) return std::nullopt;
   for (const Entry& entry : installedEntries(dirs_))
     if (bundleIdentifierOf(entry.id).compare(bundleIdentifier, Qt::CaseInsensitive) == 0)
       return entry.path;
@@ -342,8 +331,7 @@ std::optional<QString> XdgWorkspace::urlForApplication(const QString& bundleIden
 
 std::optional<ApplicationInfo> XdgWorkspace::applicationInfo(const QString& location) const {
   const KeyFile file = readKeyFile(location);
-  if (!isApplicationEntry(file))
-    return std::nullopt;
+  if (!isApplicationEntry(file)) return std::nullopt;
   const QString group = QStringLiteral("Desktop Entry");
   ApplicationInfo info;
   info.path = location;
@@ -365,8 +353,7 @@ std::optional<ApplicationInfo> XdgWorkspace::applicationInfo(const QString& loca
   std::optional<QString> localized;
   if (region)
     localized = valueIn(file, group, QStringLiteral("Name[%1_%2]").arg(language, *region));
-  if (!localized)
-    localized = valueIn(file, group, QStringLiteral("Name[%1]").arg(language));
+  if (!localized) localized = valueIn(file, group, QStringLiteral("Name[%1]").arg(language));
   info.displayName = localized ? unescapeValue(*localized) : info.bundleName;
   info.fileDisplayName = QFileInfo(location).completeBaseName();
   info.shortVersion = valueIn(file, group, QStringLiteral("X-Zentact-Version"));
@@ -388,14 +375,12 @@ QList<RunningApplication> XdgWorkspace::runningApplications() const {
   for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool ok = false;
     const qint64 pid = name.toLongLong(&ok);
-    if (ok)
-      pids.append(pid);
+    if (ok) pids.append(pid);
   }
   std::sort(pids.begin(), pids.end());
   for (const qint64 pid : pids) {
     QFile cmdline(proc.filePath(QString::number(pid) + QStringLiteral("/cmdline")));
-    if (!cmdline.open(QIODevice::ReadOnly))
-      continue;
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
     const QByteArray first = cmdline.readAll().split('\0').value(0);
     const QString program = QFileInfo(QString::fromLocal8Bit(first)).fileName();
     if (const auto it = byProgram.constFind(program); it != byProgram.constEnd())
@@ -409,10 +394,10 @@ bool XdgWorkspace::openURL(const basis::Url& url) {
   return application && openURLs({url}, *application, true);
 }
 
-bool XdgWorkspace::openURLs(const QList<basis::Url>& urls, const QString& applicationLocation, bool) {
+bool XdgWorkspace::openURLs(const QList<basis::Url>& urls, const QString& applicationLocation,
+                            bool) {
   const auto info = applicationInfo(applicationLocation);
-  if (!info || info->exec.isEmpty())
-    return false;
+  if (!info || info->exec.isEmpty()) return false;
   bool started = true;
   for (const QStringList& arguments : expandExec(info->exec, urls))
     started = launcher_(arguments) && started;

@@ -58,7 +58,8 @@ public:
   std::optional<ApplicationInfo> applicationInfo(const QString& location) const override;
   QList<RunningApplication> runningApplications() const override;
   bool openURL(const basis::Url& url) override;
-  bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation, bool activates) override;
+  bool openURLs(const QList<basis::Url>& urls, const QString& applicationLocation,
+                bool activates) override;
   bool launchApplication(const QString& bundleIdentifier) override;
   // Linux desktops let no program raise another's window; the answer tells whether the
   // application runs, and its own window manager decides what comes to the front.

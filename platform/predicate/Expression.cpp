@@ -12,7 +12,9 @@ namespace predicate {
 
 // The factories' access to the fields of a node being built.
 struct ExpressionAccess {
-  static std::shared_ptr<Expression> make(ExpressionType type) { return std::make_shared<Expression>(type); }
+  static std::shared_ptr<Expression> make(ExpressionType type) {
+    return std::make_shared<Expression>(type);
+  }
   static ExpressionPtr plainKeyPath(ExpressionPtr operand, QString path) {
     auto expression = make(ExpressionType::KeyPath);
     expression->operand_ = std::move(operand);
@@ -50,7 +52,8 @@ ExpressionPtr structuredKeyPath(const ExpressionPtr& root, const QString& path) 
   for (qsizetype i = 0; i < components.size(); ++i) {
     if (!components[i].startsWith(QLatin1Char('@'))) continue;
     const ExpressionPtr base =
-        i == 0 ? root : ExpressionAccess::plainKeyPath(root, components.mid(0, i).join(QLatin1Char('.')));
+        i == 0 ? root
+               : ExpressionAccess::plainKeyPath(root, components.mid(0, i).join(QLatin1Char('.')));
     return Expression::function(components[i], base, components.mid(i + 1).join(QLatin1Char('.')));
   }
   if (components.last() == QLatin1String("length") &&
@@ -58,7 +61,8 @@ ExpressionPtr structuredKeyPath(const ExpressionPtr& root, const QString& path) 
     const ExpressionPtr base =
         components.size() == 1
             ? root
-            : ExpressionAccess::plainKeyPath(root, components.mid(0, components.size() - 1).join(QLatin1Char('.')));
+            : ExpressionAccess::plainKeyPath(
+                  root, components.mid(0, components.size() - 1).join(QLatin1Char('.')));
     return Expression::function(QStringLiteral("length"), base);
   }
   return ExpressionAccess::plainKeyPath(root, path);
@@ -79,14 +83,15 @@ bool sameConstant(const KeyValue& a, const KeyValue& b) {
 
 } // namespace
 
-
 ExpressionPtr Expression::constant(KeyValue value) {
   auto expression = ExpressionAccess::make(ExpressionType::ConstantValue);
   expression->constant_ = std::move(value);
   return expression;
 }
 
-ExpressionPtr Expression::evaluatedObject() { return ExpressionAccess::make(ExpressionType::EvaluatedObject); }
+ExpressionPtr Expression::evaluatedObject() {
+  return ExpressionAccess::make(ExpressionType::EvaluatedObject);
+}
 
 ExpressionPtr Expression::variable(QString name) {
   auto expression = ExpressionAccess::make(ExpressionType::Variable);
@@ -94,7 +99,9 @@ ExpressionPtr Expression::variable(QString name) {
   return expression;
 }
 
-ExpressionPtr Expression::keyPath(const QString& keyPath) { return Expression::keyPath(evaluatedObject(), keyPath); }
+ExpressionPtr Expression::keyPath(const QString& keyPath) {
+  return Expression::keyPath(evaluatedObject(), keyPath);
+}
 
 ExpressionPtr Expression::keyPath(const ExpressionPtr& operand, const QString& keyPath) {
   if (!operand) throw std::invalid_argument("a key path needs an operand");
@@ -112,8 +119,10 @@ ExpressionPtr Expression::function(QString name, ExpressionPtr operand, QString 
   return expression;
 }
 
-ExpressionPtr Expression::subquery(ExpressionPtr collection, QString variable, PredicatePtr predicate) {
-  if (!collection || !predicate) throw std::invalid_argument("a subquery needs a collection and a predicate");
+ExpressionPtr Expression::subquery(ExpressionPtr collection, QString variable,
+                                   PredicatePtr predicate) {
+  if (!collection || !predicate)
+    throw std::invalid_argument("a subquery needs a collection and a predicate");
   auto expression = ExpressionAccess::make(ExpressionType::Subquery);
   expression->operand_ = std::move(collection);
   expression->name_ = std::move(variable);
@@ -130,81 +139,90 @@ ExpressionPtr Expression::aggregate(QList<ExpressionPtr> elements) {
 }
 
 KeyValue Expression::expressionValue(const KeyValue& object, const Variables& variables) const {
-  if (!evaluationAllowed()) throw EvaluationException(QStringLiteral("evaluation of this expression is not allowed yet"));
+  if (!evaluationAllowed())
+    throw EvaluationException(QStringLiteral("evaluation of this expression is not allowed yet"));
   return evaluate(object, variables);
 }
 
 KeyValue Expression::evaluate(const KeyValue& object, const Variables& variables) const {
   switch (type_) {
-  case ExpressionType::ConstantValue:
-    return constant_;
-  case ExpressionType::EvaluatedObject:
-    return object;
-  case ExpressionType::Variable: {
-    const auto it = variables.constFind(name_);
-    if (it == variables.cend()) throw EvaluationException(QLatin1String("no value for the variable $") + name_);
-    return it.value();
-  }
-  case ExpressionType::KeyPath: {
-    const KeyValue target = operand_->evaluate(object, variables);
-    // One key needs no splitting of the path.
-    return name_.contains(QLatin1Char('.')) ? basis::valueForKeyPath(target, name_) : basis::valueForKey(target, name_);
-  }
-  case ExpressionType::Function: {
-    const KeyValue target = operand_->evaluate(object, variables);
-    // A function of nothing is nothing, as a message to nil is.
-    if (target.isNull()) return KeyValue();
-    if (name_.startsWith(QLatin1Char('@')))
-      return basis::valueForKeyPath(target, argument_.isEmpty() ? name_ : name_ + QLatin1Char('.') + argument_);
-    return basis::valueForKey(target, name_);
-  }
-  case ExpressionType::Subquery: {
-    KeyValue::List matching;
-    Variables inner = variables;
-    for (const KeyValue& element : detail::collectionElements(operand_->evaluate(object, variables))) {
-      inner.insert(name_, element);
-      if (predicate_->evaluateNode(element, inner)) matching.append(element);
+    case ExpressionType::ConstantValue:
+      return constant_;
+    case ExpressionType::EvaluatedObject:
+      return object;
+    case ExpressionType::Variable: {
+      const auto it = variables.constFind(name_);
+      if (it == variables.cend())
+        throw EvaluationException(QLatin1String("no value for the variable $") + name_);
+      return it.value();
     }
-    return KeyValue(std::move(matching));
-  }
-  case ExpressionType::Aggregate: {
-    KeyValue::List values;
-    values.reserve(elements_.size());
-    for (const ExpressionPtr& element : elements_) values.append(element->evaluate(object, variables));
-    return KeyValue(std::move(values));
-  }
+    case ExpressionType::KeyPath: {
+      const KeyValue target = operand_->evaluate(object, variables);
+      // One key needs no splitting of the path.
+      return name_.contains(QLatin1Char('.')) ? basis::valueForKeyPath(target, name_)
+                                              : basis::valueForKey(target, name_);
+    }
+    case ExpressionType::Function: {
+      const KeyValue target = operand_->evaluate(object, variables);
+      // A function of nothing is nothing, as a message to nil is.
+      if (target.isNull()) return KeyValue();
+      if (name_.startsWith(QLatin1Char('@')))
+        return basis::valueForKeyPath(
+            target, argument_.isEmpty() ? name_ : name_ + QLatin1Char('.') + argument_);
+      return basis::valueForKey(target, name_);
+    }
+    case ExpressionType::Subquery: {
+      KeyValue::List matching;
+      Variables inner = variables;
+      for (const KeyValue& element :
+           detail::collectionElements(operand_->evaluate(object, variables))) {
+        inner.insert(name_, element);
+        if (predicate_->evaluateNode(element, inner)) matching.append(element);
+      }
+      return KeyValue(std::move(matching));
+    }
+    case ExpressionType::Aggregate: {
+      KeyValue::List values;
+      values.reserve(elements_.size());
+      for (const ExpressionPtr& element : elements_)
+        values.append(element->evaluate(object, variables));
+      return KeyValue(std::move(values));
+    }
   }
   throw EvaluationException(QStringLiteral("unknown expression type"));
 }
 
 ExpressionPtr Expression::substituted(const Variables& variables, QSet<QString>& bound) const {
   switch (type_) {
-  case ExpressionType::ConstantValue:
-  case ExpressionType::EvaluatedObject:
-    return shared_from_this();
-  case ExpressionType::Variable: {
-    if (bound.contains(name_)) return shared_from_this();
-    const auto it = variables.constFind(name_);
-    if (it == variables.cend()) throw EvaluationException(QLatin1String("no value to substitute for the variable $") + name_);
-    return constant(it.value());
-  }
-  case ExpressionType::KeyPath:
-    return keyPath(operand_->substituted(variables, bound), name_);
-  case ExpressionType::Function:
-    return function(name_, operand_->substituted(variables, bound), argument_);
-  case ExpressionType::Subquery: {
-    ExpressionPtr collection = operand_->substituted(variables, bound);
-    const bool wasBound = bound.contains(name_);
-    bound.insert(name_);
-    PredicatePtr inner = predicate_->substituted(variables, bound);
-    if (!wasBound) bound.remove(name_);
-    return subquery(std::move(collection), name_, std::move(inner));
-  }
-  case ExpressionType::Aggregate: {
-    QList<ExpressionPtr> elements;
-    for (const ExpressionPtr& element : elements_) elements.append(element->substituted(variables, bound));
-    return aggregate(std::move(elements));
-  }
+    case ExpressionType::ConstantValue:
+    case ExpressionType::EvaluatedObject:
+      return shared_from_this();
+    case ExpressionType::Variable: {
+      if (bound.contains(name_)) return shared_from_this();
+      const auto it = variables.constFind(name_);
+      if (it == variables.cend())
+        throw EvaluationException(QLatin1String("no value to substitute for the variable $") +
+                                  name_);
+      return constant(it.value());
+    }
+    case ExpressionType::KeyPath:
+      return keyPath(operand_->substituted(variables, bound), name_);
+    case ExpressionType::Function:
+      return function(name_, operand_->substituted(variables, bound), argument_);
+    case ExpressionType::Subquery: {
+      ExpressionPtr collection = operand_->substituted(variables, bound);
+      const bool wasBound = bound.contains(name_);
+      bound.insert(name_);
+      PredicatePtr inner = predicate_->substituted(variables, bound);
+      if (!wasBound) bound.remove(name_);
+      return subquery(std::move(collection), name_, std::move(inner));
+    }
+    case ExpressionType::Aggregate: {
+      QList<ExpressionPtr> elements;
+      for (const ExpressionPtr& element : elements_)
+        elements.append(element->substituted(variables, bound));
+      return aggregate(std::move(elements));
+    }
   }
   return shared_from_this();
 }
@@ -219,9 +237,13 @@ ExpressionPtr Expression::withSubstitutionVariables(const Variables& variables) 
 bool Expression::operator==(const Expression& other) const {
   if (this == &other) return true;
   if (type_ != other.type_ || name_ != other.name_ || argument_ != other.argument_) return false;
-  if (type_ == ExpressionType::ConstantValue && !sameConstant(constant_, other.constant_)) return false;
-  if (bool(operand_) != bool(other.operand_) || (operand_ && *operand_ != *other.operand_)) return false;
-  if (bool(predicate_) != bool(other.predicate_) || (predicate_ && !predicate_->isEqual(*other.predicate_))) return false;
+  if (type_ == ExpressionType::ConstantValue && !sameConstant(constant_, other.constant_))
+    return false;
+  if (bool(operand_) != bool(other.operand_) || (operand_ && *operand_ != *other.operand_))
+    return false;
+  if (bool(predicate_) != bool(other.predicate_) ||
+      (predicate_ && !predicate_->isEqual(*other.predicate_)))
+    return false;
   if (elements_.size() != other.elements_.size()) return false;
   for (qsizetype i = 0; i < elements_.size(); ++i)
     if (*elements_[i] != *other.elements_[i]) return false;

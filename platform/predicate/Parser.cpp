@@ -17,17 +17,43 @@ namespace predicate {
 namespace detail {
 
 bool isReservedWord(QStringView word) {
-  static const char* const kWords[] = {"AND", "OR", "NOT", "IN", "LIKE", "MATCHES", "CONTAINS", "BEGINSWITH",
-                                       "ENDSWITH", "BETWEEN", "ANY", "ALL", "NONE", "SOME", "SELF", "NIL", "NULL",
-                                       "TRUE", "FALSE", "YES", "NO", "TRUEPREDICATE", "FALSEPREDICATE", "SUBQUERY",
-                                       "FUNCTION", "CAST"};
+  static const char* const kWords[] = {"AND",
+                                       "OR",
+                                       "NOT",
+                                       "IN",
+                                       "LIKE",
+                                       "MATCHES",
+                                       "CONTAINS",
+                                       "BEGINSWITH",
+                                       "ENDSWITH",
+                                       "BETWEEN",
+                                       "ANY",
+                                       "ALL",
+                                       "NONE",
+                                       "SOME",
+                                       "SELF",
+                                       "NIL",
+                                       "NULL",
+                                       "TRUE",
+                                       "FALSE",
+                                       "YES",
+                                       "NO",
+                                       "TRUEPREDICATE",
+                                       "FALSEPREDICATE",
+                                       "SUBQUERY",
+                                       "FUNCTION",
+                                       "CAST"};
   for (const char* reserved : kWords)
     if (word.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
-static bool isIdentifierStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-static bool isIdentifierPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+static bool isIdentifierStart(QChar c) {
+  return c.isLetter() || c == QLatin1Char('_');
+}
+static bool isIdentifierPart(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 bool isIdentifier(QStringView word) {
   if (word.startsWith(QLatin1Char('@'))) word = word.mid(1);
@@ -45,15 +71,30 @@ using detail::isIdentifier;
 using detail::isReservedWord;
 
 enum class TokenType {
-  End, Identifier, String, Number, Variable, Specifier, Operator,
-  LeftParen, RightParen, LeftBrace, RightBrace, LeftBracket, RightBracket, Comma, Dot, Minus,
+  End,
+  Identifier,
+  String,
+  Number,
+  Variable,
+  Specifier,
+  Operator,
+  LeftParen,
+  RightParen,
+  LeftBrace,
+  RightBrace,
+  LeftBracket,
+  RightBracket,
+  Comma,
+  Dot,
+  Minus,
 };
 
 struct Token {
   TokenType type = TokenType::End;
-  QString text;       // identifier, string contents, number text, variable name, operator, specifier letter
+  QString
+      text; // identifier, string contents, number text, variable name, operator, specifier letter
   qsizetype position = 0;
-  bool escaped = false;  // an identifier written with "#"
+  bool escaped = false; // an identifier written with "#"
 };
 
 constexpr int kMaxDepth = 200;
@@ -73,7 +114,9 @@ public:
   }
 
 private:
-  [[noreturn]] void fail(const QString& message, qsizetype position) const { throw ParseException(message, position); }
+  [[noreturn]] void fail(const QString& message, qsizetype position) const {
+    throw ParseException(message, position);
+  }
 
   QChar at(qsizetype i) const { return i < s_.size() ? s_[i] : QChar(); }
 
@@ -105,66 +148,77 @@ private:
     };
     const QChar d = at(i_ + 1);
     switch (c.unicode()) {
-    case '(': return simple(TokenType::LeftParen, 1);
-    case ')': return simple(TokenType::RightParen, 1);
-    case '{': return simple(TokenType::LeftBrace, 1);
-    case '}': return simple(TokenType::RightBrace, 1);
-    case '[': return simple(TokenType::LeftBracket, 1);
-    case ']': return simple(TokenType::RightBracket, 1);
-    case ',': return simple(TokenType::Comma, 1);
-    case '.': return simple(TokenType::Dot, 1);
-    case '-': return simple(TokenType::Minus, 1);
-    case '=':
-      if (d == QLatin1Char('=')) return op("==", 2);
-      if (d == QLatin1Char('<')) return op("<=", 2);
-      if (d == QLatin1Char('>')) return op(">=", 2);
-      return op("==", 1);
-    case '!':
-      if (d == QLatin1Char('=')) return op("!=", 2);
-      return op("!", 1);
-    case '<':
-      if (d == QLatin1Char('=')) return op("<=", 2);
-      if (d == QLatin1Char('>')) return op("!=", 2);
-      return op("<", 1);
-    case '>':
-      if (d == QLatin1Char('=')) return op(">=", 2);
-      return op(">", 1);
-    case '&':
-      if (d == QLatin1Char('&')) return op("&&", 2);
-      fail(QStringLiteral("a single '&' (use && or AND)"), i_);
-    case '|':
-      if (d == QLatin1Char('|')) return op("||", 2);
-      fail(QStringLiteral("a single '|' (use || or OR)"), i_);
-    case '"':
-    case '\'':
-      return string(token);
-    case '$': {
-      ++i_;
-      token.type = TokenType::Variable;
-      token.text = identifierAt(i_);
-      if (token.text.isEmpty()) fail(QStringLiteral("a '$' without a variable name"), token.position);
-      return token;
-    }
-    case '#': {
-      ++i_;
-      token.type = TokenType::Identifier;
-      token.escaped = true;
-      token.text = identifierAt(i_);
-      if (token.text.isEmpty()) fail(QStringLiteral("a '#' without a name after it"), token.position);
-      return token;
-    }
-    case '@': {
-      ++i_;
-      const QString name = identifierAt(i_);
-      if (name.isEmpty()) fail(QStringLiteral("an '@' without an operator name"), token.position);
-      token.type = TokenType::Identifier;
-      token.text = QLatin1Char('@') + name;
-      return token;
-    }
-    case '%':
-      return specifier(token);
-    default:
-      break;
+      case '(':
+        return simple(TokenType::LeftParen, 1);
+      case ')':
+        return simple(TokenType::RightParen, 1);
+      case '{':
+        return simple(TokenType::LeftBrace, 1);
+      case '}':
+        return simple(TokenType::RightBrace, 1);
+      case '[':
+        return simple(TokenType::LeftBracket, 1);
+      case ']':
+        return simple(TokenType::RightBracket, 1);
+      case ',':
+        return simple(TokenType::Comma, 1);
+      case '.':
+        return simple(TokenType::Dot, 1);
+      case '-':
+        return simple(TokenType::Minus, 1);
+      case '=':
+        if (d == QLatin1Char('=')) return op("==", 2);
+        if (d == QLatin1Char('<')) return op("<=", 2);
+        if (d == QLatin1Char('>')) return op(">=", 2);
+        return op("==", 1);
+      case '!':
+        if (d == QLatin1Char('=')) return op("!=", 2);
+        return op("!", 1);
+      case '<':
+        if (d == QLatin1Char('=')) return op("<=", 2);
+        if (d == QLatin1Char('>')) return op("!=", 2);
+        return op("<", 1);
+      case '>':
+        if (d == QLatin1Char('=')) return op(">=", 2);
+        return op(">", 1);
+      case '&':
+        if (d == QLatin1Char('&')) return op("&&", 2);
+        fail(QStringLiteral("a single '&' (use && or AND)"), i_);
+      case '|':
+        if (d == QLatin1Char('|')) return op("||", 2);
+        fail(QStringLiteral("a single '|' (use || or OR)"), i_);
+      case '"':
+      case '\'':
+        return string(token);
+      case '$': {
+        ++i_;
+        token.type = TokenType::Variable;
+        token.text = identifierAt(i_);
+        if (token.text.isEmpty())
+          fail(QStringLiteral("a '$' without a variable name"), token.position);
+        return token;
+      }
+      case '#': {
+        ++i_;
+        token.type = TokenType::Identifier;
+        token.escaped = true;
+        token.text = identifierAt(i_);
+        if (token.text.isEmpty())
+          fail(QStringLiteral("a '#' without a name after it"), token.position);
+        return token;
+      }
+      case '@': {
+        ++i_;
+        const QString name = identifierAt(i_);
+        if (name.isEmpty()) fail(QStringLiteral("an '@' without an operator name"), token.position);
+        token.type = TokenType::Identifier;
+        token.text = QLatin1Char('@') + name;
+        return token;
+      }
+      case '%':
+        return specifier(token);
+      default:
+        break;
     }
     if (c.isDigit()) return number(token);
     if (c.isLetter() || c == QLatin1Char('_')) {
@@ -179,7 +233,8 @@ private:
     const QChar quote = s_[i_++];
     QString text;
     for (;;) {
-      if (i_ >= s_.size()) fail(QStringLiteral("a string without its closing quote"), token.position);
+      if (i_ >= s_.size())
+        fail(QStringLiteral("a string without its closing quote"), token.position);
       const QChar c = s_[i_++];
       if (c == quote) break;
       if (c == QLatin1Char('%') && at(i_) == QLatin1Char('%')) {
@@ -190,19 +245,30 @@ private:
         if (i_ >= s_.size()) fail(QStringLiteral("a string ends in a backslash"), i_ - 1);
         const QChar e = s_[i_++];
         switch (e.unicode()) {
-        case 'n': text += QLatin1Char('\n'); break;
-        case 't': text += QLatin1Char('\t'); break;
-        case 'r': text += QLatin1Char('\r'); break;
-        case '0': text += QChar(u'\0'); break;
-        case 'u': {
-          bool ok = false;
-          const uint code = s_.mid(i_, 4).toUInt(&ok, 16);
-          if (!ok || i_ + 4 > s_.size()) fail(QStringLiteral("\\u needs four hexadecimal digits"), i_ - 2);
-          text += QChar(char16_t(code));
-          i_ += 4;
-          break;
-        }
-        default: text += e; break;
+          case 'n':
+            text += QLatin1Char('\n');
+            break;
+          case 't':
+            text += QLatin1Char('\t');
+            break;
+          case 'r':
+            text += QLatin1Char('\r');
+            break;
+          case '0':
+            text += QChar(u'\0');
+            break;
+          case 'u': {
+            bool ok = false;
+            const uint code = s_.mid(i_, 4).toUInt(&ok, 16);
+            if (!ok || i_ + 4 > s_.size())
+              fail(QStringLiteral("\\u needs four hexadecimal digits"), i_ - 2);
+            text += QChar(char16_t(code));
+            i_ += 4;
+            break;
+          }
+          default:
+            text += e;
+            break;
         }
       } else {
         text += c;
@@ -215,9 +281,12 @@ private:
 
   Token number(Token& token) {
     const qsizetype start = i_;
-    if (s_[i_] == QLatin1Char('0') && (at(i_ + 1) == QLatin1Char('x') || at(i_ + 1) == QLatin1Char('X'))) {
+    if (s_[i_] == QLatin1Char('0') &&
+        (at(i_ + 1) == QLatin1Char('x') || at(i_ + 1) == QLatin1Char('X'))) {
       i_ += 2;
-      while (i_ < s_.size() && (s_[i_].isDigit() || QStringLiteral("abcdefABCDEF").contains(s_[i_]))) ++i_;
+      while (i_ < s_.size() &&
+             (s_[i_].isDigit() || QStringLiteral("abcdefABCDEF").contains(s_[i_])))
+        ++i_;
     } else {
       while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
       if (at(i_) == QLatin1Char('.') && at(i_ + 1).isDigit()) {
@@ -225,7 +294,9 @@ private:
         while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
       }
       if ((at(i_) == QLatin1Char('e') || at(i_) == QLatin1Char('E')) &&
-          (at(i_ + 1).isDigit() || ((at(i_ + 1) == QLatin1Char('-') || at(i_ + 1) == QLatin1Char('+')) && at(i_ + 2).isDigit()))) {
+          (at(i_ + 1).isDigit() ||
+           ((at(i_ + 1) == QLatin1Char('-') || at(i_ + 1) == QLatin1Char('+')) &&
+            at(i_ + 2).isDigit()))) {
         i_ += 2;
         while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
       }
@@ -245,11 +316,24 @@ private:
     const QChar conversion = at(j);
     QChar kind;
     switch (conversion.unicode()) {
-    case '@': kind = QLatin1Char('@'); break;
-    case 'K': kind = QLatin1Char('K'); break;
-    case 'd': case 'i': case 'u': kind = QLatin1Char('d'); break;
-    case 'f': case 'g': case 'e': kind = QLatin1Char('f'); break;
-    default: fail(QStringLiteral("an unknown format specifier"), i_);
+      case '@':
+        kind = QLatin1Char('@');
+        break;
+      case 'K':
+        kind = QLatin1Char('K');
+        break;
+      case 'd':
+      case 'i':
+      case 'u':
+        kind = QLatin1Char('d');
+        break;
+      case 'f':
+      case 'g':
+      case 'e':
+        kind = QLatin1Char('f');
+        break;
+      default:
+        fail(QStringLiteral("an unknown format specifier"), i_);
     }
     if ((kind == QLatin1Char('@') || kind == QLatin1Char('K')) && j != i_ + 1)
       fail(QStringLiteral("an unknown format specifier"), i_);
@@ -295,7 +379,9 @@ private:
     return token;
   }
   [[noreturn]] void fail(const QString& message) const { failAt(message, peek().position); }
-  [[noreturn]] static void failAt(const QString& message, qsizetype position) { throw ParseException(message, position); }
+  [[noreturn]] static void failAt(const QString& message, qsizetype position) {
+    throw ParseException(message, position);
+  }
 
   bool isWord(const Token& token, const char* word) const {
     return token.type == TokenType::Identifier && !token.escaped &&
@@ -346,9 +432,12 @@ private:
   PredicatePtr comparison() {
     Modifier modifier = Modifier::Direct;
     bool none = false;
-    if (takeWord("ANY") || takeWord("SOME")) modifier = Modifier::Any;
-    else if (takeWord("ALL")) modifier = Modifier::All;
-    else if (takeWord("NONE")) modifier = Modifier::Any, none = true;
+    if (takeWord("ANY") || takeWord("SOME"))
+      modifier = Modifier::Any;
+    else if (takeWord("ALL"))
+      modifier = Modifier::All;
+    else if (takeWord("NONE"))
+      modifier = Modifier::Any, none = true;
     const qsizetype position = peek().position;
     ExpressionPtr left = expression();
     const Operator op = comparisonOperator();
@@ -356,7 +445,8 @@ private:
     ExpressionPtr right = expression();
     PredicatePtr predicate;
     try {
-      predicate = ComparisonPredicate::make(std::move(left), std::move(right), op, modifier, options);
+      predicate =
+          ComparisonPredicate::make(std::move(left), std::move(right), op, modifier, options);
     } catch (const std::invalid_argument& error) {
       failAt(QString::fromUtf8(error.what()), position);
     }
@@ -366,19 +456,28 @@ private:
   Operator comparisonOperator() {
     const Token& token = peek();
     if (token.type == TokenType::Operator) {
-      static const struct { const char* text; Operator op; } kSymbols[] = {
-          {"==", Operator::EqualTo}, {"!=", Operator::NotEqualTo}, {"<", Operator::LessThan},
-          {"<=", Operator::LessThanOrEqualTo}, {">", Operator::GreaterThan}, {">=", Operator::GreaterThanOrEqualTo}};
+      static const struct {
+        const char* text;
+        Operator op;
+      } kSymbols[] = {{"==", Operator::EqualTo},    {"!=", Operator::NotEqualTo},
+                      {"<", Operator::LessThan},    {"<=", Operator::LessThanOrEqualTo},
+                      {">", Operator::GreaterThan}, {">=", Operator::GreaterThanOrEqualTo}};
       for (const auto& symbol : kSymbols)
         if (token.text == QLatin1String(symbol.text)) {
           take();
           return symbol.op;
         }
     }
-    static const struct { const char* word; Operator op; } kWords[] = {
-        {"IN", Operator::In}, {"CONTAINS", Operator::Contains}, {"BEGINSWITH", Operator::BeginsWith},
-        {"ENDSWITH", Operator::EndsWith}, {"LIKE", Operator::Like}, {"MATCHES", Operator::Matches},
-        {"BETWEEN", Operator::Between}};
+    static const struct {
+      const char* word;
+      Operator op;
+    } kWords[] = {{"IN", Operator::In},
+                  {"CONTAINS", Operator::Contains},
+                  {"BEGINSWITH", Operator::BeginsWith},
+                  {"ENDSWITH", Operator::EndsWith},
+                  {"LIKE", Operator::Like},
+                  {"MATCHES", Operator::Matches},
+                  {"BETWEEN", Operator::Between}};
     for (const auto& word : kWords)
       if (takeWord(word.word)) return word.op;
     fail(QStringLiteral("expected a comparison operator"));
@@ -388,14 +487,22 @@ private:
     if (peek().type != TokenType::LeftBracket) return 0;
     take();
     const Token& letters = peek();
-    if (letters.type != TokenType::Identifier || letters.escaped) fail(QStringLiteral("expected options c, d or n"));
+    if (letters.type != TokenType::Identifier || letters.escaped)
+      fail(QStringLiteral("expected options c, d or n"));
     Options options = 0;
     for (QChar c : letters.text) {
       switch (c.toLower().unicode()) {
-      case 'c': options |= CaseInsensitive; break;
-      case 'd': options |= DiacriticInsensitive; break;
-      case 'n': options |= Normalized; break;
-      default: fail(QStringLiteral("unknown option (expected c, d or n)"));
+        case 'c':
+          options |= CaseInsensitive;
+          break;
+        case 'd':
+          options |= DiacriticInsensitive;
+          break;
+        case 'n':
+          options |= Normalized;
+          break;
+        default:
+          fail(QStringLiteral("unknown option (expected c, d or n)"));
       }
     }
     take();
@@ -404,7 +511,8 @@ private:
   }
 
   const FormatArgument& argument(qsizetype position) {
-    if (argument_ >= arguments_.size()) failAt(QStringLiteral("a format specifier without an argument"), position);
+    if (argument_ >= arguments_.size())
+      failAt(QStringLiteral("a format specifier without an argument"), position);
     return arguments_[argument_++];
   }
 
@@ -413,7 +521,8 @@ private:
     const FormatArgument& arg = argument(position);
     const KeyValue* value = arg.valueIf();
     const QString* text = value && value->valueIf() ? value->valueIf()->stringIf() : nullptr;
-    if (!text || text->isEmpty()) failAt(QStringLiteral("%K needs a non-empty key path string"), position);
+    if (!text || text->isEmpty())
+      failAt(QStringLiteral("%K needs a non-empty key path string"), position);
     return *text;
   }
 
@@ -421,52 +530,59 @@ private:
     Depth depth(*this);
     const Token token = take();
     ExpressionPtr result;
-    QString path;  // a key path on SELF starts with its first component
+    QString path; // a key path on SELF starts with its first component
     switch (token.type) {
-    case TokenType::Identifier:
-      if (token.escaped || token.text.startsWith(QLatin1Char('@')) || !isReservedWord(token.text)) {
-        path = token.text;
+      case TokenType::Identifier:
+        if (token.escaped || token.text.startsWith(QLatin1Char('@')) ||
+            !isReservedWord(token.text)) {
+          path = token.text;
+          break;
+        }
+        result = keywordExpression(token);
+        break;
+      case TokenType::Specifier:
+        if (token.text == QLatin1String("K")) {
+          path = keyPathArgument(token.position);
+          break;
+        }
+        result = specifierExpression(token);
+        break;
+      case TokenType::String:
+        result = Expression::constant(KeyValue(basis::Value(token.text)));
+        break;
+      case TokenType::Number:
+        result = Expression::constant(KeyValue(numberValue(token.text, false, token.position)));
+        break;
+      case TokenType::Minus: {
+        const Token& number = take();
+        if (number.type != TokenType::Number)
+          failAt(QStringLiteral("expected a number after '-'"), token.position);
+        result = Expression::constant(KeyValue(numberValue(number.text, true, token.position)));
         break;
       }
-      result = keywordExpression(token);
-      break;
-    case TokenType::Specifier:
-      if (token.text == QLatin1String("K")) {
-        path = keyPathArgument(token.position);
+      case TokenType::Variable:
+        result = Expression::variable(token.text);
         break;
-      }
-      result = specifierExpression(token);
-      break;
-    case TokenType::String:
-      result = Expression::constant(KeyValue(basis::Value(token.text)));
-      break;
-    case TokenType::Number:
-      result = Expression::constant(KeyValue(numberValue(token.text, false, token.position)));
-      break;
-    case TokenType::Minus: {
-      const Token& number = take();
-      if (number.type != TokenType::Number) failAt(QStringLiteral("expected a number after '-'"), token.position);
-      result = Expression::constant(KeyValue(numberValue(number.text, true, token.position)));
-      break;
-    }
-    case TokenType::Variable:
-      result = Expression::variable(token.text);
-      break;
-    case TokenType::LeftBrace:
-      result = aggregate();
-      break;
-    case TokenType::End:
-      failAt(QStringLiteral("unexpected end of the format, expected an expression"), token.position);
-    default:
-      failAt(QLatin1String("expected an expression, found '") + token.text + QLatin1Char('\''), token.position);
+      case TokenType::LeftBrace:
+        result = aggregate();
+        break;
+      case TokenType::End:
+        failAt(QStringLiteral("unexpected end of the format, expected an expression"),
+               token.position);
+      default:
+        failAt(QLatin1String("expected an expression, found '") + token.text + QLatin1Char('\''),
+               token.position);
     }
     while (peek().type == TokenType::Dot) {
       take();
       const Token& component = take();
       QString next;
-      if (component.type == TokenType::Identifier) next = component.text;
-      else if (component.type == TokenType::Specifier && component.text == QLatin1String("K")) next = keyPathArgument(component.position);
-      else failAt(QStringLiteral("expected a key after '.'"), component.position);
+      if (component.type == TokenType::Identifier)
+        next = component.text;
+      else if (component.type == TokenType::Specifier && component.text == QLatin1String("K"))
+        next = keyPathArgument(component.position);
+      else
+        failAt(QStringLiteral("expected a key after '.'"), component.position);
       path = path.isEmpty() ? next : path + QLatin1Char('.') + next;
     }
     if (path.isEmpty()) return result;
@@ -480,13 +596,18 @@ private:
   ExpressionPtr keywordExpression(const Token& token) {
     const QString word = token.text.toUpper();
     if (word == QLatin1String("SELF")) return Expression::evaluatedObject();
-    if (word == QLatin1String("NIL") || word == QLatin1String("NULL")) return Expression::constant(KeyValue());
-    if (word == QLatin1String("TRUE") || word == QLatin1String("YES")) return Expression::constant(KeyValue(basis::Value(true)));
-    if (word == QLatin1String("FALSE") || word == QLatin1String("NO")) return Expression::constant(KeyValue(basis::Value(false)));
+    if (word == QLatin1String("NIL") || word == QLatin1String("NULL"))
+      return Expression::constant(KeyValue());
+    if (word == QLatin1String("TRUE") || word == QLatin1String("YES"))
+      return Expression::constant(KeyValue(basis::Value(true)));
+    if (word == QLatin1String("FALSE") || word == QLatin1String("NO"))
+      return Expression::constant(KeyValue(basis::Value(false)));
     if (word == QLatin1String("SUBQUERY")) return subquery();
     if (word == QLatin1String("FUNCTION")) return function(token.position);
     if (word == QLatin1String("CAST")) return cast(token.position);
-    failAt(QLatin1String("the keyword ") + token.text + QLatin1String(" where an expression belongs"), token.position);
+    failAt(
+        QLatin1String("the keyword ") + token.text + QLatin1String(" where an expression belongs"),
+        token.position);
   }
 
   ExpressionPtr specifierExpression(const Token& token) {
@@ -500,11 +621,14 @@ private:
     }
     const basis::Value* value = arg.valueIf() ? arg.valueIf()->valueIf() : nullptr;
     if (token.text == QLatin1String("d")) {
-      if (value && value->isBool()) return Expression::constant(KeyValue(basis::Value(*value->toBool() ? 1 : 0)));
-      if (!value || !value->isInteger()) failAt(QStringLiteral("an integer specifier needs an integer argument"), token.position);
+      if (value && value->isBool())
+        return Expression::constant(KeyValue(basis::Value(*value->toBool() ? 1 : 0)));
+      if (!value || !value->isInteger())
+        failAt(QStringLiteral("an integer specifier needs an integer argument"), token.position);
       return Expression::constant(KeyValue(*value));
     }
-    if (!value || !value->isNumber()) failAt(QStringLiteral("%f needs a number argument"), token.position);
+    if (!value || !value->isNumber())
+      failAt(QStringLiteral("%f needs a number argument"), token.position);
     return Expression::constant(KeyValue(basis::Value(*value->toDouble())));
   }
 
@@ -517,7 +641,8 @@ private:
       if (u > 9223372036854775808ull) failAt(QStringLiteral("a number out of range"), position);
       return basis::Value(static_cast<long long>(0 - u));
     }
-    const bool real = text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('E'));
+    const bool real = text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('e')) ||
+                      text.contains(QLatin1Char('E'));
     const QString signedText = negative ? QLatin1Char('-') + text : text;
     if (!real) {
       const qlonglong s = signedText.toLongLong(&ok);
@@ -552,7 +677,8 @@ private:
     if (!constants) return Expression::aggregate(std::move(elements));
     if (values) {
       basis::Value::Array array;
-      for (const ExpressionPtr& element : elements) array.append(*element->constantValue().toValue());
+      for (const ExpressionPtr& element : elements)
+        array.append(*element->constantValue().toValue());
       return Expression::constant(KeyValue(basis::Value(std::move(array))));
     }
     KeyValue::List list;
@@ -564,7 +690,8 @@ private:
     expect(TokenType::LeftParen, "'(' after SUBQUERY");
     ExpressionPtr collection = expression();
     expect(TokenType::Comma, "',' after the subquery's collection");
-    if (peek().type != TokenType::Variable) fail(QStringLiteral("expected the subquery's $variable"));
+    if (peek().type != TokenType::Variable)
+      fail(QStringLiteral("expected the subquery's $variable"));
     const QString variable = take().text;
     expect(TokenType::Comma, "',' after the subquery's variable");
     PredicatePtr predicate = orPredicate();
@@ -601,9 +728,11 @@ private:
       failAt(QStringLiteral("CAST supports only \"NSDate\""), position);
     take();
     expect(TokenType::RightParen, "')' closing CAST");
-    const basis::Value* value =
-        operand->type() == ExpressionType::ConstantValue ? operand->constantValue().valueIf() : nullptr;
-    if (!value || !value->isNumber()) failAt(QStringLiteral("CAST to a date needs a number of seconds"), position);
+    const basis::Value* value = operand->type() == ExpressionType::ConstantValue
+                                    ? operand->constantValue().valueIf()
+                                    : nullptr;
+    if (!value || !value->isNumber())
+      failAt(QStringLiteral("CAST to a date needs a number of seconds"), position);
     return Expression::constant(KeyValue(basis::Value(basis::Date(*value->toDouble()))));
   }
 

@@ -80,13 +80,13 @@ private:
 class FormatArgument {
 public:
   template <class T>
-    requires std::is_constructible_v<basis::Value, T>
-  FormatArgument(T&& value) : v_(KeyValue(basis::Value(std::forward<T>(value)))) {}
+  requires std::is_constructible_v<basis::Value, T> FormatArgument(T&& value)
+      : v_(KeyValue(basis::Value(std::forward<T>(value)))) {}
   FormatArgument(KeyValue value) : v_(std::move(value)) {}
   FormatArgument(KeyValue::List list) : v_(KeyValue(std::move(list))) {}
   template <class T>
-    requires std::is_base_of_v<basis::KeyValueCoding, T>
-  FormatArgument(std::shared_ptr<T> object) : v_(KeyValue(basis::KeyValueObject(std::move(object)))) {}
+  requires std::is_base_of_v<basis::KeyValueCoding, T> FormatArgument(std::shared_ptr<T> object)
+      : v_(KeyValue(basis::KeyValueObject(std::move(object)))) {}
   FormatArgument(ExpressionPtr expression) : v_(std::move(expression)) {}
 
   const KeyValue* valueIf() const { return std::get_if<KeyValue>(&v_); }
@@ -106,12 +106,14 @@ public:
   // FUNCTION(operand, 'valueForKeyPath:', "any key path"). Keywords ignore case.
   // Throws ParseException (with the position) for text that does not parse and for
   // arguments that are missing, left over or of the wrong kind; never anything else.
-  static PredicatePtr withFormat(const QString& format, const QList<FormatArgument>& arguments = {});
+  static PredicatePtr withFormat(const QString& format,
+                                 const QList<FormatArgument>& arguments = {});
   static PredicatePtr truePredicate();
   static PredicatePtr falsePredicate();
   // TRUEPREDICATE or FALSEPREDICATE.
   static PredicatePtr withValue(bool value);
-  static PredicatePtr withBlock(std::function<bool(const KeyValue& object, const Variables& variables)> block);
+  static PredicatePtr withBlock(
+      std::function<bool(const KeyValue& object, const Variables& variables)> block);
   // Compounds; an empty AND holds, an empty OR does not.
   static PredicatePtr andPredicate(QList<PredicatePtr> subpredicates);
   static PredicatePtr orPredicate(QList<PredicatePtr> subpredicates);
@@ -164,9 +166,12 @@ class ComparisonPredicate final : public Predicate {
 public:
   // Throws std::invalid_argument for the custom-selector operator (the platform cannot
   // call selectors) and for missing expressions.
-  static std::shared_ptr<const ComparisonPredicate> make(ExpressionPtr left, ExpressionPtr right, Operator op,
-                                                        Modifier modifier = Modifier::Direct, Options options = 0);
-  ComparisonPredicate(ExpressionPtr left, ExpressionPtr right, Operator op, Modifier modifier, Options options);
+  static std::shared_ptr<const ComparisonPredicate> make(ExpressionPtr left, ExpressionPtr right,
+                                                         Operator op,
+                                                         Modifier modifier = Modifier::Direct,
+                                                         Options options = 0);
+  ComparisonPredicate(ExpressionPtr left, ExpressionPtr right, Operator op, Modifier modifier,
+                      Options options);
   ~ComparisonPredicate() override;
 
   PredicateKind kind() const override { return PredicateKind::Comparison; }
@@ -185,7 +190,9 @@ public:
 
   // Compares two values with this predicate's operator and options, as a direct
   // comparison (no modifier).
-  bool compareValues(const KeyValue& left, const KeyValue& right) const { return compare(left, right, false); }
+  bool compareValues(const KeyValue& left, const KeyValue& right) const {
+    return compare(left, right, false);
+  }
 
   struct Prepared;
 
@@ -227,8 +234,12 @@ class ConstantPredicate final : public Predicate {
 public:
   static constexpr PredicateKind kKind = V ? PredicateKind::True : PredicateKind::False;
   PredicateKind kind() const override { return kKind; }
-  PredicatePtr substituted(const Variables&, QSet<QString>&) const override { return shared_from_this(); }
-  QString predicateFormat() const override { return V ? QStringLiteral("TRUEPREDICATE") : QStringLiteral("FALSEPREDICATE"); }
+  PredicatePtr substituted(const Variables&, QSet<QString>&) const override {
+    return shared_from_this();
+  }
+  QString predicateFormat() const override {
+    return V ? QStringLiteral("TRUEPREDICATE") : QStringLiteral("FALSEPREDICATE");
+  }
   bool isEqual(const Predicate& other) const override { return other.kind() == kKind; }
   bool evaluateNode(const KeyValue&, const Variables&) const override { return V; }
 };
@@ -241,7 +252,9 @@ public:
   explicit BlockPredicate(Block block) : block_(std::move(block)) {}
 
   PredicateKind kind() const override { return PredicateKind::Block; }
-  PredicatePtr substituted(const Variables&, QSet<QString>&) const override { return shared_from_this(); }
+  PredicatePtr substituted(const Variables&, QSet<QString>&) const override {
+    return shared_from_this();
+  }
   // "BLOCKPREDICATE": a block has no text form.
   QString predicateFormat() const override { return QStringLiteral("BLOCKPREDICATE"); }
   // Only the same block object is equal.

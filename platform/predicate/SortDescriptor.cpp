@@ -14,12 +14,16 @@ namespace {
 
 SortDescriptor::Comparison comparisonNamed(const QString& selector) {
   using C = SortDescriptor::Comparison;
-  static const struct { const char* name; C comparison; } kSelectors[] = {
+  static const struct {
+    const char* name;
+    C comparison;
+  } kSelectors[] = {
       {"compare:", C::Compare},
       {"caseInsensitiveCompare:", C::CaseInsensitiveCompare},
       {"localizedCompare:", C::LocalizedCompare},
       {"localizedCaseInsensitiveCompare:", C::LocalizedCaseInsensitiveCompare},
-      {"localizedCaseAndDiacriticInsensitiveCompare:", C::LocalizedCaseAndDiacriticInsensitiveCompare},
+      {"localizedCaseAndDiacriticInsensitiveCompare:",
+       C::LocalizedCaseAndDiacriticInsensitiveCompare},
       {"localizedStandardCompare:", C::LocalizedStandardCompare},
   };
   if (selector.isEmpty()) return C::Compare;
@@ -34,15 +38,22 @@ int kindRank(const KeyValue& value) {
   if (value.isNull()) return 0;
   if (const basis::Value* v = value.valueIf()) {
     switch (v->type()) {
-    case basis::Value::Type::Bool:
-    case basis::Value::Type::Integer:
-    case basis::Value::Type::Real: return 1;
-    case basis::Value::Type::Date: return 2;
-    case basis::Value::Type::String: return 3;
-    case basis::Value::Type::Data: return 4;
-    case basis::Value::Type::Array: return 5;
-    case basis::Value::Type::Dictionary: return 6;
-    case basis::Value::Type::Null: return 0;
+      case basis::Value::Type::Bool:
+      case basis::Value::Type::Integer:
+      case basis::Value::Type::Real:
+        return 1;
+      case basis::Value::Type::Date:
+        return 2;
+      case basis::Value::Type::String:
+        return 3;
+      case basis::Value::Type::Data:
+        return 4;
+      case basis::Value::Type::Array:
+        return 5;
+      case basis::Value::Type::Dictionary:
+        return 6;
+      case basis::Value::Type::Null:
+        return 0;
     }
   }
   return value.isList() ? 5 : 7;
@@ -51,24 +62,26 @@ int kindRank(const KeyValue& value) {
 } // namespace
 
 SortDescriptor::SortDescriptor(QString keyPath, bool ascending, QString selectorName)
-    : keyPath_(std::move(keyPath)), ascending_(ascending), selector_(std::move(selectorName)),
+    : keyPath_(std::move(keyPath)),
+      ascending_(ascending),
+      selector_(std::move(selectorName)),
       comparison_(comparisonNamed(selector_)) {
   const QString locale = basis::Locale::current().identifier();
   switch (comparison_) {
-  case Comparison::LocalizedCompare:
-    collator_.emplace(locale, basis::Collator::Options{});
-    break;
-  case Comparison::LocalizedCaseInsensitiveCompare:
-    collator_.emplace(locale, basis::Collator::Options{basis::Collator::Strength::Secondary});
-    break;
-  case Comparison::LocalizedCaseAndDiacriticInsensitiveCompare:
-    collator_.emplace(basis::Collator::caseAndDiacriticInsensitive(locale));
-    break;
-  case Comparison::LocalizedStandardCompare:
-    collator_.emplace(basis::Collator::standard(locale));
-    break;
-  default:
-    break;
+    case Comparison::LocalizedCompare:
+      collator_.emplace(locale, basis::Collator::Options{});
+      break;
+    case Comparison::LocalizedCaseInsensitiveCompare:
+      collator_.emplace(locale, basis::Collator::Options{basis::Collator::Strength::Secondary});
+      break;
+    case Comparison::LocalizedCaseAndDiacriticInsensitiveCompare:
+      collator_.emplace(basis::Collator::caseAndDiacriticInsensitive(locale));
+      break;
+    case Comparison::LocalizedStandardCompare:
+      collator_.emplace(basis::Collator::standard(locale));
+      break;
+    default:
+      break;
   }
 }
 
@@ -78,13 +91,19 @@ int SortDescriptor::compareObjects(const KeyValue& a, const KeyValue& b) const {
 
 int SortDescriptor::compareValues(const KeyValue& a, const KeyValue& b) const {
   if (comparison_ == Comparison::Unknown)
-    throw EvaluationException(QLatin1String("unknown comparison selector \"") + selector_ + QLatin1Char('"'));
+    throw EvaluationException(QLatin1String("unknown comparison selector \"") + selector_ +
+                              QLatin1Char('"'));
   int result = 0;
   const basis::Value* x = a.valueIf();
   const basis::Value* y = b.valueIf();
   if (x && y && x->isString() && y->isString()) {
-    if (collator_) result = collator_->compare(*x->stringIf(), *y->stringIf());
-    else result = *detail::orderValues(a, b, comparison_ == Comparison::CaseInsensitiveCompare ? Options(CaseInsensitive) : Options(0));
+    if (collator_)
+      result = collator_->compare(*x->stringIf(), *y->stringIf());
+    else
+      result = *detail::orderValues(a, b,
+                                    comparison_ == Comparison::CaseInsensitiveCompare
+                                        ? Options(CaseInsensitive)
+                                        : Options(0));
   } else if (const std::optional<int> order = detail::orderValues(a, b, 0)) {
     result = *order;
   } else {
@@ -95,26 +114,31 @@ int SortDescriptor::compareValues(const KeyValue& a, const KeyValue& b) const {
 }
 
 bool SortDescriptor::operator==(const SortDescriptor& other) const {
-  if (keyPath_ != other.keyPath_ || ascending_ != other.ascending_ || comparison_ != other.comparison_) return false;
+  if (keyPath_ != other.keyPath_ || ascending_ != other.ascending_ ||
+      comparison_ != other.comparison_)
+    return false;
   return comparison_ != Comparison::Unknown || selector_ == other.selector_;
 }
 
-QList<KeyValue> sortedArray(const QList<KeyValue>& objects, const QList<SortDescriptor>& descriptors) {
+QList<KeyValue> sortedArray(const QList<KeyValue>& objects,
+                            const QList<SortDescriptor>& descriptors) {
   for (const SortDescriptor& descriptor : descriptors)
     if (descriptor.comparison() == SortDescriptor::Comparison::Unknown)
-      throw EvaluationException(QLatin1String("unknown comparison selector \"") + descriptor.selectorName() +
-                                QLatin1Char('"'));
+      throw EvaluationException(QLatin1String("unknown comparison selector \"") +
+                                descriptor.selectorName() + QLatin1Char('"'));
   const qsizetype count = objects.size();
   const qsizetype width = descriptors.size();
   std::vector<KeyValue> keys(static_cast<size_t>(count * width));
   for (qsizetype i = 0; i < count; ++i)
     for (qsizetype d = 0; d < width; ++d)
-      keys[static_cast<size_t>(i * width + d)] = basis::valueForKeyPath(objects[i], descriptors[d].keyPath());
+      keys[static_cast<size_t>(i * width + d)] =
+          basis::valueForKeyPath(objects[i], descriptors[d].keyPath());
   std::vector<qsizetype> order(static_cast<size_t>(count));
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
     for (qsizetype d = 0; d < width; ++d) {
-      const int c = descriptors[d].compareValues(keys[static_cast<size_t>(a * width + d)], keys[static_cast<size_t>(b * width + d)]);
+      const int c = descriptors[d].compareValues(keys[static_cast<size_t>(a * width + d)],
+                                                 keys[static_cast<size_t>(b * width + d)]);
       if (c != 0) return c < 0;
     }
     return false;

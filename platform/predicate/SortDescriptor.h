@@ -70,6 +70,7 @@ private:
 // The objects ordered by the descriptors (the first decides, later ones break ties);
 // objects that compare equal by all of them keep their order. Each object's values are
 // read once. Throws as SortDescriptor::compareObjects() does.
-QList<KeyValue> sortedArray(const QList<KeyValue>& objects, const QList<SortDescriptor>& descriptors);
+QList<KeyValue> sortedArray(const QList<KeyValue>& objects,
+                            const QList<SortDescriptor>& descriptors);
 
 } // namespace predicate

@@ -33,13 +33,17 @@ int sign(T a, T b) {
 std::optional<int> compareNumbers(const Number& a, const Number& b) {
   if (a.kind == Number::Real || b.kind == Number::Real) {
     auto wide = [](const Number& n) -> long double {
-      return n.kind == Number::Real ? n.d : n.kind == Number::Unsigned ? static_cast<long double>(n.u) : n.s;
+      return n.kind == Number::Real       ? n.d
+             : n.kind == Number::Unsigned ? static_cast<long double>(n.u)
+                                          : n.s;
     };
     const long double x = wide(a), y = wide(b);
     if (std::isnan(x) || std::isnan(y)) return std::nullopt;
     return sign(x, y);
   }
-  auto exact = [](const Number& n) -> __int128 { return n.kind == Number::Unsigned ? __int128(n.u) : __int128(n.s); };
+  auto exact = [](const Number& n) -> __int128 {
+    return n.kind == Number::Unsigned ? __int128(n.u) : __int128(n.s);
+  };
   return sign(exact(a), exact(b));
 }
 
@@ -77,7 +81,8 @@ std::optional<int> orderValues(const KeyValue& a, const KeyValue& b, Options opt
   }
   if (x->isDate() && y->isDate()) return sign(*x->toDate(), *y->toDate());
   if (x->isString() && y->isString()) {
-    const int c = preparedText(*x->stringIf(), options).compare(preparedText(*y->stringIf(), options));
+    const int c =
+        preparedText(*x->stringIf(), options).compare(preparedText(*y->stringIf(), options));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   return std::nullopt;

@@ -24,9 +24,9 @@ namespace secrets {
 enum class Status : int {
   success = 0,
   itemNotFound = -25300,
-  interactionNotAllowed = -25308,  // the store is locked and may not prompt
+  interactionNotAllowed = -25308, // the store is locked and may not prompt
   authFailed = -25293,
-  ioError = -36,  // the store could not be reached
+  ioError = -36, // the store could not be reached
 };
 
 struct ReadResult {

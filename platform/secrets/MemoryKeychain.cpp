@@ -17,26 +17,23 @@ MemoryKeychain::~MemoryKeychain() = default;
 
 ReadResult MemoryKeychain::read(const QString& service, const QString& account) const {
   std::lock_guard guard(state_->lock);
-  if (state_->failure != Status::success)
-    return {std::nullopt, state_->failure};
+  if (state_->failure != Status::success) return {std::nullopt, state_->failure};
   const auto it = state_->items.constFind({service, account});
-  if (it == state_->items.cend())
-    return {std::nullopt, Status::itemNotFound};
+  if (it == state_->items.cend()) return {std::nullopt, Status::itemNotFound};
   return {it.value(), Status::success};
 }
 
-Status MemoryKeychain::write(const QString& service, const QString& account, const QByteArray& value) {
+Status MemoryKeychain::write(const QString& service, const QString& account,
+                             const QByteArray& value) {
   std::lock_guard guard(state_->lock);
-  if (state_->failure != Status::success)
-    return state_->failure;
+  if (state_->failure != Status::success) return state_->failure;
   state_->items.insert({service, account}, value);
   return Status::success;
 }
 
 Status MemoryKeychain::remove(const QString& service, const QString& account) {
   std::lock_guard guard(state_->lock);
-  if (state_->failure != Status::success)
-    return state_->failure;
+  if (state_->failure != Status::success) return state_->failure;
   return state_->items.remove({service, account}) ? Status::success : Status::itemNotFound;
 }
 

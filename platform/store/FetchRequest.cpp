@@ -10,7 +10,8 @@ predicate::PredicatePtr both(const predicate::PredicatePtr& a, predicate::Predic
 
 predicate::PredicatePtr equals(const QString& keyPath, basis::KeyValue value) {
   return predicate::ComparisonPredicate::make(predicate::Expression::keyPath(keyPath),
-                                              predicate::Expression::constant(std::move(value)), predicate::Operator::EqualTo);
+                                              predicate::Expression::constant(std::move(value)),
+                                              predicate::Operator::EqualTo);
 }
 
 } // namespace
@@ -24,8 +25,10 @@ FetchRequest& FetchRequest::where(const QString& key, const ObjectID& id) {
   if (id.isNull()) {
     predicate = both(predicate, equals(key, basis::KeyValue(basis::Value())));
   } else {
-    const QString path = key == QLatin1String("self") ? QStringLiteral("objectID") : key + QStringLiteral(".objectID");
-    predicate = both(predicate, equals(path, basis::KeyValue(basis::Value(id.uriRepresentation()))));
+    const QString path = key == QLatin1String("self") ? QStringLiteral("objectID")
+                                                      : key + QStringLiteral(".objectID");
+    predicate =
+        both(predicate, equals(path, basis::KeyValue(basis::Value(id.uriRepresentation()))));
   }
   return *this;
 }

@@ -26,7 +26,7 @@ public:
   // nullptr: every object.
   predicate::PredicatePtr predicate;
   QList<predicate::SortDescriptor> sortDescriptors;
-  long long fetchLimit = 0;  // 0: no limit
+  long long fetchLimit = 0; // 0: no limit
   long long fetchOffset = 0;
   // Accepted from callers that tune reading; every row is read in one pass, so it never
   // changes the results.

@@ -42,29 +42,32 @@ std::optional<basis::Value> coerced(const AttributeDescription& a, const basis::
     return basis::Value(static_cast<long long>(*i));
   };
   switch (a.type) {
-  case AttributeType::String:
-    return v.isString() ? std::optional(v) : std::nullopt;
-  case AttributeType::Uuid: {
-    if (!v.isString()) {
-      return std::nullopt;
+    case AttributeType::String:
+      return v.isString() ? std::optional(v) : std::nullopt;
+    case AttributeType::Uuid: {
+      if (!v.isString()) {
+        return std::nullopt;
+      }
+      const std::optional<basis::Uuid> uuid = basis::Uuid::fromString(*v.stringIf());
+      return uuid ? std::optional(basis::Value(uuid->toString())) : std::nullopt;
     }
-    const std::optional<basis::Uuid> uuid = basis::Uuid::fromString(*v.stringIf());
-    return uuid ? std::optional(basis::Value(uuid->toString())) : std::nullopt;
-  }
-  case AttributeType::Integer16:
-    return inRange(std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
-  case AttributeType::Integer32:
-    return inRange(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-  case AttributeType::Integer64:
-    return inRange(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-  case AttributeType::Double:
-    return v.isNumber() ? std::optional(basis::Value(*v.toDouble())) : std::nullopt;
-  case AttributeType::Bool:
-    return v.isBool() ? std::optional(v) : std::nullopt;
-  case AttributeType::Date:
-    return v.isDate() ? std::optional(v) : std::nullopt;
-  case AttributeType::Binary:
-    return v.isData() ? std::optional(v) : std::nullopt;
+    case AttributeType::Integer16:
+      return inRange(std::numeric_limits<std::int16_t>::min(),
+                     std::numeric_limits<std::int16_t>::max());
+    case AttributeType::Integer32:
+      return inRange(std::numeric_limits<std::int32_t>::min(),
+                     std::numeric_limits<std::int32_t>::max());
+    case AttributeType::Integer64:
+      return inRange(std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max());
+    case AttributeType::Double:
+      return v.isNumber() ? std::optional(basis::Value(*v.toDouble())) : std::nullopt;
+    case AttributeType::Bool:
+      return v.isBool() ? std::optional(v) : std::nullopt;
+    case AttributeType::Date:
+      return v.isDate() ? std::optional(v) : std::nullopt;
+    case AttributeType::Binary:
+      return v.isData() ? std::optional(v) : std::nullopt;
   }
   return std::nullopt;
 }
@@ -157,11 +160,13 @@ const AttributeDescription& ManagedObject::attributeFor(const QString& key) cons
   return *a;
 }
 
-const RelationshipDescription& ManagedObject::relationshipFor(const QString& key, bool toMany) const {
+const RelationshipDescription& ManagedObject::relationshipFor(const QString& key,
+                                                              bool toMany) const {
   const RelationshipDescription* r = entity_->relationship(key);
   if (!r || r->toMany != toMany) {
     refuse(QStringLiteral("%1 has no %2 relationship \"%3\"")
-               .arg(entity_->name(), toMany ? QStringLiteral("to-many") : QStringLiteral("to-one"), key),
+               .arg(entity_->name(), toMany ? QStringLiteral("to-many") : QStringLiteral("to-one"),
+                    key),
            key);
   }
   return *r;
@@ -198,7 +203,9 @@ void ManagedObject::setValue(const QString& key, const basis::Value& value) {
   const AttributeDescription& a = attributeFor(key);
   std::optional<basis::Value> v = coerced(a, value);
   if (!v) {
-    refuse(QStringLiteral("%1.%2 cannot hold %3").arg(entity_->name(), key, value.debugDescription()), key);
+    refuse(
+        QStringLiteral("%1.%2 cannot hold %3").arg(entity_->name(), key, value.debugDescription()),
+        key);
   }
   fireFault();
   willChangeValueForKey(key);
@@ -221,7 +228,9 @@ void ManagedObject::setObject(const QString& key, const ManagedObjectPtr& object
     return;
   }
   if (object && !object->entity_->isKindOf(r.destination)) {
-    refuse(QStringLiteral("%1.%2 cannot point at a %3").arg(entity_->name(), key, object->entity_->name()), key);
+    refuse(QStringLiteral("%1.%2 cannot point at a %3")
+               .arg(entity_->name(), key, object->entity_->name()),
+           key);
   }
   if (ManagedObjectPtr old = relationships_[r.index].one) {
     unlinkInverse(r, old.get());
@@ -258,7 +267,9 @@ void ManagedObject::addObject(const QString& key, const ManagedObjectPtr& object
     return;
   }
   if (!object->entity_->isKindOf(r.destination)) {
-    refuse(QStringLiteral("%1.%2 cannot hold a %3").arg(entity_->name(), key, object->entity_->name()), key);
+    refuse(
+        QStringLiteral("%1.%2 cannot hold a %3").arg(entity_->name(), key, object->entity_->name()),
+        key);
   }
   ensureLoaded(r);
   if (relationships_[r.index].many.contains(object)) {
@@ -315,7 +326,9 @@ void ManagedObject::rawAdd(const RelationshipDescription& r, const ManagedObject
 void ManagedObject::rawRemove(const RelationshipDescription& r, const ManagedObject* object) {
   ensureLoaded(r);
   QList<ManagedObjectPtr>& many = relationships_[r.index].many;
-  const qsizetype at = std::find_if(many.begin(), many.end(), [&](const auto& p) { return p.get() == object; }) - many.begin();
+  const qsizetype at =
+      std::find_if(many.begin(), many.end(), [&](const auto& p) { return p.get() == object; }) -
+      many.begin();
   if (at == many.size()) {
     return;
   }
@@ -443,7 +456,8 @@ basis::Value::Dictionary ManagedObject::changedValues() const {
       continue;
     }
     const ManagedObjectPtr& one = relationships_[r.index].one;
-    out.insert(r.name, !r.toMany && one ? basis::Value(one->objectID().uriRepresentation()) : basis::Value());
+    out.insert(r.name, !r.toMany && one ? basis::Value(one->objectID().uriRepresentation())
+                                        : basis::Value());
   }
   return out;
 }
@@ -459,7 +473,9 @@ basis::Value::Dictionary ManagedObject::committedValues(const QStringList& keys)
   return out;
 }
 
-void ManagedObject::validateForInsert(QList<basis::Error>& errors) const { validateForUpdate(errors); }
+void ManagedObject::validateForInsert(QList<basis::Error>& errors) const {
+  validateForUpdate(errors);
+}
 
 void ManagedObject::validateForUpdate(QList<basis::Error>& errors) const {
   for (const AttributeDescription& a : entity_->attributes()) {
@@ -494,8 +510,9 @@ void ManagedObject::validateForDelete(QList<basis::Error>& errors) const {
       blocked = blocked || !o->isDeleted();
     }
     if (blocked) {
-      basis::Error e = makeError(StoreErrorCondition::ValidationDeniedDelete,
-                                 QStringLiteral("%1.%2 denies deleting an object it links").arg(entity_->name(), r.name));
+      basis::Error e = makeError(
+          StoreErrorCondition::ValidationDeniedDelete,
+          QStringLiteral("%1.%2 denies deleting an object it links").arg(entity_->name(), r.name));
       e.userInfo().insert(QString::fromLatin1(kValidationKeyKey), r.name);
       e.userInfo().insert(QString::fromLatin1(kAffectedObjectKey), id_.uriRepresentation());
       errors.append(e);

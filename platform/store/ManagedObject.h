@@ -49,7 +49,8 @@ struct ObjectSnapshot {
   std::vector<std::optional<ObjectID>> toOne;
 };
 
-class ManagedObject : public basis::KeyValueCoding, public std::enable_shared_from_this<ManagedObject> {
+class ManagedObject : public basis::KeyValueCoding,
+                      public std::enable_shared_from_this<ManagedObject> {
 public:
   using Factory = std::function<ManagedObjectPtr(const EntityDescription* entity)>;
 

@@ -27,34 +27,34 @@ struct Plan {
 // been evaluated.
 void checkKeyPath(const EntityDescription* entity, const QString& keyPath) {
   const QString first = keyPath.section(QLatin1Char('.'), 0, 0);
-  if (!entity->attribute(first) && !entity->relationship(first) && first != QLatin1String("objectID") &&
-      first != QLatin1String("self")) {
+  if (!entity->attribute(first) && !entity->relationship(first) &&
+      first != QLatin1String("objectID") && first != QLatin1String("self")) {
     badRequest(QStringLiteral("%1 has no key \"%2\"").arg(entity->name(), first));
   }
 }
 
 void checkKeys(const EntityDescription* entity, const predicate::Expression& e) {
   switch (e.type()) {
-  case predicate::ExpressionType::KeyPath:
-    if (!e.operand() || e.operand()->type() == predicate::ExpressionType::EvaluatedObject) {
-      checkKeyPath(entity, e.keyPath());
-    }
-    return;
-  case predicate::ExpressionType::Function:
-    if (e.operand()) {
-      checkKeys(entity, *e.operand());
-    }
-    return;
-  case predicate::ExpressionType::Subquery:
-    checkKeys(entity, *e.collection());
-    return;
-  case predicate::ExpressionType::Aggregate:
-    for (const predicate::ExpressionPtr& element : e.elements()) {
-      checkKeys(entity, *element);
-    }
-    return;
-  default:
-    return;
+    case predicate::ExpressionType::KeyPath:
+      if (!e.operand() || e.operand()->type() == predicate::ExpressionType::EvaluatedObject) {
+        checkKeyPath(entity, e.keyPath());
+      }
+      return;
+    case predicate::ExpressionType::Function:
+      if (e.operand()) {
+        checkKeys(entity, *e.operand());
+      }
+      return;
+    case predicate::ExpressionType::Subquery:
+      checkKeys(entity, *e.collection());
+      return;
+    case predicate::ExpressionType::Aggregate:
+      for (const predicate::ExpressionPtr& element : e.elements()) {
+        checkKeys(entity, *element);
+      }
+      return;
+    default:
+      return;
   }
 }
 
@@ -64,13 +64,15 @@ void checkKeys(const EntityDescription* entity, const predicate::Predicate& p) {
     checkKeys(entity, *c.leftExpression());
     checkKeys(entity, *c.rightExpression());
   } else if (p.kind() == predicate::PredicateKind::Compound) {
-    for (const predicate::PredicatePtr& sub : static_cast<const predicate::CompoundPredicate&>(p).subpredicates()) {
+    for (const predicate::PredicatePtr& sub :
+         static_cast<const predicate::CompoundPredicate&>(p).subpredicates()) {
       checkKeys(entity, *sub);
     }
   }
 }
 
-Plan plan(const EntityDescription* entity, const FetchRequest& request, const QString& storeIdentifier) {
+Plan plan(const EntityDescription* entity, const FetchRequest& request,
+          const QString& storeIdentifier) {
   if (request.predicate) {
     checkKeys(entity, *request.predicate);
   }
@@ -78,7 +80,8 @@ Plan plan(const EntityDescription* entity, const FetchRequest& request, const QS
     checkKeyPath(entity, d.keyPath());
   }
   Plan p;
-  p.entities = request.includesSubentities ? entity->selfAndDescendants() : QList<const EntityDescription*>{entity};
+  p.entities = request.includesSubentities ? entity->selfAndDescendants()
+                                           : QList<const EntityDescription*>{entity};
   if (request.predicate) {
     p.filter = sql::translatePredicate(*request.predicate, entity, storeIdentifier);
   }
@@ -104,7 +107,8 @@ auto evaluating(F&& f) {
 QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& request) {
   const EntityDescription* entity = entityNamed(request.entityName);
   const Plan p = plan(entity, request, store_->identifier());
-  const bool pending = request.includesPendingChanges && (parent_ || hasChanges() || !unprocessedDeletes_.isEmpty());
+  const bool pending =
+      request.includesPendingChanges && (parent_ || hasChanges() || !unprocessedDeletes_.isEmpty());
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
   const long long offset = std::max(0LL, request.fetchOffset);
 
@@ -131,7 +135,8 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     const QString where = p.filter ? p.filter->where : QString();
     const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
     const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
-    const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, order, limit, offset);
+    const QList<ObjectSnapshot> rows =
+        store_->fetchRows(p.entities, where, bindings, order, limit, offset);
     registered_.reserve(registered_.size() + rows.size());
     QList<ManagedObjectPtr> out;
     out.reserve(rows.size());
@@ -147,7 +152,8 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     const bool usable = p.filter && !(pending && p.filter->throughRelationships);
     const QString where = usable ? p.filter->where : QString();
     const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
-    const QList<ObjectSnapshot> rows = store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
+    const QList<ObjectSnapshot> rows =
+        store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
     registered_.reserve(registered_.size() + rows.size());
     candidates.reserve(rows.size());
     for (const ObjectSnapshot& s : rows) {
@@ -194,14 +200,15 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   }
   if (!request.sortDescriptors.isEmpty()) {
     // Ties keep the store's order: saved objects by key, then unsaved ones as inserted.
-    std::stable_sort(passed.begin(), passed.end(), [](const basis::KeyValue& a, const basis::KeyValue& b) {
-      const ObjectID& x = static_cast<const ManagedObject*>(a.objectIf().get())->objectID();
-      const ObjectID& y = static_cast<const ManagedObject*>(b.objectIf().get())->objectID();
-      if (x.isTemporaryID() != y.isTemporaryID()) {
-        return y.isTemporaryID();
-      }
-      return !x.isTemporaryID() && x.primaryKey() < y.primaryKey();
-    });
+    std::stable_sort(
+        passed.begin(), passed.end(), [](const basis::KeyValue& a, const basis::KeyValue& b) {
+          const ObjectID& x = static_cast<const ManagedObject*>(a.objectIf().get())->objectID();
+          const ObjectID& y = static_cast<const ManagedObject*>(b.objectIf().get())->objectID();
+          if (x.isTemporaryID() != y.isTemporaryID()) {
+            return y.isTemporaryID();
+          }
+          return !x.isTemporaryID() && x.primaryKey() < y.primaryKey();
+        });
     passed = evaluating([&] { return predicate::sortedArray(passed, request.sortDescriptors); });
   }
   QList<ManagedObjectPtr> out;
@@ -211,7 +218,9 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   return out;
 }
 
-QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request) { return fetchObjects(request); }
+QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request) {
+  return fetchObjects(request);
+}
 
 QList<ObjectID> ManagedObjectContext::fetchObjectIDs(const FetchRequest& request) {
   QList<ObjectID> out;
@@ -247,7 +256,8 @@ basis::Value::Array ManagedObjectContext::fetchDictionaries(const FetchRequest& 
   for (const QString& key : keys) {
     const RelationshipDescription* r = entity->relationship(key);
     if (!entity->attribute(key) && (!r || r->toMany)) {
-      badRequest(QStringLiteral("%1 has no attribute or to-one relationship \"%2\"").arg(entity->name(), key));
+      badRequest(QStringLiteral("%1 has no attribute or to-one relationship \"%2\"")
+                     .arg(entity->name(), key));
     }
   }
   basis::Value::Array out;
@@ -286,7 +296,8 @@ QList<ObjectID> ManagedObjectContext::batchDelete(const FetchRequest& request) {
   }
   const QString where = p.filter ? p.filter->where : QString();
   const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
-  const QList<ObjectID> ids = store_->batchDelete(p.entities, where, bindings, transactionAuthor, name);
+  const QList<ObjectID> ids =
+      store_->batchDelete(p.entities, where, bindings, transactionAuthor, name);
   for (const ObjectID& id : ids) {
     if (ManagedObjectPtr o = registered_.value(id)) {
       forget(o.get(), true);

@@ -23,10 +23,12 @@ basis::Value uriList(const QList<ObjectID>& ids) {
 
 } // namespace
 
-ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store, ManagedObjectContextPtr parent)
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store,
+                                           ManagedObjectContextPtr parent)
     : type_(type),
-      queue_(type == ConcurrencyType::MainQueue ? basis::DispatchQueue::main()
-                                                : basis::DispatchQueue(QStringLiteral("store.context"))),
+      queue_(type == ConcurrencyType::MainQueue
+                 ? basis::DispatchQueue::main()
+                 : basis::DispatchQueue(QStringLiteral("store.context"))),
       store_(std::move(store)),
       parent_(std::move(parent)) {}
 
@@ -37,15 +39,20 @@ ManagedObjectContextPtr ManagedObjectContext::make(ConcurrencyType type, Persist
   return ManagedObjectContextPtr(new ManagedObjectContext(type, std::move(store), nullptr));
 }
 
-ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type, ManagedObjectContextPtr parent) {
+ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type,
+                                                        ManagedObjectContextPtr parent) {
   if (!parent) {
-    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("a child context needs a parent"));
+    failWith(StoreErrorCondition::OperationFailed,
+             QStringLiteral("a child context needs a parent"));
   }
   PersistentStorePtr store = parent->store_;
-  return ManagedObjectContextPtr(new ManagedObjectContext(type, std::move(store), std::move(parent)));
+  return ManagedObjectContextPtr(
+      new ManagedObjectContext(type, std::move(store), std::move(parent)));
 }
 
-ManagedObjectContext::~ManagedObjectContext() { releaseRegistered(); }
+ManagedObjectContext::~ManagedObjectContext() {
+  releaseRegistered();
+}
 
 void ManagedObjectContext::releaseRegistered() {
   // Objects may outlive the context; the links between them would keep each other alive.
@@ -57,9 +64,10 @@ void ManagedObjectContext::releaseRegistered() {
     objects.push_back(std::move(o));
   }
   registered_.clear();
-  std::sort(objects.begin(), objects.end(), [](const ManagedObjectPtr& a, const ManagedObjectPtr& b) {
-    return std::less<const ManagedObject*>()(a.get(), b.get());
-  });
+  std::sort(objects.begin(), objects.end(),
+            [](const ManagedObjectPtr& a, const ManagedObjectPtr& b) {
+              return std::less<const ManagedObject*>()(a.get(), b.get());
+            });
   for (ManagedObjectPtr& o : objects) {
     o->breakLinks();
     o->context_ = nullptr;
@@ -72,8 +80,9 @@ void ManagedObjectContext::perform(std::function<void()> block) {
 }
 
 void ManagedObjectContext::performAndWait(const std::function<void()>& block) {
-  const bool here = type_ == ConcurrencyType::MainQueue ? basis::DispatchQueue::isMainThread() || queue_.isCurrent()
-                                                       : queue_.isCurrent();
+  const bool here = type_ == ConcurrencyType::MainQueue
+                        ? basis::DispatchQueue::isMainThread() || queue_.isCurrent()
+                        : queue_.isCurrent();
   if (here) {
     block();
   } else {
@@ -91,13 +100,15 @@ void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool on) {
   const void* parent = parent_.get();
   const QString storeId = store_->identifier();
   mergeObservation_ = basis::NotificationCenter::defaultCenter().addObserver(
-      QString::fromLatin1(kDidSaveNotification), nullptr, queue_, [weak, parent, storeId](const basis::Notification& n) {
+      QString::fromLatin1(kDidSaveNotification), nullptr, queue_,
+      [weak, parent, storeId](const basis::Notification& n) {
         ManagedObjectContextPtr self = weak.lock();
         if (!self || n.object == self.get()) {
           return;
         }
         const bool fromParent = parent && n.object == parent;
-        const bool fromSibling = !parent && n.userInfo[QStringLiteral("root")].toBool().value_or(false) &&
+        const bool fromSibling = !parent &&
+                                 n.userInfo[QStringLiteral("root")].toBool().value_or(false) &&
                                  n.userInfo[QStringLiteral("store")].toString() == storeId;
         if (fromParent || fromSibling) {
           self->mergeChangesFromDidSave(n);
@@ -108,7 +119,8 @@ void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool on) {
 const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) const {
   const EntityDescription* e = model()->entity(name);
   if (!e) {
-    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the model has no entity \"%1\"").arg(name));
+    failWith(StoreErrorCondition::OperationFailed,
+             QStringLiteral("the model has no entity \"%1\"").arg(name));
   }
   return e;
 }
@@ -126,10 +138,12 @@ void ManagedObjectContext::insert(const ManagedObjectPtr& object) {
     return;
   }
   if (object->context_) {
-    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object belongs to another context"));
+    failWith(StoreErrorCondition::OperationFailed,
+             QStringLiteral("the object belongs to another context"));
   }
   if (&object->entity() != model()->entity(object->entity().name())) {
-    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object's entity is of another model"));
+    failWith(StoreErrorCondition::OperationFailed,
+             QStringLiteral("the object's entity is of another model"));
   }
   object->context_ = this;
   object->inserted_ = true;
@@ -156,7 +170,8 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
     return;
   }
   if (object->context_ != this) {
-    failWith(StoreErrorCondition::OperationFailed, QStringLiteral("the object is not in this context"));
+    failWith(StoreErrorCondition::OperationFailed,
+             QStringLiteral("the object is not in this context"));
   }
   object->fireFault();
   object->deleted_ = true;
@@ -198,12 +213,17 @@ QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
   return out;
 }
 
-QList<ManagedObjectPtr> ManagedObjectContext::registeredObjects() const { return registered_.values(); }
+QList<ManagedObjectPtr> ManagedObjectContext::registeredObjects() const {
+  return registered_.values();
+}
 
 bool ManagedObjectContext::hasChanges() const {
-  return std::any_of(inserted_.begin(), inserted_.end(), [](const ManagedObjectPtr& o) { return !o->deleted_; }) ||
-         std::any_of(deleted_.begin(), deleted_.end(), [](const ManagedObjectPtr& o) { return !o->inserted_; }) ||
-         std::any_of(updated_.begin(), updated_.end(), [](const ManagedObjectPtr& o) { return o->isUpdated(); });
+  return std::any_of(inserted_.begin(), inserted_.end(),
+                     [](const ManagedObjectPtr& o) { return !o->deleted_; }) ||
+         std::any_of(deleted_.begin(), deleted_.end(),
+                     [](const ManagedObjectPtr& o) { return !o->inserted_; }) ||
+         std::any_of(updated_.begin(), updated_.end(),
+                     [](const ManagedObjectPtr& o) { return o->isUpdated(); });
 }
 
 void ManagedObjectContext::objectDidChange(ManagedObject* object) {
@@ -229,7 +249,8 @@ void ManagedObjectContext::rekey(ManagedObject* object, const ObjectID& id) {
   registered_.insert(id, std::move(keep));
 }
 
-void ManagedObjectContext::rekeyAll(const QList<ManagedObjectPtr>& objects, const QList<ObjectID>& ids) {
+void ManagedObjectContext::rekeyAll(const QList<ManagedObjectPtr>& objects,
+                                    const QList<ObjectID>& ids) {
   qsizetype count = 0;
   for (const ObjectID& id : ids) {
     count += id.isNull() ? 0 : 1;
@@ -310,7 +331,8 @@ std::optional<ObjectSnapshot> ManagedObjectContext::snapshotFor(const ObjectID& 
   return out;
 }
 
-QList<ObjectID> ManagedObjectContext::toManyFor(const ObjectID& id, const RelationshipDescription& r) {
+QList<ObjectID> ManagedObjectContext::toManyFor(const ObjectID& id,
+                                                const RelationshipDescription& r) {
   QList<ObjectID> out;
   ManagedObjectPtr o = registered_.value(id);
   if (!o && !parent_) {
@@ -333,16 +355,19 @@ void ManagedObjectContext::fulfillFault(ManagedObject* object) {
     parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
   }
   if (!s || s->id.entity() != object->entity_) {
-    basis::Error error = makeError(StoreErrorCondition::ObjectVanished,
-                                   QStringLiteral("the object %1 no longer exists").arg(object->id_.uriRepresentation()));
-    error.userInfo().insert(QString::fromLatin1(kAffectedObjectKey), object->id_.uriRepresentation());
+    basis::Error error = makeError(
+        StoreErrorCondition::ObjectVanished,
+        QStringLiteral("the object %1 no longer exists").arg(object->id_.uriRepresentation()));
+    error.userInfo().insert(QString::fromLatin1(kAffectedObjectKey),
+                            object->id_.uriRepresentation());
     throw StoreException(error);
   }
   object->applySnapshot(*s, false);
   object->awakeFromFetch();
 }
 
-QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object, const RelationshipDescription& r) {
+QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object,
+                                                const RelationshipDescription& r) {
   if (object->id_.isTemporaryID() && !parent_) {
     return {};
   }
@@ -393,7 +418,8 @@ ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis:
   try {
     ManagedObjectPtr o = objectWithID(id);
     if (o->deleted_ && !o->inserted_) {
-      throw StoreException(makeError(StoreErrorCondition::ObjectVanished, QStringLiteral("the object is deleted")));
+      throw StoreException(
+          makeError(StoreErrorCondition::ObjectVanished, QStringLiteral("the object is deleted")));
     }
     o->fireFault();
     return o;
@@ -408,7 +434,8 @@ ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis:
   }
 }
 
-bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& objects, basis::Error* error) {
+bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& objects,
+                                              basis::Error* error) {
   QHash<const EntityDescription*, QList<ManagedObject*>> byRoot;
   for (const ManagedObjectPtr& o : objects) {
     if (o && o->context_ == this && o->id_.isTemporaryID()) {
@@ -479,8 +506,8 @@ void ManagedObjectContext::processPendingChanges() {
   pendingDeleted_.clear();
   pendingRefreshed_.clear();
   pendingInvalidated_.clear();
-  basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kObjectsDidChangeNotification), this,
-                                                  basis::Value(std::move(info)));
+  basis::NotificationCenter::defaultCenter().post(
+      QString::fromLatin1(kObjectsDidChangeNotification), this, basis::Value(std::move(info)));
 }
 
 void ManagedObjectContext::validate(QList<basis::Error>& errors) {
@@ -503,7 +530,8 @@ bool ManagedObjectContext::save(basis::Error* error) {
     return false;
   };
   if (saving_) {
-    return fail(makeError(StoreErrorCondition::SaveFailed, QStringLiteral("a save is already running in this context")));
+    return fail(makeError(StoreErrorCondition::SaveFailed,
+                          QStringLiteral("a save is already running in this context")));
   }
   struct Guard {
     bool& flag;
@@ -514,7 +542,8 @@ bool ManagedObjectContext::save(basis::Error* error) {
     if (!hasChanges()) {
       return true;
     }
-    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kWillSaveNotification), this);
+    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kWillSaveNotification),
+                                                    this);
     for (const ManagedObjectPtr& o : insertedObjects() + updatedObjects()) {
       o->willSave();
     }
@@ -610,12 +639,14 @@ void ManagedObjectContext::saveToParent() {
   QList<ObjectSnapshot> inserted, updated;
   QHash<ObjectID, QHash<int, QList<ObjectID>>> toMany;
   QList<ObjectID> deleted;
-  const QList<ManagedObjectPtr> ins = insertedObjects(), upd = updatedObjects(), del = deletedObjects();
+  const QList<ManagedObjectPtr> ins = insertedObjects(), upd = updatedObjects(),
+                                del = deletedObjects();
   for (const ManagedObjectPtr& o : ins + upd) {
     (o->inserted_ ? inserted : updated).append(o->snapshot());
     for (const RelationshipDescription& r : o->entity_->relationships()) {
       const bool own = r.isManyToMany() || (r.toMany && !r.inverse);
-      if (own && (o->inserted_ || o->changedRelationships_[r.index]) && o->relationships_[r.index].loaded) {
+      if (own && (o->inserted_ || o->changedRelationships_[r.index]) &&
+          o->relationships_[r.index].loaded) {
         QList<ObjectID>& ids = toMany[o->id_][r.index];
         for (const ManagedObjectPtr& d : o->relationships_[r.index].many) {
           ids.append(d->id_);
@@ -647,9 +678,9 @@ void ManagedObjectContext::saveToParent() {
   postDidSave(insertedIDs, updatedIDs, deleted, 0);
 }
 
-void ManagedObjectContext::acceptChildChanges(const QList<ObjectSnapshot>& inserted, const QList<ObjectSnapshot>& updated,
-                                              const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany,
-                                              const QList<ObjectID>& deleted) {
+void ManagedObjectContext::acceptChildChanges(
+    const QList<ObjectSnapshot>& inserted, const QList<ObjectSnapshot>& updated,
+    const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany, const QList<ObjectID>& deleted) {
   for (const ObjectSnapshot& s : inserted) {
     if (registered_.contains(s.id)) {
       continue;
@@ -691,7 +722,8 @@ void ManagedObjectContext::acceptChildChanges(const QList<ObjectSnapshot>& inser
   processPendingChanges();
 }
 
-void ManagedObjectContext::postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
+void ManagedObjectContext::postDidSave(const QList<ObjectID>& inserted,
+                                       const QList<ObjectID>& updated,
                                        const QList<ObjectID>& deleted, long long transaction) {
   basis::Value::Dictionary info;
   info.insert(QStringLiteral("inserted"), uriList(inserted));
@@ -700,7 +732,8 @@ void ManagedObjectContext::postDidSave(const QList<ObjectID>& inserted, const QL
   info.insert(QStringLiteral("store"), store_->identifier());
   info.insert(QStringLiteral("root"), !parent_);
   if (!parent_) {
-    info.insert(QStringLiteral("historyToken"), HistoryToken(store_->identifier(), transaction).data());
+    info.insert(QStringLiteral("historyToken"),
+                HistoryToken(store_->identifier(), transaction).data());
   }
   basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidSaveNotification), this,
                                                   basis::Value(std::move(info)));
@@ -724,7 +757,8 @@ void ManagedObjectContext::rollback() {
       if (r.toMany) {
         slot = ManagedObject::RelationshipSlot();
       } else {
-        slot.one = o->committedToOne_[r.index] ? objectWithID(*o->committedToOne_[r.index]) : nullptr;
+        slot.one =
+            o->committedToOne_[r.index] ? objectWithID(*o->committedToOne_[r.index]) : nullptr;
         slot.loaded = true;
       }
     }

@@ -45,7 +45,8 @@
 
 namespace store {
 
-inline constexpr const char* kObjectsDidChangeNotification = "NSManagedObjectContextObjectsDidChangeNotification";
+inline constexpr const char* kObjectsDidChangeNotification =
+    "NSManagedObjectContextObjectsDidChangeNotification";
 inline constexpr const char* kWillSaveNotification = "NSManagedObjectContextWillSaveNotification";
 inline constexpr const char* kDidSaveNotification = "NSManagedObjectContextDidSaveNotification";
 
@@ -132,7 +133,8 @@ public:
 
 private:
   friend class ManagedObject;
-  ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store, ManagedObjectContextPtr parent);
+  ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store,
+                       ManagedObjectContextPtr parent);
   void registerObject(const ManagedObjectPtr& object);
   // Takes every object out of the registry, its links broken and its context cleared.
   void releaseRegistered();
@@ -146,7 +148,8 @@ private:
   void validate(QList<basis::Error>& errors);
   bool saveToStore(basis::Error* error);
   void saveToParent();
-  void acceptChildChanges(const QList<ObjectSnapshot>& inserted, const QList<ObjectSnapshot>& updated,
+  void acceptChildChanges(const QList<ObjectSnapshot>& inserted,
+                          const QList<ObjectSnapshot>& updated,
                           const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany,
                           const QList<ObjectID>& deleted);
   void rekey(ManagedObject* object, const ObjectID& id);
@@ -158,8 +161,8 @@ private:
   // Candidates of a fetch with this context's changes applied, unsorted (fetch order).
   QList<ManagedObjectPtr> candidates(const FetchRequest& request, bool* sortedByStore);
   QList<ManagedObjectPtr> fetchObjects(const FetchRequest& request);
-  void postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated, const QList<ObjectID>& deleted,
-                   long long transaction);
+  void postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
+                   const QList<ObjectID>& deleted, long long transaction);
 
   ConcurrencyType type_;
   basis::DispatchQueue queue_;
@@ -174,7 +177,8 @@ private:
   QSet<const ManagedObject*> updatedSet_;
   QList<ManagedObjectPtr> updated_;
   // Changes since the last objects-did-change.
-  QList<ObjectID> pendingInserted_, pendingUpdated_, pendingDeleted_, pendingRefreshed_, pendingInvalidated_;
+  QList<ObjectID> pendingInserted_, pendingUpdated_, pendingDeleted_, pendingRefreshed_,
+      pendingInvalidated_;
   QList<ManagedObjectPtr> unprocessedDeletes_;
   bool saving_ = false;
 };

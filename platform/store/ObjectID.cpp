@@ -40,7 +40,8 @@ ObjectID ObjectID::temporary(const EntityDescription* entity, const QString& sto
   return id;
 }
 
-ObjectID ObjectID::permanent(const EntityDescription* entity, const QString& storeIdentifier, long long primaryKey) {
+ObjectID ObjectID::permanent(const EntityDescription* entity, const QString& storeIdentifier,
+                             long long primaryKey) {
   ObjectID id;
   id.entity_ = entity;
   id.store_ = storeIdentifier;
@@ -98,7 +99,9 @@ QString ObjectID::uriRepresentation() const {
     digitsEnd = std::to_chars(digits, digits + sizeof digits, pk_).ptr;
   }
   const QString& entity = entity_->name();
-  QString out(kScheme.size() + store_.size() + entity.size() + 3 + uuid.size() + (digitsEnd - digits), Qt::Uninitialized);
+  QString out(
+      kScheme.size() + store_.size() + entity.size() + 3 + uuid.size() + (digitsEnd - digits),
+      Qt::Uninitialized);
   QChar* at = out.data();
   auto put = [&at](QStringView text) { at = std::copy(text.begin(), text.end(), at); };
   put(kScheme);

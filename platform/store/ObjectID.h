@@ -26,7 +26,8 @@ class ObjectID {
 public:
   ObjectID() = default;
   static ObjectID temporary(const EntityDescription* entity, const QString& storeIdentifier = {});
-  static ObjectID permanent(const EntityDescription* entity, const QString& storeIdentifier, long long primaryKey);
+  static ObjectID permanent(const EntityDescription* entity, const QString& storeIdentifier,
+                            long long primaryKey);
   // Reads a URI form against the model; none when it is malformed or names an unknown
   // entity.
   static std::optional<ObjectID> fromURI(const QString& uri, const Model& model);
@@ -49,7 +50,8 @@ public:
     if (!entity_ || !other.entity_) {
       return entity_ == other.entity_;
     }
-    return pk_ == other.pk_ && entity_->rootEntity() == other.entity_->rootEntity() && store_ == other.store_;
+    return pk_ == other.pk_ && entity_->rootEntity() == other.entity_->rootEntity() &&
+           store_ == other.store_;
   }
   bool operator!=(const ObjectID& other) const { return !(*this == other); }
   size_t hash(size_t seed) const;
@@ -63,6 +65,8 @@ private:
   long long pk_ = 0;
 };
 
-inline size_t qHash(const ObjectID& id, size_t seed = 0) { return id.hash(seed); }
+inline size_t qHash(const ObjectID& id, size_t seed = 0) {
+  return id.hash(seed);
+}
 
 } // namespace store

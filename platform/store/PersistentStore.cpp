@@ -24,16 +24,16 @@ const QString kMetadataTable = QStringLiteral("Z_METADATA");
 
 QString sqlType(AttributeType t) {
   switch (t) {
-  case AttributeType::String:
-  case AttributeType::Uuid:
-    return QStringLiteral("TEXT");
-  case AttributeType::Double:
-  case AttributeType::Date:
-    return QStringLiteral("REAL");
-  case AttributeType::Binary:
-    return QStringLiteral("BLOB");
-  default:
-    return QStringLiteral("INTEGER");
+    case AttributeType::String:
+    case AttributeType::Uuid:
+      return QStringLiteral("TEXT");
+    case AttributeType::Double:
+    case AttributeType::Date:
+      return QStringLiteral("REAL");
+    case AttributeType::Binary:
+      return QStringLiteral("BLOB");
+    default:
+      return QStringLiteral("INTEGER");
   }
 }
 
@@ -42,21 +42,21 @@ basis::Value readValue(const Statement& st, int column, AttributeType type) {
     return basis::Value();
   }
   switch (type) {
-  case AttributeType::String:
-  case AttributeType::Uuid:
-    return basis::Value(st.columnText(column));
-  case AttributeType::Integer16:
-  case AttributeType::Integer32:
-  case AttributeType::Integer64:
-    return basis::Value(st.columnInt(column));
-  case AttributeType::Double:
-    return basis::Value(st.columnDouble(column));
-  case AttributeType::Bool:
-    return basis::Value(st.columnInt(column) != 0);
-  case AttributeType::Date:
-    return basis::Value(basis::Date(st.columnDouble(column)));
-  case AttributeType::Binary:
-    return basis::Value(st.columnBlob(column));
+    case AttributeType::String:
+    case AttributeType::Uuid:
+      return basis::Value(st.columnText(column));
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+      return basis::Value(st.columnInt(column));
+    case AttributeType::Double:
+      return basis::Value(st.columnDouble(column));
+    case AttributeType::Bool:
+      return basis::Value(st.columnInt(column) != 0);
+    case AttributeType::Date:
+      return basis::Value(basis::Date(st.columnDouble(column)));
+    case AttributeType::Binary:
+      return basis::Value(st.columnBlob(column));
   }
   return basis::Value();
 }
@@ -72,7 +72,8 @@ QString entityList(const QList<const EntityDescription*>& entities) {
 // Makes the file with mode 0600 before SQLite sees it: SQLite gives its WAL and
 // shared-memory files the mode of the database file.
 void createPrivateFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::close(fd);
   }
@@ -106,20 +107,24 @@ struct Transaction {
 
 } // namespace
 
-PersistentStore::PersistentStore(QString path, ModelPtr model) : path_(std::move(path)), model_(std::move(model)) {}
+PersistentStore::PersistentStore(QString path, ModelPtr model)
+    : path_(std::move(path)), model_(std::move(model)) {}
 
 PersistentStore::~PersistentStore() = default;
 
-void PersistentStore::rethrow(const std::exception& e, StoreErrorCondition fallback, const QString& what) const {
+void PersistentStore::rethrow(const std::exception& e, StoreErrorCondition fallback,
+                              const QString& what) const {
   if (auto* s = dynamic_cast<const SqliteException*>(&e)) {
-    basis::Error error = makeSqliteError(s->code(), what + QStringLiteral(": ") + s->message(), fallback);
+    basis::Error error =
+        makeSqliteError(s->code(), what + QStringLiteral(": ") + s->message(), fallback);
     error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
     throw StoreException(error);
   }
   if (auto* s = dynamic_cast<const StoreException*>(&e)) {
     throw *s;
   }
-  throw StoreException(makeError(fallback, what + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+  throw StoreException(
+      makeError(fallback, what + QStringLiteral(": ") + QString::fromUtf8(e.what())));
 }
 
 PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Options options) {
@@ -159,20 +164,23 @@ PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Op
     if (!QFileInfo::exists(path)) {
       createPrivateFile(path);
     }
-    store->db_ = std::make_unique<Connection>(path, Connection::Mode::ReadWrite, options.busyTimeoutMs);
+    store->db_ =
+        std::make_unique<Connection>(path, Connection::Mode::ReadWrite, options.busyTimeoutMs);
     store->db_->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     // WAL with NORMAL: a crash (of the process or the machine) never corrupts the file;
     // a power cut may lose the last commits, never half of one.
     store->db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     store->readIdentity(options);
   } catch (const std::exception& e) {
-    store->rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot open the store at %1").arg(path));
+    store->rethrow(e, StoreErrorCondition::OperationFailed,
+                   QStringLiteral("cannot open the store at %1").arg(path));
   }
   return store;
 }
 
 void PersistentStore::readIdentity(const Options& options) {
-  Statement check = db_->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"));
+  Statement check =
+      db_->prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"));
   check.bindText(1, kMetadataTable);
   check.step();
   const bool exists = check.columnInt(0) > 0;
@@ -184,7 +192,8 @@ void PersistentStore::readIdentity(const Options& options) {
     meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
     meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
     meta.insert(QString::fromLatin1(kModelNameKey), model_->name());
-    Statement st = db_->prepare(QStringLiteral("INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)"));
+    Statement st = db_->prepare(
+        QStringLiteral("INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)"));
     st.bindText(1, identifier_);
     st.bind(2, basis::writePropertyList(basis::Value(meta), basis::PropertyListFormat::Binary));
     st.run();
@@ -198,8 +207,10 @@ void PersistentStore::readIdentity(const Options& options) {
     return;
   }
   if (options.failIfModelVersionDiffers) {
-    basis::Error error = makeError(StoreErrorCondition::IncompatibleModel,
-                                   QStringLiteral("The model used to open the store is incompatible with the one used to create it."));
+    basis::Error error = makeError(
+        StoreErrorCondition::IncompatibleModel,
+        QStringLiteral(
+            "The model used to open the store is incompatible with the one used to create it."));
     error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
     throw StoreException(error);
   }
@@ -209,7 +220,8 @@ void PersistentStore::readIdentity(const Options& options) {
   createSchema();
   meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
   meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
-  Statement st = db_->prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+  Statement st =
+      db_->prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
   meta.remove(QString::fromLatin1(kStoreUUIDKey));
   meta.remove(QString::fromLatin1(kStoreTypeKey));
   st.bind(1, basis::writePropertyList(meta, basis::PropertyListFormat::Binary));
@@ -219,18 +231,28 @@ void PersistentStore::readIdentity(const Options& options) {
 
 void PersistentStore::createSchema() {
   Connection& db = *db_;
-  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID TEXT, Z_PLIST BLOB)"));
-  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME TEXT, Z_MAX INTEGER)"));
-  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, "
-                         "ZTIMESTAMP REAL, ZAUTHOR TEXT, ZCONTEXTNAME TEXT)"));
-  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, ZTRANSACTION INTEGER, "
-                         "ZCHANGETYPE INTEGER, ZENTITY TEXT, ZENTITYPK INTEGER, ZCOLUMNS TEXT)"));
-  db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE (ZTRANSACTION)"));
+  db.exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID "
+                     "TEXT, Z_PLIST BLOB)"));
+  db.exec(
+      QStringLiteral("CREATE TABLE IF NOT EXISTS Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME "
+                     "TEXT, Z_MAX INTEGER)"));
+  db.exec(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS Z_HISTORYTRANSACTION (Z_PK INTEGER PRIMARY KEY AUTOINCREMENT, "
+      "ZTIMESTAMP REAL, ZAUTHOR TEXT, ZCONTEXTNAME TEXT)"));
+  db.exec(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS Z_HISTORYCHANGE (Z_PK INTEGER PRIMARY KEY, ZTRANSACTION INTEGER, "
+      "ZCHANGETYPE INTEGER, ZENTITY TEXT, ZENTITYPK INTEGER, ZCOLUMNS TEXT)"));
+  db.exec(QStringLiteral(
+      "CREATE INDEX IF NOT EXISTS Z_HISTORYCHANGE_ZTRANSACTION ON Z_HISTORYCHANGE (ZTRANSACTION)"));
   // The last transaction deleted by pruning: tokens at or before it have expired.
-  db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Z_HISTORYPRUNED (Z_ID INTEGER PRIMARY KEY, Z_MAX INTEGER)"));
+  db.exec(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS Z_HISTORYPRUNED (Z_ID INTEGER PRIMARY KEY, Z_MAX INTEGER)"));
   for (const EntityDescription* root : model_->rootEntities()) {
     const QString& table = root->tableName();
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER)").arg(table));
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_PK INTEGER PRIMARY KEY, Z_ENT "
+                           "INTEGER, Z_OPT INTEGER)")
+                .arg(table));
     QStringList existing;
     Statement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
     while (info.step()) {
@@ -245,7 +267,8 @@ void PersistentStore::createSchema() {
     for (const EntityDescription* member : root->selfAndDescendants()) {
       for (const AttributeDescription& a : member->attributes()) {
         if (!existing.contains(a.column)) {
-          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, a.column, sqlType(a.type)));
+          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                      .arg(table, a.column, sqlType(a.type)));
           existing.append(a.column);
         }
         if (a.indexed && !indexed.contains(a.column)) {
@@ -261,15 +284,20 @@ void PersistentStore::createSchema() {
           indexed.append(r.column);
         }
         if (r.isManyToMany() && r.joinOwner) {
-          db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER, Z_DST INTEGER, UNIQUE (Z_SRC, Z_DST))").arg(r.joinTable));
-          db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Z_DST ON %1 (Z_DST)").arg(r.joinTable));
+          db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER, Z_DST INTEGER, "
+                                 "UNIQUE (Z_SRC, Z_DST))")
+                      .arg(r.joinTable));
+          db.exec(
+              QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Z_DST ON %1 (Z_DST)").arg(r.joinTable));
         }
       }
     }
     for (const QString& column : indexed) {
-      db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_INDEX ON %1 (%2)").arg(table, column));
+      db.exec(
+          QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_INDEX ON %1 (%2)").arg(table, column));
     }
-    Statement key = db.prepare(QStringLiteral("INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_MAX) VALUES (?, ?, 0)"));
+    Statement key = db.prepare(QStringLiteral(
+        "INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_MAX) VALUES (?, ?, 0)"));
     key.bindInt(1, root->entityNumber());
     key.bindText(2, root->name());
     key.run();
@@ -291,16 +319,19 @@ std::optional<ObjectID> PersistentStore::objectIDForURI(const QString& uri) cons
 basis::Value PersistentStore::metadata() const {
   std::lock_guard lock(mutex_);
   try {
-    Statement& st = db_->cached(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
+    Statement& st =
+        db_->cached(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
     if (!st.step()) {
-      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("the store has no metadata")));
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed,
+                                     QStringLiteral("the store has no metadata")));
     }
     const QString uuid = st.columnText(0);
     basis::Value stored = basis::readPropertyList(st.columnBlob(1));
     st.reset();
     return storeKeys(uuid, stored);
   } catch (const std::exception& e) {
-    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read the store metadata"));
+    rethrow(e, StoreErrorCondition::OperationFailed,
+            QStringLiteral("cannot read the store metadata"));
   }
 }
 
@@ -308,42 +339,51 @@ void PersistentStore::setMetadata(const basis::Value& metadata) {
   std::lock_guard lock(mutex_);
   try {
     basis::Value current = this->metadata();
-    basis::Value out = metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
+    basis::Value out =
+        metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
     for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey}) {
       out.insert(QString::fromLatin1(key), current[key]);
     }
     out.remove(QString::fromLatin1(kStoreUUIDKey));
     out.remove(QString::fromLatin1(kStoreTypeKey));
-    Statement& st = db_->cached(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+    Statement& st =
+        db_->cached(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
     st.bind(1, basis::writePropertyList(out, basis::PropertyListFormat::Binary));
     st.run();
   } catch (const std::exception& e) {
-    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot write the store metadata"));
+    rethrow(e, StoreErrorCondition::OperationFailed,
+            QStringLiteral("cannot write the store metadata"));
   }
 }
 
 basis::Value PersistentStore::metadataForStore(const QString& path) {
   if (!QFileInfo::exists(path)) {
-    basis::Error error = makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no store at %1").arg(path));
+    basis::Error error =
+        makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no store at %1").arg(path));
     error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path);
     throw StoreException(error);
   }
   try {
     Connection db(path, Connection::Mode::ReadOnly, 100);
-    Statement st = db.prepare(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
+    Statement st =
+        db.prepare(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
     if (!st.step()) {
-      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("%1 has no metadata").arg(path)));
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed,
+                                     QStringLiteral("%1 has no metadata").arg(path)));
     }
     return storeKeys(st.columnText(0), basis::readPropertyList(st.columnBlob(1)));
   } catch (const SqliteException& e) {
-    basis::Error error = makeSqliteError(e.code(), QStringLiteral("cannot read the metadata of %1: %2").arg(path, e.message()),
-                                         StoreErrorCondition::OperationFailed);
+    basis::Error error = makeSqliteError(
+        e.code(), QStringLiteral("cannot read the metadata of %1: %2").arg(path, e.message()),
+        StoreErrorCondition::OperationFailed);
     error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path);
     throw StoreException(error);
   } catch (const StoreException&) {
     throw;
   } catch (const basis::Exception& e) {
-    throw StoreException(makeError(StoreErrorCondition::Corrupt, QStringLiteral("%1: unreadable metadata: %2").arg(path, e.message())));
+    throw StoreException(
+        makeError(StoreErrorCondition::Corrupt,
+                  QStringLiteral("%1: unreadable metadata: %2").arg(path, e.message())));
   }
 }
 
@@ -357,12 +397,14 @@ void PersistentStore::setMetadataForStore(const QString& path, const basis::Valu
   out.remove(QString::fromLatin1(kStoreTypeKey));
   try {
     Connection db(path, Connection::Mode::ReadWrite, 100);
-    Statement st = db.prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+    Statement st =
+        db.prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
     st.bind(1, basis::writePropertyList(out, basis::PropertyListFormat::Binary));
     st.run();
   } catch (const SqliteException& e) {
-    throw StoreException(makeSqliteError(e.code(), QStringLiteral("cannot write the metadata of %1: %2").arg(path, e.message()),
-                                         StoreErrorCondition::OperationFailed));
+    throw StoreException(makeSqliteError(
+        e.code(), QStringLiteral("cannot write the metadata of %1: %2").arg(path, e.message()),
+        StoreErrorCondition::OperationFailed));
   }
 }
 
@@ -370,7 +412,8 @@ bool PersistentStore::destroyStore(const QString& path, basis::Error* error) {
   for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
     if (QFileInfo::exists(file) && !QFile::remove(file)) {
       if (error) {
-        *error = makeError(StoreErrorCondition::OperationFailed, QStringLiteral("cannot remove %1").arg(file));
+        *error = makeError(StoreErrorCondition::OperationFailed,
+                           QStringLiteral("cannot remove %1").arg(file));
         error->userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), file);
       }
       return false;
@@ -381,7 +424,8 @@ bool PersistentStore::destroyStore(const QString& path, basis::Error* error) {
 
 void PersistentStore::replaceStore(const QString& destination, const QString& source) {
   if (!QFileInfo::exists(source)) {
-    throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no store at %1").arg(source)));
+    throw StoreException(makeError(StoreErrorCondition::OperationFailed,
+                                   QStringLiteral("no store at %1").arg(source)));
   }
   try {
     Connection from(source, Connection::Mode::ReadOnly, 1000);
@@ -402,8 +446,10 @@ void PersistentStore::replaceStore(const QString& destination, const QString& so
     }
     to.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
   } catch (const SqliteException& e) {
-    basis::Error error = makeSqliteError(e.code(), QStringLiteral("cannot replace %1 with %2: %3").arg(destination, source, e.message()),
-                                         StoreErrorCondition::OperationFailed);
+    basis::Error error = makeSqliteError(
+        e.code(),
+        QStringLiteral("cannot replace %1 with %2: %3").arg(destination, source, e.message()),
+        StoreErrorCondition::OperationFailed);
     error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), destination);
     throw StoreException(error);
   }
@@ -412,7 +458,8 @@ void PersistentStore::replaceStore(const QString& destination, const QString& so
 ObjectSnapshot PersistentStore::readRow(const Statement& st) const {
   const EntityDescription* entity = model_->entityByNumber(int(st.columnInt(1)));
   if (!entity) {
-    throw StoreException(makeError(StoreErrorCondition::Corrupt, QStringLiteral("a row names an unknown entity")));
+    throw StoreException(
+        makeError(StoreErrorCondition::Corrupt, QStringLiteral("a row names an unknown entity")));
   }
   const Layout& l = layout(entity);
   ObjectSnapshot s;
@@ -428,7 +475,8 @@ ObjectSnapshot PersistentStore::readRow(const Statement& st) const {
   for (const RelationshipDescription& r : entity->relationships()) {
     if (!r.toMany && !st.isNull(ones[r.index])) {
       // The destination's exact entity is read when it loads; its root is enough here.
-      s.toOne[r.index] = ObjectID::permanent(r.destination, identifier_, st.columnInt(ones[r.index]));
+      s.toOne[r.index] =
+          ObjectID::permanent(r.destination, identifier_, st.columnInt(ones[r.index]));
     }
   }
   return s;
@@ -438,7 +486,8 @@ std::optional<ObjectSnapshot> PersistentStore::loadRow(const ObjectID& id) const
   std::lock_guard lock(mutex_);
   try {
     const Layout& l = layout(id.entity());
-    Statement& st = db_->cached(QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(l.select, id.entity()->tableName()));
+    Statement& st = db_->cached(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(l.select, id.entity()->tableName()));
     st.bindInt(1, id.primaryKey());
     if (!st.step()) {
       return std::nullopt;
@@ -451,17 +500,21 @@ std::optional<ObjectSnapshot> PersistentStore::loadRow(const ObjectID& id) const
   }
 }
 
-QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source, const RelationshipDescription& r) const {
+QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source,
+                                            const RelationshipDescription& r) const {
   std::lock_guard lock(mutex_);
   try {
     const EntityDescription* dest = r.destination;
     QString text;
     if (r.isForeignKeyToMany()) {
-      text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE %2 = ? ORDER BY Z_PK").arg(dest->tableName(), r.inverse->column);
+      text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE %2 = ? ORDER BY Z_PK")
+                 .arg(dest->tableName(), r.inverse->column);
     } else {
       const QString mine = r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST");
       const QString theirs = r.joinOwner ? QStringLiteral("Z_DST") : QStringLiteral("Z_SRC");
-      text = QStringLiteral("SELECT d.Z_PK, d.Z_ENT FROM %1 j JOIN %2 d ON d.Z_PK = j.%3 WHERE j.%4 = ? ORDER BY j.rowid")
+      text = QStringLiteral(
+                 "SELECT d.Z_PK, d.Z_ENT FROM %1 j JOIN %2 d ON d.Z_PK = j.%3 WHERE j.%4 = ? ORDER "
+                 "BY j.rowid")
                  .arg(r.joinTable, dest->tableName(), theirs, mine);
     }
     Statement& st = db_->cached(text);
@@ -479,13 +532,16 @@ QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source, const Relati
   }
 }
 
-QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescription*>& entities, const QString& where,
-                                                 const basis::Value::Array& bindings, const QString& orderBy,
-                                                 long long limit, long long offset) const {
+QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescription*>& entities,
+                                                 const QString& where,
+                                                 const basis::Value::Array& bindings,
+                                                 const QString& orderBy, long long limit,
+                                                 long long offset) const {
   std::lock_guard lock(mutex_);
   try {
     const EntityDescription* root = entities.front()->rootEntity();
-    QString text = QStringLiteral("SELECT %1 FROM %2 WHERE Z_ENT IN (%3)").arg(layout(root).select, root->tableName(), entityList(entities));
+    QString text = QStringLiteral("SELECT %1 FROM %2 WHERE Z_ENT IN (%3)")
+                       .arg(layout(root).select, root->tableName(), entityList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -514,12 +570,14 @@ QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescrip
   }
 }
 
-long long PersistentStore::countRows(const QList<const EntityDescription*>& entities, const QString& where,
+long long PersistentStore::countRows(const QList<const EntityDescription*>& entities,
+                                     const QString& where,
                                      const basis::Value::Array& bindings) const {
   std::lock_guard lock(mutex_);
   try {
     const EntityDescription* root = entities.front()->rootEntity();
-    QString text = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Z_ENT IN (%2)").arg(root->tableName(), entityList(entities));
+    QString text = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Z_ENT IN (%2)")
+                       .arg(root->tableName(), entityList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -545,11 +603,13 @@ QList<long long> PersistentStore::allocateKeys(const EntityDescription* root, in
     if (outer) {
       tx.emplace(*db_);
     }
-    Statement& st = db_->cached(QStringLiteral("UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + ? WHERE Z_ENT = ? RETURNING Z_MAX"));
+    Statement& st = db_->cached(QStringLiteral(
+        "UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + ? WHERE Z_ENT = ? RETURNING Z_MAX"));
     st.bindInt(1, count);
     st.bindInt(2, root->entityNumber());
     if (!st.step()) {
-      throw StoreException(makeError(StoreErrorCondition::OperationFailed, QStringLiteral("no key counter for %1").arg(root->name())));
+      throw StoreException(makeError(StoreErrorCondition::OperationFailed,
+                                     QStringLiteral("no key counter for %1").arg(root->name())));
     }
     const long long last = st.columnInt(0);
     st.reset();
@@ -581,7 +641,8 @@ const ObjectID& PersistentStore::IdMap::idOf(const ManagedObject* object) const 
   return it != index_.cend() ? ids_[*it] : object->objectID();
 }
 
-ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, const IdMap& ids) const {
+ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object,
+                                                 const IdMap& ids) const {
   ObjectSnapshot s;
   s.id = ids.idOf(&object);
   s.version = object.rowVersion();
@@ -597,7 +658,8 @@ ObjectSnapshot PersistentStore::resolvedSnapshot(const ManagedObject& object, co
 }
 
 Statement& PersistentStore::rowStatement(const EntityDescription* e, bool insert) {
-  QHash<const EntityDescription*, Statement*>& cache = insert ? insertStatements_ : updateStatements_;
+  QHash<const EntityDescription*, Statement*>& cache =
+      insert ? insertStatements_ : updateStatements_;
   if (auto it = cache.find(e); it != cache.end()) {
     // Every parameter is bound anew for each row.
     (*it)->rewind();
@@ -641,8 +703,8 @@ namespace {
 // the to-one keys in the order rowStatement() lists their columns. `toOneKey(r)` gives
 // the key the relationship points at, 0 for none.
 template <typename ToOneKey>
-void bindRowAndRun(Statement& st, const ObjectID& id, long long version, const std::vector<basis::Value>& attributes,
-                   ToOneKey toOneKey) {
+void bindRowAndRun(Statement& st, const ObjectID& id, long long version,
+                   const std::vector<basis::Value>& attributes, ToOneKey toOneKey) {
   const EntityDescription* e = id.entity();
   st.bindInt(1, id.primaryKey());
   st.bindInt(2, e->entityNumber());
@@ -667,19 +729,23 @@ void bindRowAndRun(Statement& st, const ObjectID& id, long long version, const s
 
 void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
   bindRowAndRun(rowStatement(row.id.entity(), insert), row.id, row.version, row.attributes,
-                [&](const RelationshipDescription& r) { return row.toOne[r.index] ? row.toOne[r.index]->primaryKey() : 0; });
+                [&](const RelationshipDescription& r) {
+                  return row.toOne[r.index] ? row.toOne[r.index]->primaryKey() : 0;
+                });
 }
 
 void PersistentStore::insertRow(const ManagedObject& object, const ObjectID& id, const IdMap& ids) {
-  bindRowAndRun(rowStatement(id.entity(), true), id, 1, object.values_, [&](const RelationshipDescription& r) -> long long {
-    const ManagedObject* one = object.relationships_[r.index].one.get();
-    return one ? ids.idOf(one).primaryKey() : 0;
-  });
+  bindRowAndRun(rowStatement(id.entity(), true), id, 1, object.values_,
+                [&](const RelationshipDescription& r) -> long long {
+                  const ManagedObject* one = object.relationships_[r.index].one.get();
+                  return one ? ids.idOf(one).primaryKey() : 0;
+                });
 }
 
 void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted) {
   for (const RelationshipDescription& r : object.entity().relationships()) {
-    if (!r.isManyToMany() || !r.joinOwner || (!inserted && !object.changedRelationships_[r.index])) {
+    if (!r.isManyToMany() || !r.joinOwner ||
+        (!inserted && !object.changedRelationships_[r.index])) {
       continue;
     }
     const ManagedObject::RelationshipSlot& slot = object.relationships_[r.index];
@@ -687,11 +753,13 @@ void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, 
       continue;
     }
     const long long key = ids.idOf(&object).primaryKey();
-    Statement& clear = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
+    Statement& clear =
+        db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
     clear.bindInt(1, key);
     clear.run();
     for (const ManagedObjectPtr& o : slot.many) {
-      Statement& add = db_->cached(QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
+      Statement& add = db_->cached(
+          QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
       add.bindInt(1, key);
       add.bindInt(2, ids.idOf(o.get()).primaryKey());
       add.run();
@@ -704,22 +772,26 @@ void PersistentStore::deleteJoins(const ObjectID& id) {
     if (!r.isManyToMany()) {
       continue;
     }
-    Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                    .arg(r.joinTable, r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")));
+    Statement& st = db_->cached(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+            .arg(r.joinTable, r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")));
     st.bindInt(1, id.primaryKey());
     st.run();
   }
 }
 
-long long PersistentStore::appendHistory(const QString& author, const QString& contextName, const QList<ChangeRecord>& changes) {
-  Statement& tx = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME) VALUES (?, ?, ?)"));
+long long PersistentStore::appendHistory(const QString& author, const QString& contextName,
+                                         const QList<ChangeRecord>& changes) {
+  Statement& tx = db_->cached(QStringLiteral(
+      "INSERT INTO Z_HISTORYTRANSACTION (ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME) VALUES (?, ?, ?)"));
   tx.bind(1, basis::Value(basis::Date::now()));
   tx.bind(2, author.isNull() ? basis::Value() : basis::Value(author));
   tx.bind(3, contextName.isNull() ? basis::Value() : basis::Value(contextName));
   tx.run();
   const long long number = db_->lastInsertRowId();
-  Statement& st = db_->cached(QStringLiteral("INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
-                                             "VALUES (?, ?, ?, ?, ?)"));
+  Statement& st = db_->cached(QStringLiteral(
+      "INSERT INTO Z_HISTORYCHANGE (ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS) "
+      "VALUES (?, ?, ?, ?, ?)"));
   for (const ChangeRecord& c : changes) {
     st.rewind();
     st.bindInt(1, number);
@@ -744,7 +816,8 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
     try {
       tx.emplace(*db_);
     } catch (const SqliteException& e) {
-      throw StoreException(makeSqliteError(e.code(), QStringLiteral("the store is busy: %1").arg(e.message()),
+      throw StoreException(makeSqliteError(e.code(),
+                                           QStringLiteral("the store is busy: %1").arg(e.message()),
                                            StoreErrorCondition::SaveFailed));
     }
     QList<ObjectID>& permanent = result.permanentIDs;
@@ -784,7 +857,8 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       std::optional<ObjectSnapshot> stored;
       {
         const Layout& l = layout(o->objectID().entity());
-        Statement& st = db_->cached(QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?").arg(l.select, row.id.entity()->tableName()));
+        Statement& st = db_->cached(QStringLiteral("SELECT %1 FROM %2 WHERE Z_PK = ?")
+                                        .arg(l.select, row.id.entity()->tableName()));
         st.bindInt(1, row.id.primaryKey());
         if (st.step()) {
           stored = readRow(st);
@@ -801,27 +875,27 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       }
       // Someone else saved (or deleted) the row since this object read it.
       switch (request.policy) {
-      case MergePolicyKind::Error:
-        conflicts.append(row.id.uriRepresentation());
-        continue;
-      case MergePolicyKind::Rollback:
-      case MergePolicyKind::MergeByPropertyStoreTrump:
-        if (!stored) {
-          result.vanished.append(o.get());
+        case MergePolicyKind::Error:
+          conflicts.append(row.id.uriRepresentation());
           continue;
-        }
-        break;
-      case MergePolicyKind::MergeByPropertyObjectTrump:
-      case MergePolicyKind::Overwrite:
-        if (!stored) {
-          row.version = 1;
-          writeRow(row, true);
-          result.versions.insert(o.get(), 1);
-          change(HistoryChange::Type::Insert, row.id);
-          writeJoins(*o, ids, true);
-          continue;
-        }
-        break;
+        case MergePolicyKind::Rollback:
+        case MergePolicyKind::MergeByPropertyStoreTrump:
+          if (!stored) {
+            result.vanished.append(o.get());
+            continue;
+          }
+          break;
+        case MergePolicyKind::MergeByPropertyObjectTrump:
+        case MergePolicyKind::Overwrite:
+          if (!stored) {
+            row.version = 1;
+            writeRow(row, true);
+            result.versions.insert(o.get(), 1);
+            change(HistoryChange::Type::Insert, row.id);
+            writeJoins(*o, ids, true);
+            continue;
+          }
+          break;
       }
       ObjectSnapshot merged = *stored;
       if (request.policy == MergePolicyKind::Overwrite) {
@@ -863,12 +937,14 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       if (id.isTemporaryID()) {
         continue;
       }
-      Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ? AND Z_OPT = ?").arg(id.entity()->tableName()));
+      Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ? AND Z_OPT = ?")
+                                      .arg(id.entity()->tableName()));
       st.bindInt(1, id.primaryKey());
       st.bindInt(2, o->rowVersion());
       st.run();
       if (db_->changes() == 0) {
-        Statement& any = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(id.entity()->tableName()));
+        Statement& any = db_->cached(
+            QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(id.entity()->tableName()));
         any.bindInt(1, id.primaryKey());
         any.run();
         if (db_->changes() > 0 && request.policy == MergePolicyKind::Error) {
@@ -879,8 +955,10 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       change(HistoryChange::Type::Delete, id);
     }
     if (!conflicts.isEmpty()) {
-      basis::Error error = makeError(StoreErrorCondition::MergeConflict,
-                                     QStringLiteral("Could not merge changes: %1 objects were changed by someone else").arg(conflicts.size()));
+      basis::Error error = makeError(
+          StoreErrorCondition::MergeConflict,
+          QStringLiteral("Could not merge changes: %1 objects were changed by someone else")
+              .arg(conflicts.size()));
       basis::Value::Array list;
       for (const QString& uri : conflicts) {
         list.append(uri);
@@ -896,14 +974,16 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
   }
 }
 
-QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription*>& entities, const QString& where,
-                                             const basis::Value::Array& bindings, const QString& author,
-                                             const QString& contextName) {
+QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription*>& entities,
+                                             const QString& where,
+                                             const basis::Value::Array& bindings,
+                                             const QString& author, const QString& contextName) {
   std::lock_guard lock(mutex_);
   try {
     Transaction tx(*db_);
     const EntityDescription* root = entities.front()->rootEntity();
-    QString text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE Z_ENT IN (%2)").arg(root->tableName(), entityList(entities));
+    QString text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE Z_ENT IN (%2)")
+                       .arg(root->tableName(), entityList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -915,12 +995,14 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
         st.bind(i++, v);
       }
       while (st.step()) {
-        ids.append(ObjectID::permanent(model_->entityByNumber(int(st.columnInt(1))), identifier_, st.columnInt(0)));
+        ids.append(ObjectID::permanent(model_->entityByNumber(int(st.columnInt(1))), identifier_,
+                                       st.columnInt(0)));
       }
     }
     QList<ChangeRecord> history;
     for (const ObjectID& id : ids) {
-      Statement& del = db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(root->tableName()));
+      Statement& del =
+          db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(root->tableName()));
       del.bindInt(1, id.primaryKey());
       del.run();
       deleteJoins(id);
@@ -929,8 +1011,9 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
       for (const auto& e : model_->entities()) {
         for (const RelationshipDescription& r : e->relationships()) {
           if (!r.toMany && r.entity == e.get() && id.entity()->isKindOf(r.destination)) {
-            Statement& clear = db_->cached(QStringLiteral("UPDATE %1 SET %2 = NULL, Z_OPT = Z_OPT + 1 WHERE %2 = ?")
-                                               .arg(e->tableName(), r.column));
+            Statement& clear = db_->cached(
+                QStringLiteral("UPDATE %1 SET %2 = NULL, Z_OPT = Z_OPT + 1 WHERE %2 = ?")
+                    .arg(e->tableName(), r.column));
             clear.bindInt(1, id.primaryKey());
             clear.run();
           }
@@ -949,11 +1032,13 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
 HistoryToken PersistentStore::currentHistoryToken() const {
   std::lock_guard lock(mutex_);
   try {
-    Statement& st = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION"));
+    Statement& st =
+        db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION"));
     st.step();
     const long long n = st.columnInt(0);
     st.reset();
-    Statement& pruned = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
+    Statement& pruned =
+        db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
     pruned.step();
     const long long p = pruned.columnInt(0);
     pruned.reset();
@@ -966,20 +1051,24 @@ HistoryToken PersistentStore::currentHistoryToken() const {
 QList<HistoryTransaction> PersistentStore::history(const HistoryToken& after) const {
   std::lock_guard lock(mutex_);
   if (!after.storeIdentifier().isEmpty() && after.storeIdentifier() != identifier_) {
-    throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the history token is of another store")));
+    throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired,
+                                   QStringLiteral("the history token is of another store")));
   }
   try {
-    Statement& pruned = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
+    Statement& pruned =
+        db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_MAX), 0) FROM Z_HISTORYPRUNED"));
     pruned.step();
     const long long prunedThrough = pruned.columnInt(0);
     pruned.reset();
     if (after.transaction() < prunedThrough) {
-      throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the history token has expired")));
+      throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired,
+                                     QStringLiteral("the history token has expired")));
     }
     QList<HistoryTransaction> out;
     QHash<long long, qsizetype> at;
-    Statement& st = db_->cached(QStringLiteral("SELECT Z_PK, ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME FROM Z_HISTORYTRANSACTION "
-                                               "WHERE Z_PK > ? ORDER BY Z_PK"));
+    Statement& st = db_->cached(
+        QStringLiteral("SELECT Z_PK, ZTIMESTAMP, ZAUTHOR, ZCONTEXTNAME FROM Z_HISTORYTRANSACTION "
+                       "WHERE Z_PK > ? ORDER BY Z_PK"));
     st.bindInt(1, after.transaction());
     while (st.step()) {
       HistoryTransaction t;
@@ -990,8 +1079,9 @@ QList<HistoryTransaction> PersistentStore::history(const HistoryToken& after) co
       at.insert(t.number, out.size());
       out.append(t);
     }
-    Statement& ch = db_->cached(QStringLiteral("SELECT ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS FROM Z_HISTORYCHANGE "
-                                               "WHERE ZTRANSACTION > ? ORDER BY Z_PK"));
+    Statement& ch = db_->cached(QStringLiteral(
+        "SELECT ZTRANSACTION, ZCHANGETYPE, ZENTITY, ZENTITYPK, ZCOLUMNS FROM Z_HISTORYCHANGE "
+        "WHERE ZTRANSACTION > ? ORDER BY Z_PK"));
     ch.bindInt(1, after.transaction());
     while (ch.step()) {
       auto it = at.find(ch.columnInt(0));
@@ -1018,19 +1108,24 @@ void PersistentStore::deleteHistory(basis::Date before) {
   std::lock_guard lock(mutex_);
   try {
     Transaction tx(*db_);
-    Statement& last = db_->cached(QStringLiteral("SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION WHERE ZTIMESTAMP < ?"));
+    Statement& last = db_->cached(QStringLiteral(
+        "SELECT COALESCE(MAX(Z_PK), 0) FROM Z_HISTORYTRANSACTION WHERE ZTIMESTAMP < ?"));
     last.bind(1, basis::Value(before));
     last.step();
     const long long through = last.columnInt(0);
     last.reset();
     if (through > 0) {
-      Statement& changes = db_->cached(QStringLiteral("DELETE FROM Z_HISTORYCHANGE WHERE ZTRANSACTION <= ?"));
+      Statement& changes =
+          db_->cached(QStringLiteral("DELETE FROM Z_HISTORYCHANGE WHERE ZTRANSACTION <= ?"));
       changes.bindInt(1, through);
       changes.run();
-      Statement& txs = db_->cached(QStringLiteral("DELETE FROM Z_HISTORYTRANSACTION WHERE Z_PK <= ?"));
+      Statement& txs =
+          db_->cached(QStringLiteral("DELETE FROM Z_HISTORYTRANSACTION WHERE Z_PK <= ?"));
       txs.bindInt(1, through);
       txs.run();
-      Statement& mark = db_->cached(QStringLiteral("INSERT OR REPLACE INTO Z_HISTORYPRUNED (Z_ID, Z_MAX) VALUES (1, MAX(?, COALESCE((SELECT Z_MAX FROM Z_HISTORYPRUNED WHERE Z_ID = 1), 0)))"));
+      Statement& mark = db_->cached(
+          QStringLiteral("INSERT OR REPLACE INTO Z_HISTORYPRUNED (Z_ID, Z_MAX) VALUES (1, MAX(?, "
+                         "COALESCE((SELECT Z_MAX FROM Z_HISTORYPRUNED WHERE Z_ID = 1), 0)))"));
       mark.bindInt(1, through);
       mark.run();
     }
@@ -1051,7 +1146,8 @@ HistoryToken HistoryToken::fromData(const QByteArray& data) {
   } catch (const basis::Exception&) {
     // Falls through to the error below.
   }
-  throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired, QStringLiteral("the data is no history token")));
+  throw StoreException(makeError(StoreErrorCondition::HistoryTokenExpired,
+                                 QStringLiteral("the data is no history token")));
 }
 
 QByteArray HistoryToken::data() const {

@@ -36,7 +36,7 @@ namespace store {
 namespace sql {
 class Connection;
 class Statement;
-}
+} // namespace sql
 
 class PersistentStore;
 using PersistentStorePtr = std::shared_ptr<PersistentStore>;
@@ -100,7 +100,9 @@ public:
   // StoreException: Corrupt (259) for a file that is no database, IncompatibleModel,
   // Busy, or OperationFailed with the SQLite code in the user info.
   static PersistentStorePtr open(const QString& path, ModelPtr model, Options options);
-  static PersistentStorePtr open(const QString& path, ModelPtr model) { return open(path, std::move(model), Options()); }
+  static PersistentStorePtr open(const QString& path, ModelPtr model) {
+    return open(path, std::move(model), Options());
+  }
   ~PersistentStore();
 
   const QString& path() const { return path_; }
@@ -145,15 +147,21 @@ public:
   QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
   // Rows of the entities with a WHERE fragment over the root table ("" for all), its
   // bound values, an ORDER BY fragment ("" for none), limit (<0 none) and offset.
-  QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities, const QString& where,
-                                  const basis::Value::Array& bindings, const QString& orderBy, long long limit,
-                                  long long offset) const;
+  QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities,
+                                  const QString& where, const basis::Value::Array& bindings,
+                                  const QString& orderBy, long long limit, long long offset) const;
   long long countRows(const QList<const EntityDescription*>& entities, const QString& where,
                       const basis::Value::Array& bindings) const;
   // Keys for new objects of the root entities, given out in one transaction.
   QList<long long> allocateKeys(const EntityDescription* root, int count);
 
-  enum class MergePolicyKind { Error, MergeByPropertyStoreTrump, MergeByPropertyObjectTrump, Overwrite, Rollback };
+  enum class MergePolicyKind {
+    Error,
+    MergeByPropertyStoreTrump,
+    MergeByPropertyObjectTrump,
+    Overwrite,
+    Rollback
+  };
   struct SaveRequest {
     QList<ManagedObjectPtr> inserted, updated, deleted;
     MergePolicyKind policy = MergePolicyKind::Error;
@@ -185,13 +193,15 @@ private:
   void createSchema();
   void readIdentity(const Options& options);
   ObjectSnapshot readRow(const sql::Statement& statement) const;
-  [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback, const QString& what) const;
+  [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback,
+                            const QString& what) const;
   // The keys one save gives out: read by position for the inserted objects themselves,
   // by object for relationship ends (through an index made on first need, so saves
   // without relationships hash nothing).
   class IdMap {
   public:
-    IdMap(const QList<ManagedObjectPtr>& inserted, const QList<ObjectID>& ids) : inserted_(inserted), ids_(ids) {}
+    IdMap(const QList<ManagedObjectPtr>& inserted, const QList<ObjectID>& ids)
+        : inserted_(inserted), ids_(ids) {}
     // The ID the object's row is saved under.
     const ObjectID& idOf(const ManagedObject* object) const;
 
@@ -213,7 +223,8 @@ private:
     long long primaryKey;
     QStringList keys;
   };
-  long long appendHistory(const QString& author, const QString& contextName, const QList<ChangeRecord>& changes);
+  long long appendHistory(const QString& author, const QString& contextName,
+                          const QList<ChangeRecord>& changes);
   // The entity's prepared INSERT or UPDATE of a whole row, reset for new bindings.
   sql::Statement& rowStatement(const EntityDescription* entity, bool insert);
 

@@ -50,8 +50,8 @@ struct RemoteChangeWatcher::Impl : std::enable_shared_from_this<Impl> {
     } catch (const StoreException&) {
       // The announcement still goes out; the receiver reads history itself.
     }
-    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kRemoteChangeNotification), store.get(),
-                                                    basis::Value(std::move(info)));
+    basis::NotificationCenter::defaultCenter().post(QString::fromLatin1(kRemoteChangeNotification),
+                                                    store.get(), basis::Value(std::move(info)));
     return true;
   }
 
@@ -66,15 +66,18 @@ struct RemoteChangeWatcher::Impl : std::enable_shared_from_this<Impl> {
   }
 };
 
-RemoteChangeWatcher::RemoteChangeWatcher(PersistentStorePtr store, double intervalSeconds) : impl_(std::make_shared<Impl>()) {
+RemoteChangeWatcher::RemoteChangeWatcher(PersistentStorePtr store, double intervalSeconds)
+    : impl_(std::make_shared<Impl>()) {
   impl_->store = std::move(store);
   impl_->interval = intervalSeconds;
   try {
-    impl_->db = std::make_unique<sql::Connection>(impl_->store->path(), sql::Connection::Mode::ReadOnly, 100);
+    impl_->db = std::make_unique<sql::Connection>(impl_->store->path(),
+                                                  sql::Connection::Mode::ReadOnly, 100);
     impl_->lastVersion = impl_->dataVersion();
   } catch (const sql::SqliteException& e) {
-    throw StoreException(makeSqliteError(e.code(), QStringLiteral("cannot watch the store: %1").arg(e.message()),
-                                         StoreErrorCondition::OperationFailed));
+    throw StoreException(
+        makeSqliteError(e.code(), QStringLiteral("cannot watch the store: %1").arg(e.message()),
+                        StoreErrorCondition::OperationFailed));
   }
   impl_->schedule();
 }
@@ -84,6 +87,8 @@ RemoteChangeWatcher::~RemoteChangeWatcher() {
   impl_->stopped = true;
 }
 
-bool RemoteChangeWatcher::check() { return impl_->check(); }
+bool RemoteChangeWatcher::check() {
+  return impl_->check();
+}
 
 } // namespace store

@@ -18,7 +18,8 @@
 
 namespace store {
 
-inline constexpr const char* kRemoteChangeNotification = "NSPersistentStoreRemoteChangeNotification";
+inline constexpr const char* kRemoteChangeNotification =
+    "NSPersistentStoreRemoteChangeNotification";
 
 class RemoteChangeWatcher {
 public:

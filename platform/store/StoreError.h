@@ -58,7 +58,8 @@ basis::Error makeError(StoreErrorCondition condition, const QString& description
 // the primary code under "NSSQLiteErrorDomain" (so callers compare it whole with 5, 11
 // or 26), the extended code under "NSSQLiteExtendedResultCode", and an underlying
 // error of the domain "NSSQLiteErrorDomain" with the primary code.
-basis::Error makeSqliteError(int extendedCode, const QString& description, StoreErrorCondition fallback);
+basis::Error makeSqliteError(int extendedCode, const QString& description,
+                             StoreErrorCondition fallback);
 
 // An error as a Value, for the user info of another error (under NSUnderlyingError or in
 // NSDetailedErrors): { "domain", "code", "userInfo" }.

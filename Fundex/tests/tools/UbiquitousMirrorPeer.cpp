@@ -36,7 +36,9 @@ void say(const QString& line) {
   std::fputs((line + u'\n').toUtf8().constData(), stdout);
   std::fflush(stdout);
 }
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool value) {
+  return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -53,11 +55,14 @@ int main(int argc, char** argv) {
   controller->start(true);
 
   auto changed = basis::NotificationCenter::defaultCenter().addObserver(
-      QString::fromLatin1(UbiquitousController::kKeysDidChangeOnCloudNotification), nullptr, [&](const basis::Notification&) {
+      QString::fromLatin1(UbiquitousController::kKeysDidChangeOnCloudNotification), nullptr,
+      [&](const basis::Notification&) {
         const auto local = controller->localDefaults();
-        say(QStringLiteral("changed ") + text.wrappedValue() + QStringLiteral(" main=") + flag(basis::DispatchQueue::isMainThread()) +
-            QStringLiteral(" udcDate=") + flag(local->objectForKey(QStringLiteral("udcDate")).isDate()) + QStringLiteral(" udcDate.") + key +
-            u'=' + flag(local->objectForKey(QStringLiteral("udcDate.") + key).isDate()));
+        say(QStringLiteral("changed ") + text.wrappedValue() + QStringLiteral(" main=") +
+            flag(basis::DispatchQueue::isMainThread()) + QStringLiteral(" udcDate=") +
+            flag(local->objectForKey(QStringLiteral("udcDate")).isDate()) +
+            QStringLiteral(" udcDate.") + key + u'=' +
+            flag(local->objectForKey(QStringLiteral("udcDate.") + key).isDate()));
       });
 
   // Activation reports finished before its reconciliation has reached the cloud
@@ -67,7 +72,9 @@ int main(int argc, char** argv) {
   // block dispatched so far has run (the pool counts what is queued or running).
   QTimer readiness;
   QObject::connect(&readiness, &QTimer::timeout, [&] {
-    if (!controller->didFinishRemoteDefaultsActivation() || basis::detail::ThreadPool::shared().busyCount() != 0) return;
+    if (!controller->didFinishRemoteDefaultsActivation() ||
+        basis::detail::ThreadPool::shared().busyCount() != 0)
+      return;
     readiness.stop();
     say(QStringLiteral("ready"));
   });
@@ -79,7 +86,8 @@ int main(int argc, char** argv) {
       const QString command = QString::fromStdString(line);
       if (command == QStringLiteral("quit")) break;
       if (command.startsWith(QStringLiteral("set ")))
-        basis::DispatchQueue::main().async([&text, value = command.mid(4)] { text.setWrappedValue(value); });
+        basis::DispatchQueue::main().async(
+            [&text, value = command.mid(4)] { text.setWrappedValue(value); });
     }
     basis::DispatchQueue::main().async([] { QCoreApplication::quit(); });
   });

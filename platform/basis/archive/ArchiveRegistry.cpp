@@ -29,7 +29,8 @@ void registerError(ArchiveRegistry& registry) {
       [](const Error& error, KeyedArchiver& archiver) {
         archiver.encodeString(QStringLiteral("NSDomain"), error.domain());
         archiver.encodeInt64(QStringLiteral("NSCode"), error.code());
-        if (error.userInfo().size() > 0) archiver.encodeValue(QStringLiteral("NSUserInfo"), error.userInfo());
+        if (error.userInfo().size() > 0)
+          archiver.encodeValue(QStringLiteral("NSUserInfo"), error.userInfo());
       },
       [](KeyedUnarchiver& unarchiver) {
         const auto domain = unarchiver.decodeString(QStringLiteral("NSDomain"));
@@ -46,7 +47,7 @@ void registerError(ArchiveRegistry& registry) {
 
 ArchiveRegistry& ArchiveRegistry::shared() {
   static ArchiveRegistry* registry = [] {
-    auto* made = new ArchiveRegistry;  // never destroyed: archives may be read during exit
+    auto* made = new ArchiveRegistry; // never destroyed: archives may be read during exit
     registerError(*made);
     return made;
   }();
@@ -74,13 +75,15 @@ QStringList ArchiveRegistry::registeredClassNames() const {
   return names;
 }
 
-std::shared_ptr<const ArchiveRegistry::Entry> ArchiveRegistry::entryForType(std::type_index type) const {
+std::shared_ptr<const ArchiveRegistry::Entry> ArchiveRegistry::entryForType(
+    std::type_index type) const {
   std::lock_guard lock(tables_->mutex);
   const auto found = tables_->byType.find(type);
   return found == tables_->byType.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<const ArchiveRegistry::Entry> ArchiveRegistry::entryForClassName(const QString& archivedName) const {
+std::shared_ptr<const ArchiveRegistry::Entry> ArchiveRegistry::entryForClassName(
+    const QString& archivedName) const {
   std::lock_guard lock(tables_->mutex);
   return tables_->byName.value(tables_->aliases.value(archivedName, archivedName));
 }

@@ -22,8 +22,8 @@
 
 #include <functional>
 #include <memory>
-#include <typeindex>
 #include <type_traits>
+#include <typeindex>
 
 namespace basis {
 
@@ -101,7 +101,8 @@ void ArchiveRegistry::registerClass(const QString& className, const QStringList&
   entry.encode = [encode = std::move(encode)](const void* object, KeyedArchiver& archiver) {
     encode(*static_cast<const T*>(object), archiver);
   };
-  entry.decode = [decode = std::move(decode)](KeyedUnarchiver& unarchiver) -> std::shared_ptr<void> {
+  entry.decode = [decode =
+                      std::move(decode)](KeyedUnarchiver& unarchiver) -> std::shared_ptr<void> {
     return decode(unarchiver);
   };
   if constexpr (std::is_base_of_v<Archivable, T>) {

@@ -8,7 +8,9 @@ namespace {
 
 // Keys starting with "$" are the archive's own ("$class"); a field named so gets one
 // more "$", as the readers of the format expect.
-QString fieldKey(const QString& key) { return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key; }
+QString fieldKey(const QString& key) {
+  return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
+}
 
 } // namespace
 
@@ -23,7 +25,8 @@ QByteArray KeyedArchiver::archivedData(const Value& root) {
 }
 
 Value KeyedArchiver::uid(std::uint32_t index) {
-  return Value(Value::Dictionary{{QLatin1String(kPropertyListUidKey), Value(static_cast<unsigned long long>(index))}});
+  return Value(Value::Dictionary{
+      {QLatin1String(kPropertyListUidKey), Value(static_cast<unsigned long long>(index))}});
 }
 
 std::uint32_t KeyedArchiver::reserve() {
@@ -32,13 +35,21 @@ std::uint32_t KeyedArchiver::reserve() {
 }
 
 void KeyedArchiver::setField(const QString& key, Value value) {
-  if (encoding_.isEmpty()) top_.insert(fieldKey(key), std::move(value));
-  else objects_[encoding_.last()].insert(fieldKey(key), std::move(value));
+  if (encoding_.isEmpty())
+    top_.insert(fieldKey(key), std::move(value));
+  else
+    objects_[encoding_.last()].insert(fieldKey(key), std::move(value));
 }
 
-void KeyedArchiver::encodeBool(const QString& key, bool value) { setField(key, Value(value)); }
-void KeyedArchiver::encodeInt64(const QString& key, std::int64_t value) { setField(key, Value(static_cast<long long>(value))); }
-void KeyedArchiver::encodeDouble(const QString& key, double value) { setField(key, Value(value)); }
+void KeyedArchiver::encodeBool(const QString& key, bool value) {
+  setField(key, Value(value));
+}
+void KeyedArchiver::encodeInt64(const QString& key, std::int64_t value) {
+  setField(key, Value(static_cast<long long>(value)));
+}
+void KeyedArchiver::encodeDouble(const QString& key, double value) {
+  setField(key, Value(value));
+}
 
 void KeyedArchiver::encodeString(const QString& key, const std::optional<QString>& value) {
   setField(key, value ? referenceFor(Value(*value)) : uid(0));
@@ -49,11 +60,14 @@ void KeyedArchiver::encodeDate(const QString& key, const std::optional<Date>& va
 void KeyedArchiver::encodeData(const QString& key, const std::optional<QByteArray>& value) {
   setField(key, value ? referenceFor(Value(*value)) : uid(0));
 }
-void KeyedArchiver::encodeValue(const QString& key, const Value& value) { setField(key, referenceFor(value)); }
+void KeyedArchiver::encodeValue(const QString& key, const Value& value) {
+  setField(key, referenceFor(value));
+}
 
 Value KeyedArchiver::classReference(const QStringList& classChain) {
   const QString cacheKey = classChain.join(QLatin1Char(','));
-  if (const auto found = classUids_.constFind(cacheKey); found != classUids_.cend()) return uid(*found);
+  if (const auto found = classUids_.constFind(cacheKey); found != classUids_.cend())
+    return uid(*found);
   Value::Array classes;
   for (const QString& name : classChain) classes.append(Value(name));
   objects_.append(Value(Value::Dictionary{{QStringLiteral("$classname"), Value(classChain.first())},
@@ -64,9 +78,11 @@ Value KeyedArchiver::classReference(const QStringList& classChain) {
 }
 
 Value KeyedArchiver::collectionReference(const QString& className, const Value::Array& references,
-                                         const Value::Array* keyReferences, std::optional<std::uint32_t> reserved) {
-  Value::Dictionary object{{QStringLiteral("NS.objects"), Value(references)},
-                           {QStringLiteral("$class"), classReference({className, QStringLiteral("NSObject")})}};
+                                         const Value::Array* keyReferences,
+                                         std::optional<std::uint32_t> reserved) {
+  Value::Dictionary object{
+      {QStringLiteral("NS.objects"), Value(references)},
+      {QStringLiteral("$class"), classReference({className, QStringLiteral("NSObject")})}};
   if (keyReferences) object.insert(QStringLiteral("NS.keys"), Value(*keyReferences));
   const std::uint32_t index = reserved ? *reserved : reserve();
   objects_[index] = Value(std::move(object));
@@ -75,7 +91,9 @@ Value KeyedArchiver::collectionReference(const QString& className, const Value::
 
 Value KeyedArchiver::nullObjectReference() {
   if (!nullObject_) {
-    Value::Dictionary object{{QStringLiteral("$class"), classReference({QStringLiteral("NSNull"), QStringLiteral("NSObject")})}};
+    Value::Dictionary object{
+        {QStringLiteral("$class"),
+         classReference({QStringLiteral("NSNull"), QStringLiteral("NSObject")})}};
     objects_.append(Value(std::move(object)));
     nullObject_ = static_cast<std::uint32_t>(objects_.size() - 1);
   }
@@ -84,50 +102,54 @@ Value KeyedArchiver::nullObjectReference() {
 
 Value KeyedArchiver::referenceFor(const Value& value) {
   switch (value.type()) {
-  case Value::Type::Null:
-    return uid(0);
-  case Value::Type::Date: {
-    Value::Dictionary object{{QStringLiteral("NS.time"), Value(value.toDate()->secondsSinceReferenceDate())},
-                             {QStringLiteral("$class"), classReference({QStringLiteral("NSDate"), QStringLiteral("NSObject")})}};
-    objects_.append(Value(std::move(object)));
-    return uid(static_cast<std::uint32_t>(objects_.size() - 1));
-  }
-  case Value::Type::Array: {
-    const std::uint32_t index = reserve();
-    Value::Array references;
-    for (const Value& element : *value.arrayIf()) {
-      // Inside a collection a null is the null object, not a missing element.
-      references.append(element.isNull() ? nullObjectReference() : referenceFor(element));
+    case Value::Type::Null:
+      return uid(0);
+    case Value::Type::Date: {
+      Value::Dictionary object{
+          {QStringLiteral("NS.time"), Value(value.toDate()->secondsSinceReferenceDate())},
+          {QStringLiteral("$class"),
+           classReference({QStringLiteral("NSDate"), QStringLiteral("NSObject")})}};
+      objects_.append(Value(std::move(object)));
+      return uid(static_cast<std::uint32_t>(objects_.size() - 1));
     }
-    return collectionReference(QStringLiteral("NSArray"), references, nullptr, index);
-  }
-  case Value::Type::Dictionary: {
-    const std::uint32_t index = reserve();
-    Value::Array keys, references;
-    for (auto it = value.dictionaryIf()->cbegin(); it != value.dictionaryIf()->cend(); ++it) {
-      keys.append(referenceFor(Value(it.key())));
-      references.append(it.value().isNull() ? nullObjectReference() : referenceFor(it.value()));
+    case Value::Type::Array: {
+      const std::uint32_t index = reserve();
+      Value::Array references;
+      for (const Value& element : *value.arrayIf()) {
+        // Inside a collection a null is the null object, not a missing element.
+        references.append(element.isNull() ? nullObjectReference() : referenceFor(element));
+      }
+      return collectionReference(QStringLiteral("NSArray"), references, nullptr, index);
     }
-    return collectionReference(QStringLiteral("NSDictionary"), references, &keys, index);
-  }
-  default: {
-    // Strings, numbers and data are stored as themselves, once per distinct value.
-    if (const auto found = primitiveUids_.constFind(value);
-        found != primitiveUids_.cend() && objects_[*found].type() == value.type())
-      return uid(*found);
-    objects_.append(value);
-    const auto index = static_cast<std::uint32_t>(objects_.size() - 1);
-    primitiveUids_.insert(value, index);
-    return uid(index);
-  }
+    case Value::Type::Dictionary: {
+      const std::uint32_t index = reserve();
+      Value::Array keys, references;
+      for (auto it = value.dictionaryIf()->cbegin(); it != value.dictionaryIf()->cend(); ++it) {
+        keys.append(referenceFor(Value(it.key())));
+        references.append(it.value().isNull() ? nullObjectReference() : referenceFor(it.value()));
+      }
+      return collectionReference(QStringLiteral("NSDictionary"), references, &keys, index);
+    }
+    default: {
+      // Strings, numbers and data are stored as themselves, once per distinct value.
+      if (const auto found = primitiveUids_.constFind(value);
+          found != primitiveUids_.cend() && objects_[*found].type() == value.type())
+        return uid(*found);
+      objects_.append(value);
+      const auto index = static_cast<std::uint32_t>(objects_.size() - 1);
+      primitiveUids_.insert(value, index);
+      return uid(index);
+    }
   }
 }
 
 Value KeyedArchiver::objectReference(const void* address, std::type_index type) {
   const auto entry = registry_.entryForType(type);
   if (!entry)
-    throw ArchiveException(QLatin1String("no archive class is registered for the C++ type ") + QLatin1String(type.name()));
-  if (const auto found = objectUids_.find(address); found != objectUids_.end() && found->second.second == type)
+    throw ArchiveException(QLatin1String("no archive class is registered for the C++ type ") +
+                           QLatin1String(type.name()));
+  if (const auto found = objectUids_.find(address);
+      found != objectUids_.end() && found->second.second == type)
     return uid(found->second.first);
   const std::uint32_t index = reserve();
   objectUids_.insert_or_assign(address, std::pair{index, type});

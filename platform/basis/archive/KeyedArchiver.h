@@ -77,7 +77,8 @@ private:
   Value classReference(const QStringList& classChain);
   // An NSArray (NSDictionary with keys) object, at `reserved` when its place was taken
   // before its elements were written.
-  Value collectionReference(const QString& className, const Value::Array& references, const Value::Array* keyReferences,
+  Value collectionReference(const QString& className, const Value::Array& references,
+                            const Value::Array* keyReferences,
                             std::optional<std::uint32_t> reserved = std::nullopt);
   std::uint32_t reserve();
   void setField(const QString& key, Value value);
@@ -85,14 +86,16 @@ private:
 
   template <class T>
   static std::pair<const void*, std::type_index> identity(const T& object) {
-    if constexpr (std::is_polymorphic_v<T>) return {dynamic_cast<const void*>(&object), typeid(object)};
-    else return {&object, typeid(T)};
+    if constexpr (std::is_polymorphic_v<T>)
+      return {dynamic_cast<const void*>(&object), typeid(object)};
+    else
+      return {&object, typeid(T)};
   }
 
   const ArchiveRegistry& registry_;
   Value::Array objects_;
   Value::Dictionary top_;
-  QList<std::uint32_t> encoding_;  // objects being encoded, innermost last
+  QList<std::uint32_t> encoding_; // objects being encoded, innermost last
   // The same address is the same object only for the same type (a member shares its
   // owner's address).
   std::unordered_map<const void*, std::pair<std::uint32_t, std::type_index>> objectUids_;
@@ -118,12 +121,13 @@ void KeyedArchiver::encodeObject(const QString& key, const std::shared_ptr<T>& o
   setField(key, objectReference(address, type));
 }
 
-
 template <class T>
 void KeyedArchiver::encodeObjects(const QString& key, const QList<std::shared_ptr<T>>& objects) {
   Value::Array references;
   for (const auto& object : objects) {
-    if (!object) throw ArchiveException(QLatin1String("a list to archive holds no object at \"") + key + QLatin1Char('"'));
+    if (!object)
+      throw ArchiveException(QLatin1String("a list to archive holds no object at \"") + key +
+                             QLatin1Char('"'));
     const auto [address, type] = identity(*object);
     references.append(objectReference(address, type));
   }
@@ -131,10 +135,13 @@ void KeyedArchiver::encodeObjects(const QString& key, const QList<std::shared_pt
 }
 
 template <class T>
-void KeyedArchiver::encodeObjectDictionary(const QString& key, const QMap<QString, std::shared_ptr<T>>& objects) {
+void KeyedArchiver::encodeObjectDictionary(const QString& key,
+                                           const QMap<QString, std::shared_ptr<T>>& objects) {
   Value::Array keys, references;
   for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
-    if (!it.value()) throw ArchiveException(QLatin1String("a dictionary to archive holds no object at \"") + key + QLatin1Char('"'));
+    if (!it.value())
+      throw ArchiveException(QLatin1String("a dictionary to archive holds no object at \"") + key +
+                             QLatin1Char('"'));
     keys.append(referenceFor(Value(it.key())));
     const auto [address, type] = identity(*it.value());
     references.append(objectReference(address, type));

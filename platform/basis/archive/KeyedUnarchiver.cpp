@@ -11,7 +11,9 @@ namespace {
 
 const Value kNull;
 
-QString fieldKey(const QString& key) { return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key; }
+QString fieldKey(const QString& key) {
+  return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key;
+}
 
 bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
   for (const char* candidate : names)
@@ -20,13 +22,17 @@ bool isOneOf(const QString& name, std::initializer_list<const char*> names) {
 }
 
 bool isArrayClass(const QString& name) {
-  return isOneOf(name, {"NSArray", "NSMutableArray", "NSSet", "NSMutableSet", "NSOrderedSet", "NSMutableOrderedSet"});
+  return isOneOf(name, {"NSArray", "NSMutableArray", "NSSet", "NSMutableSet", "NSOrderedSet",
+                        "NSMutableOrderedSet"});
 }
-bool isDictionaryClass(const QString& name) { return isOneOf(name, {"NSDictionary", "NSMutableDictionary"}); }
+bool isDictionaryClass(const QString& name) {
+  return isOneOf(name, {"NSDictionary", "NSMutableDictionary"});
+}
 
 } // namespace
 
-KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data, const QStringList& allowedClasses, const ArchiveRegistry& registry)
+KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data, const QStringList& allowedClasses,
+                                 const ArchiveRegistry& registry)
     : registry_(registry), allowed_(allowedClasses.cbegin(), allowedClasses.cend()) {
   Value archive;
   try {
@@ -34,7 +40,8 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data, const QStringList& allo
   } catch (const PropertyListException& e) {
     fail(QLatin1String("not a property list (") + e.message() + QLatin1Char(')'));
   }
-  if (archive[QStringLiteral("$archiver")] != Value("NSKeyedArchiver")) fail(QStringLiteral("no \"$archiver\" NSKeyedArchiver"));
+  if (archive[QStringLiteral("$archiver")] != Value("NSKeyedArchiver"))
+    fail(QStringLiteral("no \"$archiver\" NSKeyedArchiver"));
   if (!archive[QStringLiteral("$version")].isInteger()) fail(QStringLiteral("no \"$version\""));
   const Value& top = archive[QStringLiteral("$top")];
   const Value& objects = archive[QStringLiteral("$objects")];
@@ -66,11 +73,14 @@ bool KeyedUnarchiver::containsValue(const QString& key) const {
 
 std::uint32_t KeyedUnarchiver::referenceIndex(const Value& reference) const {
   const auto index = propertyListUid(reference);
-  if (!index || *index >= objects_.size()) fail(QStringLiteral("a reference points outside the archive"));
+  if (!index || *index >= objects_.size())
+    fail(QStringLiteral("a reference points outside the archive"));
   return *index;
 }
 
-const Value& KeyedUnarchiver::objectAt(std::uint32_t index) const { return objects_[index]; }
+const Value& KeyedUnarchiver::objectAt(std::uint32_t index) const {
+  return objects_[index];
+}
 
 std::optional<QString> KeyedUnarchiver::classNameOf(const Value& object) const {
   if (!object.isDictionary()) return std::nullopt;
@@ -85,14 +95,17 @@ KeyedUnarchiver::Decoded KeyedUnarchiver::decodeObjectAt(std::uint32_t index) {
   if (index == 0) return {};
   if (const auto found = decoded_.constFind(index); found != decoded_.cend()) return *found;
   if (decodingIndexes_.contains(index)) fail(QStringLiteral("an object refers back to itself"));
-  if (decodingIndexes_.size() >= kPropertyListMaxDepth) fail(QStringLiteral("objects nest too deeply"));
+  if (decodingIndexes_.size() >= kPropertyListMaxDepth)
+    fail(QStringLiteral("objects nest too deeply"));
   const Value& object = objectAt(index);
   const auto className = classNameOf(object);
-  if (!className) fail(QStringLiteral("a plain value stands where an object of a class is expected"));
+  if (!className)
+    fail(QStringLiteral("a plain value stands where an object of a class is expected"));
   const auto entry = registry_.entryForClassName(*className);
   if (!entry) fail(QLatin1String("unknown class ") + *className);
   // Checked before the decoder runs: a class not allowed here never gets to run code.
-  if (!allowed_.contains(entry->className)) fail(QLatin1String("class ") + entry->className + QLatin1String(" is not allowed here"));
+  if (!allowed_.contains(entry->className))
+    fail(QLatin1String("class ") + entry->className + QLatin1String(" is not allowed here"));
 
   decoding_.append(object.dictionaryIf());
   decodingIndexes_.append(index);
@@ -108,21 +121,24 @@ KeyedUnarchiver::Decoded KeyedUnarchiver::decodeObjectAt(std::uint32_t index) {
   return decoded;
 }
 
-QList<std::uint32_t> KeyedUnarchiver::collectionElements(const Value& reference, const QString& key, bool wantKeys,
+QList<std::uint32_t> KeyedUnarchiver::collectionElements(const Value& reference, const QString& key,
+                                                         bool wantKeys,
                                                          QList<std::uint32_t>* keys) {
   if (reference.isNull()) return {};
   return elementsAt(referenceIndex(reference), key, wantKeys, keys);
 }
 
-QList<std::uint32_t> KeyedUnarchiver::elementsAt(std::uint32_t index, const QString& key, bool wantKeys,
-                                                 QList<std::uint32_t>* keys) {
+QList<std::uint32_t> KeyedUnarchiver::elementsAt(std::uint32_t index, const QString& key,
+                                                 bool wantKeys, QList<std::uint32_t>* keys) {
   if (index == 0) return {};
   const Value& object = objectAt(index);
   const auto className = classNameOf(object);
   if (!className || (wantKeys ? !isDictionaryClass(*className) : !isArrayClass(*className)))
-    fail(QLatin1String("the field \"") + key + QLatin1String(wantKeys ? "\" is no dictionary" : "\" is no array"));
+    fail(QLatin1String("the field \"") + key +
+         QLatin1String(wantKeys ? "\" is no dictionary" : "\" is no array"));
   auto indexesOf = [&](const Value& references) {
-    if (!references.isArray()) fail(QLatin1String("the collection at \"") + key + QLatin1String("\" is damaged"));
+    if (!references.isArray())
+      fail(QLatin1String("the collection at \"") + key + QLatin1String("\" is damaged"));
     QList<std::uint32_t> indexes;
     for (const Value& element : *references.arrayIf()) indexes.append(referenceIndex(element));
     return indexes;
@@ -130,7 +146,8 @@ QList<std::uint32_t> KeyedUnarchiver::elementsAt(std::uint32_t index, const QStr
   QList<std::uint32_t> values = indexesOf(object[QStringLiteral("NS.objects")]);
   if (wantKeys) {
     *keys = indexesOf(object[QStringLiteral("NS.keys")]);
-    if (keys->size() != values.size()) fail(QLatin1String("the dictionary at \"") + key + QLatin1String("\" is damaged"));
+    if (keys->size() != values.size())
+      fail(QLatin1String("the dictionary at \"") + key + QLatin1String("\" is damaged"));
   }
   return values;
 }
@@ -144,7 +161,7 @@ Value KeyedUnarchiver::valueAt(std::uint32_t index, int depth) {
   const auto className = classNameOf(object);
   if (!className) {
     if (object.isArray()) fail(QStringLiteral("a plain array stands where an object is expected"));
-    return object;  // strings, numbers, data are stored as themselves
+    return object; // strings, numbers, data are stored as themselves
   }
   valuesInProgress_.insert(index);
   Value result;
@@ -179,7 +196,8 @@ Value KeyedUnarchiver::valueAt(std::uint32_t index, int depth) {
     }
     result = isDictionary ? Value(std::move(dictionary)) : Value(std::move(array));
   } else {
-    fail(QLatin1String("an object of class ") + name + QLatin1String(" stands where a property-list value is expected"));
+    fail(QLatin1String("an object of class ") + name +
+         QLatin1String(" stands where a property-list value is expected"));
   }
   valuesInProgress_.remove(index);
   values_.insert(index, result);
@@ -227,7 +245,8 @@ double KeyedUnarchiver::decodeDouble(const QString& key) {
 std::optional<QString> KeyedUnarchiver::decodeString(const QString& key) {
   const Value value = decodeValue(key);
   if (value.isNull()) return std::nullopt;
-  if (!value.isString()) fail(QLatin1String("the field \"") + key + QLatin1String("\" is no string"));
+  if (!value.isString())
+    fail(QLatin1String("the field \"") + key + QLatin1String("\" is no string"));
   return *value.stringIf();
 }
 

@@ -41,7 +41,8 @@ public:
 
   // The object under "root"; null when the archive holds none there.
   template <class T>
-  static std::shared_ptr<T> unarchivedObject(const QByteArray& data, const QStringList& allowedClasses);
+  static std::shared_ptr<T> unarchivedObject(const QByteArray& data,
+                                             const QStringList& allowedClasses);
   // The property-list Value under "root" (no registered classes allowed).
   static Value unarchivedValue(const QByteArray& data);
 
@@ -83,7 +84,8 @@ private:
   Value valueAt(std::uint32_t index, int depth);
   QList<std::uint32_t> collectionElements(const Value& reference, const QString& key, bool wantKeys,
                                           QList<std::uint32_t>* keys);
-  QList<std::uint32_t> elementsAt(std::uint32_t index, const QString& key, bool wantKeys, QList<std::uint32_t>* keys);
+  QList<std::uint32_t> elementsAt(std::uint32_t index, const QString& key, bool wantKeys,
+                                  QList<std::uint32_t>* keys);
   template <class T>
   std::shared_ptr<T> cast(const Decoded& decoded, const QString& key) const;
   [[noreturn]] void fail(const QString& message) const;
@@ -92,7 +94,7 @@ private:
   QSet<QString> allowed_;
   Value::Array objects_;
   Value::Dictionary top_;
-  QList<const Value::Dictionary*> decoding_;  // objects being decoded, innermost last
+  QList<const Value::Dictionary*> decoding_; // objects being decoded, innermost last
   QList<std::uint32_t> decodingIndexes_;
   QHash<std::uint32_t, Decoded> decoded_;
   // Property-list values already read (a shared sub-array is read once) and those being
@@ -102,7 +104,8 @@ private:
 };
 
 template <class T>
-std::shared_ptr<T> KeyedUnarchiver::unarchivedObject(const QByteArray& data, const QStringList& allowedClasses) {
+std::shared_ptr<T> KeyedUnarchiver::unarchivedObject(const QByteArray& data,
+                                                     const QStringList& allowedClasses) {
   KeyedUnarchiver unarchiver(data, allowedClasses);
   return unarchiver.decodeObject<T>(QStringLiteral("root"));
 }
@@ -110,13 +113,15 @@ std::shared_ptr<T> KeyedUnarchiver::unarchivedObject(const QByteArray& data, con
 template <class T>
 std::shared_ptr<T> KeyedUnarchiver::cast(const Decoded& decoded, const QString& key) const {
   if (!decoded.object) return nullptr;
-  if (decoded.entry->type == std::type_index(typeid(T))) return std::static_pointer_cast<T>(decoded.object);
+  if (decoded.entry->type == std::type_index(typeid(T)))
+    return std::static_pointer_cast<T>(decoded.object);
   if constexpr (std::is_base_of_v<Archivable, T>) {
     if (decoded.entry->toArchivable)
-      if (auto object = std::dynamic_pointer_cast<T>(decoded.entry->toArchivable(decoded.object))) return object;
+      if (auto object = std::dynamic_pointer_cast<T>(decoded.entry->toArchivable(decoded.object)))
+        return object;
   }
-  fail(QLatin1String("the object at \"") + key + QLatin1String("\" is a ") + decoded.entry->className +
-       QLatin1String(", not the class asked for"));
+  fail(QLatin1String("the object at \"") + key + QLatin1String("\" is a ") +
+       decoded.entry->className + QLatin1String(", not the class asked for"));
 }
 
 template <class T>
@@ -144,9 +149,12 @@ QMap<QString, std::shared_ptr<T>> KeyedUnarchiver::decodeObjectDictionary(const 
   const QList<std::uint32_t> values = collectionElements(field(key), key, true, &keys);
   for (qsizetype i = 0; i < values.size(); ++i) {
     const Value& name = objectAt(keys[i]);
-    if (!name.isString()) fail(QLatin1String("a dictionary at \"") + key + QLatin1String("\" has a key that is no string"));
+    if (!name.isString())
+      fail(QLatin1String("a dictionary at \"") + key +
+           QLatin1String("\" has a key that is no string"));
     auto object = cast<T>(decodeObjectAt(values[i]), key);
-    if (!object) fail(QLatin1String("a dictionary at \"") + key + QLatin1String("\" holds no object"));
+    if (!object)
+      fail(QLatin1String("a dictionary at \"") + key + QLatin1String("\" holds no object"));
     out.insert(*name.stringIf(), std::move(object));
   }
   return out;

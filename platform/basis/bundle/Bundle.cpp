@@ -26,8 +26,8 @@ struct Bundle::State {
   std::once_flag infoOnce;
   Value info;
 
-  std::mutex mutex;  // guards tables
-  QMap<QString, std::optional<QMap<QString, QString>>> tables;  // "<loc>/<table>"
+  std::mutex mutex;                                            // guards tables
+  QMap<QString, std::optional<QMap<QString, QString>>> tables; // "<loc>/<table>"
 };
 
 namespace {
@@ -36,7 +36,8 @@ const QString kDefaultTable = QStringLiteral("Localizable");
 
 // A name that stays inside its folder: not empty, no "/" , not "." or "..".
 bool isPlainName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+         name != QLatin1String("..");
 }
 
 // A relative folder path inside the bundle (empty allowed): no absolute path, no "..".
@@ -59,7 +60,9 @@ QString languageTag(QString text) {
   return text;
 }
 
-QString languageOf(const QString& tag) { return languageTag(tag).section(QLatin1Char('-'), 0, 0); }
+QString languageOf(const QString& tag) {
+  return languageTag(tag).section(QLatin1Char('-'), 0, 0);
+}
 
 Value readInfo(const QString& bundlePath, const QString& resourcePath) {
   for (const QString& folder : {bundlePath, resourcePath}) {
@@ -118,8 +121,12 @@ std::optional<Bundle> Bundle::moduleBundle(const QString& bundleName, const void
   return std::nullopt;
 }
 
-QString Bundle::bundlePath() const { return state_->path; }
-QString Bundle::resourcePath() const { return state_->resources; }
+QString Bundle::bundlePath() const {
+  return state_->path;
+}
+QString Bundle::resourcePath() const {
+  return state_->resources;
+}
 
 const Value& Bundle::infoDictionary() const {
   std::call_once(state_->infoOnce, [state = state_.get()] {
@@ -132,31 +139,39 @@ const Value& Bundle::infoDictionary() const {
         {"CFBundleVersion", ZENTACT_VERSION},
     };
     for (const auto& [key, value] : identity)
-      if (!state->info.contains(QString::fromUtf8(key))) state->info.insert(QString::fromUtf8(key), Value(value));
+      if (!state->info.contains(QString::fromUtf8(key)))
+        state->info.insert(QString::fromUtf8(key), Value(value));
   });
   return state_->info;
 }
 
-Value Bundle::objectForInfoDictionaryKey(const QString& key) const { return infoDictionary()[key]; }
+Value Bundle::objectForInfoDictionaryKey(const QString& key) const {
+  return infoDictionary()[key];
+}
 
 std::optional<QString> Bundle::bundleIdentifier() const {
   return infoDictionary()[QStringLiteral("CFBundleIdentifier")].toString();
 }
 
-std::optional<QString> Bundle::pathForResource(const QString& name, const QString& type, const QString& subdirectory,
+std::optional<QString> Bundle::pathForResource(const QString& name, const QString& type,
+                                               const QString& subdirectory,
                                                const QString& localization) const {
   QString extension = type.startsWith(QLatin1Char('.')) ? type.mid(1) : type;
-  if (!isPlainName(name) || (!extension.isEmpty() && !isPlainName(extension)) || !isInnerPath(subdirectory) ||
-      (!localization.isEmpty() && !isPlainName(localization)))
+  if (!isPlainName(name) || (!extension.isEmpty() && !isPlainName(extension)) ||
+      !isInnerPath(subdirectory) || (!localization.isEmpty() && !isPlainName(localization)))
     return std::nullopt;
   const QString file = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
   QStringList folders;
   if (localization.isEmpty()) {
     folders.append(joined(state_->resources, subdirectory));
     for (const QString& preferred : preferredLocalizations())
-      folders.append(joined(state_->resources + QLatin1Char('/') + preferred + QLatin1String(".lproj"), subdirectory));
+      folders.append(
+          joined(state_->resources + QLatin1Char('/') + preferred + QLatin1String(".lproj"),
+                 subdirectory));
   } else {
-    folders.append(joined(state_->resources + QLatin1Char('/') + localization + QLatin1String(".lproj"), subdirectory));
+    folders.append(
+        joined(state_->resources + QLatin1Char('/') + localization + QLatin1String(".lproj"),
+               subdirectory));
   }
   for (const QString& folder : folders) {
     const QString candidate = folder + QLatin1Char('/') + file;
@@ -165,7 +180,8 @@ std::optional<QString> Bundle::pathForResource(const QString& name, const QStrin
   return std::nullopt;
 }
 
-std::optional<Url> Bundle::urlForResource(const QString& name, const QString& type, const QString& subdirectory,
+std::optional<Url> Bundle::urlForResource(const QString& name, const QString& type,
+                                          const QString& subdirectory,
                                           const QString& localization) const {
   const auto path = pathForResource(name, type, subdirectory, localization);
   if (!path) return std::nullopt;
@@ -173,7 +189,8 @@ std::optional<Url> Bundle::urlForResource(const QString& name, const QString& ty
 }
 
 QStringList Bundle::localizations() const {
-  QStringList names = QDir(state_->resources).entryList({QStringLiteral("*.lproj")}, QDir::Dirs, QDir::Name);
+  QStringList names =
+      QDir(state_->resources).entryList({QStringLiteral("*.lproj")}, QDir::Dirs, QDir::Name);
   for (QString& name : names) name.chop(6);
   return names;
 }
@@ -182,7 +199,8 @@ QStringList Bundle::preferredLocalizations() const {
   return preferredLocalizations(localizations(), Locale::preferredLanguages());
 }
 
-QStringList Bundle::preferredLocalizations(const QStringList& available, const QStringList& preferredLanguages) {
+QStringList Bundle::preferredLocalizations(const QStringList& available,
+                                           const QStringList& preferredLanguages) {
   for (const QString& preferred : preferredLanguages) {
     const QString tag = languageTag(preferred);
     const QString language = languageOf(tag);
@@ -198,20 +216,24 @@ QStringList Bundle::preferredLocalizations(const QStringList& available, const Q
   return {};
 }
 
-std::optional<QMap<QString, QString>> Bundle::stringsTable(const QString& table, const QString& localization) const {
+std::optional<QMap<QString, QString>> Bundle::stringsTable(const QString& table,
+                                                           const QString& localization) const {
   const QString name = table.isEmpty() ? kDefaultTable : table;
   if (!isPlainName(name) || !isPlainName(localization)) return std::nullopt;
   const QString cacheKey = localization + QLatin1Char('/') + name;
   std::lock_guard lock(state_->mutex);
-  if (const auto cached = state_->tables.constFind(cacheKey); cached != state_->tables.cend()) return *cached;
+  if (const auto cached = state_->tables.constFind(cacheKey); cached != state_->tables.cend())
+    return *cached;
   std::optional<QMap<QString, QString>> parsed;
-  QFile file(state_->resources + QLatin1Char('/') + localization + QLatin1String(".lproj/") + name + QLatin1String(".strings"));
+  QFile file(state_->resources + QLatin1Char('/') + localization + QLatin1String(".lproj/") + name +
+             QLatin1String(".strings"));
   if (file.open(QIODevice::ReadOnly)) parsed = parseStringsFile(file.readAll());
   state_->tables.insert(cacheKey, parsed);
   return parsed;
 }
 
-QString Bundle::localizedString(const QString& key, const QString& value, const QString& table) const {
+QString Bundle::localizedString(const QString& key, const QString& value,
+                                const QString& table) const {
   QStringList chain = preferredLocalizations();
   chain << QStringLiteral("Base") << QStringLiteral("en");
   chain.removeDuplicates();

@@ -66,9 +66,11 @@ public:
   // given, only in that one's folder. None when absent, or when a name, type or folder
   // holds ".." or starts with "/" (they never leave the bundle).
   std::optional<QString> pathForResource(const QString& name, const QString& type = {},
-                                         const QString& subdirectory = {}, const QString& localization = {}) const;
+                                         const QString& subdirectory = {},
+                                         const QString& localization = {}) const;
   std::optional<Url> urlForResource(const QString& name, const QString& type = {},
-                                    const QString& subdirectory = {}, const QString& localization = {}) const;
+                                    const QString& subdirectory = {},
+                                    const QString& localization = {}) const;
 
   // Names of the <lang>.lproj folders, sorted.
   QStringList localizations() const;
@@ -77,13 +79,16 @@ public:
   QStringList preferredLocalizations() const;
   // The choice behind preferredLocalizations(): for each preferred language in order
   // ("de-AT", "pt_BR.UTF-8"), an exact match, else its language alone ("de").
-  static QStringList preferredLocalizations(const QStringList& available, const QStringList& preferredLanguages);
+  static QStringList preferredLocalizations(const QStringList& available,
+                                            const QStringList& preferredLanguages);
 
   // The text for `key` in <Table>.strings ("Localizable" when `table` is empty), see
   // the lookup order above.
-  QString localizedString(const QString& key, const QString& value = {}, const QString& table = {}) const;
+  QString localizedString(const QString& key, const QString& value = {},
+                          const QString& table = {}) const;
   // One localization's table as written; none when the file is absent or unreadable.
-  std::optional<QMap<QString, QString>> stringsTable(const QString& table, const QString& localization) const;
+  std::optional<QMap<QString, QString>> stringsTable(const QString& table,
+                                                     const QString& localization) const;
 
   bool operator==(const Bundle& other) const { return bundlePath() == other.bundlePath(); }
 

@@ -51,7 +51,9 @@ private:
     failPos_ = pos_;
   }
 
-  int lineAt(qsizetype pos) const { return int(QStringView(text_).left(pos).count(QLatin1Char('\n'))) + 1; }
+  int lineAt(qsizetype pos) const {
+    return int(QStringView(text_).left(pos).count(QLatin1Char('\n'))) + 1;
+  }
 
   void skipSpaceAndComments() {
     while (pos_ < text_.size()) {
@@ -95,7 +97,7 @@ private:
   }
 
   std::optional<QString> readQuoted() {
-    ++pos_;  // opening quote
+    ++pos_; // opening quote
     QString out;
     while (pos_ < text_.size()) {
       const QChar c = text_[pos_++];
@@ -107,34 +109,50 @@ private:
       if (pos_ >= text_.size()) break;
       const QChar e = text_[pos_++];
       switch (e.unicode()) {
-      case 'n': out.append(QLatin1Char('\n')); break;
-      case 't': out.append(QLatin1Char('\t')); break;
-      case 'r': out.append(QLatin1Char('\r')); break;
-      case 'a': out.append(QChar(0x07)); break;
-      case 'b': out.append(QChar(0x08)); break;
-      case 'f': out.append(QChar(0x0c)); break;
-      case 'v': out.append(QChar(0x0b)); break;
-      case 'U':
-      case 'u': {
-        bool ok = false;
-        const ushort unit = QStringView(text_).mid(pos_, 4).toUShort(&ok, 16);
-        if (!ok || pos_ + 4 > text_.size()) {
-          fail(QStringLiteral("\\U needs four hex digits"));
-          return std::nullopt;
+        case 'n':
+          out.append(QLatin1Char('\n'));
+          break;
+        case 't':
+          out.append(QLatin1Char('\t'));
+          break;
+        case 'r':
+          out.append(QLatin1Char('\r'));
+          break;
+        case 'a':
+          out.append(QChar(0x07));
+          break;
+        case 'b':
+          out.append(QChar(0x08));
+          break;
+        case 'f':
+          out.append(QChar(0x0c));
+          break;
+        case 'v':
+          out.append(QChar(0x0b));
+          break;
+        case 'U':
+        case 'u': {
+          bool ok = false;
+          const ushort unit = QStringView(text_).mid(pos_, 4).toUShort(&ok, 16);
+          if (!ok || pos_ + 4 > text_.size()) {
+            fail(QStringLiteral("\\U needs four hex digits"));
+            return std::nullopt;
+          }
+          out.append(QChar(unit));
+          pos_ += 4;
+          break;
         }
-        out.append(QChar(unit));
-        pos_ += 4;
-        break;
-      }
-      default:
-        if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
-          int value = e.unicode() - '0';
-          for (int i = 0; i < 2 && pos_ < text_.size() && text_[pos_] >= QLatin1Char('0') && text_[pos_] <= QLatin1Char('7'); ++i)
-            value = value * 8 + (text_[pos_++].unicode() - '0');
-          out.append(QChar(value));
-        } else {
-          out.append(e);  // \" \' \\ and any other character stand for themselves
-        }
+        default:
+          if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
+            int value = e.unicode() - '0';
+            for (int i = 0; i < 2 && pos_ < text_.size() && text_[pos_] >= QLatin1Char('0') &&
+                            text_[pos_] <= QLatin1Char('7');
+                 ++i)
+              value = value * 8 + (text_[pos_++].unicode() - '0');
+            out.append(QChar(value));
+          } else {
+            out.append(e); // \" \' \\ and any other character stand for themselves
+          }
       }
     }
     fail(QStringLiteral("unterminated string"));

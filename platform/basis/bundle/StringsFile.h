@@ -24,6 +24,7 @@ namespace basis {
 
 // None for text that does not follow the format; `error` then says where and why
 // ("line 3: expected ';'").
-std::optional<QMap<QString, QString>> parseStringsFile(QByteArrayView bytes, QString* error = nullptr);
+std::optional<QMap<QString, QString>> parseStringsFile(QByteArrayView bytes,
+                                                       QString* error = nullptr);
 
 } // namespace basis

@@ -7,14 +7,20 @@ namespace basis {
 Error::Error() : userInfo_(std::make_unique<Value>(Value::Dictionary())) {}
 
 Error::Error(QString domain, long long code)
-    : domain_(std::move(domain)), code_(code), userInfo_(std::make_unique<Value>(Value::Dictionary())) {}
+    : domain_(std::move(domain)),
+      code_(code),
+      userInfo_(std::make_unique<Value>(Value::Dictionary())) {}
 
 Error::Error(QString domain, long long code, const Value& userInfo)
-    : domain_(std::move(domain)), code_(code),
-      userInfo_(std::make_unique<Value>(userInfo.isDictionary() ? userInfo : Value(Value::Dictionary()))) {}
+    : domain_(std::move(domain)),
+      code_(code),
+      userInfo_(std::make_unique<Value>(userInfo.isDictionary() ? userInfo
+                                                                : Value(Value::Dictionary()))) {}
 
 Error::Error(const Error& other)
-    : domain_(other.domain_), code_(other.code_), userInfo_(std::make_unique<Value>(other.userInfo())) {}
+    : domain_(other.domain_),
+      code_(other.code_),
+      userInfo_(std::make_unique<Value>(other.userInfo())) {}
 
 Error& Error::operator=(const Error& other) {
   if (this != &other) {
@@ -41,7 +47,8 @@ Value& Error::userInfo() {
 }
 
 QString Error::localizedDescription() const {
-  if (const QString* description = userInfo()[QString::fromLatin1(kLocalizedDescriptionKey)].stringIf())
+  if (const QString* description =
+          userInfo()[QString::fromLatin1(kLocalizedDescriptionKey)].stringIf())
     return *description;
   return QStringLiteral("%1 error %2").arg(domain_).arg(code_);
 }

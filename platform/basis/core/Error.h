@@ -45,7 +45,9 @@ public:
   static Error withDescription(QString domain, long long code, const QString& description);
 
   // Equal when domain and code are equal (user info is detail, not identity).
-  bool operator==(const Error& other) const { return domain_ == other.domain_ && code_ == other.code_; }
+  bool operator==(const Error& other) const {
+    return domain_ == other.domain_ && code_ == other.code_;
+  }
   bool operator!=(const Error& other) const { return !(*this == other); }
 
 private:
@@ -57,7 +59,8 @@ private:
 // Base of every typed exception of the system.
 class Exception : public std::exception {
 public:
-  explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+  explicit Exception(QString message)
+      : message_(std::move(message)), utf8_(message_.toStdString()) {}
   const char* what() const noexcept override { return utf8_.c_str(); }
   const QString& message() const { return message_; }
 
@@ -69,7 +72,8 @@ private:
 // Thrown where an Error has to travel through code that throws.
 class ErrorException : public Exception {
 public:
-  explicit ErrorException(Error error) : Exception(error.localizedDescription()), error_(std::move(error)) {}
+  explicit ErrorException(Error error)
+      : Exception(error.localizedDescription()), error_(std::move(error)) {}
   const Error& error() const { return error_; }
 
 private:

@@ -12,15 +12,22 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 constexpr std::array<signed char, 256> makeReverse() {
   std::array<signed char, 256> table{};
   for (auto& entry : table) entry = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+  for (int i = 0; i < 64; ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
   return table;
 }
 constexpr auto kReverse = makeReverse();
 
-int sextet(char16_t c) { return c < 256 ? kReverse[c] : -1; }
+int sextet(char16_t c) {
+  return c < 256 ? kReverse[c] : -1;
+}
 
-char16_t unitAt(QByteArrayView text, qsizetype i) { return static_cast<unsigned char>(text[i]); }
-char16_t unitAt(QStringView text, qsizetype i) { return text[i].unicode(); }
+char16_t unitAt(QByteArrayView text, qsizetype i) {
+  return static_cast<unsigned char>(text[i]);
+}
+char16_t unitAt(QStringView text, qsizetype i) {
+  return text[i].unicode();
+}
 
 // Reads a sequence of UTF-16 units or bytes; the two overloads share it.
 template <typename Text>
@@ -61,7 +68,9 @@ QByteArray base64Encode(QByteArrayView data, Base64Lines lines, Base64LineEnding
   QByteArray plain = QByteArray::fromRawData(data.data(), data.size()).toBase64();
   if (lines == Base64Lines::None || plain.isEmpty()) return plain;
   const qsizetype length = lines == Base64Lines::Length64 ? 64 : 76;
-  const char* separator = ending == Base64LineEnding::CRLF ? "\r\n" : ending == Base64LineEnding::LF ? "\n" : "\r";
+  const char* separator = ending == Base64LineEnding::CRLF ? "\r\n"
+                          : ending == Base64LineEnding::LF ? "\n"
+                                                           : "\r";
   QByteArray out;
   out.reserve(plain.size() + plain.size() / length * 2);
   for (qsizetype i = 0; i < plain.size(); i += length) {
@@ -71,7 +80,11 @@ QByteArray base64Encode(QByteArrayView data, Base64Lines lines, Base64LineEnding
   return out;
 }
 
-std::optional<QByteArray> base64Decode(QByteArrayView text, Base64Decoding mode) { return decode(text, mode); }
-std::optional<QByteArray> base64Decode(QStringView text, Base64Decoding mode) { return decode(text, mode); }
+std::optional<QByteArray> base64Decode(QByteArrayView text, Base64Decoding mode) {
+  return decode(text, mode);
+}
+std::optional<QByteArray> base64Decode(QStringView text, Base64Decoding mode) {
+  return decode(text, mode);
+}
 
 } // namespace basis

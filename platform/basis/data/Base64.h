@@ -25,8 +25,10 @@ enum class Base64LineEnding { CRLF, LF, CR };
 QByteArray base64Encode(QByteArrayView data, Base64Lines lines = Base64Lines::None,
                         Base64LineEnding ending = Base64LineEnding::CRLF);
 // None when the text is not Base64 in the mode's sense.
-std::optional<QByteArray> base64Decode(QByteArrayView text, Base64Decoding mode = Base64Decoding::Strict);
+std::optional<QByteArray> base64Decode(QByteArrayView text,
+                                       Base64Decoding mode = Base64Decoding::Strict);
 // UTF-16 text: characters beyond ASCII are unknown characters.
-std::optional<QByteArray> base64Decode(QStringView text, Base64Decoding mode = Base64Decoding::Strict);
+std::optional<QByteArray> base64Decode(QStringView text,
+                                       Base64Decoding mode = Base64Decoding::Strict);
 
 } // namespace basis

@@ -21,7 +21,8 @@ QByteArray randomBytes(qsizetype count) {
   QByteArray bytes(count, Qt::Uninitialized);
   // RAND_bytes takes an int count; large requests go in pieces.
   constexpr qsizetype kChunk = 1 << 30;
-  for (qsizetype done = 0; done < count; done += kChunk) fill(bytes.data() + done, std::min(kChunk, count - done));
+  for (qsizetype done = 0; done < count; done += kChunk)
+    fill(bytes.data() + done, std::min(kChunk, count - done));
   return bytes;
 }
 

@@ -9,7 +9,9 @@ namespace basis {
 
 namespace {
 
-constexpr bool isHyphenPosition(int i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+constexpr bool isHyphenPosition(int i) {
+  return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 int hexValue(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -71,7 +73,9 @@ QString Uuid::toString() const {
   return text;
 }
 
-QByteArray Uuid::toByteArray() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 16); }
+QByteArray Uuid::toByteArray() const {
+  return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 16);
+}
 
 size_t qHash(const Uuid& uuid, size_t seed) {
   return qHashBits(uuid.bytes().data(), uuid.bytes().size(), seed);

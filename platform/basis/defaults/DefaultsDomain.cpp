@@ -11,7 +11,7 @@ namespace basis::detail {
 namespace {
 struct Registry {
   std::mutex mutex;
-  QHash<QString, std::shared_ptr<DefaultsDomain>> domains;  // by file path
+  QHash<QString, std::shared_ptr<DefaultsDomain>> domains; // by file path
 };
 
 Registry& registry() {
@@ -20,7 +20,8 @@ Registry& registry() {
 }
 } // namespace
 
-std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const QString& filePath, PropertyListFormat format) {
+std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const QString& filePath,
+                                                     PropertyListFormat format) {
   // The registry is made before the watcher, so the watcher (destroyed first at
   // exit) has stopped before any domain goes away.
   Registry& r = registry();
@@ -43,10 +44,10 @@ std::shared_ptr<DefaultsDomain> DefaultsDomain::open(const QString& name, const 
 DefaultsDomain::DefaultsDomain(QString name, const QString& filePath, PropertyListFormat format)
     : name_(std::move(name)), file_(filePath, format) {}
 
-Value DefaultsDomain::effectiveLocked(const QString& key, const Value::Dictionary& persistent) const {
+Value DefaultsDomain::effectiveLocked(const QString& key,
+                                      const Value::Dictionary& persistent) const {
   const auto it = persistent.constFind(key);
-  if (it != persistent.constEnd())
-    return *it;
+  if (it != persistent.constEnd()) return *it;
   return registered_.value(key);
 }
 
@@ -101,8 +102,7 @@ void DefaultsDomain::registerDefaults(const Value::Dictionary& defaults) {
       const Value before = effectiveLocked(it.key(), persistent_);
       registered_.insert(it.key(), it.value());
       const Value after = effectiveLocked(it.key(), persistent_);
-      if (before != after)
-        changes.push_back(KeyValueChange{it.key(), before, after});
+      if (before != after) changes.push_back(KeyValueChange{it.key(), before, after});
     }
   }
   notify(changes);
@@ -119,8 +119,7 @@ bool DefaultsDomain::replacePersistentValues(const Value::Dictionary& values) {
     for (const QString& key : keys) {
       const Value before = effectiveLocked(key, persistent_);
       const Value after = effectiveLocked(key, values);
-      if (before != after)
-        changes.push_back(KeyValueChange{key, before, after});
+      if (before != after) changes.push_back(KeyValueChange{key, before, after});
     }
     persistent_ = values;
     pending_.clear();
@@ -150,7 +149,9 @@ bool DefaultsDomain::synchronize() {
   return ok;
 }
 
-void DefaultsDomain::reloadFromDisk() { synchronize(); }
+void DefaultsDomain::reloadFromDisk() {
+  synchronize();
+}
 
 void DefaultsDomain::mergeLocked(const Value::Dictionary& disk, Changes& changes) {
   Value::Dictionary merged = disk;
@@ -165,30 +166,25 @@ void DefaultsDomain::mergeLocked(const Value::Dictionary& disk, Changes& changes
   for (auto it = persistent_.constBegin(); it != persistent_.constEnd(); ++it)
     keys.insert(it.key());
   for (const QString& key : keys) {
-    if (pending_.contains(key))
-      continue;
+    if (pending_.contains(key)) continue;
     const Value before = effectiveLocked(key, persistent_);
     const Value after = effectiveLocked(key, merged);
-    if (before != after)
-      changes.push_back(KeyValueChange{key, before, after});
+    if (before != after) changes.push_back(KeyValueChange{key, before, after});
   }
   persistent_ = std::move(merged);
 }
 
 bool DefaultsDomain::flushLocked(Changes& changes) {
   const DefaultsFile::Lock lock = file_.lock();
-  if (!lock.held())
-    return false;
+  if (!lock.held()) return false;
   if (!replacePending_) {
     const DefaultsFile::Contents disk = file_.read();
     // Another process wrote since this one last read: keep its keys. An unreadable
     // file is replaced by what this process holds, its last good state.
-    if (disk.readable && disk.bytes != known_)
-      mergeLocked(disk.values, changes);
+    if (disk.readable && disk.bytes != known_) mergeLocked(disk.values, changes);
   }
   std::optional<QByteArray> written = file_.write(persistent_);
-  if (!written)
-    return false;
+  if (!written) return false;
   known_ = std::move(written);
   pending_.clear();
   replacePending_ = false;
@@ -204,8 +200,7 @@ ObservationToken DefaultsDomain::observeAll(BatchHandler handler) {
 }
 
 void DefaultsDomain::notify(const Changes& changes) {
-  if (changes.empty())
-    return;
+  if (changes.empty()) return;
   const auto snapshot = observers_.snapshot();
   for (const KeyValueChange& change : changes) {
     for (const auto& node : *snapshot) {

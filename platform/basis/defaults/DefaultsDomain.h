@@ -43,9 +43,11 @@ public:
 
   // The domain of that name, opened on first use. The name must already be checked
   // (a plain file name). Its file is filePath, written in `format`.
-  static std::shared_ptr<DefaultsDomain> open(const QString& name, const QString& filePath, PropertyListFormat format = PropertyListFormat::Xml);
+  static std::shared_ptr<DefaultsDomain> open(const QString& name, const QString& filePath,
+                                              PropertyListFormat format = PropertyListFormat::Xml);
 
-  DefaultsDomain(QString name, const QString& filePath, PropertyListFormat format = PropertyListFormat::Xml);
+  DefaultsDomain(QString name, const QString& filePath,
+                 PropertyListFormat format = PropertyListFormat::Xml);
   const QString& name() const { return name_; }
 
   Value value(const QString& key) const;
@@ -71,8 +73,8 @@ public:
 private:
   struct Observer {
     QString key;
-    Handler handler;     // one key
-    BatchHandler batch;  // every key, when set
+    Handler handler;    // one key
+    BatchHandler batch; // every key, when set
   };
   using Changes = std::vector<KeyValueChange>;
 
@@ -89,9 +91,9 @@ private:
   mutable std::mutex mutex_;
   Value::Dictionary persistent_;
   Value::Dictionary registered_;
-  QSet<QString> pending_;       // keys written here and not yet on disk
-  bool replacePending_ = false; // the whole domain was replaced and is not yet on disk
-  std::optional<QByteArray> known_;  // the file version persistent_ holds; none: unknown
+  QSet<QString> pending_;           // keys written here and not yet on disk
+  bool replacePending_ = false;     // the whole domain was replaced and is not yet on disk
+  std::optional<QByteArray> known_; // the file version persistent_ holds; none: unknown
   ObserverList<Observer> observers_;
 };
 

@@ -29,16 +29,18 @@ public:
   ~DefaultsWatcher();
 
   // Re-reads `domain` whenever the file `fileName` in `folder` changes.
-  void watch(const QString& folder, const QString& fileName, const std::weak_ptr<DefaultsDomain>& domain);
+  void watch(const QString& folder, const QString& fileName,
+             const std::weak_ptr<DefaultsDomain>& domain);
 
 private:
   DefaultsWatcher();
   void run();
 
   int inotifyFd_ = -1;
-  int wakeFd_ = -1;  // eventfd that ends the thread
+  int wakeFd_ = -1; // eventfd that ends the thread
   std::mutex mutex_;
-  QHash<int, QHash<QString, std::weak_ptr<DefaultsDomain>>> watched_;  // watch descriptor -> file name -> domain
+  QHash<int, QHash<QString, std::weak_ptr<DefaultsDomain>>>
+      watched_; // watch descriptor -> file name -> domain
   std::thread thread_;
 };
 

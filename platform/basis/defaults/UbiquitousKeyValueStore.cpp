@@ -25,17 +25,21 @@ QString UbiquitousKeyValueStore::cloudFolder() {
   return dataRoot() + QStringLiteral("/Cloud");
 }
 
-bool UbiquitousKeyValueStore::hasUbiquityIdentity() { return QDir().mkpath(cloudFolder()); }
+bool UbiquitousKeyValueStore::hasUbiquityIdentity() {
+  return QDir().mkpath(cloudFolder());
+}
 
 std::shared_ptr<UbiquitousKeyValueStore> UbiquitousKeyValueStore::defaultStore() {
   // Never destroyed: it observes its domain until the process ends.
   static const auto* store =
-      new std::shared_ptr<UbiquitousKeyValueStore>(std::make_shared<UbiquitousKeyValueStore>(cloudFolder() + u'/' + QString::fromLatin1(kStoreFileName)));
+      new std::shared_ptr<UbiquitousKeyValueStore>(std::make_shared<UbiquitousKeyValueStore>(
+          cloudFolder() + u'/' + QString::fromLatin1(kStoreFileName)));
   return *store;
 }
 
 UbiquitousKeyValueStore::UbiquitousKeyValueStore(const QString& filePath)
-    : domain_(detail::DefaultsDomain::open(QString::fromLatin1(kStoreFileName), filePath, PropertyListFormat::Binary)) {
+    : domain_(detail::DefaultsDomain::open(QString::fromLatin1(kStoreFileName), filePath,
+                                           PropertyListFormat::Binary)) {
   token_ = domain_->observeAll([this](const std::vector<KeyValueChange>& changes) {
     Value::Array keys;
     for (const KeyValueChange& change : changes) {
@@ -46,13 +50,18 @@ UbiquitousKeyValueStore::UbiquitousKeyValueStore(const QString& filePath)
     Value::Dictionary info;
     info.insert(QString::fromLatin1(kChangeReasonKey), Value(kServerChange));
     info.insert(QString::fromLatin1(kChangedKeysKey), Value(std::move(keys)));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidChangeExternallyNotification), this, Value(std::move(info)));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidChangeExternallyNotification),
+                                             this, Value(std::move(info)));
   });
 }
 
-UbiquitousKeyValueStore::~UbiquitousKeyValueStore() { token_.cancel(); }
+UbiquitousKeyValueStore::~UbiquitousKeyValueStore() {
+  token_.cancel();
+}
 
-Value UbiquitousKeyValueStore::objectForKey(const QString& key) const { return domain_->value(key); }
+Value UbiquitousKeyValueStore::objectForKey(const QString& key) const {
+  return domain_->value(key);
+}
 
 void UbiquitousKeyValueStore::set(const QString& key, const Value& value) {
   // Refused before anything changes, as a preference write is.
@@ -72,10 +81,16 @@ void UbiquitousKeyValueStore::set(const QString& key, const Value& value) {
   domain_->set(key, value);
 }
 
-void UbiquitousKeyValueStore::removeObject(const QString& key) { set(key, Value()); }
+void UbiquitousKeyValueStore::removeObject(const QString& key) {
+  set(key, Value());
+}
 
-Value::Dictionary UbiquitousKeyValueStore::dictionaryRepresentation() const { return domain_->persistentValues(); }
+Value::Dictionary UbiquitousKeyValueStore::dictionaryRepresentation() const {
+  return domain_->persistentValues();
+}
 
-bool UbiquitousKeyValueStore::synchronize() { return domain_->synchronize(); }
+bool UbiquitousKeyValueStore::synchronize() {
+  return domain_->synchronize();
+}
 
 } // namespace basis

@@ -35,7 +35,8 @@ class DefaultsDomain;
 
 class UbiquitousKeyValueStore {
 public:
-  static constexpr const char* kDidChangeExternallyNotification = "NSUbiquitousKeyValueStoreDidChangeExternallyNotification";
+  static constexpr const char* kDidChangeExternallyNotification =
+      "NSUbiquitousKeyValueStoreDidChangeExternallyNotification";
   static constexpr const char* kChangeReasonKey = "NSUbiquitousKeyValueStoreChangeReasonKey";
   static constexpr const char* kChangedKeysKey = "NSUbiquitousKeyValueStoreChangedKeysKey";
   // Change reasons.

@@ -5,8 +5,8 @@
 #include "basis/dispatch/DispatchQueue.h"
 
 #include <QString>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,7 +22,7 @@ struct QueueImpl;
 struct Job {
   std::function<void()> block;
   WorkItemPtr item;
-  QueueImpl* drainOf = nullptr;  // set when the block drains a queue targeting this one
+  QueueImpl* drainOf = nullptr; // set when the block drains a queue targeting this one
   void run();
 };
 
@@ -59,15 +59,15 @@ struct QueueImpl : std::enable_shared_from_this<QueueImpl> {
   const std::uint64_t node;
 
   std::mutex mutex;
-  std::deque<Job> jobs;      // serial queues: queued jobs
-  bool scheduled = false;    // serial queues: a drain is queued or running, or a sync runs inline
+  std::deque<Job> jobs;   // serial queues: queued jobs
+  bool scheduled = false; // serial queues: a drain is queued or running, or a sync runs inline
   struct Pending {
     Job job;
     bool barrier;
   };
-  std::deque<Pending> pending;  // concurrent queues: jobs not started yet
-  int running = 0;              // concurrent queues: plain blocks running
-  bool barrierRunning = false;  // concurrent queues: a barrier block is running
+  std::deque<Pending> pending; // concurrent queues: jobs not started yet
+  int running = 0;             // concurrent queues: plain blocks running
+  bool barrierRunning = false; // concurrent queues: a barrier block is running
 
   std::mutex specificsMutex;
   std::map<std::uint64_t, std::shared_ptr<void>> specifics;

@@ -33,7 +33,9 @@ struct StackEntry {
 };
 } // namespace
 
-std::uint64_t newSpecificKeyId() { return g_nextSpecificKey.fetch_add(1); }
+std::uint64_t newSpecificKeyId() {
+  return g_nextSpecificKey.fetch_add(1);
+}
 
 void Job::run() {
   if (item) {
@@ -44,10 +46,15 @@ void Job::run() {
 }
 
 QueueImpl::QueueImpl(QString label_, Kind kind_, Root root_, std::shared_ptr<QueueImpl> target_)
-    : label(std::move(label_)), kind(kind_), root(target_ ? target_->root : root_),
-      target(std::move(target_)), node(waits::newNode(label)) {}
+    : label(std::move(label_)),
+      kind(kind_),
+      root(target_ ? target_->root : root_),
+      target(std::move(target_)),
+      node(waits::newNode(label)) {}
 
-QueueImpl::~QueueImpl() { waits::forget(node); }
+QueueImpl::~QueueImpl() {
+  waits::forget(node);
+}
 
 void QueueImpl::enqueue(Job job, bool barrier) {
   if (kind == Kind::Global) {
@@ -85,7 +92,7 @@ std::vector<QueueImpl::Pending> QueueImpl::takeStartableLocked() {
   std::vector<Pending> startable;
   while (!pending.empty() && !barrierRunning) {
     if (pending.front().barrier) {
-      if (running > 0) break;  // the barrier waits for the blocks before it
+      if (running > 0) break; // the barrier waits for the blocks before it
       barrierRunning = true;
     } else {
       ++running;
@@ -99,13 +106,14 @@ std::vector<QueueImpl::Pending> QueueImpl::takeStartableLocked() {
 void QueueImpl::startConcurrent(std::vector<Pending> startable) {
   for (auto& item : startable) {
     auto self = shared_from_this();
-    ThreadPool::shared().submit([self, job = std::move(item.job), barrier = item.barrier]() mutable {
-      {
-        StackEntry entry(self.get());
-        job.run();
-      }
-      self->unclaim(barrier);
-    });
+    ThreadPool::shared().submit(
+        [self, job = std::move(item.job), barrier = item.barrier]() mutable {
+          {
+            StackEntry entry(self.get());
+            job.run();
+          }
+          self->unclaim(barrier);
+        });
   }
 }
 
@@ -178,7 +186,7 @@ void QueueImpl::drain() {
     }
     job.run();
   }
-  scheduleDrain();  // still scheduled: more jobs wait behind the batch
+  scheduleDrain(); // still scheduled: more jobs wait behind the batch
 }
 
 void QueueImpl::discardPending() {
@@ -207,18 +215,20 @@ std::vector<std::uint64_t> QueueImpl::chainNodes() const {
 }
 
 std::shared_ptr<QueueImpl> mainQueueImpl() {
-  static auto* queue = new std::shared_ptr<QueueImpl>(
-      std::make_shared<QueueImpl>(QStringLiteral("main"), QueueImpl::Kind::Serial, QueueImpl::Root::Main, nullptr));
+  static auto* queue = new std::shared_ptr<QueueImpl>(std::make_shared<QueueImpl>(
+      QStringLiteral("main"), QueueImpl::Kind::Serial, QueueImpl::Root::Main, nullptr));
   return *queue;
 }
 
 std::shared_ptr<QueueImpl> globalQueueImpl() {
-  static auto* queue = new std::shared_ptr<QueueImpl>(
-      std::make_shared<QueueImpl>(QStringLiteral("global"), QueueImpl::Kind::Global, QueueImpl::Root::Pool, nullptr));
+  static auto* queue = new std::shared_ptr<QueueImpl>(std::make_shared<QueueImpl>(
+      QStringLiteral("global"), QueueImpl::Kind::Global, QueueImpl::Root::Pool, nullptr));
   return *queue;
 }
 
-const std::vector<QueueImpl*>& currentStack() { return t_stack; }
+const std::vector<QueueImpl*>& currentStack() {
+  return t_stack;
+}
 
 std::vector<std::uint64_t> heldNodes() {
   // A block of a concurrent queue does not hold it (others run beside it), so only
@@ -226,7 +236,8 @@ std::vector<std::uint64_t> heldNodes() {
   std::vector<std::uint64_t> held;
   for (QueueImpl* queue : t_stack)
     for (const QueueImpl* q : queue->chain())
-      if (q->kind == QueueImpl::Kind::Serial && std::find(held.begin(), held.end(), q->node) == held.end())
+      if (q->kind == QueueImpl::Kind::Serial &&
+          std::find(held.begin(), held.end(), q->node) == held.end())
         held.push_back(q->node);
   if (DispatchQueue::isMainThread()) {
     const auto mainNode = mainQueueImpl()->node;
@@ -244,7 +255,9 @@ void checkNotHeld(const QueueImpl& waitedOn, const char* what) {
     for (const QueueImpl* running : t_stack)
       for (const QueueImpl* r = running; r && !held; r = r->target.get()) held = r == q;
     if (held) {
-      std::fprintf(stderr, "basis: %s onto queue \"%s\" from code already running on \"%s\": it would never return\n",
+      std::fprintf(stderr,
+                   "basis: %s onto queue \"%s\" from code already running on \"%s\": it would "
+                   "never return\n",
                    what, waitedOn.label.toUtf8().constData(), q->label.toUtf8().constData());
       std::abort();
     }
@@ -273,23 +286,38 @@ using detail::QueueImpl;
 DispatchQueue::DispatchQueue(std::shared_ptr<detail::QueueImpl> impl) : impl_(std::move(impl)) {}
 
 DispatchQueue::DispatchQueue(const QString& label)
-    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool, nullptr)) {}
+    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool,
+                                        nullptr)) {}
 
 DispatchQueue::DispatchQueue(const QString& label, const DispatchQueue& target)
-    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool, target.impl_)) {}
+    : impl_(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Serial, QueueImpl::Root::Pool,
+                                        target.impl_)) {}
 
 DispatchQueue DispatchQueue::concurrent(const QString& label) {
-  return DispatchQueue(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Concurrent, QueueImpl::Root::Pool, nullptr));
+  return DispatchQueue(std::make_shared<QueueImpl>(label, QueueImpl::Kind::Concurrent,
+                                                   QueueImpl::Root::Pool, nullptr));
 }
 
-DispatchQueue DispatchQueue::main() { return DispatchQueue(detail::mainQueueImpl()); }
-DispatchQueue DispatchQueue::global() { return DispatchQueue(detail::globalQueueImpl()); }
+DispatchQueue DispatchQueue::main() {
+  return DispatchQueue(detail::mainQueueImpl());
+}
+DispatchQueue DispatchQueue::global() {
+  return DispatchQueue(detail::globalQueueImpl());
+}
 
-const QString& DispatchQueue::label() const { return impl_->label; }
-bool DispatchQueue::isSerial() const { return impl_->kind == QueueImpl::Kind::Serial; }
-std::uint64_t DispatchQueue::waitNode() const { return impl_->node; }
+const QString& DispatchQueue::label() const {
+  return impl_->label;
+}
+bool DispatchQueue::isSerial() const {
+  return impl_->kind == QueueImpl::Kind::Serial;
+}
+std::uint64_t DispatchQueue::waitNode() const {
+  return impl_->node;
+}
 
-void DispatchQueue::async(std::function<void()> block) const { impl_->enqueue(detail::Job{std::move(block), nullptr}); }
+void DispatchQueue::async(std::function<void()> block) const {
+  impl_->enqueue(detail::Job{std::move(block), nullptr});
+}
 
 void DispatchQueue::asyncBarrier(std::function<void()> block) const {
   impl_->enqueue(detail::Job{std::move(block), nullptr}, true);
@@ -310,7 +338,7 @@ void DispatchQueue::asyncAfter(double seconds, const WorkItemPtr& item) const {
     return;
   }
   item->setSubmittedQueue(impl_->node);
-  if (std::isinf(seconds)) return;  // never due: only cancel() ends it
+  if (std::isinf(seconds)) return; // never due: only cancel() ends it
   detail::TimerService::shared().schedule(seconds, impl_, detail::Job{nullptr, item});
 }
 
@@ -369,7 +397,9 @@ std::shared_ptr<void> lookUp(const QueueImpl* queue, std::uint64_t key) {
 }
 } // namespace
 
-std::shared_ptr<void> DispatchQueue::specificRaw(std::uint64_t key) const { return lookUp(impl_.get(), key); }
+std::shared_ptr<void> DispatchQueue::specificRaw(std::uint64_t key) const {
+  return lookUp(impl_.get(), key);
+}
 
 std::shared_ptr<void> DispatchQueue::currentSpecificRaw(std::uint64_t key) {
   const auto& stack = detail::currentStack();
@@ -389,7 +419,9 @@ std::optional<DispatchQueue> DispatchQueue::current() {
   return DispatchQueue(stack.back()->shared_from_this());
 }
 
-bool DispatchQueue::isMainQueue() { return main().isCurrent(); }
+bool DispatchQueue::isMainQueue() {
+  return main().isCurrent();
+}
 
 namespace {
 // Static initialisation of the library runs on the process's first thread.
@@ -401,7 +433,8 @@ bool DispatchQueue::isMainThread() {
   return std::this_thread::get_id() == g_processMainThread;
 }
 
-void DispatchQueue::concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& body) {
+void DispatchQueue::concurrentPerform(std::size_t iterations,
+                                      const std::function<void(std::size_t)>& body) {
   if (iterations == 0) return;
   struct Shared {
     std::atomic<std::size_t> next{0};
@@ -424,7 +457,8 @@ void DispatchQueue::concurrentPerform(std::size_t iterations, const std::functio
     }
   };
   // Helpers may start after every index is taken; they then touch only `shared`.
-  const std::size_t helpers = std::min<std::size_t>(iterations - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+  const std::size_t helpers =
+      std::min<std::size_t>(iterations - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
   for (std::size_t h = 0; h < helpers; ++h) detail::ThreadPool::shared().submit(work);
   work();
   std::unique_lock lock(shared->mutex);

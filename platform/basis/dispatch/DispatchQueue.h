@@ -47,7 +47,7 @@ namespace basis {
 namespace detail {
 struct QueueImpl;
 std::uint64_t newSpecificKeyId();
-}
+} // namespace detail
 
 // A key for values stored on queues. Each key object is distinct; values of one key
 // are not seen through another key of the same type.
@@ -104,7 +104,8 @@ public:
 
   // Stores (or, with nullopt, removes) a value on this queue under key.
   template <class T>
-  void setSpecific(const DispatchSpecificKey<T>& key, std::type_identity_t<std::optional<T>> value) const {
+  void setSpecific(const DispatchSpecificKey<T>& key,
+                   std::type_identity_t<std::optional<T>> value) const {
     setSpecificRaw(key.id(), value ? std::make_shared<T>(std::move(*value)) : nullptr);
   }
   // The value under key on this queue or the first queue of its target chain that has one.
@@ -133,7 +134,8 @@ public:
 
   // Calls body(i) for i in [0, iterations) on the pool and the calling thread, and
   // returns when all have run.
-  static void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& body);
+  static void concurrentPerform(std::size_t iterations,
+                                const std::function<void(std::size_t)>& body);
 
   bool operator==(const DispatchQueue& other) const { return impl_ == other.impl_; }
   bool operator!=(const DispatchQueue& other) const { return impl_ != other.impl_; }

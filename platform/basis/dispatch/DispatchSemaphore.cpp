@@ -8,7 +8,9 @@ namespace basis {
 DispatchSemaphore::DispatchSemaphore(long value, const QString& label)
     : value_(value), node_(detail::waits::newNode(label)) {}
 
-DispatchSemaphore::~DispatchSemaphore() { detail::waits::forget(node_); }
+DispatchSemaphore::~DispatchSemaphore() {
+  detail::waits::forget(node_);
+}
 
 void DispatchSemaphore::wait() {
   {

@@ -35,7 +35,7 @@ private:
   std::mutex mutex_;
   std::condition_variable available_;
   long value_;
-  std::deque<detail::ParkedWait*> waiters_;  // parked waits, oldest first
+  std::deque<detail::ParkedWait*> waiters_; // parked waits, oldest first
   const std::uint64_t node_;
 };
 

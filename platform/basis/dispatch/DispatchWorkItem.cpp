@@ -26,7 +26,8 @@ struct DispatchWorkItem::State {
   std::vector<detail::ParkedWait*> waiters;
 };
 
-DispatchWorkItem::DispatchWorkItem(std::function<void()> block) : state_(std::make_unique<State>()) {
+DispatchWorkItem::DispatchWorkItem(std::function<void()> block)
+    : state_(std::make_unique<State>()) {
   state_->block = std::move(block);
 }
 
@@ -54,7 +55,7 @@ void DispatchWorkItem::cancel() {
     std::lock_guard lock(state_->mutex);
     dropped = std::move(state_->block);
   }
-  dropped = nullptr;  // captured objects go now, outside the lock
+  dropped = nullptr; // captured objects go now, outside the lock
   finish();
 }
 
@@ -71,9 +72,13 @@ void DispatchWorkItem::finish() {
   for (auto& [queue, block] : notifications) queue.async(std::move(block));
 }
 
-bool DispatchWorkItem::isCancelled() const { return state_->cancelled.load(); }
+bool DispatchWorkItem::isCancelled() const {
+  return state_->cancelled.load();
+}
 
-bool DispatchWorkItem::isDone() const { return state_->phase.load() == kDone; }
+bool DispatchWorkItem::isDone() const {
+  return state_->phase.load() == kDone;
+}
 
 void DispatchWorkItem::wait() {
   if (isDone()) return;
@@ -82,7 +87,9 @@ void DispatchWorkItem::wait() {
   for (const auto* queue : detail::currentStack()) {
     for (auto n : queue->chainNodes()) {
       if (n == submittedQueue_.load()) {
-        std::fprintf(stderr, "basis: work item wait from the queue it waits to run on: it would never return\n");
+        std::fprintf(
+            stderr,
+            "basis: work item wait from the queue it waits to run on: it would never return\n");
         std::abort();
       }
     }

@@ -11,11 +11,11 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::shared_ptr<MainLoop> loop;
-  std::vector<std::function<void()>> waiting;  // posts made while no loop was installed
+  std::vector<std::function<void()>> waiting; // posts made while no loop was installed
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;  // posts may arrive during static destruction
+  static Registry* r = new Registry; // posts may arrive during static destruction
   return *r;
 }
 } // namespace
@@ -34,7 +34,7 @@ void MainLoop::install(std::shared_ptr<MainLoop> loop) {
       r.waiting.clear();
     }
   }
-  previous.reset();  // a loop's destructor may post back what it did not run
+  previous.reset(); // a loop's destructor may post back what it did not run
 }
 
 std::shared_ptr<MainLoop> MainLoop::installed() {

@@ -21,7 +21,7 @@ struct OperationQueueState : std::enable_shared_from_this<OperationQueueState> {
   int maxConcurrent;
   bool suspended = false;
   int running = 0;
-  std::vector<OperationPtr> operations;  // unfinished, in the order added
+  std::vector<OperationPtr> operations; // unfinished, in the order added
 
   int limit() const {
     if (maxConcurrent > 0) return maxConcurrent;
@@ -70,7 +70,8 @@ bool Operation::isReady() const {
   if (phase_.load() != kPending) return false;
   if (cancelled_.load()) return true;
   std::lock_guard lock(mutex_);
-  return std::all_of(dependencies_.begin(), dependencies_.end(), [](const auto& d) { return d->isFinished(); });
+  return std::all_of(dependencies_.begin(), dependencies_.end(),
+                     [](const auto& d) { return d->isFinished(); });
 }
 
 void Operation::start() {
@@ -108,13 +109,14 @@ void Operation::start() {
 
 void Operation::cancel() {
   cancelled_.store(true);
-  if (auto queue = queue_.lock()) queue->schedule();  // cancelled means ready
+  if (auto queue = queue_.lock()) queue->schedule(); // cancelled means ready
 }
 
 void Operation::addDependency(const std::shared_ptr<Operation>& operation) {
   {
     std::lock_guard lock(mutex_);
-    if (std::find(dependencies_.begin(), dependencies_.end(), operation) != dependencies_.end()) return;
+    if (std::find(dependencies_.begin(), dependencies_.end(), operation) != dependencies_.end())
+      return;
     dependencies_.push_back(operation);
   }
   std::lock_guard lock(operation->mutex_);
@@ -164,9 +166,13 @@ void Operation::waitUntilFinished() {
 
 // --- BlockOperation
 
-BlockOperation::BlockOperation(std::function<void()> block) { blocks_.push_back(std::move(block)); }
+BlockOperation::BlockOperation(std::function<void()> block) {
+  blocks_.push_back(std::move(block));
+}
 
-void BlockOperation::addExecutionBlock(std::function<void()> block) { blocks_.push_back(std::move(block)); }
+void BlockOperation::addExecutionBlock(std::function<void()> block) {
+  blocks_.push_back(std::move(block));
+}
 
 void BlockOperation::main() {
   if (blocks_.size() == 1) {
@@ -182,7 +188,8 @@ OperationQueue::OperationQueue(const QString& name)
     : OperationQueue(name, DispatchQueue::global(), kDefaultMaxConcurrentOperationCount) {}
 
 OperationQueue::OperationQueue(const QString& name, DispatchQueue executor, int maxConcurrent)
-    : state_(std::make_shared<detail::OperationQueueState>(name, std::move(executor), maxConcurrent)) {}
+    : state_(std::make_shared<detail::OperationQueueState>(name, std::move(executor),
+                                                           maxConcurrent)) {}
 
 OperationQueue::~OperationQueue() = default;
 
@@ -207,9 +214,12 @@ void OperationQueue::addOperation(const OperationPtr& operation) {
   state_->schedule();
 }
 
-void OperationQueue::addOperation(std::function<void()> block) { addOperation(BlockOperation::make(std::move(block))); }
+void OperationQueue::addOperation(std::function<void()> block) {
+  addOperation(BlockOperation::make(std::move(block)));
+}
 
-void OperationQueue::addOperations(const std::vector<OperationPtr>& operations, bool waitUntilFinished) {
+void OperationQueue::addOperations(const std::vector<OperationPtr>& operations,
+                                   bool waitUntilFinished) {
   for (const auto& op : operations) addOperation(op);
   if (waitUntilFinished)
     for (const auto& op : operations) op->waitUntilFinished();
@@ -224,7 +234,9 @@ std::vector<OperationPtr> OperationQueue::operations() const {
   return unfinished;
 }
 
-std::size_t OperationQueue::operationCount() const { return operations().size(); }
+std::size_t OperationQueue::operationCount() const {
+  return operations().size();
+}
 
 int OperationQueue::maxConcurrentOperationCount() const {
   std::lock_guard lock(state_->mutex);

@@ -33,7 +33,7 @@ namespace basis {
 namespace detail {
 struct OperationQueueState;
 struct ParkedWait;
-}
+} // namespace detail
 
 class Operation : public std::enable_shared_from_this<Operation> {
 public:

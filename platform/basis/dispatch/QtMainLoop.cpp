@@ -12,7 +12,8 @@
 
 namespace basis {
 
-QtMainLoop::QtMainLoop() : context_(std::make_unique<QObject>()), thread_(std::this_thread::get_id()) {}
+QtMainLoop::QtMainLoop()
+    : context_(std::make_unique<QObject>()), thread_(std::this_thread::get_id()) {}
 
 QtMainLoop::~QtMainLoop() = default;
 
@@ -31,7 +32,9 @@ void QtMainLoop::post(std::function<void()> fn) {
   QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
 }
 
-bool QtMainLoop::isMainThread() const { return std::this_thread::get_id() == thread_; }
+bool QtMainLoop::isMainThread() const {
+  return std::this_thread::get_id() == thread_;
+}
 
 void QtMainLoop::runBriefly(double seconds) {
   if (!isMainThread()) {

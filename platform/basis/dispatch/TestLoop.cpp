@@ -61,7 +61,8 @@ public:
   }
   void checkThread(const char* what) const {
     if (!isMainThread()) {
-      std::fprintf(stderr, "basis: TestLoop::%s called off the thread that created the loop\n", what);
+      std::fprintf(stderr, "basis: TestLoop::%s called off the thread that created the loop\n",
+                   what);
       std::abort();
     }
   }
@@ -79,7 +80,8 @@ TestLoop::TestLoop() : TestLoop(std::make_shared<TestClock>()) {
   installedClock_ = true;
 }
 
-TestLoop::TestLoop(std::shared_ptr<TestClock> clock) : clock_(std::move(clock)), impl_(std::make_shared<Impl>()) {
+TestLoop::TestLoop(std::shared_ptr<TestClock> clock)
+    : clock_(std::move(clock)), impl_(std::make_shared<Impl>()) {
   detail::activity::setObserved(true);
   // A brief nested run is virtual time passing, as advance() makes it pass.
   impl_->setRunFor([this](double seconds) { advance(seconds); });

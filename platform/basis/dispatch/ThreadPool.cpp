@@ -24,7 +24,7 @@ struct ThreadPool::State {
   int idle = 0;
   int blocked = 0;
   int target = 4;
-  std::atomic<std::size_t> pending{0};   // queued + running
+  std::atomic<std::size_t> pending{0}; // queued + running
   std::atomic<std::size_t> blockedNow{0};
 };
 
@@ -47,7 +47,7 @@ void startWorker(ThreadPool::State& s) {
       s.jobs.pop_front();
       lock.unlock();
       job();
-      job = nullptr;  // captures die before the job counts as done
+      job = nullptr; // captures die before the job counts as done
       s.pending.fetch_sub(1);
       activity::bump();
       lock.lock();
@@ -67,7 +67,9 @@ ThreadPool::ThreadPool() : state_(new State) {
   state_->target = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-bool ThreadPool::isWorkerThread() { return t_isWorker; }
+bool ThreadPool::isWorkerThread() {
+  return t_isWorker;
+}
 
 std::size_t ThreadPool::busyCount() const {
   const std::size_t pending = state_->pending.load();
@@ -100,7 +102,8 @@ bool ThreadPool::willBlock() {
   {
     std::lock_guard lock(s.mutex);
     ++s.blocked;
-    spawn = !s.jobs.empty() && s.idle == 0 && s.threads < std::min(kMaxThreads, s.target + s.blocked);
+    spawn =
+        !s.jobs.empty() && s.idle == 0 && s.threads < std::min(kMaxThreads, s.target + s.blocked);
   }
   if (spawn) {
     {
@@ -139,7 +142,9 @@ Monitor& monitor() {
 }
 } // namespace
 
-void setObserved(bool observed) { g_observers.fetch_add(observed ? 1 : -1); }
+void setObserved(bool observed) {
+  g_observers.fetch_add(observed ? 1 : -1);
+}
 
 void bump() {
   if (g_observers.load() == 0) return;

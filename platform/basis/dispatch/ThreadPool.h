@@ -55,7 +55,8 @@ void bump();
 unsigned long long generation();
 void waitForChange(unsigned long long generation);
 // As waitForChange, giving up at deadline; false when it gave up.
-bool waitForChangeUntil(unsigned long long generation, std::chrono::steady_clock::time_point deadline);
+bool waitForChangeUntil(unsigned long long generation,
+                        std::chrono::steady_clock::time_point deadline);
 } // namespace activity
 
 } // namespace basis::detail

@@ -75,14 +75,14 @@ struct TimerService::State {
       auto due = takeDue(system, clock.monotonicNow());
       lock.unlock();
       fire(due);
-      due.clear();  // jobs released outside the lock
+      due.clear(); // jobs released outside the lock
       lock.lock();
     }
   }
 };
 
 TimerService& TimerService::shared() {
-  static TimerService* service = new TimerService;  // the timer thread outlives statics
+  static TimerService* service = new TimerService; // the timer thread outlives statics
   return *service;
 }
 
@@ -98,7 +98,8 @@ void TimerService::schedule(double seconds, std::shared_ptr<QueueImpl> queue, Jo
     {
       std::lock_guard lock(s.mutex);
       const bool earliest = s.system.empty() || deadline < s.system.begin()->first.first;
-      s.system.emplace(std::pair(deadline, s.nextSequence++), Timer{std::move(queue), std::move(job)});
+      s.system.emplace(std::pair(deadline, s.nextSequence++),
+                       Timer{std::move(queue), std::move(job)});
       startThread = !s.threadStarted;
       s.threadStarted = true;
       if (!earliest) return;
@@ -126,7 +127,8 @@ void TimerService::schedule(double seconds, std::shared_ptr<QueueImpl> queue, Jo
     const int token = testClock->addAdvanceListener([&s, key] { s.fireVirtual(key); });
     it = s.virtuals.emplace(key, VirtualTimers{clock, token, {}}).first;
   }
-  it->second.timers.emplace(std::pair(deadline, s.nextSequence++), Timer{std::move(queue), std::move(job)});
+  it->second.timers.emplace(std::pair(deadline, s.nextSequence++),
+                            Timer{std::move(queue), std::move(job)});
 }
 
 std::optional<double> TimerService::nextDeadline(const Clock& clock) {

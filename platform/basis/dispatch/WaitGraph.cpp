@@ -19,15 +19,15 @@ struct Graph {
 };
 
 Graph& graph() {
-  static Graph* g = new Graph;  // outlives static destruction: queues die late
+  static Graph* g = new Graph; // outlives static destruction: queues die late
   return *g;
 }
 
 std::atomic<std::uint64_t> g_nextNode{1};
 
 // Path from `from` to `to` along recorded edges, empty when there is none.
-bool findPath(const Graph& g, std::uint64_t from, std::uint64_t to, std::vector<std::uint64_t>& path,
-              std::set<std::uint64_t>& seen) {
+bool findPath(const Graph& g, std::uint64_t from, std::uint64_t to,
+              std::vector<std::uint64_t>& path, std::set<std::uint64_t>& seen) {
   path.push_back(from);
   if (from == to) return true;
   if (seen.insert(from).second) {
@@ -81,16 +81,16 @@ void recordWait(std::span<const std::uint64_t> waiters, std::span<const std::uin
   std::lock_guard lock(g.mutex);
   for (auto from : waiters) {
     for (auto to : waitedOn) {
-      if (from == to) continue;  // a queue in its own chain: the caller checks self-waits
+      if (from == to) continue; // a queue in its own chain: the caller checks self-waits
       std::vector<std::uint64_t> path;
       std::set<std::uint64_t> seen;
       if (findPath(g, to, from, path, seen)) {
         std::string text;
         for (auto node : path) text += nameOf(g, node) + " -> ";
         text += nameOf(g, to);
-        std::fprintf(stderr,
-                     "basis: %s from %s on %s closes a wait cycle (%s); waiting here can deadlock\n",
-                     what, nameOf(g, from).c_str(), nameOf(g, to).c_str(), text.c_str());
+        std::fprintf(
+            stderr, "basis: %s from %s on %s closes a wait cycle (%s); waiting here can deadlock\n",
+            what, nameOf(g, from).c_str(), nameOf(g, to).c_str(), text.c_str());
         std::abort();
       }
       g.edges[from].insert(to);

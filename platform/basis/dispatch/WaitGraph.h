@@ -13,9 +13,9 @@
 // Enabled in debug builds and whenever ZENTACT_TESTING is set (every test program);
 // release programs pay nothing. Any thread.
 
+#include <QString>
 #include <cstdint>
 #include <span>
-#include <QString>
 
 namespace basis::detail::waits {
 

@@ -6,9 +6,9 @@
 #include <unicode/utf8.h>
 
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <memory>
 #include <utility>
 
 namespace basis {
@@ -16,8 +16,8 @@ namespace {
 
 struct EncodingInfo {
   TextEncoding encoding;
-  const char* mimeName;   // what charsetName() reports
-  const char* converter;  // the ICU converter name
+  const char* mimeName;  // what charsetName() reports
+  const char* converter; // the ICU converter name
 };
 
 constexpr std::array<EncodingInfo, 43> kEncodings{{
@@ -133,7 +133,7 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 // control character.
 void writeReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
                                UConverterCallbackReason reason, UErrorCode* status) {
-  if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
+  if (reason > UCNV_IRREGULAR) return; // reset, close and clone need nothing
   static const UChar kReplacement = 0xFFFD;
   *status = U_ZERO_ERROR;
   ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
@@ -149,11 +149,15 @@ Converter openConverter(TextEncoding encoding, ConversionMode mode) {
                              info(encoding).converter);
   }
   if (mode == ConversionMode::Strict) {
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &status);
   } else {
-    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, nullptr, nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, nullptr, nullptr, nullptr,
+                        &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr,
+                          nullptr, &status);
   }
   return converter;
 }
@@ -173,7 +177,8 @@ QString charsetName(TextEncoding encoding) {
   return QString::fromLatin1(info(encoding).mimeName);
 }
 
-std::optional<QString> decodeText(QByteArrayView bytes, TextEncoding encoding, ConversionMode mode) {
+std::optional<QString> decodeText(QByteArrayView bytes, TextEncoding encoding,
+                                  ConversionMode mode) {
   Converter converter = openConverter(encoding, mode);
   QString out;
   // One byte never yields more than two UTF-16 units in any listed charset; the loop

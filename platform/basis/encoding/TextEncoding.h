@@ -23,23 +23,23 @@ namespace basis {
 enum class TextEncoding : int {
   ASCII = 1,
   UTF8,
-  UTF16,    // byte order from a byte-order mark (consumed); big-endian without one
-  UTF16LE,  // a leading byte-order mark stays in the text as U+FEFF
-  UTF16BE,  // likewise
-  ISOLatin1,  // ISO 8859-1
-  ISOLatin2,  // ISO 8859-2
+  UTF16,     // byte order from a byte-order mark (consumed); big-endian without one
+  UTF16LE,   // a leading byte-order mark stays in the text as U+FEFF
+  UTF16BE,   // likewise
+  ISOLatin1, // ISO 8859-1
+  ISOLatin2, // ISO 8859-2
   ISOLatin3,
   ISOLatin4,
-  ISOLatinCyrillic,  // ISO 8859-5
-  ISOLatinArabic,    // ISO 8859-6
-  ISOLatinGreek,     // ISO 8859-7
-  ISOLatinHebrew,    // ISO 8859-8
-  ISOLatin5,         // ISO 8859-9
-  ISOLatin6,         // ISO 8859-10
-  ISOLatinThai,      // ISO 8859-11
-  ISOLatin7,         // ISO 8859-13
-  ISOLatin8,         // ISO 8859-14
-  ISOLatin9,         // ISO 8859-15
+  ISOLatinCyrillic, // ISO 8859-5
+  ISOLatinArabic,   // ISO 8859-6
+  ISOLatinGreek,    // ISO 8859-7
+  ISOLatinHebrew,   // ISO 8859-8
+  ISOLatin5,        // ISO 8859-9
+  ISOLatin6,        // ISO 8859-10
+  ISOLatinThai,     // ISO 8859-11
+  ISOLatin7,        // ISO 8859-13
+  ISOLatin8,        // ISO 8859-14
+  ISOLatin9,        // ISO 8859-15
   ISO2022CN,
   ISO2022KR,
   ISO2022JP,
@@ -51,22 +51,22 @@ enum class TextEncoding : int {
   EUCCN,
   EUCTW,
   HZGB2312,
-  GB18030,  // also what "gb2312" names: GB 18030 is a superset of GB 2312
+  GB18030, // also what "gb2312" names: GB 18030 is a superset of GB 2312
   ShiftJIS,
-  Windows1250,  // Central European
-  Windows1251,  // Cyrillic
-  Windows1252,  // Western
-  Windows1253,  // Greek
-  Windows1254,  // Turkish
-  Windows1255,  // Hebrew
-  Windows1256,  // Arabic
-  Windows1257,  // Baltic
-  Windows1258,  // Vietnamese
+  Windows1250, // Central European
+  Windows1251, // Cyrillic
+  Windows1252, // Western
+  Windows1253, // Greek
+  Windows1254, // Turkish
+  Windows1255, // Hebrew
+  Windows1256, // Arabic
+  Windows1257, // Baltic
+  Windows1258, // Vietnamese
 };
 
 enum class ConversionMode {
-  Strict,   // fail on the first invalid or unmappable sequence
-  Lenient,  // replace it (U+FFFD when decoding, the charset's substitute byte when encoding)
+  Strict,  // fail on the first invalid or unmappable sequence
+  Lenient, // replace it (U+FFFD when decoding, the charset's substitute byte when encoding)
 };
 
 // The encoding a MIME charset name stands for, looked up case-insensitively in the

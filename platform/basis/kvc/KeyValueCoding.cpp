@@ -59,7 +59,8 @@ KeyValue sumOf(const KeyValue::List& terms, const QString& op) {
     const Value& value = numericTerm(term, op);
     realSum += *numberOf(value);
     const auto i = value.toInt64();
-    if (integral && i && !value.isReal() && !__builtin_add_overflow(integerSum, *i, &integerSum)) continue;
+    if (integral && i && !value.isReal() && !__builtin_add_overflow(integerSum, *i, &integerSum))
+      continue;
     integral = false;
   }
   if (integral) return Value(static_cast<long long>(integerSum));
@@ -77,8 +78,9 @@ int compareForOperator(const Value& a, const Value& b, const QString& op) {
     const auto order = *a.toDate() <=> *b.toDate();
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
   }
-  throw KeyValueException(op + QLatin1String(" cannot compare ") + QLatin1String(Value::typeName(a.type())) +
-                          QLatin1String(" with ") + QLatin1String(Value::typeName(b.type())));
+  throw KeyValueException(op + QLatin1String(" cannot compare ") +
+                          QLatin1String(Value::typeName(a.type())) + QLatin1String(" with ") +
+                          QLatin1String(Value::typeName(b.type())));
 }
 
 KeyValue extremeOf(const KeyValue::List& terms, const QString& op, bool wantMax) {
@@ -120,7 +122,8 @@ KeyValue unionOf(const KeyValue::List& terms, bool distinct) {
 
 KeyValue applyOperator(const KeyValue& target, const QString& op, const QString& rightPath) {
   if (op == QLatin1String("@count")) {
-    if (const Value* value = target.valueIf(); value && value->isDictionary()) return Value(static_cast<long long>(value->size()));
+    if (const Value* value = target.valueIf(); value && value->isDictionary())
+      return Value(static_cast<long long>(value->size()));
   }
   const auto elements = elementsOf(target);
   if (!elements) throw KeyValueException(op + QLatin1String(" needs an array or a to-many list"));
@@ -182,8 +185,9 @@ bool KeyValue::operator==(const KeyValue& other) const {
 }
 
 UndefinedKeyException::UndefinedKeyException(QString key)
-    : KeyValueException(QLatin1String("this object is not key value coding-compliant for the key \"") + key +
-                        QLatin1Char('"')),
+    : KeyValueException(
+          QLatin1String("this object is not key value coding-compliant for the key \"") + key +
+          QLatin1Char('"')),
       key_(std::move(key)) {}
 
 void KeyValueCoding::setValueForKey(const KeyValue&, const QString& key) {
@@ -202,7 +206,8 @@ Value valueForKey(const Value& target, const QString& key) {
   if (key == kSelf) return target;
   if (key == kLength) {
     if (const QString* text = target.stringIf()) return Value(static_cast<long long>(text->size()));
-    if (const QByteArray* data = target.dataIf()) return Value(static_cast<long long>(data->size()));
+    if (const QByteArray* data = target.dataIf())
+      return Value(static_cast<long long>(data->size()));
   }
   throw UndefinedKeyException(key);
 }
@@ -241,21 +246,28 @@ void setValueForKeyPath(Value& target, const Value& value, const QString& keyPat
   const qsizetype dot = keyPath.indexOf(QLatin1Char('.'));
   if (target.isNull()) target = Value(Value::Dictionary());
   Value::Dictionary* dictionary = target.mutableDictionaryIf();
-  if (!dictionary) throw KeyValueException(QLatin1String("cannot set \"") + keyPath + QLatin1String("\" on a non-dictionary"));
+  if (!dictionary)
+    throw KeyValueException(QLatin1String("cannot set \"") + keyPath +
+                            QLatin1String("\" on a non-dictionary"));
   if (value.isNull() && !dictionary->contains(dot < 0 ? keyPath : keyPath.left(dot))) return;
   if (dot < 0) {
-    if (value.isNull()) dictionary->remove(keyPath);
-    else dictionary->insert(keyPath, value);
+    if (value.isNull())
+      dictionary->remove(keyPath);
+    else
+      dictionary->insert(keyPath, value);
     return;
   }
   setValueForKeyPath((*dictionary)[keyPath.left(dot)], value, keyPath.mid(dot + 1));
 }
 
-void setValueForKeyPath(const KeyValueObject& target, const KeyValue& value, const QString& keyPath) {
+void setValueForKeyPath(const KeyValueObject& target, const KeyValue& value,
+                        const QString& keyPath) {
   const qsizetype dot = keyPath.lastIndexOf(QLatin1Char('.'));
   KeyValueObject owner = target;
   if (dot >= 0) owner = valueForKeyPath(KeyValue(target), keyPath.left(dot)).objectIf();
-  if (!owner) throw KeyValueException(QLatin1String("no object to set \"") + keyPath + QLatin1String("\" on"));
+  if (!owner)
+    throw KeyValueException(QLatin1String("no object to set \"") + keyPath +
+                            QLatin1String("\" on"));
   owner->setValueForKey(value, keyPath.mid(dot + 1));
 }
 

@@ -115,6 +115,7 @@ Value valueForKeyPath(const Value& target, const QString& keyPath);
 void setValueForKeyPath(Value& target, const Value& value, const QString& keyPath);
 // Walks to the object before the last key and calls its setValueForKey(). Throws
 // KeyValueException when a step on the way is no object.
-void setValueForKeyPath(const KeyValueObject& target, const KeyValue& value, const QString& keyPath);
+void setValueForKeyPath(const KeyValueObject& target, const KeyValue& value,
+                        const QString& keyPath);
 
 } // namespace basis

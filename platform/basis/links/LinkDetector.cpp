@@ -19,9 +19,10 @@ constexpr const char* kPublicSuffixList = "/usr/share/publicsuffix/public_suffix
 QSet<QString> loadTopLevelDomains() {
   QFile file(QString::fromLatin1(kPublicSuffixList));
   if (!file.open(QIODevice::ReadOnly)) {
-    throw Exception(QStringLiteral("The top-level-domain list %1 cannot be read; scripts/setup installs it "
-                                   "(package publicsuffix).")
-                        .arg(QString::fromLatin1(kPublicSuffixList)));
+    throw Exception(
+        QStringLiteral("The top-level-domain list %1 cannot be read; scripts/setup installs it "
+                       "(package publicsuffix).")
+            .arg(QString::fromLatin1(kPublicSuffixList)));
   }
   QSet<QString> domains;
   while (!file.atEnd()) {
@@ -42,7 +43,8 @@ const QSet<QString>& topLevelDomains() {
 // Group 1: an e-mail address (group 2 its domain); group 3: a link with a scheme;
 // group 4: a bare host with optional port and path (group 5 the host).
 const Regex& linkPattern() {
-  static const QString label = QStringLiteral("[\\p{L}\\p{N}](?:[\\p{L}\\p{N}\\-]*[\\p{L}\\p{N}])?");
+  static const QString label =
+      QStringLiteral("[\\p{L}\\p{N}](?:[\\p{L}\\p{N}\\-]*[\\p{L}\\p{N}])?");
   static const QString host = QStringLiteral("(?:%1\\.)+%1").arg(label);
   static const Regex pattern(
       QStringLiteral("(?<![\\p{L}\\p{N}._%+\\-])((?:mailto:)?[\\p{L}\\p{N}._%+\\-]+@(%1))"
@@ -140,6 +142,8 @@ std::optional<DetectedLink> firstLink(QStringView text) {
   return first;
 }
 
-bool isTopLevelDomain(QStringView label) { return !label.isEmpty() && topLevelDomains().contains(label.toString().toLower()); }
+bool isTopLevelDomain(QStringView label) {
+  return !label.isEmpty() && topLevelDomains().contains(label.toString().toLower());
+}
 
 } // namespace basis

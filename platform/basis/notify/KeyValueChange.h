@@ -30,7 +30,8 @@ struct KeyValueChange {
   // {"kind": 1, "old": oldValue, "new": newValue}; a missing value is a null entry.
   Value dictionary() const {
     Value::Dictionary d;
-    d.insert(QString::fromLatin1(kKeyValueChangeKindKey), Value(static_cast<long long>(kKeyValueChangeSetting)));
+    d.insert(QString::fromLatin1(kKeyValueChangeKindKey),
+             Value(static_cast<long long>(kKeyValueChangeSetting)));
     d.insert(QString::fromLatin1(kKeyValueChangeOldKey), oldValue);
     d.insert(QString::fromLatin1(kKeyValueChangeNewKey), newValue);
     return Value(std::move(d));

@@ -10,7 +10,7 @@ namespace {
 struct Observer {
   QString name;
   const void* sender;
-  std::optional<DispatchQueue> queue;  // none: on the posting thread
+  std::optional<DispatchQueue> queue; // none: on the posting thread
   NotificationCenter::Handler handler;
 
   bool matches(const Notification& n) const {
@@ -32,21 +32,24 @@ NotificationCenter& NotificationCenter::defaultCenter() {
   return center;
 }
 
-ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender, Handler handler) {
+ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender,
+                                                 Handler handler) {
   return impl_->observers.add(Observer{name, sender, std::nullopt, std::move(handler)});
 }
 
-ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender, const DispatchQueue& queue, Handler handler) {
+ObservationToken NotificationCenter::addObserver(const QString& name, const void* sender,
+                                                 const DispatchQueue& queue, Handler handler) {
   return impl_->observers.add(Observer{name, sender, queue, std::move(handler)});
 }
 
 void NotificationCenter::post(const Notification& notification) {
   const auto snapshot = impl_->observers.snapshot();
   for (const auto& node : *snapshot) {
-    if (!node->observer.matches(notification))
-      continue;
+    if (!node->observer.matches(notification)) continue;
     if (node->observer.queue)
-      node->observer.queue->async([node, notification] { Observers::callIfActive(*node, [&](Observer& o) { o.handler(notification); }); });
+      node->observer.queue->async([node, notification] {
+        Observers::callIfActive(*node, [&](Observer& o) { o.handler(notification); });
+      });
     else
       Observers::callIfActive(*node, [&](Observer& o) { o.handler(notification); });
   }

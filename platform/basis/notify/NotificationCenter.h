@@ -49,9 +49,11 @@ public:
   static NotificationCenter& defaultCenter();
 
   // Observes `name` (empty: every name) from `sender` (nullptr: every sender).
-  [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender, Handler handler);
+  [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender,
+                                             Handler handler);
   // The same, delivered on `queue` (DispatchQueue::main() for the main thread).
-  [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender, const DispatchQueue& queue, Handler handler);
+  [[nodiscard]] ObservationToken addObserver(const QString& name, const void* sender,
+                                             const DispatchQueue& queue, Handler handler);
 
   void post(const Notification& notification);
   void post(const QString& name, const void* sender = nullptr, const Value& userInfo = Value());

@@ -21,7 +21,9 @@ public:
   ObservationToken() = default;
   // `cancel` ends the observation; it runs exactly once.
   explicit ObservationToken(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  ObservationToken(ObservationToken&& other) noexcept : cancel_(std::move(other.cancel_)) { other.cancel_ = nullptr; }
+  ObservationToken(ObservationToken&& other) noexcept : cancel_(std::move(other.cancel_)) {
+    other.cancel_ = nullptr;
+  }
   ObservationToken& operator=(ObservationToken&& other) noexcept;
   ObservationToken(const ObservationToken&) = delete;
   ObservationToken& operator=(const ObservationToken&) = delete;

@@ -34,7 +34,7 @@ private:
   std::mutex mutex_;
   std::condition_variable idle_;
   bool closed_ = false;
-  std::vector<std::thread::id> callers_;  // one entry per running call; a thread may nest
+  std::vector<std::thread::id> callers_; // one entry per running call; a thread may nest
 };
 
 template <typename Observer>
@@ -55,8 +55,7 @@ public:
     auto node = std::make_shared<Node>(std::move(observer));
     core_->add(node);
     return ObservationToken([weakCore = std::weak_ptr<Core>(core_), node] {
-      if (auto core = weakCore.lock())
-        core->remove(node.get());
+      if (auto core = weakCore.lock()) core->remove(node.get());
       node->slot.close();
     });
   }
@@ -68,8 +67,7 @@ public:
   // Calls f(observer) unless the observation has ended; the token waits for it.
   template <typename F>
   static void callIfActive(Node& node, F&& f) {
-    if (!node.slot.enter())
-      return;
+    if (!node.slot.enter()) return;
     struct Leave {
       ObserverSlot& slot;
       ~Leave() { slot.leave(); }
@@ -92,8 +90,7 @@ private:
       auto next = std::make_shared<std::vector<NodePtr>>();
       next->reserve(nodes->size());
       for (const auto& n : *nodes)
-        if (n.get() != node)
-          next->push_back(n);
+        if (n.get() != node) next->push_back(n);
       nodes = std::move(next);
     }
     Snapshot snapshot() const {

@@ -25,7 +25,9 @@ class Signal {
 public:
   using Handler = std::function<void(const T&)>;
 
-  [[nodiscard]] ObservationToken subscribe(Handler handler) { return subscribers_.add(Subscriber{std::nullopt, std::move(handler)}); }
+  [[nodiscard]] ObservationToken subscribe(Handler handler) {
+    return subscribers_.add(Subscriber{std::nullopt, std::move(handler)});
+  }
   // Delivered on `queue`.
   [[nodiscard]] ObservationToken subscribe(const DispatchQueue& queue, Handler handler) {
     return subscribers_.add(Subscriber{queue, std::move(handler)});
@@ -35,7 +37,9 @@ public:
     const auto snapshot = subscribers_.snapshot();
     for (const auto& node : *snapshot) {
       if (node->observer.queue)
-        node->observer.queue->async([node, value] { Subscribers::callIfActive(*node, [&](Subscriber& s) { s.handler(value); }); });
+        node->observer.queue->async([node, value] {
+          Subscribers::callIfActive(*node, [&](Subscriber& s) { s.handler(value); });
+        });
       else
         Subscribers::callIfActive(*node, [&](Subscriber& s) { s.handler(value); });
     }
@@ -45,7 +49,7 @@ public:
 
 private:
   struct Subscriber {
-    std::optional<DispatchQueue> queue;  // none: on the sending thread
+    std::optional<DispatchQueue> queue; // none: on the sending thread
     Handler handler;
   };
   using Subscribers = detail::ObserverList<Subscriber>;

@@ -36,7 +36,7 @@ template <class T>
 struct StreamState {
   std::mutex mutex;
   std::deque<T> buffer;
-  bool ended = false;  // no more values will be buffered
+  bool ended = false; // no more values will be buffered
   StreamTermination termination = StreamTermination::Finished;
   std::exception_ptr error;
   std::function<void(StreamTermination)> onTermination;
@@ -95,7 +95,9 @@ public:
     }
     void finish() const { state_->end(StreamTermination::Finished); }
     // next() throws error once the buffered values have been taken.
-    void finish(std::exception_ptr error) const { state_->end(StreamTermination::Finished, std::move(error)); }
+    void finish(std::exception_ptr error) const {
+      state_->end(StreamTermination::Finished, std::move(error));
+    }
     // Runs once when the stream ends (at once, if it already has).
     void onTermination(std::function<void(StreamTermination)> handler) const {
       {
@@ -108,7 +110,8 @@ public:
       handler(state_->termination);
     }
 
-    explicit Continuation(std::shared_ptr<detail::StreamState<T>> state) : state_(std::move(state)) {}
+    explicit Continuation(std::shared_ptr<detail::StreamState<T>> state)
+        : state_(std::move(state)) {}
 
   private:
     std::shared_ptr<detail::StreamState<T>> state_;
@@ -147,7 +150,7 @@ public:
           error = std::exchange(state->error, nullptr);
         }
       }
-      onStop.reset();  // outside the lock: it waits for a stop callback running elsewhere
+      onStop.reset(); // outside the lock: it waits for a stop callback running elsewhere
       if (error) std::rethrow_exception(error);
       return result;
     }

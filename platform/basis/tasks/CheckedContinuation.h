@@ -86,19 +86,19 @@ public:
   using Stored = typename detail::ContinuationState<T>::Stored;
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  void resume(U value) const {
+  requires(!std::is_void_v<U>) void resume(U value) const {
     owner_->state->complete(Stored(std::move(value)), nullptr);
   }
   template <class U = T>
-    requires std::is_void_v<U>
-  void resume() const {
-    owner_->state->complete(Stored{}, nullptr);
-  }
+  requires std::is_void_v<U>
+  void resume() const { owner_->state->complete(Stored{}, nullptr); }
   // The awaiting task receives this exception.
-  void resumeThrowing(std::exception_ptr error) const { owner_->state->complete(std::nullopt, std::move(error)); }
+  void resumeThrowing(std::exception_ptr error) const {
+    owner_->state->complete(std::nullopt, std::move(error));
+  }
 
-  explicit CheckedContinuation(std::shared_ptr<detail::ContinuationOwner<T>> owner) : owner_(std::move(owner)) {}
+  explicit CheckedContinuation(std::shared_ptr<detail::ContinuationOwner<T>> owner)
+      : owner_(std::move(owner)) {}
 
 private:
   std::shared_ptr<detail::ContinuationOwner<T>> owner_;
@@ -113,7 +113,7 @@ struct ContinuationAwaiter {
   bool await_ready() noexcept { return false; }
   template <TaskPromise P>
   void await_suspend(std::coroutine_handle<P> h) {
-    auto keep = state;  // the task may resume (and free *this) inside start()
+    auto keep = state; // the task may resume (and free *this) inside start()
     keep->handle = h;
     keep->executor = h.promise().context.executor;
     auto owner = std::make_shared<ContinuationOwner<T>>();

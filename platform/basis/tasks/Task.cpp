@@ -17,7 +17,7 @@ CancellationError::CancellationError() : Exception(QStringLiteral("The task was 
 struct Sleep::State {
   std::mutex mutex;
   std::atomic<bool> resumed{false};
-  bool cancelled = false;  // written before the resume is queued, read after it
+  bool cancelled = false; // written before the resume is queued, read after it
   std::coroutine_handle<> handle;
   std::optional<DispatchQueue> executor;
   WorkItemPtr timer;
@@ -56,7 +56,7 @@ bool Sleep::start(std::coroutine_handle<> h, const detail::TaskContext& context)
   {
     std::lock_guard lock(state->mutex);
     if (token.stop_possible()) {
-      State* raw = state.get();  // the callback is destroyed before the state
+      State* raw = state.get(); // the callback is destroyed before the state
       state->onStop = std::make_unique<std::stop_callback<std::function<void()>>>(
           token, std::function<void()>([raw] { raw->cancel(); }));
     }
@@ -71,7 +71,7 @@ void Sleep::await_resume() {
     std::lock_guard lock(state_->mutex);
     onStop = std::move(state_->onStop);
   }
-  onStop.reset();  // outside the lock: it waits for a callback still running elsewhere
+  onStop.reset(); // outside the lock: it waits for a callback still running elsewhere
   if (state_->cancelled) throw CancellationError();
 }
 
@@ -81,7 +81,8 @@ namespace basis::detail {
 
 void checkMayBlockOnTask() {
   if (DispatchQueue::isMainThread()) {
-    std::fprintf(stderr, "basis: blocking the main thread on a task: its work may need the main queue\n");
+    std::fprintf(stderr,
+                 "basis: blocking the main thread on a task: its work may need the main queue\n");
     std::abort();
   }
 }
@@ -96,7 +97,9 @@ void continuationResumedTwice() {
 }
 
 void continuationLeaked() {
-  std::fprintf(stderr, "basis: a checked continuation was dropped without being resumed; its task waits for ever\n");
+  std::fprintf(
+      stderr,
+      "basis: a checked continuation was dropped without being resumed; its task waits for ever\n");
 }
 
 } // namespace basis::detail

@@ -74,7 +74,8 @@ struct TaskPromiseCommon : PromiseBase {
       auto next = promise.continuation;
       if (!next) return std::noop_coroutine();
       // Back on the awaiter's own executor: directly when the task ended there.
-      if (promise.continuationExecutor && *promise.continuationExecutor != promise.context.executor) {
+      if (promise.continuationExecutor &&
+          *promise.continuationExecutor != promise.context.executor) {
         promise.continuationExecutor->async([next] { next.resume(); });
         return std::noop_coroutine();
       }
@@ -203,7 +204,9 @@ struct CheckCancellation {
     if (cancelled) throw CancellationError();
   }
 };
-inline CheckCancellation checkCancellation() { return {}; }
+inline CheckCancellation checkCancellation() {
+  return {};
+}
 
 // co_await resumeOn(queue): the rest of the task runs on queue (its new executor).
 struct ResumeOn {
@@ -216,7 +219,9 @@ struct ResumeOn {
   }
   void await_resume() noexcept {}
 };
-inline ResumeOn resumeOn(DispatchQueue queue) { return ResumeOn{std::move(queue)}; }
+inline ResumeOn resumeOn(DispatchQueue queue) {
+  return ResumeOn{std::move(queue)};
+}
 
 // co_await sleepFor(seconds): suspends the task for seconds on the installed clock
 // (through the timer service, so a TestClock moves it). A cancelled task, or one
@@ -243,6 +248,8 @@ private:
   double seconds_;
   std::shared_ptr<State> state_;
 };
-inline Sleep sleepFor(double seconds) { return Sleep(seconds); }
+inline Sleep sleepFor(double seconds) {
+  return Sleep(seconds);
+}
 
 } // namespace basis

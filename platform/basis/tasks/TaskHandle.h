@@ -68,11 +68,13 @@ struct TaskState {
 // when the task ends.
 struct DetachedRoot {
   struct promise_type : PromiseBase {
-    DetachedRoot get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    DetachedRoot get_return_object() {
+      return {std::coroutine_handle<promise_type>::from_promise(*this)};
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() noexcept { std::terminate(); }  // runDetached catches all
+    void unhandled_exception() noexcept { std::terminate(); } // runDetached catches all
   };
   std::coroutine_handle<promise_type> handle;
 };
@@ -130,7 +132,8 @@ public:
   // rethrows). Aborts on the main thread. A synchronous wait on the task's executor.
   T wait() const {
     detail::checkMayBlockOnTask();
-    if (state_->executor != DispatchQueue::global()) detail::recordWait({state_->executor.waitNode()}, "task wait");
+    if (state_->executor != DispatchQueue::global())
+      detail::recordWait({state_->executor.waitNode()}, "task wait");
     {
       std::unique_lock lock(state_->mutex);
       if (!state_->finished) {

@@ -6,7 +6,9 @@
 
 namespace basis::testing {
 
-QString testHome() { return QString::fromUtf8(std::getenv("ZENTACT_HOME")); }
+QString testHome() {
+  return QString::fromUtf8(std::getenv("ZENTACT_HOME"));
+}
 
 QString makeTempDir(const QString& prefix) {
   const QString path = testHome() + QStringLiteral("/") + prefix + QStringLiteral("-") +

@@ -11,7 +11,9 @@ QString testHome();
 QString makeTempDir(const QString& prefix = QStringLiteral("t"));
 #ifdef ZENTACT_TEST_DATA_DIR
 // The folder of this test program's sources (fixtures live below it).
-inline QString testDataDir() { return QStringLiteral(ZENTACT_TEST_DATA_DIR); }
+inline QString testDataDir() {
+  return QStringLiteral(ZENTACT_TEST_DATA_DIR);
+}
 #endif
 
 } // namespace basis::testing

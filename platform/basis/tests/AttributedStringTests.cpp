@@ -16,7 +16,9 @@ const QString kBold = QStringLiteral("bold");
 const QString kColor = QStringLiteral("color");
 
 // The runs as "text{attributes}" pieces, compact for table rows.
-QString runs(const AttributedString& s) { return s.debugDescription(); }
+QString runs(const AttributedString& s) {
+  return s.debugDescription();
+}
 
 TEST(AttributedStringTest, EditsKeepRunsMaximal) {
   const struct {
@@ -24,45 +26,70 @@ TEST(AttributedStringTest, EditsKeepRunsMaximal) {
     std::function<void(AttributedString&)> edit;
     const char* expected;
   } rows[] = {
-      {"add over the middle splits into three", [](auto& s) { s.addAttribute(kBold, true, {2, 3}); },
+      {"add over the middle splits into three",
+       [](auto& s) {
+         s.addAttribute(kBold, true, {2, 3});
+       },
        R"(ab{}cde{"bold" = true}fgh{})"},
-      {"adding the same value again joins", [](auto& s) {
+      {"adding the same value again joins",
+       [](auto& s) {
          s.addAttribute(kBold, true, {0, 3});
          s.addAttribute(kBold, true, {3, 5});
-       }, R"(abcdefgh{"bold" = true})"},
-      {"remove restores one run", [](auto& s) {
+       },
+       R"(abcdefgh{"bold" = true})"},
+      {"remove restores one run",
+       [](auto& s) {
          s.addAttribute(kBold, true, {2, 3});
          s.removeAttribute(kBold, {0, 8});
-       }, "abcdefgh{}"},
-      {"set replaces, add merges", [](auto& s) {
+       },
+       "abcdefgh{}"},
+      {"set replaces, add merges",
+       [](auto& s) {
          s.addAttribute(kBold, true, {0, 8});
          s.setAttributes(Attributes{{kColor, "red"}}, {4, 4});
          s.addAttributes(Attributes{{kBold, false}}, {6, 2});
-       }, R"(abcd{"bold" = true}ef{"color" = "red"}gh{"bold" = false; "color" = "red"})"},
-      {"replacing takes the first replaced unit's attributes", [](auto& s) {
+       },
+       R"(abcd{"bold" = true}ef{"color" = "red"}gh{"bold" = false; "color" = "red"})"},
+      {"replacing takes the first replaced unit's attributes",
+       [](auto& s) {
          s.addAttribute(kBold, true, {2, 2});
          s.replaceCharacters({2, 4}, QStringLiteral("XY"));
-       }, R"(ab{}XY{"bold" = true}gh{})"},
-      {"inserting takes the preceding unit's attributes", [](auto& s) {
+       },
+       R"(ab{}XY{"bold" = true}gh{})"},
+      {"inserting takes the preceding unit's attributes",
+       [](auto& s) {
          s.addAttribute(kBold, true, {0, 2});
          s.replaceCharacters({2, 0}, QStringLiteral("+"));
-       }, R"(ab+{"bold" = true}cdefgh{})"},
-      {"inserting at 0 takes the first unit's attributes", [](auto& s) {
+       },
+       R"(ab+{"bold" = true}cdefgh{})"},
+      {"inserting at 0 takes the first unit's attributes",
+       [](auto& s) {
          s.addAttribute(kBold, true, {0, 1});
          s.replaceCharacters({0, 0}, QStringLiteral("+"));
-       }, R"(+a{"bold" = true}bcdefgh{})"},
-      {"deleting joins equal neighbours", [](auto& s) {
+       },
+       R"(+a{"bold" = true}bcdefgh{})"},
+      {"deleting joins equal neighbours",
+       [](auto& s) {
          s.addAttribute(kBold, true, {3, 2});
          s.deleteCharacters({3, 2});
-       }, "abcfgh{}"},
-      {"appending attributed text keeps its attributes", [](auto& s) {
+       },
+       "abcfgh{}"},
+      {"appending attributed text keeps its attributes",
+       [](auto& s) {
          s.append(AttributedString(QStringLiteral("!"), Attributes{{kColor, 1}}));
-       }, R"(abcdefgh{}!{"color" = 1})"},
-      {"appending itself", [](auto& s) {
+       },
+       R"(abcdefgh{}!{"color" = 1})"},
+      {"appending itself",
+       [](auto& s) {
          s.addAttribute(kBold, true, {0, 1});
          s.append(s);
-       }, R"(a{"bold" = true}bcdefgh{}a{"bold" = true}bcdefgh{})"},
-      {"empty range changes nothing", [](auto& s) { s.addAttribute(kBold, true, {8, 0}); }, "abcdefgh{}"},
+       },
+       R"(a{"bold" = true}bcdefgh{}a{"bold" = true}bcdefgh{})"},
+      {"empty range changes nothing",
+       [](auto& s) {
+         s.addAttribute(kBold, true, {8, 0});
+       },
+       "abcdefgh{}"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.proves);
@@ -106,7 +133,8 @@ TEST(AttributedStringTest, EnumerationWithAndWithoutLongestRanges) {
   s.enumerateAttribute(kBold, s.fullRange(), record);
   EXPECT_EQ(seen, QStringList({"0+2=null", "2+4=true", "6+2=null"}));
   seen.clear();
-  s.enumerateAttribute(kBold, s.fullRange(), record, AttributedString::EnumerateLongestEffectiveRangeNotRequired);
+  s.enumerateAttribute(kBold, s.fullRange(), record,
+                       AttributedString::EnumerateLongestEffectiveRangeNotRequired);
   EXPECT_EQ(seen, QStringList({"0+2=null", "2+2=true", "4+2=true", "6+2=null"}));
   seen.clear();
   s.enumerateAttribute(kBold, TextRange{3, 4}, record, AttributedString::EnumerateReverse);
@@ -117,13 +145,16 @@ TEST(AttributedStringTest, EnumerationWithAndWithoutLongestRanges) {
     ranges << r;
     stop = ranges.size() == 3;
   });
-  EXPECT_EQ(ranges, (QList<TextRange>{{1, 1}, {2, 2}, {4, 2}})) << "clipped, and stopped on request";
+  EXPECT_EQ(ranges, (QList<TextRange>{{1, 1}, {2, 2}, {4, 2}}))
+      << "clipped, and stopped on request";
 }
 
 TEST(AttributedStringTest, SubstringAndBadPositions) {
   const AttributedString s = sample();
   const AttributedString sub = s.substring(TextRange{3, 4});
-  EXPECT_EQ(runs(sub), QStringLiteral(R"(d{"bold" = true}ef{"bold" = true; "color" = "red"}g{"color" = "red"})"));
+  EXPECT_EQ(
+      runs(sub),
+      QStringLiteral(R"(d{"bold" = true}ef{"bold" = true; "color" = "red"}g{"color" = "red"})"));
   AttributedString emoji(QStringLiteral("a\U0001F600b"));
   emoji.addAttribute(kBold, true, TextRange{1, 2});
   EXPECT_EQ(emoji.attribute(kBold, 2), Value(true)) << "ranges count UTF-16 units";

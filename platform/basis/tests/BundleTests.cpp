@@ -60,12 +60,18 @@ TEST(BundleStringsFile, ParsesTheOldStyleFormat) {
   };
   const Row rows[] = {
       {"\"a\" = \"b\";", Table{{"a", "b"}}, "plain entry"},
-      {"/* c */ \"a\" /* in between */ = // line\n \"b\" ; // end", Table{{"a", "b"}}, "comments anywhere"},
-      {"key.one = \"v\"; \"k2\" = value_2;", Table{{"key.one", "v"}, {"k2", "value_2"}}, "unquoted words"},
+      {"/* c */ \"a\" /* in between */ = // line\n \"b\" ; // end", Table{{"a", "b"}},
+       "comments anywhere"},
+      {"key.one = \"v\"; \"k2\" = value_2;", Table{{"key.one", "v"}, {"k2", "value_2"}},
+       "unquoted words"},
       {"\"keyOnly\";", Table{{"keyOnly", "keyOnly"}}, "key without value"},
-      {"\"e\" = \"a\\nb\\t\\\"q\\\"\\\\ \\U00e9\\101\";", Table{{"e", QString::fromUtf8("a\nb\t\"q\"\\ \xc3\xa9" "A")}}, "escapes"},
+      {"\"e\" = \"a\\nb\\t\\\"q\\\"\\\\ \\U00e9\\101\";",
+       Table{{"e", QString::fromUtf8("a\nb\t\"q\"\\ \xc3\xa9"
+                                     "A")}},
+       "escapes"},
       {"\"a\" = \"1\"; \"a\" = \"2\";", Table{{"a", "2"}}, "later entry wins"},
-      {"\xef\xbb\xbf\"\xc3\xa4\" = \"\xe2\x82\xac\";", Table{{QString::fromUtf8("\xc3\xa4"), QString::fromUtf8("\xe2\x82\xac")}}, "UTF-8 with BOM"},
+      {"\xef\xbb\xbf\"\xc3\xa4\" = \"\xe2\x82\xac\";",
+       Table{{QString::fromUtf8("\xc3\xa4"), QString::fromUtf8("\xe2\x82\xac")}}, "UTF-8 with BOM"},
       {utf16leWithBom(QStringLiteral("\"x\" = \"y\";")), Table{{"x", "y"}}, "UTF-16 with BOM"},
       {"", Table{}, "empty file"},
       {"\"a\" = \"b\"", std::nullopt, "missing ;"},
@@ -75,7 +81,8 @@ TEST(BundleStringsFile, ParsesTheOldStyleFormat) {
       {"\"a\" = \"\xff\";", std::nullopt, "invalid UTF-8"},
       {"a b = \"c\";", std::nullopt, "two words"},
   };
-  for (const Row& row : rows) EXPECT_EQ(basis::parseStringsFile(row.bytes), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(basis::parseStringsFile(row.bytes), row.expected) << row.proves;
   QString error;
   EXPECT_FALSE(basis::parseStringsFile("\"a\" = \"b\";\n\"c\" = \"d\"\n", &error));
   EXPECT_EQ(error, QStringLiteral("line 3: expected ';'"));
@@ -97,7 +104,8 @@ TEST(Bundle, ChoosesPreferredLocalization) {
       {{"C"}, {"en"}, "C locale is English"},
       {{"zh-Hant-TW"}, {"zh-Hant"}, "language, script and region"},
   };
-  for (const Row& row : rows) EXPECT_EQ(Bundle::preferredLocalizations(available, row.preferred), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(Bundle::preferredLocalizations(available, row.preferred), row.expected) << row.proves;
   EXPECT_EQ(Bundle::preferredLocalizations({"Base", "fr"}, {"de"}), QStringList{"Base"});
   EXPECT_EQ(Bundle::preferredLocalizations({"fr"}, {"de"}), QStringList{});
 }
@@ -107,7 +115,8 @@ TEST(Bundle, LooksUpLocalizedStringsWithFallbacks) {
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->localizations(), (QStringList{"Base", "de", "en"}));
   {
-    timetest::ScopedEnv env{{"LANGUAGE", "de_DE"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
+    timetest::ScopedEnv env{
+        {"LANGUAGE", "de_DE"}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
     struct Row {
       const char* key;
       const char* value;
@@ -126,14 +135,19 @@ TEST(Bundle, LooksUpLocalizedStringsWithFallbacks) {
         {"hello", "", "../de.lproj/Localizable", "hello", "a table name never leaves the bundle"},
     };
     for (const Row& row : rows)
-      EXPECT_EQ(bundle->localizedString(row.key, row.value, row.table), QString::fromUtf8(row.expected)) << row.proves;
+      EXPECT_EQ(bundle->localizedString(row.key, row.value, row.table),
+                QString::fromUtf8(row.expected))
+          << row.proves;
     EXPECT_EQ(bundle->preferredLocalizations(), QStringList{"de"});
-    EXPECT_EQ(bundle->pathForResource(QStringLiteral("readme"), QStringLiteral("txt")), bundle->resourcePath() + "/de.lproj/readme.txt");
+    EXPECT_EQ(bundle->pathForResource(QStringLiteral("readme"), QStringLiteral("txt")),
+              bundle->resourcePath() + "/de.lproj/readme.txt");
   }
   timetest::ScopedEnv env{{"LANGUAGE", nullptr}, {"LC_ALL", "fr_FR.UTF-8"}};
   ASSERT_EQ(basis::Locale::preferredLanguages(), QStringList{"fr-FR"});
-  EXPECT_EQ(bundle->localizedString(QStringLiteral("hello")), QStringLiteral("Hello")) << "unknown language: en";
-  EXPECT_EQ(bundle->stringsTable({}, QStringLiteral("en"))->value(QStringLiteral("only.en")), QStringLiteral("English only"));
+  EXPECT_EQ(bundle->localizedString(QStringLiteral("hello")), QStringLiteral("Hello"))
+      << "unknown language: en";
+  EXPECT_EQ(bundle->stringsTable({}, QStringLiteral("en"))->value(QStringLiteral("only.en")),
+            QStringLiteral("English only"));
   EXPECT_FALSE(bundle->stringsTable(QStringLiteral("Localizable"), QStringLiteral("fr")));
 }
 
@@ -142,8 +156,10 @@ TEST(Bundle, InfoDictionaryAndResources) {
   const auto bundle = Bundle::fromPath(root);
   ASSERT_TRUE(bundle);
   EXPECT_EQ(bundle->bundleIdentifier(), QStringLiteral("com.example.fixture"));
-  EXPECT_EQ(bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")), basis::Value("42MS"));
-  EXPECT_TRUE(bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).isNull()) << "only the main bundle has defaults";
+  EXPECT_EQ(bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")),
+            basis::Value("42MS"));
+  EXPECT_TRUE(bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).isNull())
+      << "only the main bundle has defaults";
   EXPECT_EQ(bundle->resourcePath(), QDir(root).absolutePath() + "/Resources");
 
   timetest::ScopedEnv env{{"LANGUAGE", "en"}};
@@ -162,16 +178,19 @@ TEST(Bundle, InfoDictionaryAndResources) {
       {"data", "json", "sub", "", resources + "/sub/data.json"},
       {"readme", "txt", "", "", resources + "/en.lproj/readme.txt"},
       {"readme", "txt", "", "de", resources + "/de.lproj/readme.txt"},
-      {"icon", "png", "", "de", std::nullopt},      // only in that localization
+      {"icon", "png", "", "de", std::nullopt}, // only in that localization
       {"missing", "png", "", "", std::nullopt},
-      {"..", "", "", "", std::nullopt},             // names never leave the bundle
+      {"..", "", "", "", std::nullopt}, // names never leave the bundle
       {"Info", "plist", "..", "", std::nullopt},
       {"passwd", "", "/etc", "", std::nullopt},
       {"readme", "txt", "", "../en", std::nullopt},
   };
   for (const Row& row : rows)
-    EXPECT_EQ(bundle->pathForResource(row.name, row.type, row.subdirectory, row.localization), row.expected) << row.name << " " << row.subdirectory;
-  EXPECT_EQ(bundle->urlForResource(QStringLiteral("icon"), QStringLiteral("png"))->filePath(), resources + "/icon.png");
+    EXPECT_EQ(bundle->pathForResource(row.name, row.type, row.subdirectory, row.localization),
+              row.expected)
+        << row.name << " " << row.subdirectory;
+  EXPECT_EQ(bundle->urlForResource(QStringLiteral("icon"), QStringLiteral("png"))->filePath(),
+            resources + "/icon.png");
 
   EXPECT_FALSE(Bundle::fromPath(root + "/Info.plist")) << "a file is no bundle";
   const auto flat = Bundle::fromPath(root + "/Resources/sub");
@@ -185,13 +204,17 @@ TEST(Bundle, MainBundleAndModuleBundles) {
   EXPECT_EQ(QDir(main.bundlePath()).absoluteFilePath(QStringLiteral("bin")),
             QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
   EXPECT_EQ(main.bundleIdentifier(), QStringLiteral("com.ostrel.zentact"));
-  EXPECT_FALSE(main.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString")).toString().value_or(QString()).isEmpty());
+  EXPECT_FALSE(main.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString"))
+                   .toString()
+                   .value_or(QString())
+                   .isEmpty());
 
   const auto code = Bundle::forCodeAddress(reinterpret_cast<const void*>(&Bundle::main));
   ASSERT_TRUE(code);
   EXPECT_TRUE(QFileInfo::exists(code->bundlePath() + "/libbasis.so")) << "the library's own folder";
 
-  const QString name = QStringLiteral("Extensions_BasisTest%1.bundle").arg(QCoreApplication::applicationPid());
+  const QString name =
+      QStringLiteral("Extensions_BasisTest%1.bundle").arg(QCoreApplication::applicationPid());
   EXPECT_FALSE(Bundle::moduleBundle(name, reinterpret_cast<const void*>(&Bundle::main)));
   ASSERT_TRUE(QDir().mkpath(code->bundlePath() + "/" + name));
   const auto module = Bundle::moduleBundle(name, reinterpret_cast<const void*>(&Bundle::main));

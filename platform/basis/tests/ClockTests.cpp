@@ -15,7 +15,7 @@ TEST(Clock, TestClockMovesWallAndMonotonicTogetherAndNotifies) {
   EXPECT_EQ(Date::now(), Date(102.5));
   EXPECT_DOUBLE_EQ(Clock::current().monotonicNow(), mono + 2.5);
   EXPECT_EQ(calls, 1);
-  clock.setWallTime(Date(0));  // the user sets the clock back: monotonic time stays
+  clock.setWallTime(Date(0)); // the user sets the clock back: monotonic time stays
   EXPECT_EQ(Date::now(), Date(0));
   EXPECT_DOUBLE_EQ(Clock::current().monotonicNow(), mono + 2.5);
   clock.removeAdvanceListener(token);
@@ -41,8 +41,8 @@ TEST(Clock, AdvanceToLandsExactlyOnTheTargetAndNeverGoesBack) {
   clock.advance(0.1);
   clock.advanceTo(deadline);
   EXPECT_EQ(clock.monotonicNow(), deadline);
-  EXPECT_NEAR(clock.now().secondsSinceReferenceDate(), 0.3, 1e-9);  // wall time follows
-  clock.advanceTo(start);  // earlier: time stays, listeners still hear of it
+  EXPECT_NEAR(clock.now().secondsSinceReferenceDate(), 0.3, 1e-9); // wall time follows
+  clock.advanceTo(start); // earlier: time stays, listeners still hear of it
   EXPECT_EQ(clock.monotonicNow(), deadline);
   EXPECT_EQ(calls, 3);
 }

@@ -19,7 +19,8 @@ TEST(Base64Test, StrictAndIgnoringDecodes) {
     std::optional<QByteArray> ignoring;
     const char* proves;
   } rows[] = {
-      {"abcd", QByteArray("\x69\xB7\x1D"), QByteArray("\x69\xB7\x1D"), "text that happens to be Base64"},
+      {"abcd", QByteArray("\x69\xB7\x1D"), QByteArray("\x69\xB7\x1D"),
+       "text that happens to be Base64"},
       {"", QByteArray(""), QByteArray(""), "empty is empty data"},
       {"QQ==", QByteArray("A"), QByteArray("A"), "two pads"},
       {"QUI=", QByteArray("AB"), QByteArray("AB"), "one pad"},
@@ -35,10 +36,16 @@ TEST(Base64Test, StrictAndIgnoringDecodes) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.proves);
     EXPECT_EQ(basis::base64Decode(QByteArrayView(row.text)), row.strict);
-    EXPECT_EQ(basis::base64Decode(QByteArrayView(row.text), Base64Decoding::IgnoreUnknownCharacters), row.ignoring);
-    EXPECT_EQ(basis::base64Decode(QString::fromLatin1(row.text), Base64Decoding::IgnoreUnknownCharacters), row.ignoring);
+    EXPECT_EQ(
+        basis::base64Decode(QByteArrayView(row.text), Base64Decoding::IgnoreUnknownCharacters),
+        row.ignoring);
+    EXPECT_EQ(
+        basis::base64Decode(QString::fromLatin1(row.text), Base64Decoding::IgnoreUnknownCharacters),
+        row.ignoring);
   }
-  EXPECT_EQ(basis::base64Decode(QStringLiteral("QU\u00e9I="), Base64Decoding::IgnoreUnknownCharacters), QByteArray("AB"));
+  EXPECT_EQ(
+      basis::base64Decode(QStringLiteral("QU\u00e9I="), Base64Decoding::IgnoreUnknownCharacters),
+      QByteArray("AB"));
   EXPECT_FALSE(basis::base64Decode(QStringLiteral("QU\u0151I=")));
 }
 
@@ -49,15 +56,19 @@ TEST(Base64Test, EncodesWithAndWithoutLineBreaks) {
   EXPECT_FALSE(plain.contains('\n'));
   const QByteArray at64 = basis::base64Encode(data, basis::Base64Lines::Length64);
   EXPECT_EQ(at64, plain.left(64) + "\r\n" + plain.mid(64, 64) + "\r\n" + plain.mid(128));
-  const QByteArray at76 = basis::base64Encode(data, basis::Base64Lines::Length76, basis::Base64LineEnding::LF);
+  const QByteArray at76 =
+      basis::base64Encode(data, basis::Base64Lines::Length76, basis::Base64LineEnding::LF);
   EXPECT_EQ(at76, plain.left(76) + "\n" + plain.mid(76));
-  EXPECT_EQ(basis::base64Encode(QByteArray(48, 'x'), basis::Base64Lines::Length64).size(), 64) << "no ending after the last line";
+  EXPECT_EQ(basis::base64Encode(QByteArray(48, 'x'), basis::Base64Lines::Length64).size(), 64)
+      << "no ending after the last line";
   EXPECT_EQ(basis::base64Decode(at64, Base64Decoding::IgnoreUnknownCharacters), data);
 }
 
 TEST(DigestTest, Sha256AndHmacVectors) {
-  EXPECT_EQ(basis::sha256("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
-  EXPECT_EQ(basis::sha256("").toHex(), QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+  EXPECT_EQ(basis::sha256("abc").toHex(),
+            QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+  EXPECT_EQ(basis::sha256("").toHex(),
+            QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
   QByteArray key4;
   for (int i = 1; i <= 25; ++i) key4.append(static_cast<char>(i));
   // RFC 4231 test cases 1-4, 6, 7 (5 is a truncated output), and the empty key.
@@ -65,19 +76,26 @@ TEST(DigestTest, Sha256AndHmacVectors) {
     QByteArray key, message;
     const char* code;
   } rows[] = {
-      {QByteArray(20, '\x0b'), "Hi There", "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
-      {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-      {QByteArray(20, '\xaa'), QByteArray(50, '\xdd'), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
-      {key4, QByteArray(50, '\xcd'), "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
+      {QByteArray(20, '\x0b'), "Hi There",
+       "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {"Jefe", "what do ya want for nothing?",
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {QByteArray(20, '\xaa'), QByteArray(50, '\xdd'),
+       "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+      {key4, QByteArray(50, '\xcd'),
+       "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
       {QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
        "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
       {QByteArray(131, '\xaa'),
-       "This is a test using a larger than block-size key and a larger than block-size data. The key needs to be "
+       "This is a test using a larger than block-size key and a larger than block-size data. The "
+       "key needs to be "
        "hashed before being used by the HMAC algorithm.",
        "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
-      {QByteArray(), QByteArray(), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+      {QByteArray(), QByteArray(),
+       "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
   };
-  for (const auto& row : rows) EXPECT_EQ(basis::hmacSha256(row.key, row.message).toHex(), QByteArray(row.code));
+  for (const auto& row : rows)
+    EXPECT_EQ(basis::hmacSha256(row.key, row.message).toHex(), QByteArray(row.code));
 }
 
 TEST(RandomTest, UniformStaysInRangeAndCoversIt) {

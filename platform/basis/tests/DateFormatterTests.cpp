@@ -32,16 +32,22 @@ DateFormatter localeFormatter(const char* locale) {
   return formatter;
 }
 
-std::string text(std::optional<Date> d) { return d ? std::to_string(d->unixTime()) : "none"; }
+std::string text(std::optional<Date> d) {
+  return d ? std::to_string(d->unixTime()) : "none";
+}
 
 } // namespace
 
 TEST(DateFormatter, MachinePatternsWriteExactText) {
   const Date at = utc(2024, 3, 5, 14, 7, 9.123);
-  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX").string(at), "2024-03-05T14:07:09.123Z");
-  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSSSSS").string(at), "2024-03-05T14:07:09.1230000");
-  EXPECT_EQ(machineFormatter("yyyy-MM-dd HH:mm:ss ZZZ", "America/New_York").string(at), "2024-03-05 09:07:09 -0500");
-  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "Asia/Kolkata").string(at), "2024-03-05T19:37:09.123+05:30");
+  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX").string(at),
+            "2024-03-05T14:07:09.123Z");
+  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSSSSS").string(at),
+            "2024-03-05T14:07:09.1230000");
+  EXPECT_EQ(machineFormatter("yyyy-MM-dd HH:mm:ss ZZZ", "America/New_York").string(at),
+            "2024-03-05 09:07:09 -0500");
+  EXPECT_EQ(machineFormatter("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "Asia/Kolkata").string(at),
+            "2024-03-05T19:37:09.123+05:30");
   EXPECT_EQ(machineFormatter("yyyyMMdd").string(at), "20240305");
 }
 
@@ -62,11 +68,16 @@ TEST(DateFormatter, StrictParsingReadsOnlyWholeValidText) {
       {"yyyy-MM-dd", "2024-3-5", std::nullopt, "fields shorter than the pattern"},
       {"yyyy-MM-dd", "", std::nullopt, "empty text"},
       {"yyyyMMdd", "123", std::nullopt, "too short for the pattern"},
-      {"yyyy-MM-dd'T'HH:mm:ss.SSSSSSS", "2024-03-05T14:07:09.0000000", utc(2024, 3, 5, 14, 7, 9), "seven fraction digits"},
-      {"yyyy-MM-dd'T'HH:mm:ss.SSSSSSS", "2024-03-05T14:07:09.1230000Z", std::nullopt, "a designator after the fraction"},
-      {"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "2024-03-05T14:07:09.123+01:00", utc(2024, 3, 5, 13, 7, 9.123), "offset with colon"},
-      {"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "2024-03-05T14:07:09.123Z", utc(2024, 3, 5, 14, 7, 9.123), "Z designator"},
-      {"yyyy-MM-dd'T'HH:mm:ss.SSSZ", "2024-03-05T14:07:09.123+0100", utc(2024, 3, 5, 13, 7, 9.123), "basic offset"},
+      {"yyyy-MM-dd'T'HH:mm:ss.SSSSSSS", "2024-03-05T14:07:09.0000000", utc(2024, 3, 5, 14, 7, 9),
+       "seven fraction digits"},
+      {"yyyy-MM-dd'T'HH:mm:ss.SSSSSSS", "2024-03-05T14:07:09.1230000Z", std::nullopt,
+       "a designator after the fraction"},
+      {"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "2024-03-05T14:07:09.123+01:00",
+       utc(2024, 3, 5, 13, 7, 9.123), "offset with colon"},
+      {"yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX", "2024-03-05T14:07:09.123Z", utc(2024, 3, 5, 14, 7, 9.123),
+       "Z designator"},
+      {"yyyy-MM-dd'T'HH:mm:ss.SSSZ", "2024-03-05T14:07:09.123+0100", utc(2024, 3, 5, 13, 7, 9.123),
+       "basic offset"},
       {"yyyy-MM-dd'T'HH:mm:ss.SSSZ", "2024-03-05T14:07:09Z", std::nullopt, "fraction missing"},
       {"MM/dd/yyyy", "13/15/2023", std::nullopt, "month 13 is not rolled over"},
       {"HH:mm", "24:30", std::nullopt, "hour 24"},
@@ -79,7 +90,7 @@ TEST(DateFormatter, StrictParsingReadsOnlyWholeValidText) {
   }
   DateFormatter lenient = machineFormatter("MM/dd/yyyy");
   lenient.setLenient(true);
-  EXPECT_EQ(text(lenient.date("13/15/2023")), text(utc(2024, 1, 15)));  // lenient rolls over
+  EXPECT_EQ(text(lenient.date("13/15/2023")), text(utc(2024, 1, 15))); // lenient rolls over
 }
 
 TEST(DateFormatter, MissingFieldsComeFromTheDefaultDateAndTwoDigitYearsFromTheWindow) {
@@ -88,7 +99,7 @@ TEST(DateFormatter, MissingFieldsComeFromTheDefaultDateAndTwoDigitYearsFromTheWi
   time.setDefaultDate(utc(2024, 5, 6));
   EXPECT_EQ(text(time.date("10:30")), text(utc(2024, 5, 6, 10, 30)));
   DateFormatter birthday = machineFormatter("MM-dd");
-  EXPECT_EQ(text(birthday.date("02-29")), text(utc(2000, 2, 29)));  // 2000 is a leap year
+  EXPECT_EQ(text(birthday.date("02-29")), text(utc(2000, 2, 29))); // 2000 is a leap year
 
   // A zone read by one parse does not leak into the next one's default fields.
   DateFormatter zoned = machineFormatter("HH:mm XXX");
@@ -104,12 +115,12 @@ TEST(DateFormatter, MissingFieldsComeFromTheDefaultDateAndTwoDigitYearsFromTheWi
 
 TEST(DateFormatter, StylesFollowTheLocale) {
   DateFormatter formatter = localeFormatter("en_US");
-  EXPECT_EQ(formatter.string(utc(2024, 3, 5)), "");  // no styles, no pattern: empty text
+  EXPECT_EQ(formatter.string(utc(2024, 3, 5)), ""); // no styles, no pattern: empty text
   formatter.setDateStyle(DateFormatter::Style::mediumStyle);
   const QString english = formatter.string(utc(2024, 3, 5, 14, 7));
   EXPECT_TRUE(english.contains("Mar") && english.contains("2024")) << english.toStdString();
-  EXPECT_FALSE(english.contains("14"));  // no time part
-  formatter.setLocale(Locale(QStringLiteral("de_DE")));  // styles re-made for the new locale
+  EXPECT_FALSE(english.contains("14"));                 // no time part
+  formatter.setLocale(Locale(QStringLiteral("de_DE"))); // styles re-made for the new locale
   EXPECT_EQ(formatter.string(utc(2024, 3, 5, 14, 7)), "05.03.2024");
   formatter.setTimeStyle(DateFormatter::Style::shortStyle);
   EXPECT_TRUE(formatter.string(utc(2024, 3, 5, 14, 7)).contains("14:07"));
@@ -132,7 +143,8 @@ TEST(DateFormatter, TemplatesGiveEachLocaleItsOwnShape) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    const auto pattern = DateFormatter::dateFormatFromTemplate(row.skeleton, Locale(QString::fromLatin1(row.locale)));
+    const auto pattern = DateFormatter::dateFormatFromTemplate(
+        row.skeleton, Locale(QString::fromLatin1(row.locale)));
     ASSERT_TRUE(pattern);
     EXPECT_TRUE(pattern->startsWith(QString::fromLatin1(row.shapeStart))) << pattern->toStdString();
   }
@@ -146,15 +158,17 @@ TEST(DateFormatter, TemplatesGiveEachLocaleItsOwnShape) {
   us.setLocalizedDateFormatFromTemplate("MMddyyyy");
   EXPECT_EQ(text(us.date("12/15/2023")), text(utc(2023, 12, 15)));
   // The hour field of the locale: a day period in the US, none in Germany.
-  EXPECT_TRUE(DateFormatter::dateFormatFromTemplate("j", Locale(QStringLiteral("en_US")))->contains('a'));
-  EXPECT_FALSE(DateFormatter::dateFormatFromTemplate("j", Locale(QStringLiteral("de_DE")))->contains('a'));
+  EXPECT_TRUE(
+      DateFormatter::dateFormatFromTemplate("j", Locale(QStringLiteral("en_US")))->contains('a'));
+  EXPECT_FALSE(
+      DateFormatter::dateFormatFromTemplate("j", Locale(QStringLiteral("de_DE")))->contains('a'));
   // Names through templates: 5 March 2024 is a Tuesday.
   struct Name {
     const char* skeleton;
     const char* expected;
   };
-  for (const Name& name : {Name{"EEE", "Tue"}, Name{"EEEEE", "T"}, Name{"EEEE", "Tuesday"}, Name{"MMM", "Mar"},
-                           Name{"MMMMM", "M"}, Name{"MMMM", "March"}}) {
+  for (const Name& name : {Name{"EEE", "Tue"}, Name{"EEEEE", "T"}, Name{"EEEE", "Tuesday"},
+                           Name{"MMM", "Mar"}, Name{"MMMMM", "M"}, Name{"MMMM", "March"}}) {
     us.setLocalizedDateFormatFromTemplate(QString::fromLatin1(name.skeleton));
     EXPECT_EQ(us.string(utc(2024, 3, 5, 12)), QString::fromLatin1(name.expected)) << name.skeleton;
   }
@@ -167,7 +181,7 @@ TEST(DateFormatter, SymbolsOfTheLocale) {
   EXPECT_EQ(en.shortMonthSymbols().at(2), "Mar");
   EXPECT_EQ(en.veryShortMonthSymbols().at(2), "M");
   ASSERT_EQ(en.weekdaySymbols().size(), 7);
-  EXPECT_EQ(en.weekdaySymbols().first(), "Sunday");  // Sunday first whatever the week rules
+  EXPECT_EQ(en.weekdaySymbols().first(), "Sunday"); // Sunday first whatever the week rules
   EXPECT_EQ(en.shortWeekdaySymbols().at(1), "Mon");
   EXPECT_EQ(en.veryShortWeekdaySymbols().at(2), "T");
   EXPECT_EQ(en.amSymbol(), "AM");
@@ -184,7 +198,7 @@ TEST(DateFormatter, NewFormattersTakeTheDefaultZoneOfTheirMoment) {
   EXPECT_EQ(formatter.timeZone().identifier(), "Asia/Tokyo");
   EXPECT_EQ(formatter.string(utc(2024, 1, 1)), "09:00");
   basis::TimeZone::setDefaultZone(zone("Europe/London"));
-  EXPECT_EQ(formatter.string(utc(2024, 1, 1)), "09:00");  // a made formatter keeps its zone
+  EXPECT_EQ(formatter.string(utc(2024, 1, 1)), "09:00"); // a made formatter keeps its zone
   DateFormatter later;
   later.setDateFormat("HH:mm");
   EXPECT_EQ(later.string(utc(2024, 1, 1)), "00:00");
@@ -220,12 +234,15 @@ TEST(ISO8601DateFormatter, OptionSetsWriteTheirForms) {
       {F::withInternetDateTime, "GMT", at, "2024-03-05T14:07:09Z"},
       {0xF73, "GMT", at, "2024-03-05T14:07:09.123Z"},
       {0x113, "GMT", at, "2024-03-05"},
-      {F::withInternetDateTime, "GMT", utc(2024, 3, 5, 14, 7, 9.999), "2024-03-05T14:07:09Z"},  // no rounding up
-      {0x113, "GMT", utc(2024, 3, 6, 1, 30), "2024-03-06"},  // 23:30 at -02:00 is the 6th in UTC
+      {F::withInternetDateTime, "GMT", utc(2024, 3, 5, 14, 7, 9.999),
+       "2024-03-05T14:07:09Z"},                             // no rounding up
+      {0x113, "GMT", utc(2024, 3, 6, 1, 30), "2024-03-06"}, // 23:30 at -02:00 is the 6th in UTC
       {F::withInternetDateTime, "America/New_York", at, "2024-03-05T09:07:09-05:00"},
       {F::withInternetDateTime | F::withSpaceBetweenDateAndTime, "GMT", at, "2024-03-05 14:07:09Z"},
-      {F::withYear | F::withMonth | F::withDay | F::withTime | F::withTimeZone, "GMT", at, "20240305T140709Z"},
-      {F::withYear | F::withWeekOfYear | F::withDay | F::withDashSeparatorInDate, "GMT", at, "2024-W10-2"},
+      {F::withYear | F::withMonth | F::withDay | F::withTime | F::withTimeZone, "GMT", at,
+       "20240305T140709Z"},
+      {F::withYear | F::withWeekOfYear | F::withDay | F::withDashSeparatorInDate, "GMT", at,
+       "2024-W10-2"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -249,7 +266,8 @@ TEST(ISO8601DateFormatter, ReadingTakesOnlyItsOwnForm) {
       {&internet, "2024-03-05T14:07:09+01:00", utc(2024, 3, 5, 13, 7, 9), "numeric offset"},
       {&internet, "2024-03-05T14:07:09.123Z", std::nullopt, "no fraction expected"},
       {&fractional, "2024-03-05T14:07:09.123Z", utc(2024, 3, 5, 14, 7, 9.123), "fraction"},
-      {&fractional, "2024-03-05T14:07:09.123+01:00", utc(2024, 3, 5, 13, 7, 9.123), "fraction and offset"},
+      {&fractional, "2024-03-05T14:07:09.123+01:00", utc(2024, 3, 5, 13, 7, 9.123),
+       "fraction and offset"},
       {&fractional, "2024-03-05T14:07:09Z", std::nullopt, "fraction required"},
       {&dateOnly, "2024-03-05", utc(2024, 3, 5), "calendar date as midnight UTC"},
       {&dateOnly, "2024-03-05T14:07:09Z", std::nullopt, "nothing after the day"},

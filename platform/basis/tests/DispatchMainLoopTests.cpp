@@ -74,7 +74,7 @@ private:
 // either reached it before, or waits for the next loop. A post slipping into a
 // replaced loop would be lost, and with it the main queue's drain.
 TEST(DispatchMainLoop, PostsFromAnotherThreadNeverReachALoopAfterItWasReplaced) {
-  { TestLoop clear; }  // start with an empty main queue and no loop installed
+  { TestLoop clear; } // start with an empty main queue and no loop installed
   constexpr int kPosts = 100000;
   std::atomic<int> ran{0};
   std::atomic<bool> posted{false};
@@ -101,9 +101,9 @@ TEST(DispatchMainLoop, PostsFromAnotherThreadNeverReachALoopAfterItWasReplaced) 
   leftBehind += last->retire();
 
   int late = 0;
-  for (const auto& loop : replaced)
-    late += loop->late();
-  EXPECT_EQ(late + leftBehind, 0) << "posts that reached a loop after it was replaced, over " << replaced.size() << " handovers";
+  for (const auto& loop : replaced) late += loop->late();
+  EXPECT_EQ(late + leftBehind, 0) << "posts that reached a loop after it was replaced, over "
+                                  << replaced.size() << " handovers";
   EXPECT_EQ(ran.load(), kPosts);
 }
 
@@ -124,8 +124,7 @@ TEST(DispatchMainLoop, MainQueueKeepsWorkingAfterATestLoopGoesAwayUnderPosts) {
           giving = true;
         }
       });
-      while (!giving.load())
-        std::this_thread::yield();
+      while (!giving.load()) std::this_thread::yield();
     }
     stop = true;
     giver.join();
@@ -138,7 +137,7 @@ TEST(DispatchMainLoop, MainQueueKeepsWorkingAfterATestLoopGoesAwayUnderPosts) {
     next->retire();
     if (!ran) {
       ++stuck;
-      TestLoop reset;  // empties the main queue for the next round
+      TestLoop reset; // empties the main queue for the next round
     }
   }
   EXPECT_EQ(stuck, 0) << "rounds after which the main queue ran nothing";

@@ -1,9 +1,9 @@
 #include "basis/dispatch/DispatchQueue.h"
 #include "basis/dispatch/QtMainLoop.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
@@ -21,11 +21,12 @@ TEST(DispatchQtMainLoop, MainQueueRunsInsideQtsEventLoop) {
   auto app = std::make_unique<QCoreApplication>(argc, argv);
   auto loop = QtMainLoop::install();
 
-  std::vector<int> order;  // main thread only
+  std::vector<int> order; // main thread only
   bool allOnMainThread = true;
   const auto mainThread = std::this_thread::get_id();
   auto record = [&](int step) {
-    allOnMainThread = allOnMainThread && std::this_thread::get_id() == mainThread && DispatchQueue::isMainQueue();
+    allOnMainThread =
+        allOnMainThread && std::this_thread::get_id() == mainThread && DispatchQueue::isMainQueue();
     order.push_back(step);
   };
   DispatchQueue worker(QStringLiteral("test.qt.worker"));

@@ -20,7 +20,7 @@ using Log = DispatchTestLog;
 TEST(DispatchQueue, SerialQueueRunsBlocksOneAtATimeInOrder) {
   TestLoop loop;
   DispatchQueue queue(QStringLiteral("test.serial"));
-  std::vector<int> order;  // touched only on the queue: no lock needed if serial
+  std::vector<int> order; // touched only on the queue: no lock needed if serial
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
   for (int i = 0; i < 200; ++i) {
@@ -98,9 +98,9 @@ TEST(DispatchQueue, CancelledWorkItemsNeverRun) {
   loop.advance(5);
   EXPECT_EQ(ran.load(), 100);
   EXPECT_TRUE(later->isDone());
-  later->wait();  // a cancelled item counts as done
+  later->wait(); // a cancelled item counts as done
   ranItem->cancel();
-  EXPECT_TRUE(ranItem->isCancelled());  // reported, but it had already run
+  EXPECT_TRUE(ranItem->isCancelled()); // reported, but it had already run
   int notified = 0;
   later->notify(DispatchQueue::main(), [&] { ++notified; });
   loop.drain();
@@ -137,23 +137,23 @@ TEST(DispatchQueue, SpecificValuesAreFoundThroughTargetChains) {
     bool rootCurrent = false, leafCurrent = false, unrelatedCurrent = false;
   };
   auto look = [&] {
-    return Seen{DispatchQueue::getSpecific(key), DispatchQueue::getSpecific(otherKey), root.isCurrent(),
-                leaf.isCurrent(), unrelated.isCurrent()};
+    return Seen{DispatchQueue::getSpecific(key), DispatchQueue::getSpecific(otherKey),
+                root.isCurrent(), leaf.isCurrent(), unrelated.isCurrent()};
   };
   const Seen inLeaf = leaf.sync(look);
-  EXPECT_EQ(inLeaf.key, 1);       // inherited from the end of the chain
-  EXPECT_EQ(inLeaf.other, 2);     // from the middle
+  EXPECT_EQ(inLeaf.key, 1);   // inherited from the end of the chain
+  EXPECT_EQ(inLeaf.other, 2); // from the middle
   EXPECT_TRUE(inLeaf.rootCurrent && inLeaf.leafCurrent);
   EXPECT_FALSE(inLeaf.unrelatedCurrent);
   const Seen inRoot = root.sync(look);
   EXPECT_EQ(inRoot.key, 1);
-  EXPECT_EQ(inRoot.other, std::nullopt);  // a target does not see its sources' values
+  EXPECT_EQ(inRoot.other, std::nullopt); // a target does not see its sources' values
   EXPECT_FALSE(inRoot.leafCurrent);
   EXPECT_EQ(unrelated.sync(look).key, std::nullopt);
-  EXPECT_EQ(DispatchQueue::getSpecific(key), std::nullopt);  // outside any queue
+  EXPECT_EQ(DispatchQueue::getSpecific(key), std::nullopt); // outside any queue
   EXPECT_EQ(leaf.specific(key), 1);
 
-  leaf.setSpecific(key, 5);  // nearer values win
+  leaf.setSpecific(key, 5); // nearer values win
   EXPECT_EQ(leaf.sync(look).key, 5);
   leaf.setSpecific(key, std::nullopt);
   EXPECT_EQ(leaf.sync(look).key, 1);
@@ -183,26 +183,26 @@ TEST(DispatchQueue, ConcurrentQueueRunsReadsSideBySideAndBarriersAlone) {
   TestLoop loop;
   auto queue = DispatchQueue::concurrent(QStringLiteral("test.concurrent"));
   std::atomic<int> inside{0};
-  int value = 0;  // written only in barriers
+  int value = 0; // written only in barriers
   DispatchSemaphore gate, aInside;
   std::atomic<int> insideSeenByB{-1}, insideSeenByBarrier{-1}, valueSeenByD{-1};
   std::atomic<bool> barrierRan{false};
-  queue.async([&] {  // A: stays inside until the gate opens
+  queue.async([&] { // A: stays inside until the gate opens
     inside.fetch_add(1);
     aInside.signal();
     gate.wait();
     inside.fetch_sub(1);
   });
-  queue.async([&] {  // B: can only get here while A is still inside
+  queue.async([&] { // B: can only get here while A is still inside
     aInside.wait();
     insideSeenByB = inside.load();
   });
-  queue.asyncBarrier([&] {                                // C: waits for A, runs alone
+  queue.asyncBarrier([&] { // C: waits for A, runs alone
     insideSeenByBarrier = inside.load();
     value = 42;
     barrierRan = true;
   });
-  queue.async([&] { valueSeenByD = value; });  // D: after the barrier
+  queue.async([&] { valueSeenByD = value; }); // D: after the barrier
   loop.drain();
   EXPECT_EQ(insideSeenByB.load(), 1);
   EXPECT_FALSE(barrierRan.load());
@@ -227,9 +227,13 @@ TEST(DispatchQueue, MainQueueRunsOnTheLoopThreadAndQueuesTargetingItToo) {
   TestLoop loop;
   DispatchQueue onMain(QStringLiteral("test.onmain"), DispatchQueue::main());
   bool mainSeen = false, targetedSeen = false, workerSeen = true;
-  DispatchQueue::main().async([&] { mainSeen = DispatchQueue::isMainQueue() && DispatchQueue::isMainThread(); });
-  onMain.async([&] { targetedSeen = DispatchQueue::isMainQueue() && DispatchQueue::isMainThread(); });
-  DispatchQueue(QStringLiteral("test.worker")).async([&] { workerSeen = DispatchQueue::isMainQueue(); });
+  DispatchQueue::main().async(
+      [&] { mainSeen = DispatchQueue::isMainQueue() && DispatchQueue::isMainThread(); });
+  onMain.async(
+      [&] { targetedSeen = DispatchQueue::isMainQueue() && DispatchQueue::isMainThread(); });
+  DispatchQueue(QStringLiteral("test.worker")).async([&] {
+    workerSeen = DispatchQueue::isMainQueue();
+  });
   loop.drain();
   EXPECT_TRUE(mainSeen);
   EXPECT_TRUE(targetedSeen);
@@ -245,11 +249,11 @@ TEST(DispatchQueue, EachTestLoopStartsWithAnEmptyMainQueue) {
     onMain.async([&] { stale = true; });
     DispatchQueue::main().async([&] { stale = true; });
   }
-  DispatchQueue::main().async([&] { stale = true; });  // no loop installed: it waits
+  DispatchQueue::main().async([&] { stale = true; }); // no loop installed: it waits
   TestLoop second;
   bool ran = false, ranTargeted = false;
   DispatchQueue::main().async([&] { ran = true; });
-  onMain.async([&] { ranTargeted = true; });  // a queue whose leftovers were dropped still works
+  onMain.async([&] { ranTargeted = true; }); // a queue whose leftovers were dropped still works
   second.drain();
   EXPECT_TRUE(ran);
   EXPECT_TRUE(ranTargeted);
@@ -320,11 +324,13 @@ TEST(DispatchQueue, ManyWorkersBlockedInSyncDoNotStarveThePool) {
 
 TEST(DispatchQueue, LocksAndOnce) {
   RecursiveLock recursive;
-  const int value = synchronized(recursive, [&] { return synchronized(recursive, [] { return 4; }); });
+  const int value =
+      synchronized(recursive, [&] { return synchronized(recursive, [] { return 4; }); });
   EXPECT_EQ(value, 4);
   OnceFlag flag;
   std::atomic<int> calls{0};
-  DispatchQueue::concurrentPerform(32, [&](std::size_t) { callOnce(flag, [&] { calls.fetch_add(1); }); });
+  DispatchQueue::concurrentPerform(
+      32, [&](std::size_t) { callOnce(flag, [&] { calls.fetch_add(1); }); });
   EXPECT_EQ(calls.load(), 1);
 }
 

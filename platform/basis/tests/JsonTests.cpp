@@ -22,11 +22,16 @@ TEST(JsonTest, ValuesReadAndWriteWithTheirKinds) {
       {"3.0", Value(3.0), "3.0", "a real stays a real, even when integral"},
       {"true", Value(true), "true", "a bool is no number"},
       {"null", Value(), "null", "null"},
-      {"18446744073709551615", Value(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615", "uint64 beyond int64"},
-      {"-9223372036854775808", Value(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808", "int64 minimum"},
+      {"18446744073709551615", Value(std::numeric_limits<std::uint64_t>::max()),
+       "18446744073709551615", "uint64 beyond int64"},
+      {"-9223372036854775808", Value(std::numeric_limits<std::int64_t>::min()),
+       "-9223372036854775808", "int64 minimum"},
       {"0.1", Value(0.1), "0.1", "shortest real text"},
-      {R"("\ud83d\ude00 \u00e9")", Value("\U0001F600 \u00e9"), "\"\U0001F600 \u00e9\"", "escapes read, UTF-8 written"},
-      {R"({"b":[1,{"c":null}],"a":"x"})", Value(Value::Dictionary{{"b", Value::Array{1, Value::Dictionary{{"c", Value()}}}}, {"a", "x"}}),
+      {R"("\ud83d\ude00 \u00e9")", Value("\U0001F600 \u00e9"), "\"\U0001F600 \u00e9\"",
+       "escapes read, UTF-8 written"},
+      {R"({"b":[1,{"c":null}],"a":"x"})",
+       Value(Value::Dictionary{{"b", Value::Array{1, Value::Dictionary{{"c", Value()}}}},
+                               {"a", "x"}}),
        R"({"a":"x","b":[1,{"c":null}]})", "a Value dictionary writes its keys sorted"},
   };
   for (const auto& row : rows) {
@@ -126,17 +131,21 @@ void jsonEncode(basis::JsonEncoder& out, const Book& b) {
 
 void jsonDecode(const basis::JsonDecoder& in, Book& b) {
   b.contacts = in.get<QList<Contact>>("contacts");
-  b.tags = in.getIfPresent<QMap<QString, std::uint8_t>>("tags").value_or(QMap<QString, std::uint8_t>{});
+  b.tags =
+      in.getIfPresent<QMap<QString, std::uint8_t>>("tags").value_or(QMap<QString, std::uint8_t>{});
 }
 
 TEST(JsonCodingTest, RecordsRoundTripInFieldOrder) {
   Book book;
-  book.contacts.append(Contact{QStringLiteral("Zoë"), {QStringLiteral("z@example.com")}, 41, QByteArray("\x01\x02", 2)});
+  book.contacts.append(Contact{
+      QStringLiteral("Zoë"), {QStringLiteral("z@example.com")}, 41, QByteArray("\x01\x02", 2)});
   book.contacts.append(Contact{QStringLiteral("Al"), {}, std::nullopt, {}});
   book.tags.insert(QStringLiteral("b"), 2);
   const QByteArray text = basis::encodeJsonBytes(book);
-  EXPECT_EQ(text, QByteArray(R"({"contacts":[{"name":"Zoë","emails":["z@example.com"],"age":41,"photo":"AQI="},)"
-                             R"({"name":"Al","emails":[],"photo":""}],"tags":{"b":2}})"));
+  EXPECT_EQ(text,
+            QByteArray(
+                R"({"contacts":[{"name":"Zoë","emails":["z@example.com"],"age":41,"photo":"AQI="},)"
+                R"({"name":"Al","emails":[],"photo":""}],"tags":{"b":2}})"));
   const Book back = basis::decodeJsonBytes<Book>(text);
   ASSERT_EQ(back.contacts.size(), 2);
   EXPECT_EQ(back.contacts[0].name, QStringLiteral("Zoë"));
@@ -152,16 +161,23 @@ TEST(JsonCodingTest, DecodingErrorsCarryTheCodingPath) {
     const char* message;
     const char* proves;
   } rows[] = {
-      {R"({"contacts":[{"name":"a"},{"name":"b"},{"name":7}]})", "contacts[2].name: expected string, found number", "wrong kind deep inside"},
+      {R"({"contacts":[{"name":"a"},{"name":"b"},{"name":7}]})",
+       "contacts[2].name: expected string, found number", "wrong kind deep inside"},
       {R"({"contacts":[{"name":"a"},{}]})", "contacts[1].name: missing", "missing key"},
-      {R"({"contacts":{}})", "contacts: expected array, found object", "object where an array belongs"},
-      {R"({"contacts":[{"name":"a","age":4.5}]})", "contacts[0].age: expected integer, found 4.5", "4.5 is no integer"},
+      {R"({"contacts":{}})", "contacts: expected array, found object",
+       "object where an array belongs"},
+      {R"({"contacts":[{"name":"a","age":4.5}]})", "contacts[0].age: expected integer, found 4.5",
+       "4.5 is no integer"},
       {R"({"contacts":[{"name":"a","age":4.0}]})", "", "4.0 is the integer 4"},
-      {R"({"contacts":[{"name":"a","age":true}]})", "contacts[0].age: expected integer, found boolean", "a bool is no integer"},
-      {R"({"contacts":[{"name":"a","age":3000000000}]})", "contacts[0].age: integer out of range", "beyond int"},
+      {R"({"contacts":[{"name":"a","age":true}]})",
+       "contacts[0].age: expected integer, found boolean", "a bool is no integer"},
+      {R"({"contacts":[{"name":"a","age":3000000000}]})", "contacts[0].age: integer out of range",
+       "beyond int"},
       {R"({"contacts":[],"tags":{"x":256}})", "tags.x: integer out of range", "beyond uint8"},
-      {R"({"contacts":[],"tags":{"x":-1}})", "tags.x: integer out of range", "negative into unsigned"},
-      {R"({"contacts":[{"name":"a","photo":"AQI"}]})", "contacts[0].photo: invalid Base64", "strict Base64"},
+      {R"({"contacts":[],"tags":{"x":-1}})", "tags.x: integer out of range",
+       "negative into unsigned"},
+      {R"({"contacts":[{"name":"a","photo":"AQI"}]})", "contacts[0].photo: invalid Base64",
+       "strict Base64"},
       {R"([])", "expected object, found array", "the top has an empty path"},
   };
   for (const auto& row : rows) {

@@ -16,8 +16,10 @@ TEST(Locale, TheEnvironmentDecidesTheSystemLocale) {
     const char* why;
   };
   const Row rows[] = {
-      {"de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", nullptr, "de_DE", "LC_ALL wins, encoding dropped"},
-      {nullptr, "fr_CA.UTF-8@euro", "en_US.UTF-8", nullptr, "fr_CA", "then LC_MESSAGES, modifier dropped"},
+      {"de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", nullptr, "de_DE",
+       "LC_ALL wins, encoding dropped"},
+      {nullptr, "fr_CA.UTF-8@euro", "en_US.UTF-8", nullptr, "fr_CA",
+       "then LC_MESSAGES, modifier dropped"},
       {nullptr, nullptr, "pt.UTF-8", nullptr, "pt", "then LANG; the region may be absent"},
       {"", "", "en_GB", nullptr, "en_GB", "empty values count as unset"},
       {nullptr, nullptr, "C.UTF-8", "sv:en", "en_US_POSIX", "the C locale is POSIX English"},
@@ -26,8 +28,10 @@ TEST(Locale, TheEnvironmentDecidesTheSystemLocale) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.why);
-    timetest::ScopedEnv env(
-        {{"LC_ALL", row.lcAll}, {"LC_MESSAGES", row.lcMessages}, {"LANG", row.lang}, {"LANGUAGE", row.language}});
+    timetest::ScopedEnv env({{"LC_ALL", row.lcAll},
+                             {"LC_MESSAGES", row.lcMessages},
+                             {"LANG", row.lang},
+                             {"LANGUAGE", row.language}});
     EXPECT_EQ(Locale::system().identifier().toStdString(), row.expected);
     EXPECT_EQ(Locale::current().identifier().toStdString(), row.expected);
   }
@@ -48,10 +52,14 @@ TEST(Locale, CurrentIsSettableForTestsAndResets) {
 
 TEST(Locale, PreferredLanguagesAreLanguageTags) {
   {
-    timetest::ScopedEnv env({{"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "en_US.UTF-8"}, {"LANGUAGE", "de_DE:fr"}});
+    timetest::ScopedEnv env({{"LC_ALL", nullptr},
+                             {"LC_MESSAGES", nullptr},
+                             {"LANG", "en_US.UTF-8"},
+                             {"LANGUAGE", "de_DE:fr"}});
     EXPECT_EQ(Locale::preferredLanguages(), QStringList({"de-DE", "fr", "en-US"}));
   }
-  timetest::ScopedEnv env({{"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "C"}, {"LANGUAGE", nullptr}});
+  timetest::ScopedEnv env(
+      {{"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", "C"}, {"LANGUAGE", nullptr}});
   EXPECT_EQ(Locale::preferredLanguages(), QStringList({"en-US"}));
 }
 
@@ -63,10 +71,8 @@ TEST(Locale, PartsOfIdentifiers) {
     std::optional<QString> script;
   };
   const Row rows[] = {
-      {"en_US", "en", "US", std::nullopt},
-      {"en-GB", "en", "GB", std::nullopt},
-      {"zh_Hant_TW", "zh", "TW", "Hant"},
-      {"fr", "fr", std::nullopt, std::nullopt},
+      {"en_US", "en", "US", std::nullopt},       {"en-GB", "en", "GB", std::nullopt},
+      {"zh_Hant_TW", "zh", "TW", "Hant"},        {"fr", "fr", std::nullopt, std::nullopt},
       {"en_US_POSIX", "en", "US", std::nullopt},
   };
   for (const Row& row : rows) {

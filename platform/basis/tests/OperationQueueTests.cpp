@@ -48,7 +48,8 @@ TEST(OperationQueue, MaxConcurrencyCapsHowManyRunAtOnce) {
     int max;
     int expectedPeak;
   };
-  for (const Row& row : {Row{"one at a time is a serial queue", 1, 1}, Row{"a cap of three is kept", 3, 3}}) {
+  for (const Row& row :
+       {Row{"one at a time is a serial queue", 1, 1}, Row{"a cap of three is kept", 3, 3}}) {
     OperationQueue queue;
     queue.setMaxConcurrentOperationCount(row.max);
     std::atomic<int> inside{0}, peak{0};
@@ -58,8 +59,7 @@ TEST(OperationQueue, MaxConcurrencyCapsHowManyRunAtOnce) {
     for (int i = 0; i < 12; ++i) {
       queue.addOperation([&, i] {
         const int now = inside.fetch_add(1) + 1;
-        for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
-        }
+        for (int seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {}
         // Hold until the main thread lets go, so the cap is reached if it is not kept.
         if (i < row.max) gate.wait();
         {
@@ -89,7 +89,7 @@ TEST(OperationQueue, CancelledOperationsSkipTheirWorkButFinish) {
   Log log;
   auto blocker = BlockOperation::make([&] { log.add("blocker"); });
   auto waiting = BlockOperation::make([&] { log.add("waiting"); });
-  waiting->addDependency(blocker);  // never added to a queue: only cancel frees `waiting`
+  waiting->addDependency(blocker); // never added to a queue: only cancel frees `waiting`
   waiting->setCompletionBlock([&] { log.add("waiting completed"); });
   auto other = BlockOperation::make([&] { log.add("other"); });
   queue.addOperation(waiting);
@@ -125,7 +125,7 @@ TEST(OperationQueue, BlockOperationRunsEveryBlock) {
   auto op = BlockOperation::make([&] { sum += 1; });
   op->addExecutionBlock([&] { sum += 10; });
   op->addExecutionBlock([&] { sum += 100; });
-  op->start();  // in no queue: runs here
+  op->start(); // in no queue: runs here
   EXPECT_EQ(sum.load(), 111);
   EXPECT_TRUE(op->isFinished());
 }

@@ -38,18 +38,23 @@ TEST(Signal, DeliversToCurrentSubscribersInOrderUntilTheirTokensEnd) {
   Signal<int> signal;
   std::vector<std::pair<char, int>> seen;
   auto a = signal.subscribe([&](const int& v) { seen.push_back({'a', v}); });
-  std::optional<ObservationToken> b = signal.subscribe([&](const int& v) { seen.push_back({'b', v}); });
+  std::optional<ObservationToken> b = signal.subscribe([&](const int& v) {
+    seen.push_back({'b', v});
+  });
   signal.send(1);
   b.reset();
   signal.send(2);
-  ObservationToken moved = std::move(a);  // moving keeps the subscription
+  ObservationToken moved = std::move(a); // moving keeps the subscription
   EXPECT_FALSE(a.isActive());
   signal.send(3);
-  moved = signal.subscribe([&](const int& v) { seen.push_back({'c', v}); });  // replacing a token ends its observation
+  moved = signal.subscribe([&](const int& v) {
+    seen.push_back({'c', v});
+  }); // replacing a token ends its observation
   signal.send(4);
   moved.cancel();
   signal.send(5);
-  EXPECT_EQ(seen, (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}, {'c', 4}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<char, int>>{{'a', 1}, {'b', 1}, {'a', 2}, {'a', 3}, {'c', 4}}));
   EXPECT_FALSE(signal.hasSubscribers());
 }
 
@@ -61,7 +66,7 @@ TEST(Signal, SubscribersChangedDuringASendTakeEffectFromTheNextSend) {
   ObservationToken selfToken;
   selfToken = signal.subscribe([&](const int& v) {
     selfEnding.push_back(v);
-    selfToken.cancel();  // ending its own subscription from inside the call
+    selfToken.cancel(); // ending its own subscription from inside the call
   });
   auto adder = signal.subscribe([&](const int&) {
     if (!lateToken.isActive())
@@ -70,7 +75,7 @@ TEST(Signal, SubscribersChangedDuringASendTakeEffectFromTheNextSend) {
   signal.send(1);
   signal.send(2);
   EXPECT_EQ(selfEnding, std::vector<int>{1});
-  EXPECT_EQ(late, std::vector<int>{2});  // added during the first send: not given that one
+  EXPECT_EQ(late, std::vector<int>{2}); // added during the first send: not given that one
 }
 
 TEST(Signal, EndingASubscriptionWaitsForItsCallOnAnotherThread) {
@@ -97,7 +102,7 @@ TEST(Signal, EndingASubscriptionWaitsForItsCallOnAnotherThread) {
   sender.join();
   int after = 0;
   auto counter = signal.subscribe([&](const int&) { ++after; });
-  std::thread again([&] { signal.send(8); });  // the ended subscriber is not called again
+  std::thread again([&] { signal.send(8); }); // the ended subscriber is not called again
   again.join();
   EXPECT_EQ(after, 1);
 }
@@ -115,8 +120,7 @@ TEST(Signal, ManyThreadsSendSubscribeAndUnsubscribeAtOnce) {
       }
     });
   }
-  for (auto& t : threads)
-    t.join();
+  for (auto& t : threads) t.join();
   EXPECT_EQ(total.load(), 2000);
 }
 
@@ -131,7 +135,7 @@ TEST(Signal, SubscribersOnTheMainQueueGetValuesInOrderWhenTheLoopRuns) {
   std::thread([&] {
     QString value = QStringLiteral("a");
     signal.send(value);
-    value = QStringLiteral("b");  // the queued delivery holds its own copy
+    value = QStringLiteral("b"); // the queued delivery holds its own copy
     signal.send(value);
   }).join();
   EXPECT_TRUE(received.empty());

@@ -15,7 +15,9 @@
 using namespace basis;
 
 namespace {
-Task<int> answer() { co_return 42; }
+Task<int> answer() {
+  co_return 42;
+}
 
 Task<int> failing() {
   throw std::runtime_error("boom");
@@ -41,11 +43,12 @@ TEST(Task, ValuesAndExceptionsTravelThroughAwaitsOnTheExecutor) {
       [](DispatchQueue queue) -> Task<int> {
         const bool onQueue = queue.isCurrent();
         const int sum = co_await sumOfTwo();
-        co_return onQueue && queue.isCurrent() ? sum : -1;
+        co_return onQueue&& queue.isCurrent() ? sum : -1;
       }(queue),
       queue);
   ASSERT_TRUE(loop.runUntil([&] { return handle.isFinished(); }, 1));
-  auto waiter = detach([](TaskHandle<int> h) -> Task<int> { co_return co_await h.value(); }(handle));
+  auto waiter =
+      detach([](TaskHandle<int> h) -> Task<int> { co_return co_await h.value(); }(handle));
   ASSERT_TRUE(loop.runUntil([&] { return waiter.isFinished(); }, 1));
   // Results are read on a worker, as synchronous bridging code would.
   auto thrower = detach(failing());
@@ -66,7 +69,7 @@ TEST(Task, ValuesAndExceptionsTravelThroughAwaitsOnTheExecutor) {
 
 TEST(Task, SleepWaitsOnTheVirtualClockAndCancellationEndsItEarly) {
   TestLoop loop;
-  std::vector<std::string> log;  // main queue only
+  std::vector<std::string> log; // main queue only
   auto sleeper = [&](std::string name, double seconds) -> Task<void> {
     try {
       co_await sleepFor(seconds);
@@ -81,7 +84,7 @@ TEST(Task, SleepWaitsOnTheVirtualClockAndCancellationEndsItEarly) {
   loop.advance(2.9);
   EXPECT_EQ(log, (std::vector<std::string>{"zero woke"}));
   five.cancel();
-  loop.drain();  // no clock movement needed: the cancelled sleep ends at once
+  loop.drain(); // no clock movement needed: the cancelled sleep ends at once
   EXPECT_EQ(log, (std::vector<std::string>{"zero woke", "five cancelled"}));
   loop.advance(0.1);
   EXPECT_EQ(log, (std::vector<std::string>{"zero woke", "five cancelled", "three woke"}));
@@ -93,8 +96,7 @@ TEST(Task, SleepWaitsOnTheVirtualClockAndCancellationEndsItEarly) {
     checks.push_back(co_await isCancelled() ? "cancelled" : "running");
     try {
       co_await sleepFor(1);
-    } catch (const CancellationError&) {
-    }
+    } catch (const CancellationError&) {}
     checks.push_back(co_await isCancelled() ? "cancelled" : "running");
     try {
       co_await checkCancellation();
@@ -119,9 +121,11 @@ TEST(Task, SleepWaitsOnTheVirtualClockAndCancellationEndsItEarly) {
 TEST(Task, ResumeOnMovesTheTaskAndAnAwaiterReturnsToItsOwnExecutor) {
   TestLoop loop;
   DispatchQueue other(QStringLiteral("test.task.other"));
-  std::vector<std::string> where;  // written by one task at a time, read after it ends
+  std::vector<std::string> where; // written by one task at a time, read after it ends
   auto here = [&](const char* step) {
-    where.push_back(std::string(step) + (DispatchQueue::isMainQueue() ? "@main" : other.isCurrent() ? "@other" : "@?"));
+    where.push_back(std::string(step) + (DispatchQueue::isMainQueue() ? "@main"
+                                         : other.isCurrent()          ? "@other"
+                                                                      : "@?"));
   };
   auto child = [&]() -> Task<void> {
     here("child");
@@ -135,7 +139,8 @@ TEST(Task, ResumeOnMovesTheTaskAndAnAwaiterReturnsToItsOwnExecutor) {
   };
   auto parent = detach(parentBody(), DispatchQueue::main());
   ASSERT_TRUE(loop.runUntil([&] { return parent.isFinished(); }, 1));
-  EXPECT_EQ(where, (std::vector<std::string>{"parent@main", "child@main", "child@other", "parent@main"}));
+  EXPECT_EQ(where,
+            (std::vector<std::string>{"parent@main", "child@main", "child@other", "parent@main"}));
 }
 
 TEST(Task, CheckedContinuationBridgesACallbackFromAnotherThread) {
@@ -147,12 +152,14 @@ TEST(Task, CheckedContinuationBridgesACallbackFromAnotherThread) {
     std::string failure;
     try {
       co_await withCheckedContinuation<void>([&](CheckedContinuation<void> c) {
-        service.async([c] { c.resumeThrowing(std::make_exception_ptr(std::runtime_error("denied"))); });
+        service.async(
+            [c] { c.resumeThrowing(std::make_exception_ptr(std::runtime_error("denied"))); });
       });
     } catch (const std::runtime_error& e) {
       failure = e.what();
     }
-    co_return std::to_string(status) + " " + failure + (DispatchQueue::isMainQueue() ? " main" : "");
+    co_return std::to_string(status) + " " + failure +
+        (DispatchQueue::isMainQueue() ? " main" : "");
   };
   auto task = detach(body(), DispatchQueue::main());
   std::string result;
@@ -188,7 +195,8 @@ TEST(Task, CheckedContinuationKeepsTheStartClosureAndItsCapturesAlive) {
       countWhileSuspended = shared.use_count();
       EXPECT_EQ(*shared, "kept");
     };
-    const std::size_t size = co_await withCheckedContinuation<std::size_t>(start);  // copied, `start` stays
+    const std::size_t size =
+        co_await withCheckedContinuation<std::size_t>(start); // copied, `start` stays
     co_return seenLater + " " + std::to_string(size);
   };
   auto task = detach(body(), DispatchQueue::main());
@@ -217,7 +225,7 @@ TEST(Task, AsyncStreamDeliversBufferedValuesThenItsEnd) {
     auto [stream, producer] = AsyncStream<int>::make();
     std::vector<StreamTermination> terminations;
     producer.onTermination([&](StreamTermination how) { terminations.push_back(how); });
-    producer.yield(1);  // before anyone waits
+    producer.yield(1); // before anyone waits
     std::vector<std::string> seen;
     auto consume = [&seen](AsyncStream<int> s) -> Task<void> {
       try {
@@ -238,11 +246,12 @@ TEST(Task, AsyncStreamDeliversBufferedValuesThenItsEnd) {
       } else {
         p.finish();
       }
-      p.yield(4);  // after the end: dropped
+      p.yield(4); // after the end: dropped
     });
     ASSERT_TRUE(loop.runUntil([&] { return consumer.isFinished(); }, 1)) << row.proves;
     EXPECT_EQ(seen, row.expected) << row.proves;
-    EXPECT_EQ(terminations, std::vector<StreamTermination>{StreamTermination::Finished}) << row.proves;
+    EXPECT_EQ(terminations, std::vector<StreamTermination>{StreamTermination::Finished})
+        << row.proves;
   }
 }
 
@@ -253,8 +262,7 @@ TEST(Task, CancellingTheConsumerOrDroppingTheStreamCancelsIt) {
   producer.onTermination([&](StreamTermination how) { terminations.push_back(how); });
   bool ended = false;
   auto consume = [&ended](AsyncStream<int> s) -> Task<void> {
-    while (co_await s.next()) {
-    }
+    while (co_await s.next()) {}
     ended = true;
   };
   auto consumer = detach(consume(std::move(stream)), DispatchQueue::main());
@@ -267,7 +275,8 @@ TEST(Task, CancellingTheConsumerOrDroppingTheStreamCancelsIt) {
 
   auto [dropped, droppedProducer] = AsyncStream<int>::make();
   bool cancelled = false;
-  droppedProducer.onTermination([&](StreamTermination how) { cancelled = how == StreamTermination::Cancelled; });
+  droppedProducer.onTermination(
+      [&](StreamTermination how) { cancelled = how == StreamTermination::Cancelled; });
   { auto gone = std::move(dropped); }
   EXPECT_TRUE(cancelled);
 }

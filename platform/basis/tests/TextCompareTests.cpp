@@ -27,7 +27,8 @@ TEST(TextCompare, CanonicalEqualityAndHashDifferFromLiteral) {
   const Row rows[] = {
       {u"é"_qs, u"e\u0301"_qs, false, true, "precomposed and decomposed"},
       {u"\u1E69"_qs, u"s\u0323\u0307"_qs, false, true, "marks reordered by combining class"},
-      {u"s\u0307\u0323"_qs, u"s\u0323\u0307"_qs, false, true, "mark order that canonical ordering fixes"},
+      {u"s\u0307\u0323"_qs, u"s\u0323\u0307"_qs, false, true,
+       "mark order that canonical ordering fixes"},
       {u"\u212B"_qs, u"Å"_qs, false, true, "the Angstrom sign is a singleton of Å"},
       {u"ﬁ"_qs, u"fi"_qs, false, false, "a compatibility ligature is not canonical"},
       {u"a"_qs, u"A"_qs, false, false, "case differs"},
@@ -90,7 +91,12 @@ TEST(TextCompare, FoldingByCaseDiacriticsAndWidth) {
       {u"I"_qs, u"ı"_qs, FoldCase, u"tr"_qs, true, "Turkish capital I folds to dotless i"},
       {u"I"_qs, u"i"_qs, FoldCase, u"tr"_qs, false, "and not to dotted i"},
       {u"I"_qs, u"i"_qs, FoldCase, {}, true, "without a locale it does"},
-      {u"Ø"_qs, u"o"_qs, FoldCase | FoldDiacritics, {}, false, "a letter with a stroke is its own letter"},
+      {u"Ø"_qs,
+       u"o"_qs,
+       FoldCase | FoldDiacritics,
+       {},
+       false,
+       "a letter with a stroke is its own letter"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(basis::equalFolded(row.a, row.b, row.options, row.locale), row.equal) << row.proves;
@@ -133,7 +139,8 @@ TEST(TextCompare, CollationOrders) {
   EXPECT_LT(german.compare(u"ä", u"z"), 0);
 
   std::vector<QString> names{u"file10"_qs, u"file1"_qs, u"File2"_qs, u"file2"_qs};
-  std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return standard.lessThan(a, b); });
+  std::sort(names.begin(), names.end(),
+            [&](const QString& a, const QString& b) { return standard.lessThan(a, b); });
   EXPECT_EQ(names, (std::vector<QString>{u"file1"_qs, u"file2"_qs, u"File2"_qs, u"file10"_qs}));
 }
 
@@ -164,7 +171,8 @@ TEST(TextCompare, NullTextIsEmptyTextEverywhere) {
   EXPECT_FALSE(basis::canonicallyEqual(null, u"\u0301"));
   EXPECT_EQ(basis::canonicalHash(null), basis::canonicalHash(u""));
   EXPECT_TRUE(basis::toUpper(null, u"tr").isEmpty());
-  EXPECT_TRUE(basis::folded(null, basis::FoldCase | basis::FoldDiacritics | basis::FoldWidth).isEmpty());
+  EXPECT_TRUE(
+      basis::folded(null, basis::FoldCase | basis::FoldDiacritics | basis::FoldWidth).isEmpty());
   EXPECT_EQ(basis::Collator::standard(u"en").compare(null, u""), 0);
   EXPECT_LT(basis::Collator::standard(u"en").compare(null, u"a"), 0);
   EXPECT_TRUE(basis::trimmed(null, basis::CharacterSet::whitespace()).isEmpty());

@@ -7,9 +7,9 @@
 using basis::TextRange;
 
 namespace {
-const QString kFamily = QStringLiteral(u"👨‍👩‍👧");          // three people joined by U+200D
-const QString kFlag = QStringLiteral(u"🇩🇪");                  // two regional indicators
-const QString kThumbTone = QStringLiteral(u"👍🏽");             // base + skin-tone modifier
+const QString kFamily = QStringLiteral(u"👨‍👩‍👧"); // three people joined by U+200D
+const QString kFlag = QStringLiteral(u"🇩🇪");                   // two regional indicators
+const QString kThumbTone = QStringLiteral(u"👍🏽");        // base + skin-tone modifier
 const QString kDecomposedE = QStringLiteral(u"e\u0301");       // e + combining acute
 const QString kLoneHigh = QString(QChar(0xD800));
 } // namespace
@@ -39,12 +39,13 @@ TEST(TextGraphemes, CountsGraphemesScalarsAndUtf16Units) {
     EXPECT_EQ(basis::graphemeCount(row.text), row.graphemes) << row.proves;
     EXPECT_EQ(basis::scalarCount(row.text), row.scalars) << row.proves;
     EXPECT_EQ(row.text.size(), row.utf16) << row.proves;
-    EXPECT_EQ(static_cast<qsizetype>(basis::graphemeRanges(row.text).size()), row.graphemes) << row.proves;
+    EXPECT_EQ(static_cast<qsizetype>(basis::graphemeRanges(row.text).size()), row.graphemes)
+        << row.proves;
   }
 }
 
 TEST(TextGraphemes, IteratesBoundariesAndRanges) {
-  const QString text = u"a"_qs + kFamily + kDecomposedE + u"😀"_qs;  // a | family(8) | é(2) | 😀(2)
+  const QString text = u"a"_qs + kFamily + kDecomposedE + u"😀"_qs; // a | family(8) | é(2) | 😀(2)
   const std::vector<TextRange> expected{{0, 1}, {1, 8}, {9, 2}, {11, 2}};
   EXPECT_EQ(basis::graphemeRanges(text), expected);
 
@@ -78,7 +79,7 @@ TEST(TextGraphemes, IteratesBoundariesAndRanges) {
 }
 
 TEST(TextGraphemes, ConvertsPositionsAndRejectsInvalidOnes) {
-  const QString text = u"a😀"_qs + kDecomposedE + u"b"_qs;  // utf16: a0 😀1-2 e3 ◌́4 b5 ; end 6
+  const QString text = u"a😀"_qs + kDecomposedE + u"b"_qs; // utf16: a0 😀1-2 e3 ◌́4 b5 ; end 6
   struct Row {
     qsizetype utf16;
     std::optional<qsizetype> scalar;
@@ -110,7 +111,8 @@ TEST(TextGraphemes, ConvertsPositionsAndRejectsInvalidOnes) {
   EXPECT_EQ(basis::utf16IndexFromGrapheme(text, -1), std::nullopt);
 
   EXPECT_EQ(basis::utf16RangeFromGraphemes(text, 1, 2), (TextRange{1, 4})) << "emoji and é";
-  EXPECT_EQ(basis::utf16RangeFromGraphemes(text, 4, 0), (TextRange{6, 0})) << "empty span at the end";
+  EXPECT_EQ(basis::utf16RangeFromGraphemes(text, 4, 0), (TextRange{6, 0}))
+      << "empty span at the end";
   EXPECT_EQ(basis::utf16RangeFromGraphemes(text, 3, 2), std::nullopt) << "runs past the end";
 
   // Lone surrogates count as scalars of their own and never break the conversions.

@@ -17,8 +17,10 @@ TEST(TextRegex, MatchRangesAreUtf16AfterAstralCharacters) {
   };
   const Row rows[] = {
       {u"see http://a.b"_qs, TextRange{4, 10}, TextRange{11, 3}, "plain text"},
-      {u"😀 http://a.b"_qs, TextRange{3, 10}, TextRange{10, 3}, "an emoji before the link shifts it by two"},
-      {u"👨‍👩‍👧http://a.b"_qs, TextRange{8, 10}, TextRange{15, 3}, "a ZWJ family shifts it by eight"},
+      {u"😀 http://a.b"_qs, TextRange{3, 10}, TextRange{10, 3},
+       "an emoji before the link shifts it by two"},
+      {u"👨‍👩‍👧http://a.b"_qs, TextRange{8, 10}, TextRange{15, 3},
+       "a ZWJ family shifts it by eight"},
       {u"no link"_qs, std::nullopt, std::nullopt, "no match"},
   };
   for (const auto& row : rows) {
@@ -47,13 +49,15 @@ TEST(TextRegex, OptionsGroupsFindAllAndWholeMatch) {
       {u"a.b"_qs, 0, u"a\nb"_qs, 0, "dot stops at a newline"},
       {u"a.b"_qs, Regex::DotMatchesLineSeparators, u"a\nb"_qs, 1, "dot-all"},
       {u"a+b"_qs, Regex::IgnoreMetacharacters, u"aab a+b"_qs, 1, "literal pattern"},
-      {u"a b # comment"_qs, Regex::AllowCommentsAndWhitespace, u"ab"_qs, 1, "comments and free spacing"},
+      {u"a b # comment"_qs, Regex::AllowCommentsAndWhitespace, u"ab"_qs, 1,
+       "comments and free spacing"},
       {u""_qs, 0, u"anything"_qs, 0, "the empty pattern matches nothing"},
       {u"x*"_qs, 0, u"ab"_qs, 3, "empty matches advance through the text"},
   };
   for (const auto& row : rows) {
     const Regex regex(row.pattern, row.options);
-    EXPECT_EQ(static_cast<qsizetype>(regex.allMatches(row.text).size()), row.matchCount) << row.proves;
+    EXPECT_EQ(static_cast<qsizetype>(regex.allMatches(row.text).size()), row.matchCount)
+        << row.proves;
   }
 
   const Regex date(u"(\\d{4})-(\\d\\d)(?:-(\\d\\d))?");
@@ -83,8 +87,10 @@ TEST(TextRegex, TemplateReplacement) {
     const char* proves;
   };
   const Row rows[] = {
-      {u"(\\w+)@(\\w+)"_qs, u"mail ann@host now"_qs, u"$2 at $1"_qs, u"mail host at ann now"_qs, "groups by number"},
-      {u"b"_qs, u"abcb"_qs, u"[$0]"_qs, u"a[b]c[b]"_qs, "$0 is the whole match, all matches replaced"},
+      {u"(\\w+)@(\\w+)"_qs, u"mail ann@host now"_qs, u"$2 at $1"_qs, u"mail host at ann now"_qs,
+       "groups by number"},
+      {u"b"_qs, u"abcb"_qs, u"[$0]"_qs, u"a[b]c[b]"_qs,
+       "$0 is the whole match, all matches replaced"},
       {u"(a)"_qs, u"a"_qs, u"$10"_qs, u"a0"_qs, "$10 with one group is group 1 then 0"},
       {u"(a)"_qs, u"a"_qs, u"\\$1"_qs, u"$1"_qs, "a backslash makes $ literal"},
       {u"(a)"_qs, u"a"_qs, u"$x"_qs, u"$x"_qs, "$ without a digit is literal"},
@@ -96,7 +102,8 @@ TEST(TextRegex, TemplateReplacement) {
   for (const auto& row : rows) {
     EXPECT_EQ(Regex(row.pattern).replacing(row.text, row.replacement), row.expected) << row.proves;
   }
-  EXPECT_EQ(Regex(u"a").replacing(u"aaaa", u"b", TextRange{1, 2}), u"abba"_qs) << "only inside the range";
+  EXPECT_EQ(Regex(u"a").replacing(u"aaaa", u"b", TextRange{1, 2}), u"abba"_qs)
+      << "only inside the range";
 }
 
 TEST(TextRegex, BadPatternsAreClearErrorsAndEscapingIsLiteral) {

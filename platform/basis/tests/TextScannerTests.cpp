@@ -22,7 +22,8 @@ TEST(TextScanner, TokensSkipSetAndLocation) {
   EXPECT_EQ(scanner.scanUpToCharacters(CharacterSet::fromCharacters(u":")), u";x=1"_qs);
   scanner.setCharactersToBeSkipped(CharacterSet());
   EXPECT_TRUE(scanner.scanString(u":"));
-  EXPECT_EQ(scanner.scanUpToString(u"\r\n"), u"Ann Lee"_qs) << "spaces kept once nothing is skipped";
+  EXPECT_EQ(scanner.scanUpToString(u"\r\n"), u"Ann Lee"_qs)
+      << "spaces kept once nothing is skipped";
   EXPECT_FALSE(scanner.isAtEnd());
   scanner.setCharactersToBeSkipped(CharacterSet::whitespaceAndNewlines());
   EXPECT_TRUE(scanner.isAtEnd()) << "only skippable characters remain";

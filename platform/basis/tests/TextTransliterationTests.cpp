@@ -17,7 +17,8 @@ TEST(TextTransliteration, MarksKatakanaAndTransformIds) {
       {u"Hello"_qs, u"Hello"_qs, "nothing to strip"},
       {u"😀é"_qs, u"😀e"_qs, "astral text survives"},
   };
-  for (const auto& row : rows) EXPECT_EQ(basis::strippingMarks(row.text), row.stripped) << row.proves;
+  for (const auto& row : rows)
+    EXPECT_EQ(basis::strippingMarks(row.text), row.stripped) << row.proves;
 
   EXPECT_EQ(basis::katakanaToHiragana(u"カタカナ and ｶﾞ"), u"かたかな and が"_qs);
   EXPECT_EQ(basis::transliterated(u"Ærøskøbing", u"Latin-ASCII"), u"AEroskobing"_qs);

@@ -10,7 +10,8 @@ using timetest::utc;
 
 namespace {
 
-DateComponentsFormatter english(DateComponentsFormatter::UnitsStyle style, basis::CalendarUnits units = {}) {
+DateComponentsFormatter english(DateComponentsFormatter::UnitsStyle style,
+                                basis::CalendarUnits units = {}) {
   basis::Calendar calendar;
   calendar.setTimeZone(basis::TimeZone::gmt());
   calendar.setLocale(basis::Locale(QStringLiteral("en_US")));
@@ -34,7 +35,8 @@ TEST(DateComponentsFormatter, SpansInAllowedUnits) {
     const char* expected;
     const char* proves;
   } rows[] = {
-      {S::full, hoursMinutes, utc(2024, 1, 31, 11, 5, 59), "1 hour, 5 minutes", "seconds beyond the units are dropped"},
+      {S::full, hoursMinutes, utc(2024, 1, 31, 11, 5, 59), "1 hour, 5 minutes",
+       "seconds beyond the units are dropped"},
       {S::shortStyle, hoursMinutes, utc(2024, 1, 31, 11, 5), "1 hr, 5 min", "short words"},
       {S::full, hoursMinutes, utc(2024, 1, 31, 12, 0), "2 hours", "zero units are dropped"},
       {S::full, hoursMinutes, start, "0 minutes", "an empty span shows the smallest unit"},
@@ -44,7 +46,8 @@ TEST(DateComponentsFormatter, SpansInAllowedUnits) {
       {S::full, hoursMinutes, utc(2024, 1, 31, 9, 0), "-1 hour", "a span backwards"},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(english(row.style, row.units).string(start, row.end), QLatin1String(row.expected)) << row.proves;
+    EXPECT_EQ(english(row.style, row.units).string(start, row.end), QLatin1String(row.expected))
+        << row.proves;
   EXPECT_FALSE(english(S::full).string(start, basis::Date(std::nan(""))));
 }
 

@@ -26,8 +26,10 @@ constexpr long long daysFromCivil(long long y, unsigned m, unsigned d) {
 }
 
 // The instant of these UTC wall-clock fields.
-constexpr basis::Date utc(long long y, unsigned mo, unsigned d, int h = 0, int mi = 0, double s = 0) {
-  return basis::Date::fromUnix(double(daysFromCivil(y, mo, d)) * 86400.0 + h * 3600.0 + mi * 60.0 + s);
+constexpr basis::Date utc(long long y, unsigned mo, unsigned d, int h = 0, int mi = 0,
+                          double s = 0) {
+  return basis::Date::fromUnix(double(daysFromCivil(y, mo, d)) * 86400.0 + h * 3600.0 + mi * 60.0 +
+                               s);
 }
 
 inline basis::TimeZone zone(const char* name) {
@@ -43,15 +45,19 @@ public:
     for (const auto& [name, value] : values) {
       const char* old = std::getenv(name);
       saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value) setenv(name, value, 1);
-      else unsetenv(name);
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
     }
     basis::TimeZone::resetSystem();
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
     basis::TimeZone::resetSystem();
   }
@@ -68,7 +74,9 @@ public:
 
 class ScopedCurrentLocale {
 public:
-  explicit ScopedCurrentLocale(const char* identifier) { basis::Locale::setCurrent(basis::Locale(QString::fromLatin1(identifier))); }
+  explicit ScopedCurrentLocale(const char* identifier) {
+    basis::Locale::setCurrent(basis::Locale(QString::fromLatin1(identifier)));
+  }
   ~ScopedCurrentLocale() { basis::Locale::resetCurrent(); }
 };
 

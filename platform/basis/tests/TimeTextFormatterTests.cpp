@@ -40,7 +40,7 @@ TEST(RelativeDateTimeFormatter, NamedAndNumericPhrases) {
   basis::DateComponents mixed;
   mixed.day = 0;
   mixed.hour = 2;
-  EXPECT_EQ(numeric.string(mixed), "in 2 hours");  // the largest non-zero field
+  EXPECT_EQ(numeric.string(mixed), "in 2 hours"); // the largest non-zero field
   // Another language gets its own words.
   const R german(Locale(QStringLiteral("de_DE")), R::UnitsStyle::full, R::DateTimeStyle::named);
   EXPECT_NE(german.string(-1, R::Unit::day), "yesterday");

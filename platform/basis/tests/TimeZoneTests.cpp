@@ -13,7 +13,7 @@ using timetest::zone;
 TEST(TimeZone, IdentifiersAreKeptAsAskedAndUnknownNamesGiveNoZone) {
   struct Row {
     const char* asked;
-    std::optional<int> januaryOffset;  // none: no zone
+    std::optional<int> januaryOffset; // none: no zone
     const char* why;
   };
   const Row rows[] = {
@@ -68,8 +68,10 @@ TEST(TimeZone, DaylightSavingTransitionsOfNewYorkAndLondon) {
     int offsetAfter;
   };
   const Row rows[] = {
-      {"America/New_York", utc(2024, 1, 1), utc(2024, 3, 10, 7), -5 * 3600, -4 * 3600},  // 2:00 EST -> 3:00 EDT
-      {"America/New_York", utc(2024, 3, 10, 7), utc(2024, 11, 3, 6), -4 * 3600, -5 * 3600},  // strictly after
+      {"America/New_York", utc(2024, 1, 1), utc(2024, 3, 10, 7), -5 * 3600,
+       -4 * 3600}, // 2:00 EST -> 3:00 EDT
+      {"America/New_York", utc(2024, 3, 10, 7), utc(2024, 11, 3, 6), -4 * 3600,
+       -5 * 3600}, // strictly after
       {"Europe/London", utc(2024, 1, 1), utc(2024, 3, 31, 1), 0, 3600},
       {"Europe/London", utc(2024, 6, 1), utc(2024, 10, 27, 1), 3600, 0},
   };
@@ -97,7 +99,8 @@ TEST(TimeZone, LocalizedNamesFollowStyleAndLocale) {
   EXPECT_EQ(ny.localizedName(TimeZone::NameStyle::standard, en), "Eastern Standard Time");
   EXPECT_EQ(ny.localizedName(TimeZone::NameStyle::daylightSaving, en), "Eastern Daylight Time");
   EXPECT_EQ(ny.localizedName(TimeZone::NameStyle::shortStandard, en), "EST");
-  const auto german = ny.localizedName(TimeZone::NameStyle::generic, basis::Locale(QStringLiteral("de_DE")));
+  const auto german =
+      ny.localizedName(TimeZone::NameStyle::generic, basis::Locale(QStringLiteral("de_DE")));
   ASSERT_TRUE(german);
   EXPECT_NE(*german, "Eastern Time");
 }
@@ -139,7 +142,7 @@ TEST(TimeZone, DefaultZoneIsSettableAndEveryLaterOperationSeesIt) {
   {
     timetest::ScopedDefaultZone tokyo(zone("Asia/Tokyo"));
     EXPECT_EQ(TimeZone::defaultZone().identifier(), "Asia/Tokyo");
-    EXPECT_EQ(TimeZone::system().identifier(), "Europe/Berlin");  // the system zone stays
+    EXPECT_EQ(TimeZone::system().identifier(), "Europe/Berlin"); // the system zone stays
     const basis::Calendar calendar;
     EXPECT_EQ(calendar.component(basis::CalendarUnit::hour, utc(2024, 1, 1, 0)), 9);
     timetest::ScopedDefaultZone ny(zone("America/New_York"));

@@ -3,18 +3,18 @@
 // passes: the changes travel through the file system and the watcher thread, and
 // every wait ends as soon as they arrive (bounded only against a broken build).
 
-#include "basis/defaults/UserDefaults.h"
 #include "UserDefaultsTestSupport.h"
+#include "basis/defaults/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
-#include <QUuid>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QUuid>
 #include <vector>
 
 using basis::UserDefaults;
@@ -22,7 +22,8 @@ using basis::Value;
 
 namespace {
 QString uniqueSuiteName() {
-  return QStringLiteral("com.ostrel.tests.peer.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  return QStringLiteral("com.ostrel.tests.peer.") +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // The peer program, started with an argument vector (no shell); it inherits this
@@ -32,11 +33,9 @@ class Peer {
 public:
   explicit Peer(const QStringList& arguments) {
     std::vector<QByteArray> storage{QByteArrayLiteral(ZENTACT_DEFAULTS_PEER)};
-    for (const QString& a : arguments)
-      storage.push_back(a.toLocal8Bit());
+    for (const QString& a : arguments) storage.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
-    for (QByteArray& a : storage)
-      argv.push_back(a.data());
+    for (QByteArray& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
     started_ = ::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
   }
@@ -51,14 +50,12 @@ public:
   // not end in time or ended by a signal.
   int exitCode() {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    if (pidfd < 0)
-      return -1;
+    if (pidfd < 0) return -1;
     pollfd fd{pidfd, POLLIN, 0};
     const bool ended = ::poll(&fd, 1, 10000) == 1;
     ::close(pidfd);
     int status = 0;
-    if (!ended || ::waitpid(pid_, &status, 0) != pid_)
-      return -1;
+    if (!ended || ::waitpid(pid_, &status, 0) != pid_) return -1;
     reaped_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -78,12 +75,14 @@ TEST(UserDefaultsProcesses, EachProcessSeesTheOthersWrites) {
 
   Peer peer({name, QStringLiteral("answer")});
   ASSERT_TRUE(peer.started());
-  ASSERT_TRUE(log.waitFor(QStringLiteral("fromPeer"), Value("hello"))) << "the peer's write never arrived";
+  ASSERT_TRUE(log.waitFor(QStringLiteral("fromPeer"), Value("hello")))
+      << "the peer's write never arrived";
   EXPECT_EQ(log.changes().front().oldValue, Value());
   defaults->set(QStringLiteral("fromParent"), Value("reply"));
   EXPECT_EQ(peer.exitCode(), 0);
   EXPECT_EQ(*UserDefaults::persistentDomain(name),
-            (Value::Dictionary{{QStringLiteral("fromParent"), Value("reply")}, {QStringLiteral("fromPeer"), Value("hello")}}));
+            (Value::Dictionary{{QStringLiteral("fromParent"), Value("reply")},
+                               {QStringLiteral("fromPeer"), Value("hello")}}));
 }
 
 TEST(UserDefaultsProcesses, ConcurrentWritersKeepEachOthersKeys) {

@@ -31,12 +31,12 @@ public:
     return arrived_.wait_for(lock, bound, [&] { return changes_.size() >= count; });
   }
   // True once a change of `key` to `value` arrived.
-  bool waitFor(const QString& key, const Value& value, std::chrono::seconds bound = std::chrono::seconds(10)) {
+  bool waitFor(const QString& key, const Value& value,
+               std::chrono::seconds bound = std::chrono::seconds(10)) {
     std::unique_lock lock(mutex_);
     return arrived_.wait_for(lock, bound, [&] {
       for (const auto& c : changes_)
-        if (c.key == key && c.newValue == value)
-          return true;
+        if (c.key == key && c.newValue == value) return true;
       return false;
     });
   }
@@ -49,8 +49,7 @@ public:
   std::map<QString, std::pair<Value, Value>> byKey() const {
     std::lock_guard lock(mutex_);
     std::map<QString, std::pair<Value, Value>> map;
-    for (const auto& c : changes_)
-      map[c.key] = {c.oldValue, c.newValue};
+    for (const auto& c : changes_) map[c.key] = {c.oldValue, c.newValue};
     return map;
   }
   void clear() {

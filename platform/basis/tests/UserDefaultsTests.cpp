@@ -1,21 +1,21 @@
+#include "UserDefaultsTestSupport.h"
 #include "basis/defaults/StateFolders.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/testing/TestSupport.h"
-#include "UserDefaultsTestSupport.h"
 #include "basis/values/PropertyList.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QUuid>
 #include <atomic>
 #include <condition_variable>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using basis::KeyValueChange;
@@ -28,12 +28,13 @@ QString uniqueSuiteName() {
   return QStringLiteral("com.ostrel.tests.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QString suiteFile(const QString& name) { return basis::preferencesFolder() + QLatin1Char('/') + name + QStringLiteral(".plist"); }
+QString suiteFile(const QString& name) {
+  return basis::preferencesFolder() + QLatin1Char('/') + name + QStringLiteral(".plist");
+}
 
 Value readFile(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    return Value();
+  if (!f.open(QIODevice::ReadOnly)) return Value();
   return basis::readPropertyList(f.readAll());
 }
 
@@ -49,8 +50,7 @@ void writeAsAnotherProcess(const QString& path, const QByteArray& bytes) {
 
 Value dict(std::initializer_list<std::pair<const char*, Value>> entries) {
   Value d = Value(Value::Dictionary());
-  for (const auto& [k, v] : entries)
-    d.insert(QString::fromUtf8(k), v);
+  for (const auto& [k, v] : entries) d.insert(QString::fromUtf8(k), v);
   return d;
 }
 } // namespace
@@ -68,7 +68,8 @@ TEST(UserDefaults, SuiteNamesThatAreRefusedGiveNone) {
       {QStringLiteral(".."), false, "a name may not climb out of the preferences folder"},
       {QStringLiteral("a/b"), false, "a name may not hold a separator"},
       {QStringLiteral(".hidden"), false, "a name may not start with a point"},
-      {QStringLiteral("com.ostrel.zentact.shared"), true, "a name that merely starts like the application's is a suite"},
+      {QStringLiteral("com.ostrel.zentact.shared"), true,
+       "a name that merely starts like the application's is a suite"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(UserDefaults::suite(row.name) != nullptr, row.accepted) << row.proves;
@@ -93,19 +94,28 @@ TEST(UserDefaults, TypedReadsConvertStoredValuesAsThePlatformDoes) {
       {Value(true), true, 1, 1, QStringLiteral("1"), "a bool is 1 as a number and as text"},
       {Value(12), true, 12, 12, QStringLiteral("12"), "an integer reads as itself and its text"},
       {Value(0), false, 0, 0, QStringLiteral("0"), "zero is false"},
-      {Value(2.67), true, 2, 2.67, QStringLiteral("2.67"), "a real loses its fraction as an integer"},
+      {Value(2.67), true, 2, 2.67, QStringLiteral("2.67"),
+       "a real loses its fraction as an integer"},
       {Value(-2.67), true, -2, -2.67, QStringLiteral("-2.67"), "the fraction goes toward zero"},
-      {Value(1e30), true, INT64_MAX, 1e30, QStringLiteral("1e+30"), "an integer read of a huge real is clamped"},
-      {Value(18446744073709551615ull), true, INT64_MAX, 18446744073709551615.0, QStringLiteral("18446744073709551615"), "a large unsigned integer is clamped, its text exact"},
+      {Value(1e30), true, INT64_MAX, 1e30, QStringLiteral("1e+30"),
+       "an integer read of a huge real is clamped"},
+      {Value(18446744073709551615ull), true, INT64_MAX, 18446744073709551615.0,
+       QStringLiteral("18446744073709551615"),
+       "a large unsigned integer is clamped, its text exact"},
       {Value("YES"), true, 0, 0, QStringLiteral("YES"), "YES is true"},
       {Value("true"), true, 0, 0, QStringLiteral("true"), "true is true"},
       {Value("no"), false, 0, 0, QStringLiteral("no"), "no is false"},
       {Value("1"), true, 1, 1, QStringLiteral("1"), "the text 1 is true and 1"},
-      {Value("12"), true, 12, 12, QStringLiteral("12"), "a string of an integer reads as that integer"},
-      {Value(" -4.7 "), false, -4, -4.7, QStringLiteral(" -4.7 "), "numbers are read from the start of a string after blanks"},
-      {Value("1e3"), false, 1, 1000, QStringLiteral("1e3"), "an exponent counts for a real, not an integer"},
-      {Value("2.5kg"), false, 2, 2.5, QStringLiteral("2.5kg"), "reading stops at the first character that is no longer a number"},
-      {Value("maybe"), false, 0, 0, QStringLiteral("maybe"), "text without a number reads as false and 0"},
+      {Value("12"), true, 12, 12, QStringLiteral("12"),
+       "a string of an integer reads as that integer"},
+      {Value(" -4.7 "), false, -4, -4.7, QStringLiteral(" -4.7 "),
+       "numbers are read from the start of a string after blanks"},
+      {Value("1e3"), false, 1, 1000, QStringLiteral("1e3"),
+       "an exponent counts for a real, not an integer"},
+      {Value("2.5kg"), false, 2, 2.5, QStringLiteral("2.5kg"),
+       "reading stops at the first character that is no longer a number"},
+      {Value("maybe"), false, 0, 0, QStringLiteral("maybe"),
+       "text without a number reads as false and 0"},
       {Value("inf"), false, 0, 0, QStringLiteral("inf"), "only decimal numbers are read from text"},
       {Value(QByteArray("x")), false, 0, 0, std::nullopt, "data converts to nothing"},
   };
@@ -124,17 +134,20 @@ TEST(UserDefaults, CollectionReadsTakeOnlyTheirOwnKind) {
   defaults->set(QStringLiteral("mixed"), Value(Value::Array{Value("a"), Value(1)}));
   defaults->set(QStringLiteral("dict"), dict({{"x", Value(1)}}));
   defaults->set(QStringLiteral("data"), Value(QByteArray("\x00\x01", 2)));
-  EXPECT_EQ(defaults->stringArrayForKey(QStringLiteral("strings")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-  EXPECT_FALSE(defaults->stringArrayForKey(QStringLiteral("mixed")));  // one number spoils it
+  EXPECT_EQ(defaults->stringArrayForKey(QStringLiteral("strings")),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  EXPECT_FALSE(defaults->stringArrayForKey(QStringLiteral("mixed"))); // one number spoils it
   EXPECT_EQ(defaults->arrayForKey(QStringLiteral("mixed"))->size(), 2);
   EXPECT_FALSE(defaults->arrayForKey(QStringLiteral("dict")));
-  EXPECT_EQ(defaults->dictionaryForKey(QStringLiteral("dict"))->value(QStringLiteral("x")), Value(1));
+  EXPECT_EQ(defaults->dictionaryForKey(QStringLiteral("dict"))->value(QStringLiteral("x")),
+            Value(1));
   EXPECT_EQ(defaults->dataForKey(QStringLiteral("data")), QByteArray("\x00\x01", 2));
   EXPECT_FALSE(defaults->dataForKey(QStringLiteral("strings")));
   EXPECT_FALSE(defaults->stringForKey(QStringLiteral("dict")));
 
   // What the file cannot hold is refused before anything changes.
-  EXPECT_THROW(defaults->set(QStringLiteral("dict"), Value(Value::Array{Value()})), basis::PropertyListException);
+  EXPECT_THROW(defaults->set(QStringLiteral("dict"), Value(Value::Array{Value()})),
+               basis::PropertyListException);
   EXPECT_EQ(defaults->dictionaryForKey(QStringLiteral("dict"))->size(), 1);
 }
 
@@ -142,20 +155,23 @@ TEST(UserDefaults, RegisteredDefaultsAnswerReadsButAreNeverStored) {
   const QString name = uniqueSuiteName();
   auto first = UserDefaults::suite(name);
   auto second = UserDefaults::suite(name);
-  first->registerDefaults({{QStringLiteral("limit"), Value(10)}, {QStringLiteral("mode"), Value("list")}});
+  first->registerDefaults(
+      {{QStringLiteral("limit"), Value(10)}, {QStringLiteral("mode"), Value("list")}});
   second->set(QStringLiteral("limit"), Value(25));
 
   EXPECT_EQ(second->integerForKey(QStringLiteral("mode")), 0);
-  EXPECT_EQ(second->objectForKey(QStringLiteral("mode")), Value("list"));  // registered through another object
-  EXPECT_EQ(first->integerForKey(QStringLiteral("limit")), 25);          // stored beats registered
+  EXPECT_EQ(second->objectForKey(QStringLiteral("mode")),
+            Value("list"));                                     // registered through another object
+  EXPECT_EQ(first->integerForKey(QStringLiteral("limit")), 25); // stored beats registered
   const Value::Dictionary all = first->dictionaryRepresentation();
   EXPECT_EQ(all.value(QStringLiteral("mode")), Value("list"));
   EXPECT_EQ(all.value(QStringLiteral("limit")), Value(25));
-  EXPECT_EQ(*UserDefaults::persistentDomain(name), (Value::Dictionary{{QStringLiteral("limit"), Value(25)}}));
+  EXPECT_EQ(*UserDefaults::persistentDomain(name),
+            (Value::Dictionary{{QStringLiteral("limit"), Value(25)}}));
   EXPECT_EQ(readFile(suiteFile(name)), dict({{"limit", Value(25)}}));
 
   first->removeObject(QStringLiteral("limit"));
-  EXPECT_EQ(second->integerForKey(QStringLiteral("limit")), 10);  // back to the registered value
+  EXPECT_EQ(second->integerForKey(QStringLiteral("limit")), 10); // back to the registered value
   EXPECT_TRUE(UserDefaults::persistentDomain(name)->isEmpty());
 }
 
@@ -170,28 +186,31 @@ TEST(UserDefaults, ObserversSeeEveryWriteOfTheSuiteBeforeTheWriteReturns) {
     changes.push_back(c);
     threads.push_back(std::this_thread::get_id());
   });
-  auto unrelated = observer->observe(QStringLiteral("other"), [&](const KeyValueChange& c) { changes.push_back(c); });
+  auto unrelated = observer->observe(QStringLiteral("other"),
+                                     [&](const KeyValueChange& c) { changes.push_back(c); });
 
   std::thread([&] {
     writer->set(QStringLiteral("size"), Value(2));
-    EXPECT_EQ(changes.size(), 1u);  // delivered before set() returned, on this thread
+    EXPECT_EQ(changes.size(), 1u); // delivered before set() returned, on this thread
     EXPECT_EQ(threads.back(), std::this_thread::get_id());
   }).join();
-  writer->set(QStringLiteral("size"), Value(2));  // the same value again is still a write
+  writer->set(QStringLiteral("size"), Value(2)); // the same value again is still a write
   writer->removeObject(QStringLiteral("size"));
-  writer->registerDefaults({{QStringLiteral("size"), Value(3)}});  // changes what the key reads
-  writer->registerDefaults({{QStringLiteral("size"), Value(3)}});  // changes nothing
+  writer->registerDefaults({{QStringLiteral("size"), Value(3)}}); // changes what the key reads
+  writer->registerDefaults({{QStringLiteral("size"), Value(3)}}); // changes nothing
   token.cancel();
   writer->set(QStringLiteral("size"), Value(4));
 
   ASSERT_EQ(changes.size(), 4u);
-  const std::pair<Value, Value> expected[] = {{Value(1), Value(2)}, {Value(2), Value(2)}, {Value(2), Value(1)}, {Value(1), Value(3)}};
+  const std::pair<Value, Value> expected[] = {
+      {Value(1), Value(2)}, {Value(2), Value(2)}, {Value(2), Value(1)}, {Value(1), Value(3)}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(changes[i].key, QStringLiteral("size"));
     EXPECT_EQ(changes[i].oldValue, expected[i].first) << i;
     EXPECT_EQ(changes[i].newValue, expected[i].second) << i;
   }
-  EXPECT_EQ(changes[0].dictionary(), dict({{"kind", Value(1)}, {"old", Value(1)}, {"new", Value(2)}}));
+  EXPECT_EQ(changes[0].dictionary(),
+            dict({{"kind", Value(1)}, {"old", Value(1)}, {"new", Value(2)}}));
 }
 
 TEST(UserDefaults, ChangesInTheFileAreTakenInKeyByKeyAndMergedIntoWrites) {
@@ -205,27 +224,34 @@ TEST(UserDefaults, ChangesInTheFileAreTakenInKeyByKeyAndMergedIntoWrites) {
   for (const char* key : {"kept", "changed", "removed", "added", "mine"})
     tokens.push_back(log.observe(*defaults, QString::fromLatin1(key)));
 
-  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"kept", Value("same")}, {"changed", Value(2)}, {"added", Value("new")}}),
-                                                                  basis::PropertyListFormat::Xml));
+  writeAsAnotherProcess(
+      suiteFile(name),
+      basis::writePropertyList(
+          dict({{"kept", Value("same")}, {"changed", Value(2)}, {"added", Value("new")}}),
+          basis::PropertyListFormat::Xml));
   // This process writes, perhaps before it has taken the other write in: the write
   // merges (the other process's keys survive). Whichever thread takes the file in
   // first reports what it brought, once.
   defaults->set(QStringLiteral("mine"), Value(7));
   ASSERT_TRUE(log.waitForCount(4));
   auto byKey = log.byKey();
-  EXPECT_EQ(log.changes().size(), 4u);  // "kept" did not change and is not reported
+  EXPECT_EQ(log.changes().size(), 4u); // "kept" did not change and is not reported
   EXPECT_EQ(byKey[QStringLiteral("changed")], std::make_pair(Value(1), Value(2)));
   EXPECT_EQ(byKey[QStringLiteral("removed")], std::make_pair(Value(true), Value()));
   EXPECT_EQ(byKey[QStringLiteral("added")], std::make_pair(Value(), Value("new")));
   EXPECT_EQ(byKey[QStringLiteral("mine")], std::make_pair(Value(), Value(7)));
-  EXPECT_EQ(readFile(suiteFile(name)), dict({{"kept", Value("same")}, {"changed", Value(2)}, {"added", Value("new")}, {"mine", Value(7)}}));
+  EXPECT_EQ(readFile(suiteFile(name)), dict({{"kept", Value("same")},
+                                             {"changed", Value(2)},
+                                             {"added", Value("new")},
+                                             {"mine", Value(7)}}));
 
   // synchronize() takes a change in without waiting for the watcher.
   log.clear();
-  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"mine", Value(8)}}), basis::PropertyListFormat::Xml));
+  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"mine", Value(8)}}),
+                                                                  basis::PropertyListFormat::Xml));
   EXPECT_TRUE(defaults->synchronize());
   EXPECT_EQ(defaults->integerForKey(QStringLiteral("mine")), 8);
-  ASSERT_TRUE(log.waitForCount(4));  // kept, changed and added went away; mine changed
+  ASSERT_TRUE(log.waitForCount(4)); // kept, changed and added went away; mine changed
   byKey = log.byKey();
   EXPECT_EQ(byKey[QStringLiteral("mine")], std::make_pair(Value(7), Value(8)));
   EXPECT_EQ(byKey[QStringLiteral("kept")], std::make_pair(Value("same"), Value()));
@@ -248,32 +274,42 @@ TEST(UserDefaults, PersistentDomainsAreReadReplacedAndRemovedByName) {
   defaults->registerDefaults({{QStringLiteral("r"), Value("registered")}});
   defaults->set(QStringLiteral("a"), Value(1));
   std::vector<KeyValueChange> changes;
-  auto tokenA = defaults->observe(QStringLiteral("a"), [&](const KeyValueChange& c) { changes.push_back(c); });
-  auto tokenB = defaults->observe(QStringLiteral("b"), [&](const KeyValueChange& c) { changes.push_back(c); });
+  auto tokenA = defaults->observe(QStringLiteral("a"),
+                                  [&](const KeyValueChange& c) { changes.push_back(c); });
+  auto tokenB = defaults->observe(QStringLiteral("b"),
+                                  [&](const KeyValueChange& c) { changes.push_back(c); });
 
-  EXPECT_EQ(*UserDefaults::persistentDomain(name), (Value::Dictionary{{QStringLiteral("a"), Value(1)}}));
+  EXPECT_EQ(*UserDefaults::persistentDomain(name),
+            (Value::Dictionary{{QStringLiteral("a"), Value(1)}}));
   EXPECT_TRUE(UserDefaults::setPersistentDomain({{QStringLiteral("b"), Value(2)}}, name));
   EXPECT_TRUE(defaults->objectForKey(QStringLiteral("a")).isNull());
   EXPECT_EQ(defaults->integerForKey(QStringLiteral("b")), 2);
   EXPECT_EQ(readFile(suiteFile(name)), dict({{"b", Value(2)}}));
-  ASSERT_EQ(changes.size(), 2u);  // a went away, b arrived
+  ASSERT_EQ(changes.size(), 2u); // a went away, b arrived
 
   EXPECT_TRUE(UserDefaults::removePersistentDomain(name));
   EXPECT_TRUE(UserDefaults::persistentDomain(name)->isEmpty());
-  EXPECT_EQ(defaults->dictionaryRepresentation(), (Value::Dictionary{{QStringLiteral("r"), Value("registered")}}));
-  EXPECT_TRUE(UserDefaults::persistentDomain(uniqueSuiteName())->isEmpty());  // an unknown domain is empty
+  EXPECT_EQ(defaults->dictionaryRepresentation(),
+            (Value::Dictionary{{QStringLiteral("r"), Value("registered")}}));
+  EXPECT_TRUE(
+      UserDefaults::persistentDomain(uniqueSuiteName())->isEmpty()); // an unknown domain is empty
   EXPECT_FALSE(UserDefaults::setPersistentDomain({}, QStringLiteral("NSGlobalDomain")));
 }
 
 TEST(UserDefaults, FilesLiveUnderTheStateRootAndGroupSuitesInTheirContainer) {
   const QString root = basis::testing::testHome();
   UserDefaults::standard()->set(QStringLiteral("launches"), Value(1));
-  EXPECT_EQ(readFile(root + QStringLiteral("/Preferences/com.ostrel.zentact.plist"))[QStringLiteral("launches")], Value(1));
+  EXPECT_EQ(
+      readFile(root +
+               QStringLiteral("/Preferences/com.ostrel.zentact.plist"))[QStringLiteral("launches")],
+      Value(1));
 
   const QString group = QStringLiteral("Q7MX2KD5TL.com.ostrel.zentact");
   UserDefaults::suite(group)->set(QStringLiteral("capture"), Value(true));
-  EXPECT_EQ(basis::applicationGroupContainerPath(group), root + QStringLiteral("/Group Containers/") + group);
-  EXPECT_EQ(readFile(root + QStringLiteral("/Group Containers/") + group + QStringLiteral("/Preferences/") + group + QStringLiteral(".plist")),
+  EXPECT_EQ(basis::applicationGroupContainerPath(group),
+            root + QStringLiteral("/Group Containers/") + group);
+  EXPECT_EQ(readFile(root + QStringLiteral("/Group Containers/") + group +
+                     QStringLiteral("/Preferences/") + group + QStringLiteral(".plist")),
             dict({{"capture", Value(true)}}));
   EXPECT_TRUE(basis::applicationGroupContainerPath(QStringLiteral("../x")).isEmpty());
 }
@@ -287,11 +323,9 @@ TEST(UserDefaults, WritesFromManyThreadsAndObjectsAllReachTheFile) {
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
       auto own = UserDefaults::suite(name);
-      for (int i = 0; i < 25; ++i)
-        own->set(QStringLiteral("k%1-%2").arg(t).arg(i), Value(i));
+      for (int i = 0; i < 25; ++i) own->set(QStringLiteral("k%1-%2").arg(t).arg(i), Value(i));
     });
-  for (auto& t : threads)
-    t.join();
+  for (auto& t : threads) t.join();
   EXPECT_EQ(readFile(suiteFile(name)).size(), 100);
   EXPECT_EQ(watcher->dictionaryRepresentation().size(), 100);
   EXPECT_EQ(observed.load(), 1);
@@ -337,7 +371,9 @@ TEST(UserDefaults, AChangeWhoseFileEventWasDroppedIsStillTakenIn) {
     ~Releaser() { release(); }
   } releaser{release};
 
-  writeAsAnotherProcess(suiteFile(gateName), basis::writePropertyList(dict({{"open", Value(true)}}), basis::PropertyListFormat::Xml));
+  writeAsAnotherProcess(
+      suiteFile(gateName),
+      basis::writePropertyList(dict({{"open", Value(true)}}), basis::PropertyListFormat::Xml));
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
@@ -351,11 +387,11 @@ TEST(UserDefaults, AChangeWhoseFileEventWasDroppedIsStillTakenIn) {
     ASSERT_GE(fd, 0);
     ::close(fd);
   }
-  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"k", Value("outside")}}), basis::PropertyListFormat::Xml));
+  writeAsAnotherProcess(suiteFile(name), basis::writePropertyList(dict({{"k", Value("outside")}}),
+                                                                  basis::PropertyListFormat::Xml));
   release();
 
   EXPECT_TRUE(log.waitFor(QStringLiteral("k"), Value("outside")));
   EXPECT_EQ(defaults->objectForKey(QStringLiteral("k")), Value("outside"));
-  for (const QByteArray& path : flood)
-    ::unlink(path.constData());
+  for (const QByteArray& path : flood) ::unlink(path.constData());
 }

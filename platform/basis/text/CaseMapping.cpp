@@ -22,10 +22,13 @@ QString mapCase(QStringView text, QStringView locale, CaseFunction function) {
   if (text.isEmpty()) return text.toString();
   const icu::Locale icuLocale = icu_text::localeFor(locale);
   // Full mappings can grow a text (ß -> SS, ŉ -> ʼN).
-  return icu_text::fillString(text.size() + 8, [&](UChar* buffer, int32_t capacity, UErrorCode* status) {
-           return function(buffer, capacity, icu_text::uchars(text), static_cast<int32_t>(text.size()),
-                           icuLocale.getName(), status);
-         }).value_or(text.toString());
+  return icu_text::fillString(text.size() + 8,
+                              [&](UChar* buffer, int32_t capacity, UErrorCode* status) {
+                                return function(buffer, capacity, icu_text::uchars(text),
+                                                static_cast<int32_t>(text.size()),
+                                                icuLocale.getName(), status);
+                              })
+      .value_or(text.toString());
 }
 
 bool turkic(QStringView locale) {
@@ -36,10 +39,13 @@ bool turkic(QStringView locale) {
 
 QString foldCase(const QString& text, bool turkicRules) {
   const uint32_t options = turkicRules ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
-  return icu_text::fillString(text.size() + 8, [&](UChar* buffer, int32_t capacity, UErrorCode* status) {
-           return u_strFoldCase(buffer, capacity, icu_text::uchars(text), static_cast<int32_t>(text.size()),
-                                options, status);
-         }).value_or(text);
+  return icu_text::fillString(text.size() + 8,
+                              [&](UChar* buffer, int32_t capacity, UErrorCode* status) {
+                                return u_strFoldCase(buffer, capacity, icu_text::uchars(text),
+                                                     static_cast<int32_t>(text.size()), options,
+                                                     status);
+                              })
+      .value_or(text);
 }
 
 // Every <wide> and <narrow> character lies in U+3000 (ideographic space) or in the
@@ -60,7 +66,8 @@ QString foldWidth(const QString& text) {
   QString out;
   out.reserve(text.size());
   icu_text::forEachScalar(text, [&](UChar32 c, int32_t start, int32_t end) {
-    const auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+    const auto type =
+        static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
     icu::UnicodeString decomposition;
     if ((type == U_DT_WIDE || type == U_DT_NARROW) && nfkd->getDecomposition(c, decomposition)) {
       out.append(icu_text::toQString(decomposition));
@@ -74,14 +81,18 @@ QString foldWidth(const QString& text) {
 
 } // namespace
 
-QString toUpper(QStringView text, QStringView locale) { return mapCase(text, locale, u_strToUpper); }
-QString toLower(QStringView text, QStringView locale) { return mapCase(text, locale, u_strToLower); }
+QString toUpper(QStringView text, QStringView locale) {
+  return mapCase(text, locale, u_strToUpper);
+}
+QString toLower(QStringView text, QStringView locale) {
+  return mapCase(text, locale, u_strToLower);
+}
 
 QString folded(QStringView text, FoldOptions options, QStringView locale) {
   QString out = text.toString();
   if ((options & FoldWidth) && hasWidthVariants(out)) out = foldWidth(out);
   if (options & FoldCase) out = foldCase(out, turkic(locale));
-  if (options & FoldDiacritics) return strippingMarks(out);  // composes its result
+  if (options & FoldDiacritics) return strippingMarks(out); // composes its result
   // Case folding can leave decomposed sequences (e.g. "ǰ" folds to "j" + U+030C), so the
   // result is composed once more to make equal texts equal code unit for code unit.
   if (!isNormalized(out, NormalizationForm::NFC)) out = normalized(out, NormalizationForm::NFC);

@@ -19,9 +19,9 @@ QString toUpper(QStringView text, QStringView locale = {});
 QString toLower(QStringView text, QStringView locale = {});
 
 enum FoldOption : unsigned {
-  FoldCase = 1u << 0,        // Unicode case folding ("Straße" and "STRASSE" fold alike)
-  FoldDiacritics = 1u << 1,  // remove combining marks after canonical decomposition ("é" -> "e")
-  FoldWidth = 1u << 2,       // full-width and half-width forms to their ordinary forms
+  FoldCase = 1u << 0,       // Unicode case folding ("Straße" and "STRASSE" fold alike)
+  FoldDiacritics = 1u << 1, // remove combining marks after canonical decomposition ("é" -> "e")
+  FoldWidth = 1u << 2,      // full-width and half-width forms to their ordinary forms
 };
 using FoldOptions = unsigned;
 

@@ -21,7 +21,9 @@ public:
 
 namespace {
 
-CharacterSet::Impl* makeImpl(icu::UnicodeSet set) { return new CharacterSet::Impl(std::move(set)); }
+CharacterSet::Impl* makeImpl(icu::UnicodeSet set) {
+  return new CharacterSet::Impl(std::move(set));
+}
 
 icu::UnicodeSet fromPattern(const char16_t* pattern) {
   UErrorCode status = U_ZERO_ERROR;
@@ -32,13 +34,14 @@ icu::UnicodeSet fromPattern(const char16_t* pattern) {
 
 } // namespace
 
-CharacterSet::CharacterSet() : CharacterSet(std::shared_ptr<const Impl>(makeImpl(icu::UnicodeSet()))) {}
+CharacterSet::CharacterSet()
+    : CharacterSet(std::shared_ptr<const Impl>(makeImpl(icu::UnicodeSet()))) {}
 CharacterSet::CharacterSet(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
-#define BASIS_STANDARD_SET(name, pattern)                                                   \
-  const CharacterSet& CharacterSet::name() {                                                \
+#define BASIS_STANDARD_SET(name, pattern)                                                       \
+  const CharacterSet& CharacterSet::name() {                                                    \
     static const CharacterSet set(std::shared_ptr<const Impl>(makeImpl(fromPattern(pattern)))); \
-    return set;                                                                             \
+    return set;                                                                                 \
   }
 
 BASIS_STANDARD_SET(whitespace, u"[\\p{Zs}\\u0009]")
@@ -63,12 +66,13 @@ CharacterSet CharacterSet::fromCharacters(QStringView characters) {
 
 CharacterSet CharacterSet::fromRange(char32_t first, char32_t last) {
   icu::UnicodeSet set;
-  if (first <= last && last <= 0x10FFFF) set.add(static_cast<UChar32>(first), static_cast<UChar32>(last));
+  if (first <= last && last <= 0x10FFFF)
+    set.add(static_cast<UChar32>(first), static_cast<UChar32>(last));
   return CharacterSet(std::shared_ptr<const Impl>(makeImpl(std::move(set))));
 }
 
 CharacterSet CharacterSet::inverted() const {
-  std::unique_ptr<icu::UnicodeSet> set(impl_->set.cloneAsThawed());  // a plain copy stays frozen
+  std::unique_ptr<icu::UnicodeSet> set(impl_->set.cloneAsThawed()); // a plain copy stays frozen
   set->complement();
   return CharacterSet(std::shared_ptr<const Impl>(makeImpl(std::move(*set))));
 }
@@ -90,7 +94,9 @@ bool CharacterSet::containsScalarAt(QStringView text, qsizetype utf16Index) cons
   return impl_->set.contains(c);
 }
 
-bool CharacterSet::isEmpty() const { return impl_->set.isEmpty(); }
+bool CharacterSet::isEmpty() const {
+  return impl_->set.isEmpty();
+}
 
 QString trimmed(QStringView text, const CharacterSet& set) {
   const TextRange first = findFirstNotOf(text, set);

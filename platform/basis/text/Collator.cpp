@@ -37,23 +37,33 @@ public:
   }
 
 private:
-  std::unique_ptr<icu::Collator> prototype_;  // never used for comparing, only cloned
+  std::unique_ptr<icu::Collator> prototype_; // never used for comparing, only cloned
   mutable std::mutex mutex_;
   mutable std::vector<std::unique_ptr<icu::Collator>> pool_;
 };
 
 Collator::Collator(QStringView locale, Options options) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu_text::localeFor(locale), status));
+  std::unique_ptr<icu::Collator> collator(
+      icu::Collator::createInstance(icu_text::localeFor(locale), status));
   if (U_FAILURE(status) || !collator) {
-    throw std::runtime_error("basis::Collator: no collation data for " + locale.toString().toStdString());
+    throw std::runtime_error("basis::Collator: no collation data for " +
+                             locale.toString().toStdString());
   }
   icu::Collator::ECollationStrength strength = icu::Collator::TERTIARY;
   switch (options.strength) {
-    case Strength::Primary: strength = icu::Collator::PRIMARY; break;
-    case Strength::Secondary: strength = icu::Collator::SECONDARY; break;
-    case Strength::Tertiary: strength = icu::Collator::TERTIARY; break;
-    case Strength::Identical: strength = icu::Collator::IDENTICAL; break;
+    case Strength::Primary:
+      strength = icu::Collator::PRIMARY;
+      break;
+    case Strength::Secondary:
+      strength = icu::Collator::SECONDARY;
+      break;
+    case Strength::Tertiary:
+      strength = icu::Collator::TERTIARY;
+      break;
+    case Strength::Identical:
+      strength = icu::Collator::IDENTICAL;
+      break;
   }
   collator->setStrength(strength);
   // Canonically equivalent texts must compare equal whatever their normalization.

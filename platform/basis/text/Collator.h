@@ -17,10 +17,10 @@ namespace basis {
 class Collator {
 public:
   enum class Strength {
-    Primary,    // base letters only: ignores case, diacritics and width
-    Secondary,  // plus diacritics
-    Tertiary,   // plus case and width (the default)
-    Identical,  // everything, down to code points after normalization
+    Primary,   // base letters only: ignores case, diacritics and width
+    Secondary, // plus diacritics
+    Tertiary,  // plus case and width (the default)
+    Identical, // everything, down to code points after normalization
   };
   struct Options {
     Strength strength = Strength::Tertiary;

@@ -28,7 +28,8 @@ public:
       }
     }
     auto utext = icu_text::openUText(text);
-    iterator_->setText(utext.get(), status);  // shallow-clones the UText; the buffer stays the caller's
+    iterator_->setText(utext.get(),
+                       status); // shallow-clones the UText; the buffer stays the caller's
   }
   ~GraphemeIterator() {
     if (!tCachedIterator) tCachedIterator = std::move(iterator_);
@@ -141,10 +142,12 @@ std::optional<qsizetype> utf16IndexFromGrapheme(QStringView text, qsizetype grap
   return found;
 }
 
-std::optional<TextRange> utf16RangeFromGraphemes(QStringView text, qsizetype location, qsizetype length) {
+std::optional<TextRange> utf16RangeFromGraphemes(QStringView text, qsizetype location,
+                                                 qsizetype length) {
   if (location < 0 || length < 0) return std::nullopt;
   std::optional<qsizetype> start = location == 0 ? std::optional<qsizetype>(0) : std::nullopt;
-  std::optional<qsizetype> end = location + length == 0 ? std::optional<qsizetype>(0) : std::nullopt;
+  std::optional<qsizetype> end =
+      location + length == 0 ? std::optional<qsizetype>(0) : std::nullopt;
   qsizetype count = 0;
   forEachGrapheme(text, [&](TextRange range) {
     ++count;

@@ -42,6 +42,7 @@ std::optional<qsizetype> utf16IndexFromGrapheme(QStringView text, qsizetype grap
 
 // The UTF-16 range covering `length` graphemes from grapheme `location`; none when the
 // span does not lie within the text.
-std::optional<TextRange> utf16RangeFromGraphemes(QStringView text, qsizetype location, qsizetype length);
+std::optional<TextRange> utf16RangeFromGraphemes(QStringView text, qsizetype location,
+                                                 qsizetype length);
 
 } // namespace basis

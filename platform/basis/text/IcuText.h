@@ -2,11 +2,11 @@
 // Internal to basis: views of QString buffers as ICU strings, without copying.
 // Includes ICU headers, so it must never be included by a public header.
 
-#include <QString>
-#include <QStringView>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf16.h>
+#include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -19,7 +19,9 @@ inline icu::UnicodeString alias(QStringView text) {
                             static_cast<int32_t>(text.size()));
 }
 
-inline const UChar* uchars(QStringView text) { return reinterpret_cast<const UChar*>(text.utf16()); }
+inline const UChar* uchars(QStringView text) {
+  return reinterpret_cast<const UChar*>(text.utf16());
+}
 
 inline QString toQString(const icu::UnicodeString& text) {
   return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
@@ -33,7 +35,8 @@ using UTextPtr = std::unique_ptr<UText, UTextCloser>;
 // A UText over the view's buffer, for break iterators. The view must outlive it.
 inline UTextPtr openUText(QStringView text) {
   UErrorCode status = U_ZERO_ERROR;
-  return UTextPtr(utext_openUChars(nullptr, uchars(text), static_cast<int64_t>(text.size()), &status));
+  return UTextPtr(
+      utext_openUChars(nullptr, uchars(text), static_cast<int64_t>(text.size()), &status));
 }
 
 // Calls visit(scalar, start, end) for each scalar of the text with its UTF-16 span; a lone
@@ -58,7 +61,8 @@ std::optional<QString> fillString(qsizetype estimate, Fill&& fill) {
   QString out;
   out.resize(estimate);
   UErrorCode status = U_ZERO_ERROR;
-  int32_t length = fill(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
+  int32_t length =
+      fill(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     status = U_ZERO_ERROR;
     out.resize(length);

@@ -2,9 +2,9 @@
 
 #include "basis/text/IcuText.h"
 
-#include <QHash>
 #include <unicode/normalizer2.h>
 #include <unicode/unorm.h>
+#include <QHash>
 
 #include <stdexcept>
 
@@ -16,10 +16,18 @@ const icu::Normalizer2& normalizer(NormalizationForm form) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* instance = nullptr;
   switch (form) {
-    case NormalizationForm::NFC: instance = icu::Normalizer2::getNFCInstance(status); break;
-    case NormalizationForm::NFD: instance = icu::Normalizer2::getNFDInstance(status); break;
-    case NormalizationForm::NFKC: instance = icu::Normalizer2::getNFKCInstance(status); break;
-    case NormalizationForm::NFKD: instance = icu::Normalizer2::getNFKDInstance(status); break;
+    case NormalizationForm::NFC:
+      instance = icu::Normalizer2::getNFCInstance(status);
+      break;
+    case NormalizationForm::NFD:
+      instance = icu::Normalizer2::getNFDInstance(status);
+      break;
+    case NormalizationForm::NFKC:
+      instance = icu::Normalizer2::getNFKCInstance(status);
+      break;
+    case NormalizationForm::NFKD:
+      instance = icu::Normalizer2::getNFKDInstance(status);
+      break;
   }
   if (U_FAILURE(status) || !instance) throw std::runtime_error("basis: ICU normalizer unavailable");
   return *instance;
@@ -50,9 +58,9 @@ bool canonicallyEqual(QStringView a, QStringView b) {
   if (a == b) return true;
   UErrorCode status = U_ZERO_ERROR;
   // unorm_compare works incrementally on the FCD forms, without normalizing both texts.
-  const int32_t order = unorm_compare(icu_text::uchars(a), static_cast<int32_t>(a.size()),
-                                      icu_text::uchars(b), static_cast<int32_t>(b.size()),
-                                      U_COMPARE_CODE_POINT_ORDER, &status);
+  const int32_t order =
+      unorm_compare(icu_text::uchars(a), static_cast<int32_t>(a.size()), icu_text::uchars(b),
+                    static_cast<int32_t>(b.size()), U_COMPARE_CODE_POINT_ORDER, &status);
   return U_SUCCESS(status) && order == 0;
 }
 

@@ -70,16 +70,19 @@ Regex::Regex(QStringView pattern, Options options) {
   if (!pattern.isEmpty()) {
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    impl->compiled.reset(icu::RegexPattern::compile(icu_text::alias(pattern), icuFlags(options), parseError, status));
+    impl->compiled.reset(icu::RegexPattern::compile(icu_text::alias(pattern), icuFlags(options),
+                                                    parseError, status));
     if (U_FAILURE(status) || !impl->compiled) {
       const qsizetype offset = parseError.offset >= 0 ? parseError.offset : kNotFound;
       throw RegexError(QStringLiteral("Invalid regular expression \"%1\" at offset %2: %3")
-                           .arg(impl->pattern, QString::number(offset), QString::fromLatin1(u_errorName(status))),
+                           .arg(impl->pattern, QString::number(offset),
+                                QString::fromLatin1(u_errorName(status))),
                        impl->pattern, offset);
     }
     status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> probe(impl->compiled->matcher(status));
-    if (U_FAILURE(status) || !probe) throw std::runtime_error("basis::Regex: cannot create a matcher");
+    if (U_FAILURE(status) || !probe)
+      throw std::runtime_error("basis::Regex: cannot create a matcher");
     impl->groups = probe->groupCount();
   }
   impl_ = std::move(impl);
@@ -93,9 +96,15 @@ std::optional<Regex> Regex::tryCompile(QStringView pattern, Options options) {
   }
 }
 
-const QString& Regex::pattern() const { return impl_->pattern; }
-Regex::Options Regex::options() const { return impl_->options; }
-qsizetype Regex::numberOfCaptureGroups() const { return impl_->groups; }
+const QString& Regex::pattern() const {
+  return impl_->pattern;
+}
+Regex::Options Regex::options() const {
+  return impl_->options;
+}
+qsizetype Regex::numberOfCaptureGroups() const {
+  return impl_->groups;
+}
 
 void Regex::forEachMatch(QStringView text, std::optional<TextRange> range,
                          const std::function<bool(const RegexMatch&)>& visit) const {
@@ -111,7 +120,8 @@ void Regex::forEachMatch(QStringView text, std::optional<TextRange> range,
   }
 }
 
-std::optional<RegexMatch> Regex::firstMatch(QStringView text, std::optional<TextRange> range) const {
+std::optional<RegexMatch> Regex::firstMatch(QStringView text,
+                                            std::optional<TextRange> range) const {
   std::optional<RegexMatch> first;
   forEachMatch(text, range, [&](const RegexMatch& match) {
     first = match;
@@ -138,7 +148,8 @@ bool Regex::matchesEntirely(QStringView text) const {
   return U_SUCCESS(status) && matched;
 }
 
-QString Regex::expandTemplate(QStringView text, const RegexMatch& match, QStringView replacementTemplate) const {
+QString Regex::expandTemplate(QStringView text, const RegexMatch& match,
+                              QStringView replacementTemplate) const {
   QString out;
   out.reserve(replacementTemplate.size());
   const qsizetype n = replacementTemplate.size();
@@ -151,7 +162,8 @@ QString Regex::expandTemplate(QStringView text, const RegexMatch& match, QString
       // The first digit always belongs to the reference; further digits only while the
       // number still names an existing group ("$10" with one group is group 1, then "0").
       qsizetype group = replacementTemplate[++i].unicode() - u'0';
-      while (i + 1 < n && replacementTemplate[i + 1].unicode() >= u'0' && replacementTemplate[i + 1].unicode() <= u'9') {
+      while (i + 1 < n && replacementTemplate[i + 1].unicode() >= u'0' &&
+             replacementTemplate[i + 1].unicode() <= u'9') {
         const qsizetype longer = group * 10 + (replacementTemplate[i + 1].unicode() - u'0');
         if (longer > impl_->groups) break;
         group = longer;
@@ -165,7 +177,8 @@ QString Regex::expandTemplate(QStringView text, const RegexMatch& match, QString
   return out;
 }
 
-QString Regex::replacing(QStringView text, QStringView replacementTemplate, std::optional<TextRange> range) const {
+QString Regex::replacing(QStringView text, QStringView replacementTemplate,
+                         std::optional<TextRange> range) const {
   QString out;
   qsizetype copied = 0;
   forEachMatch(text, range, [&](const RegexMatch& match) {

@@ -54,10 +54,10 @@ public:
   enum Option : unsigned {
     CaseInsensitive = 1u << 0,
     AllowCommentsAndWhitespace = 1u << 1,
-    IgnoreMetacharacters = 1u << 2,  // the pattern is literal text
+    IgnoreMetacharacters = 1u << 2, // the pattern is literal text
     DotMatchesLineSeparators = 1u << 3,
-    AnchorsMatchLines = 1u << 4,  // ^ and $ at every line, not only the text's ends
-    UseUnixLineSeparators = 1u << 5,  // only \n ends a line
+    AnchorsMatchLines = 1u << 4,     // ^ and $ at every line, not only the text's ends
+    UseUnixLineSeparators = 1u << 5, // only \n ends a line
     UseUnicodeWordBoundaries = 1u << 6,
   };
   using Options = unsigned;
@@ -85,7 +85,8 @@ public:
   QString replacing(QStringView text, QStringView replacementTemplate,
                     std::optional<TextRange> range = {}) const;
   // The template expanded for one match of this expression in `text`.
-  QString expandTemplate(QStringView text, const RegexMatch& match, QStringView replacementTemplate) const;
+  QString expandTemplate(QStringView text, const RegexMatch& match,
+                         QStringView replacementTemplate) const;
 
   // The text with every pattern metacharacter escaped, so it matches literally.
   static QString escapedPattern(QStringView text);

@@ -14,13 +14,18 @@ int hexValue(QChar c) {
   return -1;
 }
 
-bool isAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool isAsciiDigit(QChar c) {
+  return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 
 } // namespace
 
-Scanner::Scanner(QString text) : text_(std::move(text)), skipped_(CharacterSet::whitespaceAndNewlines()) {}
+Scanner::Scanner(QString text)
+    : text_(std::move(text)), skipped_(CharacterSet::whitespaceAndNewlines()) {}
 
-void Scanner::setLocation(qsizetype location) { location_ = std::clamp<qsizetype>(location, 0, text_.size()); }
+void Scanner::setLocation(qsizetype location) {
+  location_ = std::clamp<qsizetype>(location, 0, text_.size());
+}
 
 bool Scanner::isAtEnd() const {
   return !findFirstNotOf(text_, skipped_, location_).isFound();
@@ -81,7 +86,7 @@ bool Scanner::accumulateDecimal(qsizetype& i, uint64_t limit, uint64_t& value) c
   for (; i < text_.size() && isAsciiDigit(text_[i]); ++i) {
     const unsigned digit = text_[i].unicode() - u'0';
     if (saturated || value > (limit - digit) / 10) {
-      saturated = true;  // keep consuming digits, hold the value
+      saturated = true; // keep consuming digits, hold the value
     } else {
       value = value * 10 + digit;
     }
@@ -100,7 +105,8 @@ std::optional<int64_t> Scanner::scanSigned(int64_t minimum, int64_t maximum) {
     return std::nullopt;
   }
   // The magnitude may reach |minimum|, one more than maximum.
-  const uint64_t limit = negative ? static_cast<uint64_t>(-(minimum + 1)) + 1 : static_cast<uint64_t>(maximum);
+  const uint64_t limit =
+      negative ? static_cast<uint64_t>(-(minimum + 1)) + 1 : static_cast<uint64_t>(maximum);
   uint64_t magnitude = 0;
   const bool saturated = accumulateDecimal(i, limit, magnitude);
   location_ = i;

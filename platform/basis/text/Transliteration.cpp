@@ -3,9 +3,9 @@
 #include "basis/text/IcuText.h"
 #include "basis/text/Normalization.h"
 
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
-#include <unicode/translit.h>
 
 #include <map>
 #include <memory>
@@ -37,7 +37,9 @@ QString run(const icu::Transliterator& transform, QStringView text) {
 
 QString runBuiltIn(const char16_t* id, QStringView text) {
   const icu::Transliterator* transform = transliterator(QStringView(id));
-  if (!transform) throw std::runtime_error("basis: ICU transform unavailable: " + QString::fromUtf16(id).toStdString());
+  if (!transform)
+    throw std::runtime_error("basis: ICU transform unavailable: " +
+                             QString::fromUtf16(id).toStdString());
   return run(*transform, text);
 }
 
@@ -50,17 +52,20 @@ QString strippingMarks(QStringView text) {
   QString out;
   out.reserve(decomposed.size());
   icu_text::forEachScalar(decomposed, [&](UChar32 c, int32_t start, int32_t end) {
-    if (u_charType(c) != U_NON_SPACING_MARK) out.append(QStringView(decomposed).mid(start, end - start));
+    if (u_charType(c) != U_NON_SPACING_MARK)
+      out.append(QStringView(decomposed).mid(start, end - start));
     return true;
   });
-  if (out.size() == decomposed.size() && isNormalized(text, NormalizationForm::NFC)) return text.toString();
+  if (out.size() == decomposed.size() && isNormalized(text, NormalizationForm::NFC))
+    return text.toString();
   return normalized(out, NormalizationForm::NFC);
 }
 
 QString katakanaToHiragana(QStringView text) {
   // Half-width katakana become full-width first: the Katakana-Hiragana transform only
   // knows the full-width letters.
-  return runBuiltIn(u"[[:Katakana:][\\uFF65-\\uFF9F]] Halfwidth-Fullwidth; Katakana-Hiragana", text);
+  return runBuiltIn(u"[[:Katakana:][\\uFF65-\\uFF9F]] Halfwidth-Fullwidth; Katakana-Hiragana",
+                    text);
 }
 
 std::optional<QString> transliterated(QStringView text, QStringView transformId) {

@@ -21,49 +21,100 @@ using time_detail::wholeSecondsUDate;
 
 std::optional<long long> DateComponents::value(CalendarUnit unit) const {
   switch (unit) {
-  case CalendarUnit::era: return era;
-  case CalendarUnit::year: return year;
-  case CalendarUnit::month: return month;
-  case CalendarUnit::day: return day;
-  case CalendarUnit::hour: return hour;
-  case CalendarUnit::minute: return minute;
-  case CalendarUnit::second: return second;
-  case CalendarUnit::weekday: return weekday;
-  case CalendarUnit::weekdayOrdinal: return weekdayOrdinal;
-  case CalendarUnit::quarter: return quarter;
-  case CalendarUnit::weekOfMonth: return weekOfMonth;
-  case CalendarUnit::weekOfYear: return weekOfYear;
-  case CalendarUnit::yearForWeekOfYear: return yearForWeekOfYear;
-  case CalendarUnit::nanosecond: return nanosecond;
+    case CalendarUnit::era:
+      return era;
+    case CalendarUnit::year:
+      return year;
+    case CalendarUnit::month:
+      return month;
+    case CalendarUnit::day:
+      return day;
+    case CalendarUnit::hour:
+      return hour;
+    case CalendarUnit::minute:
+      return minute;
+    case CalendarUnit::second:
+      return second;
+    case CalendarUnit::weekday:
+      return weekday;
+    case CalendarUnit::weekdayOrdinal:
+      return weekdayOrdinal;
+    case CalendarUnit::quarter:
+      return quarter;
+    case CalendarUnit::weekOfMonth:
+      return weekOfMonth;
+    case CalendarUnit::weekOfYear:
+      return weekOfYear;
+    case CalendarUnit::yearForWeekOfYear:
+      return yearForWeekOfYear;
+    case CalendarUnit::nanosecond:
+      return nanosecond;
   }
   return std::nullopt;
 }
 
 void DateComponents::setValue(CalendarUnit unit, std::optional<long long> v) {
   switch (unit) {
-  case CalendarUnit::era: era = v; break;
-  case CalendarUnit::year: year = v; break;
-  case CalendarUnit::month: month = v; break;
-  case CalendarUnit::day: day = v; break;
-  case CalendarUnit::hour: hour = v; break;
-  case CalendarUnit::minute: minute = v; break;
-  case CalendarUnit::second: second = v; break;
-  case CalendarUnit::weekday: weekday = v; break;
-  case CalendarUnit::weekdayOrdinal: weekdayOrdinal = v; break;
-  case CalendarUnit::quarter: quarter = v; break;
-  case CalendarUnit::weekOfMonth: weekOfMonth = v; break;
-  case CalendarUnit::weekOfYear: weekOfYear = v; break;
-  case CalendarUnit::yearForWeekOfYear: yearForWeekOfYear = v; break;
-  case CalendarUnit::nanosecond: nanosecond = v; break;
+    case CalendarUnit::era:
+      era = v;
+      break;
+    case CalendarUnit::year:
+      year = v;
+      break;
+    case CalendarUnit::month:
+      month = v;
+      break;
+    case CalendarUnit::day:
+      day = v;
+      break;
+    case CalendarUnit::hour:
+      hour = v;
+      break;
+    case CalendarUnit::minute:
+      minute = v;
+      break;
+    case CalendarUnit::second:
+      second = v;
+      break;
+    case CalendarUnit::weekday:
+      weekday = v;
+      break;
+    case CalendarUnit::weekdayOrdinal:
+      weekdayOrdinal = v;
+      break;
+    case CalendarUnit::quarter:
+      quarter = v;
+      break;
+    case CalendarUnit::weekOfMonth:
+      weekOfMonth = v;
+      break;
+    case CalendarUnit::weekOfYear:
+      weekOfYear = v;
+      break;
+    case CalendarUnit::yearForWeekOfYear:
+      yearForWeekOfYear = v;
+      break;
+    case CalendarUnit::nanosecond:
+      nanosecond = v;
+      break;
   }
 }
 
 namespace {
-constexpr CalendarUnit kAllUnits[] = {
-    CalendarUnit::era,           CalendarUnit::year,       CalendarUnit::month,         CalendarUnit::day,
-    CalendarUnit::hour,          CalendarUnit::minute,     CalendarUnit::second,        CalendarUnit::weekday,
-    CalendarUnit::weekdayOrdinal, CalendarUnit::quarter,   CalendarUnit::weekOfMonth,   CalendarUnit::weekOfYear,
-    CalendarUnit::yearForWeekOfYear, CalendarUnit::nanosecond};
+constexpr CalendarUnit kAllUnits[] = {CalendarUnit::era,
+                                      CalendarUnit::year,
+                                      CalendarUnit::month,
+                                      CalendarUnit::day,
+                                      CalendarUnit::hour,
+                                      CalendarUnit::minute,
+                                      CalendarUnit::second,
+                                      CalendarUnit::weekday,
+                                      CalendarUnit::weekdayOrdinal,
+                                      CalendarUnit::quarter,
+                                      CalendarUnit::weekOfMonth,
+                                      CalendarUnit::weekOfYear,
+                                      CalendarUnit::yearForWeekOfYear,
+                                      CalendarUnit::nanosecond};
 } // namespace
 
 bool DateComponents::operator==(const DateComponents& other) const {
@@ -88,7 +139,10 @@ struct Calendar::Impl {
 
   Impl() = default;
   Impl(const Impl& other)
-      : identifier(other.identifier), zone(other.zone), locale(other.locale), weekRulesSet(other.weekRulesSet) {
+      : identifier(other.identifier),
+        zone(other.zone),
+        locale(other.locale),
+        weekRulesSet(other.weekRulesSet) {
     std::lock_guard lock(other.mutex);
     icu.reset(other.icu->clone());
   }
@@ -98,13 +152,16 @@ namespace {
 
 constexpr double kNanosecondsPerSecond = 1e9;
 
-std::unique_ptr<icu::Calendar> makeIcuCalendar(const TimeZone& zone, const std::optional<Locale>& locale) {
+std::unique_ptr<icu::Calendar> makeIcuCalendar(const TimeZone& zone,
+                                               const std::optional<Locale>& locale) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale icuLocale = locale ? IcuAccess::locale(*locale) : icu::Locale::getRoot();
-  auto calendar = std::make_unique<icu::GregorianCalendar>(IcuAccess::zone(zone).release(), icuLocale, status);
+  auto calendar =
+      std::make_unique<icu::GregorianCalendar>(IcuAccess::zone(zone).release(), icuLocale, status);
   if (U_FAILURE(status)) {
     status = U_ZERO_ERROR;
-    calendar = std::make_unique<icu::GregorianCalendar>(IcuAccess::zone(zone).release(), icu::Locale::getRoot(), status);
+    calendar = std::make_unique<icu::GregorianCalendar>(IcuAccess::zone(zone).release(),
+                                                        icu::Locale::getRoot(), status);
   }
   // A wall time repeated by a fall-back change means its first occurrence; one skipped by
   // a spring-forward change is read with the offset before the change (2:30 -> 3:30).
@@ -114,7 +171,8 @@ std::unique_ptr<icu::Calendar> makeIcuCalendar(const TimeZone& zone, const std::
 }
 
 bool fitsInt32(long long value) {
-  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+  return value >= std::numeric_limits<int32_t>::min() &&
+         value <= std::numeric_limits<int32_t>::max();
 }
 
 Date dateOf(const icu::Calendar& calendar, long long nanoseconds = 0) {
@@ -145,11 +203,14 @@ DateComponents fieldsOf(icu::Calendar& calendar, CalendarUnits units, Date date)
   if (units.contains(CalendarUnit::second)) c.second = field(calendar, UCAL_SECOND);
   if (units.contains(CalendarUnit::nanosecond)) c.nanosecond = nanosecondOf(date);
   if (units.contains(CalendarUnit::weekday)) c.weekday = field(calendar, UCAL_DAY_OF_WEEK);
-  if (units.contains(CalendarUnit::weekdayOrdinal)) c.weekdayOrdinal = field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
+  if (units.contains(CalendarUnit::weekdayOrdinal))
+    c.weekdayOrdinal = field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
   if (units.contains(CalendarUnit::quarter)) c.quarter = field(calendar, UCAL_MONTH) / 3 + 1;
-  if (units.contains(CalendarUnit::weekOfMonth)) c.weekOfMonth = field(calendar, UCAL_WEEK_OF_MONTH);
+  if (units.contains(CalendarUnit::weekOfMonth))
+    c.weekOfMonth = field(calendar, UCAL_WEEK_OF_MONTH);
   if (units.contains(CalendarUnit::weekOfYear)) c.weekOfYear = field(calendar, UCAL_WEEK_OF_YEAR);
-  if (units.contains(CalendarUnit::yearForWeekOfYear)) c.yearForWeekOfYear = field(calendar, UCAL_YEAR_WOY);
+  if (units.contains(CalendarUnit::yearForWeekOfYear))
+    c.yearForWeekOfYear = field(calendar, UCAL_YEAR_WOY);
   return c;
 }
 
@@ -221,8 +282,12 @@ Calendar::Calendar(Calendar&&) noexcept = default;
 Calendar& Calendar::operator=(Calendar&&) noexcept = default;
 Calendar::~Calendar() = default;
 
-Calendar::Identifier Calendar::identifier() const { return impl_->identifier; }
-TimeZone Calendar::timeZone() const { return impl_->zone; }
+Calendar::Identifier Calendar::identifier() const {
+  return impl_->identifier;
+}
+TimeZone Calendar::timeZone() const {
+  return impl_->zone;
+}
 
 void Calendar::setTimeZone(const TimeZone& zone) {
   std::lock_guard lock(impl_->mutex);
@@ -230,7 +295,9 @@ void Calendar::setTimeZone(const TimeZone& zone) {
   impl_->icu->adoptTimeZone(IcuAccess::zone(zone).release());
 }
 
-std::optional<Locale> Calendar::locale() const { return impl_->locale; }
+std::optional<Locale> Calendar::locale() const {
+  return impl_->locale;
+}
 
 void Calendar::setLocale(const Locale& locale) {
   std::lock_guard lock(impl_->mutex);
@@ -272,7 +339,8 @@ void Calendar::setMinimumDaysInFirstWeek(int days) {
 
 QStringList Calendar::monthSymbols() const {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale icuLocale = impl_->locale ? IcuAccess::locale(*impl_->locale) : icu::Locale("en");
+  const icu::Locale icuLocale =
+      impl_->locale ? IcuAccess::locale(*impl_->locale) : icu::Locale("en");
   icu::DateFormatSymbols symbols(icuLocale, status);
   QStringList result;
   if (U_FAILURE(status)) return result;
@@ -317,18 +385,23 @@ DateComponents Calendar::components(Date date, const TimeZone& zone) const {
 }
 
 long long Calendar::component(CalendarUnit unit, Date date) const {
-  return components(CalendarUnits(unit), date).value(unit).value_or(std::numeric_limits<long long>::max());
+  return components(CalendarUnits(unit), date)
+      .value(unit)
+      .value_or(std::numeric_limits<long long>::max());
 }
 
 DateComponents Calendar::components(CalendarUnits units, Date from, Date to) const {
   DateComponents result;
-  if (!std::isfinite(from.secondsSinceReferenceDate()) || !std::isfinite(to.secondsSinceReferenceDate())) return result;
+  if (!std::isfinite(from.secondsSinceReferenceDate()) ||
+      !std::isfinite(to.secondsSinceReferenceDate()))
+    return result;
   std::lock_guard lock(impl_->mutex);
   icu::Calendar& calendar = *impl_->icu;
   // The calendar starts at the whole second of `from`; the target is shifted by the same
   // fraction so that calendar units are counted between the true instants.
   const double startUDate = wholeSecondsUDate(from);
-  const double shift = from.secondsSinceReferenceDate() - std::floor(from.secondsSinceReferenceDate());
+  const double shift =
+      from.secondsSinceReferenceDate() - std::floor(from.secondsSinceReferenceDate());
   const double targetUDate = (to.secondsSinceReferenceDate() - shift + Date::kUnixOffset) * 1000.0;
   UErrorCode status = U_ZERO_ERROR;
   calendar.setTime(startUDate, status);
@@ -363,18 +436,21 @@ DateComponents Calendar::components(CalendarUnits units, Date from, Date to) con
   if (units.contains(CalendarUnit::hour)) result.hour = take(3600);
   if (units.contains(CalendarUnit::minute)) result.minute = take(60);
   if (units.contains(CalendarUnit::second)) result.second = take(1);
-  if (units.contains(CalendarUnit::nanosecond)) result.nanosecond = static_cast<long long>(std::llround(remaining * kNanosecondsPerSecond));
+  if (units.contains(CalendarUnit::nanosecond))
+    result.nanosecond = static_cast<long long>(std::llround(remaining * kNanosecondsPerSecond));
   return result;
 }
 
-DateComponents Calendar::components(CalendarUnits units, const DateComponents& from, const DateComponents& to) const {
+DateComponents Calendar::components(CalendarUnits units, const DateComponents& from,
+                                    const DateComponents& to) const {
   const auto a = date(from);
   const auto b = date(to);
   if (!a || !b) return {};
   return components(units, *a, *b);
 }
 
-std::optional<Date> Calendar::dateByAdding(const DateComponents& c, Date date, bool wrapping) const {
+std::optional<Date> Calendar::dateByAdding(const DateComponents& c, Date date,
+                                           bool wrapping) const {
   if (!std::isfinite(date.secondsSinceReferenceDate())) return std::nullopt;
   std::lock_guard lock(impl_->mutex);
   icu::Calendar& calendar = *impl_->icu;
@@ -384,15 +460,16 @@ std::optional<Date> Calendar::dateByAdding(const DateComponents& c, Date date, b
   std::optional<long long> months;
   if (c.month || c.quarter) months = c.month.value_or(0) + 3 * c.quarter.value_or(0);
   std::optional<long long> days;
-  if (c.day || c.weekday || c.weekdayOrdinal) days = c.day.value_or(0) + c.weekday.value_or(0) + 7 * c.weekdayOrdinal.value_or(0);
+  if (c.day || c.weekday || c.weekdayOrdinal)
+    days = c.day.value_or(0) + c.weekday.value_or(0) + 7 * c.weekdayOrdinal.value_or(0);
   struct Step {
     const std::optional<long long>& amount;
     UCalendarDateFields field;
   };
   const Step steps[] = {
-      {c.era, UCAL_ERA},     {c.year, UCAL_YEAR},       {c.yearForWeekOfYear, UCAL_YEAR_WOY},
-      {months, UCAL_MONTH},  {weeks, UCAL_WEEK_OF_YEAR}, {days, UCAL_DATE},
-      {c.hour, UCAL_HOUR_OF_DAY}, {c.minute, UCAL_MINUTE}, {c.second, UCAL_SECOND},
+      {c.era, UCAL_ERA},          {c.year, UCAL_YEAR},        {c.yearForWeekOfYear, UCAL_YEAR_WOY},
+      {months, UCAL_MONTH},       {weeks, UCAL_WEEK_OF_YEAR}, {days, UCAL_DATE},
+      {c.hour, UCAL_HOUR_OF_DAY}, {c.minute, UCAL_MINUTE},    {c.second, UCAL_SECOND},
   };
   UErrorCode status = U_ZERO_ERROR;
   for (const Step& step : steps) {
@@ -413,7 +490,8 @@ std::optional<Date> Calendar::dateByAdding(const DateComponents& c, Date date, b
   return dateOf(calendar, ns);
 }
 
-std::optional<Date> Calendar::dateByAdding(CalendarUnit unit, long long value, Date date, bool wrapping) const {
+std::optional<Date> Calendar::dateByAdding(CalendarUnit unit, long long value, Date date,
+                                           bool wrapping) const {
   DateComponents c;
   c.setValue(unit, value);
   return dateByAdding(c, date, wrapping);
@@ -452,24 +530,29 @@ namespace {
 bool truncateToStart(icu::Calendar& calendar, CalendarUnit unit) {
   UErrorCode status = U_ZERO_ERROR;
   switch (unit) {
-  case CalendarUnit::year:
-    calendar.set(UCAL_MONTH, 0);
-    calendar.set(UCAL_DATE, 1);
-    break;
-  case CalendarUnit::quarter:
-    calendar.set(UCAL_MONTH, calendar.get(UCAL_MONTH, status) / 3 * 3);
-    calendar.set(UCAL_DATE, 1);
-    break;
-  case CalendarUnit::month: calendar.set(UCAL_DATE, 1); break;
-  case CalendarUnit::weekOfYear:
-  case CalendarUnit::weekOfMonth:
-  case CalendarUnit::yearForWeekOfYear: {
-    const int back = (calendar.get(UCAL_DAY_OF_WEEK, status) - calendar.getFirstDayOfWeek(status) + 7) % 7;
-    calendar.add(UCAL_DATE, -back, status);
-    break;
-  }
-  case CalendarUnit::day: break;
-  default: return false;
+    case CalendarUnit::year:
+      calendar.set(UCAL_MONTH, 0);
+      calendar.set(UCAL_DATE, 1);
+      break;
+    case CalendarUnit::quarter:
+      calendar.set(UCAL_MONTH, calendar.get(UCAL_MONTH, status) / 3 * 3);
+      calendar.set(UCAL_DATE, 1);
+      break;
+    case CalendarUnit::month:
+      calendar.set(UCAL_DATE, 1);
+      break;
+    case CalendarUnit::weekOfYear:
+    case CalendarUnit::weekOfMonth:
+    case CalendarUnit::yearForWeekOfYear: {
+      const int back =
+          (calendar.get(UCAL_DAY_OF_WEEK, status) - calendar.getFirstDayOfWeek(status) + 7) % 7;
+      calendar.add(UCAL_DATE, -back, status);
+      break;
+    }
+    case CalendarUnit::day:
+      break;
+    default:
+      return false;
   }
   // Midnight may be skipped by a daylight-saving change: the day then starts at the first
   // existing instant.
@@ -485,10 +568,14 @@ bool truncateToStart(icu::Calendar& calendar, CalendarUnit unit) {
 
 UCalendarDateFields addFieldFor(CalendarUnit unit) {
   switch (unit) {
-  case CalendarUnit::year: return UCAL_YEAR;
-  case CalendarUnit::month: return UCAL_MONTH;
-  case CalendarUnit::day: return UCAL_DATE;
-  default: return UCAL_WEEK_OF_YEAR;
+    case CalendarUnit::year:
+      return UCAL_YEAR;
+    case CalendarUnit::month:
+      return UCAL_MONTH;
+    case CalendarUnit::day:
+      return UCAL_DATE;
+    default:
+      return UCAL_WEEK_OF_YEAR;
   }
 }
 
@@ -496,20 +583,26 @@ std::optional<DateInterval> intervalOf(icu::Calendar& calendar, CalendarUnit uni
   setWholeSeconds(calendar, date);
   UErrorCode status = U_ZERO_ERROR;
   switch (unit) {
-  case CalendarUnit::hour:
-  case CalendarUnit::minute:
-  case CalendarUnit::second: {
-    // Whole hours and minutes of local time are whole hours and minutes of absolute time
-    // for every zone whose offset is whole minutes, so these need no wall-clock step.
-    const double second = double(field(calendar, UCAL_SECOND));
-    const double minute = double(field(calendar, UCAL_MINUTE));
-    const double offset = unit == CalendarUnit::hour ? minute * 60 + second : unit == CalendarUnit::minute ? second : 0;
-    const double length = unit == CalendarUnit::hour ? 3600 : unit == CalendarUnit::minute ? 60 : 1;
-    const Date whole(std::floor(date.secondsSinceReferenceDate()));
-    return DateInterval{whole.addingTimeInterval(-offset), length};
-  }
-  case CalendarUnit::nanosecond: return DateInterval{date, 1e-9};
-  default: break;
+    case CalendarUnit::hour:
+    case CalendarUnit::minute:
+    case CalendarUnit::second: {
+      // Whole hours and minutes of local time are whole hours and minutes of absolute time
+      // for every zone whose offset is whole minutes, so these need no wall-clock step.
+      const double second = double(field(calendar, UCAL_SECOND));
+      const double minute = double(field(calendar, UCAL_MINUTE));
+      const double offset = unit == CalendarUnit::hour     ? minute * 60 + second
+                            : unit == CalendarUnit::minute ? second
+                                                           : 0;
+      const double length = unit == CalendarUnit::hour     ? 3600
+                            : unit == CalendarUnit::minute ? 60
+                                                           : 1;
+      const Date whole(std::floor(date.secondsSinceReferenceDate()));
+      return DateInterval{whole.addingTimeInterval(-offset), length};
+    }
+    case CalendarUnit::nanosecond:
+      return DateInterval{date, 1e-9};
+    default:
+      break;
   }
   if (!truncateToStart(calendar, unit)) return std::nullopt;
   const double start = calendar.getTime(status);
@@ -537,7 +630,8 @@ std::optional<DateInterval> Calendar::dateInterval(CalendarUnit unit, Date date)
   return intervalOf(*impl_->icu, unit, date);
 }
 
-std::optional<CalendarRange> Calendar::range(CalendarUnit smaller, CalendarUnit larger, Date date) const {
+std::optional<CalendarRange> Calendar::range(CalendarUnit smaller, CalendarUnit larger,
+                                             Date date) const {
   using U = CalendarUnit;
   const bool inWeek = larger == U::weekOfMonth || larger == U::weekOfYear;
   if (smaller == U::hour && larger == U::day) return CalendarRange{0, 24};
@@ -552,7 +646,8 @@ std::optional<CalendarRange> Calendar::range(CalendarUnit smaller, CalendarUnit 
   setWholeSeconds(calendar, date);
   UErrorCode status = U_ZERO_ERROR;
   auto actual = [&](UCalendarDateFields f, long long offset) {
-    return CalendarRange{calendar.getActualMinimum(f, status) + offset, calendar.getActualMaximum(f, status) + offset + 1};
+    return CalendarRange{calendar.getActualMinimum(f, status) + offset,
+                         calendar.getActualMaximum(f, status) + offset + 1};
   };
   if (smaller == U::month && larger == U::year) return actual(UCAL_MONTH, 1);
   if (smaller == U::day && larger == U::month) return actual(UCAL_DATE, 0);
@@ -569,7 +664,8 @@ std::optional<CalendarRange> Calendar::range(CalendarUnit smaller, CalendarUnit 
   return std::nullopt;
 }
 
-std::optional<long long> Calendar::ordinality(CalendarUnit smaller, CalendarUnit larger, Date date) const {
+std::optional<long long> Calendar::ordinality(CalendarUnit smaller, CalendarUnit larger,
+                                              Date date) const {
   using U = CalendarUnit;
   if (!std::isfinite(date.secondsSinceReferenceDate())) return std::nullopt;
   std::lock_guard lock(impl_->mutex);
@@ -582,7 +678,8 @@ std::optional<long long> Calendar::ordinality(CalendarUnit smaller, CalendarUnit
   }
   if (smaller == U::day && larger == U::month) return field(calendar, UCAL_DATE);
   if (smaller == U::day && larger == U::year) return field(calendar, UCAL_DAY_OF_YEAR);
-  if (smaller == U::weekday && larger == U::month) return field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
+  if (smaller == U::weekday && larger == U::month)
+    return field(calendar, UCAL_DAY_OF_WEEK_IN_MONTH);
   if (smaller == U::month && larger == U::year) return field(calendar, UCAL_MONTH) + 1;
   if (smaller == U::month && larger == U::quarter) return field(calendar, UCAL_MONTH) % 3 + 1;
   if (smaller == U::quarter && larger == U::year) return field(calendar, UCAL_MONTH) / 3 + 1;
@@ -599,7 +696,9 @@ bool Calendar::isDateInSameDay(Date a, Date b) const {
   return compare(a, b, CalendarUnit::day) == std::weak_ordering::equivalent;
 }
 
-bool Calendar::isDateInToday(Date date) const { return isDateInSameDay(date, Date::now()); }
+bool Calendar::isDateInToday(Date date) const {
+  return isDateInSameDay(date, Date::now());
+}
 
 bool Calendar::isDateInYesterday(Date date) const {
   const auto yesterday = dateByAdding(CalendarUnit::day, -1, Date::now());
@@ -620,7 +719,8 @@ bool Calendar::isDateInWeekend(Date date) const {
 }
 
 std::weak_ordering Calendar::compare(Date a, Date b, CalendarUnit granularity) const {
-  if (granularity == CalendarUnit::weekday || granularity == CalendarUnit::weekdayOrdinal) granularity = CalendarUnit::day;
+  if (granularity == CalendarUnit::weekday || granularity == CalendarUnit::weekdayOrdinal)
+    granularity = CalendarUnit::day;
   if (granularity == CalendarUnit::era) {
     return component(CalendarUnit::era, a) <=> component(CalendarUnit::era, b);
   }
@@ -629,7 +729,9 @@ std::weak_ordering Calendar::compare(Date a, Date b, CalendarUnit granularity) c
   if (ia && ib) {
     const double sa = ia->start.secondsSinceReferenceDate();
     const double sb = ib->start.secondsSinceReferenceDate();
-    return sa < sb ? std::weak_ordering::less : sa > sb ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+    return sa < sb   ? std::weak_ordering::less
+           : sa > sb ? std::weak_ordering::greater
+                     : std::weak_ordering::equivalent;
   }
   return std::weak_order(a.secondsSinceReferenceDate(), b.secondsSinceReferenceDate());
 }
@@ -659,13 +761,19 @@ constexpr MatchField kMatchFields[] = {
 
 CalendarUnit unitOfLevel(Level level) {
   switch (level) {
-  case kEra:
-  case kYear: return CalendarUnit::year;
-  case kMonth: return CalendarUnit::month;
-  case kDay: return CalendarUnit::day;
-  case kHour: return CalendarUnit::hour;
-  case kMinute: return CalendarUnit::minute;
-  default: return CalendarUnit::second;
+    case kEra:
+    case kYear:
+      return CalendarUnit::year;
+    case kMonth:
+      return CalendarUnit::month;
+    case kDay:
+      return CalendarUnit::day;
+    case kHour:
+      return CalendarUnit::hour;
+    case kMinute:
+      return CalendarUnit::minute;
+    default:
+      return CalendarUnit::second;
   }
 }
 
@@ -674,16 +782,19 @@ constexpr int kSearchLimit = 200000;
 constexpr int kWindowLimit = 4000;
 
 bool plausible(const DateComponents& c) {
-  auto within = [](const std::optional<long long>& v, long long lo, long long hi) { return !v || (*v >= lo && *v <= hi); };
-  return within(c.month, 1, 12) && within(c.day, 1, 31) && within(c.hour, 0, 23) && within(c.minute, 0, 59) &&
-         within(c.second, 0, 59) && within(c.weekday, 1, 7) && within(c.quarter, 1, 4) &&
-         within(c.weekOfYear, 1, 53) && within(c.weekOfMonth, 0, 6) && within(c.nanosecond, 0, 999999999);
+  auto within = [](const std::optional<long long>& v, long long lo, long long hi) {
+    return !v || (*v >= lo && *v <= hi);
+  };
+  return within(c.month, 1, 12) && within(c.day, 1, 31) && within(c.hour, 0, 23) &&
+         within(c.minute, 0, 59) && within(c.second, 0, 59) && within(c.weekday, 1, 7) &&
+         within(c.quarter, 1, 4) && within(c.weekOfYear, 1, 53) && within(c.weekOfMonth, 0, 6) &&
+         within(c.nanosecond, 0, 999999999);
 }
 
 } // namespace
 
-std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching, MatchingPolicy policy,
-                                       SearchDirection direction) const {
+std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching,
+                                       MatchingPolicy policy, SearchDirection direction) const {
   if (!std::isfinite(date.secondsSinceReferenceDate())) return std::nullopt;
   Level highest = kNone;
   Level lowest = kEra;
@@ -731,10 +842,11 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
       const long long want = *matching.value(mismatch->unit);
       const long long got = *have.value(mismatch->unit);
       if (mismatch->level <= kYear) {
-        if (want < got) return std::nullopt;  // the wanted year lies behind us
+        if (want < got) return std::nullopt; // the wanted year lies behind us
         if (mismatch->unit == CalendarUnit::year) {
           calendar.clear();
-          calendar.set(UCAL_YEAR, int32_t(std::min<long long>(want, std::numeric_limits<int32_t>::max())));
+          calendar.set(UCAL_YEAR,
+                       int32_t(std::min<long long>(want, std::numeric_limits<int32_t>::max())));
           UErrorCode status = U_ZERO_ERROR;
           candidate = time_detail::dateFromUDate(calendar.getTime(status));
           if (U_FAILURE(status)) return std::nullopt;
@@ -746,8 +858,9 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
       const Date jumped = next->end();
       // A wanted day, hour, minute or second that its period lacks (30 February, 2:30 on
       // a spring-forward night) was stepped over: `nextTime` takes the instant after it.
-      const bool valueField = mismatch->unit == CalendarUnit::day || mismatch->unit == CalendarUnit::hour ||
-                              mismatch->unit == CalendarUnit::minute || mismatch->unit == CalendarUnit::second;
+      const bool valueField =
+          mismatch->unit == CalendarUnit::day || mismatch->unit == CalendarUnit::hour ||
+          mismatch->unit == CalendarUnit::minute || mismatch->unit == CalendarUnit::second;
       if (policy == MatchingPolicy::nextTime && valueField && got < want) {
         const long long after = *fieldsOf(calendar, fieldUnits, jumped).value(mismatch->unit);
         if (after > want || after < got) return jumped;
@@ -760,20 +873,23 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
   // Without a year, every combination of the other fields recurs within one 400-year
   // Gregorian cycle; what has not appeared by then never will.
   const double horizon = matching.year || matching.era ? 1e300 : 401 * 366 * 86400.0;
-  if (direction == SearchDirection::forward) return forward(date, false, date.addingTimeInterval(horizon));
+  if (direction == SearchDirection::forward)
+    return forward(date, false, date.addingTimeInterval(horizon));
 
   // Backward: search forward through windows of the unit above the largest asked field,
   // newest window first, and keep the last match before `date`.
-  const CalendarUnit windowUnit = highest <= kMonth ? CalendarUnit::year
-                                  : highest == kDay ? CalendarUnit::month
-                                  : highest == kHour ? CalendarUnit::day
+  const CalendarUnit windowUnit = highest <= kMonth    ? CalendarUnit::year
+                                  : highest == kDay    ? CalendarUnit::month
+                                  : highest == kHour   ? CalendarUnit::day
                                   : highest == kMinute ? CalendarUnit::hour
                                                        : CalendarUnit::minute;
   auto window = intervalOf(calendar, windowUnit, date);
-  for (int w = 0; window && w < kWindowLimit && date.timeIntervalSince(window->end()) < horizon; ++w) {
+  for (int w = 0; window && w < kWindowLimit && date.timeIntervalSince(window->end()) < horizon;
+       ++w) {
     std::optional<Date> last;
     const Date until = std::min(date, window->end());
-    for (auto found = forward(window->start, true, until); found && *found < until; found = forward(*found, false, until)) {
+    for (auto found = forward(window->start, true, until); found && *found < until;
+         found = forward(*found, false, until)) {
       last = found;
     }
     if (last) return last;
@@ -783,8 +899,9 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
 }
 
 bool Calendar::operator==(const Calendar& other) const {
-  return identifier() == other.identifier() && timeZone() == other.timeZone() && locale() == other.locale() &&
-         firstWeekday() == other.firstWeekday() && minimumDaysInFirstWeek() == other.minimumDaysInFirstWeek();
+  return identifier() == other.identifier() && timeZone() == other.timeZone() &&
+         locale() == other.locale() && firstWeekday() == other.firstWeekday() &&
+         minimumDaysInFirstWeek() == other.minimumDaysInFirstWeek();
 }
 
 namespace time_detail {

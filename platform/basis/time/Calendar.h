@@ -70,14 +70,18 @@ public:
   constexpr std::uint32_t rawValue() const { return bits_; }
   constexpr bool contains(CalendarUnit unit) const { return (bits_ & std::uint32_t(unit)) != 0; }
   constexpr bool isEmpty() const { return bits_ == 0; }
-  constexpr CalendarUnits operator|(CalendarUnits other) const { return fromRawValue(bits_ | other.bits_); }
+  constexpr CalendarUnits operator|(CalendarUnits other) const {
+    return fromRawValue(bits_ | other.bits_);
+  }
   constexpr bool operator==(const CalendarUnits&) const = default;
 
 private:
   std::uint32_t bits_ = 0;
 };
 
-constexpr CalendarUnits operator|(CalendarUnit a, CalendarUnit b) { return CalendarUnits(a) | CalendarUnits(b); }
+constexpr CalendarUnits operator|(CalendarUnit a, CalendarUnit b) {
+  return CalendarUnits(a) | CalendarUnits(b);
+}
 
 // A date broken into fields; every field may be absent. Months count 1 to 12, weekdays
 // 1 (Sunday) to 7 (Saturday), whatever the first weekday.
@@ -170,10 +174,13 @@ public:
   // Whole units from `from` to `to` (negative when `to` is earlier), larger units first.
   DateComponents components(CalendarUnits units, Date from, Date to) const;
   // The same between the dates that two sets of components make; empty when either makes none.
-  DateComponents components(CalendarUnits units, const DateComponents& from, const DateComponents& to) const;
+  DateComponents components(CalendarUnits units, const DateComponents& from,
+                            const DateComponents& to) const;
 
-  std::optional<Date> dateByAdding(const DateComponents& components, Date date, bool wrapping = false) const;
-  std::optional<Date> dateByAdding(CalendarUnit unit, long long value, Date date, bool wrapping = false) const;
+  std::optional<Date> dateByAdding(const DateComponents& components, Date date,
+                                   bool wrapping = false) const;
+  std::optional<Date> dateByAdding(CalendarUnit unit, long long value, Date date,
+                                   bool wrapping = false) const;
   // The date itself when the unit already has the value, else the next later date that has it.
   std::optional<Date> dateBySetting(CalendarUnit unit, long long value, Date date) const;
   // The day of `date` at that wall time; a skipped wall time gives the next existing one.

@@ -16,7 +16,9 @@ std::shared_ptr<Clock>& installed() {
 }
 } // namespace
 
-Clock& Clock::current() { return *currentShared(); }
+Clock& Clock::current() {
+  return *currentShared();
+}
 
 std::shared_ptr<Clock> Clock::currentShared() {
   std::lock_guard lock(g_clockMutex);
@@ -28,7 +30,9 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
   installed() = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
-Date Date::now() { return Clock::current().now(); }
+Date Date::now() {
+  return Clock::current().now();
+}
 
 Date SystemClock::now() const {
   using namespace std::chrono;
@@ -44,7 +48,8 @@ double SystemClock::monotonicNow() const {
 
 std::chrono::steady_clock::time_point SystemClock::steadyTimePoint(double monotonicSeconds) {
   using namespace std::chrono;
-  return steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(monotonicSeconds)));
+  return steady_clock::time_point(
+      duration_cast<steady_clock::duration>(duration<double>(monotonicSeconds)));
 }
 
 struct TestClock::State {
@@ -72,7 +77,9 @@ double TestClock::monotonicNow() const {
   return state_->monotonic;
 }
 
-void TestClock::advance(double seconds) { moveMonotonic([seconds](double now) { return now + seconds; }); }
+void TestClock::advance(double seconds) {
+  moveMonotonic([seconds](double now) { return now + seconds; });
+}
 
 void TestClock::advanceTo(double monotonicTarget) {
   moveMonotonic([monotonicTarget](double) { return monotonicTarget; });
@@ -115,6 +122,8 @@ ScopedTestClock::ScopedTestClock(Date start)
   Clock::setCurrent(clock_);
 }
 
-ScopedTestClock::~ScopedTestClock() { Clock::setCurrent(previous_); }
+ScopedTestClock::~ScopedTestClock() {
+  Clock::setCurrent(previous_);
+}
 
 } // namespace basis

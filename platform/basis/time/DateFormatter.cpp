@@ -30,13 +30,21 @@ struct DateFormatter::Impl {
   std::optional<Date> twoDigitStart;
 
   mutable std::mutex mutex;
-  mutable std::unique_ptr<icu::SimpleDateFormat> format;  // built on first use
-  mutable std::unique_ptr<icu::Calendar> parseCalendar;   // reused by every parse
+  mutable std::unique_ptr<icu::SimpleDateFormat> format; // built on first use
+  mutable std::unique_ptr<icu::Calendar> parseCalendar;  // reused by every parse
 
   Impl() = default;
   Impl(const Impl& o)
-      : pattern(o.pattern), dateStyle(o.dateStyle), timeStyle(o.timeStyle), fromStyles(o.fromStyles), locale(o.locale),
-        zone(o.zone), calendar(o.calendar), lenient(o.lenient), defaultDate(o.defaultDate), twoDigitStart(o.twoDigitStart) {}
+      : pattern(o.pattern),
+        dateStyle(o.dateStyle),
+        timeStyle(o.timeStyle),
+        fromStyles(o.fromStyles),
+        locale(o.locale),
+        zone(o.zone),
+        calendar(o.calendar),
+        lenient(o.lenient),
+        defaultDate(o.defaultDate),
+        twoDigitStart(o.twoDigitStart) {}
 
   void changed() {
     format.reset();
@@ -50,16 +58,21 @@ struct DateFormatter::Impl {
     }
     auto icuStyle = [](Style style) {
       switch (style) {
-      case Style::none: return icu::DateFormat::kNone;
-      case Style::shortStyle: return icu::DateFormat::kShort;
-      case Style::mediumStyle: return icu::DateFormat::kMedium;
-      case Style::longStyle: return icu::DateFormat::kLong;
-      case Style::fullStyle: return icu::DateFormat::kFull;
+        case Style::none:
+          return icu::DateFormat::kNone;
+        case Style::shortStyle:
+          return icu::DateFormat::kShort;
+        case Style::mediumStyle:
+          return icu::DateFormat::kMedium;
+        case Style::longStyle:
+          return icu::DateFormat::kLong;
+        case Style::fullStyle:
+          return icu::DateFormat::kFull;
       }
       return icu::DateFormat::kNone;
     };
-    std::unique_ptr<icu::DateFormat> styled(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), IcuAccess::locale(locale)));
+    std::unique_ptr<icu::DateFormat> styled(icu::DateFormat::createDateTimeInstance(
+        icuStyle(dateStyle), icuStyle(timeStyle), IcuAccess::locale(locale)));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(styled.get());
     if (!simple) return;
     icu::UnicodeString text;
@@ -71,7 +84,8 @@ struct DateFormatter::Impl {
   icu::SimpleDateFormat* ensureFormat() const {
     if (format) return format.get();
     UErrorCode status = U_ZERO_ERROR;
-    auto made = std::make_unique<icu::SimpleDateFormat>(aliasOf(pattern), IcuAccess::locale(locale), status);
+    auto made = std::make_unique<icu::SimpleDateFormat>(aliasOf(pattern), IcuAccess::locale(locale),
+                                                        status);
     // A pattern ICU refuses writes empty text and reads nothing.
     if (U_FAILURE(status)) return nullptr;
     std::unique_ptr<icu::Calendar> icuCalendar = IcuAccess::calendar(calendar);
@@ -88,7 +102,9 @@ struct DateFormatter::Impl {
   }
 };
 
-DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) { impl_->calendar.setTimeZone(impl_->zone); }
+DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) {
+  impl_->calendar.setTimeZone(impl_->zone);
+}
 DateFormatter::DateFormatter(const DateFormatter& other) : impl_(nullptr) {
   std::lock_guard lock(other.impl_->mutex);
   impl_ = std::make_unique<Impl>(*other.impl_);
@@ -140,7 +156,8 @@ void DateFormatter::setTimeStyle(Style style) {
   impl_->changed();
 }
 
-std::optional<QString> DateFormatter::dateFormatFromTemplate(const QString& skeleton, const Locale& locale) {
+std::optional<QString> DateFormatter::dateFormatFromTemplate(const QString& skeleton,
+                                                             const Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(IcuAccess::locale(locale), status));
@@ -243,7 +260,8 @@ std::optional<Date> DateFormatter::date(const QString& text) const {
   icu::Calendar* calendar = impl_->parseCalendar.get();
   // Parsing a zone field moves the work calendar into the parsed zone; the next parse
   // starts from the formatter's own zone again.
-  if (calendar->getTimeZone() != format->getTimeZone()) calendar->setTimeZone(format->getTimeZone());
+  if (calendar->getTimeZone() != format->getTimeZone())
+    calendar->setTimeZone(format->getTimeZone());
   UErrorCode status = U_ZERO_ERROR;
   if (impl_->defaultDate) {
     calendar->setTime(toUDate(*impl_->defaultDate), status);
@@ -255,7 +273,8 @@ std::optional<Date> DateFormatter::date(const QString& text) const {
   }
   // ICU skips white space before the first field even when strict; a strict read takes
   // only text whose first character the pattern itself asks for.
-  if (!impl_->lenient && text.front().isSpace() && !(impl_->pattern.size() > 0 && impl_->pattern.front().isSpace())) {
+  if (!impl_->lenient && text.front().isSpace() &&
+      !(impl_->pattern.size() > 0 && impl_->pattern.front().isSpace())) {
     return std::nullopt;
   }
   const icu::UnicodeString source = aliasOf(text);
@@ -284,7 +303,8 @@ icu::DateFormatSymbols symbolsFor(const Locale& locale) {
   return symbols;
 }
 
-QStringList months(const Locale& locale, icu::DateFormatSymbols::DtContextType context, icu::DateFormatSymbols::DtWidthType width) {
+QStringList months(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
+                   icu::DateFormatSymbols::DtWidthType width) {
   const icu::DateFormatSymbols symbols = symbolsFor(locale);
   int32_t count = 0;
   const icu::UnicodeString* items = symbols.getMonths(count, context, width);
@@ -292,7 +312,8 @@ QStringList months(const Locale& locale, icu::DateFormatSymbols::DtContextType c
 }
 
 // ICU's weekday arrays have an unused slot 0 before Sunday.
-QStringList weekdays(const Locale& locale, icu::DateFormatSymbols::DtContextType context, icu::DateFormatSymbols::DtWidthType width) {
+QStringList weekdays(const Locale& locale, icu::DateFormatSymbols::DtContextType context,
+                     icu::DateFormatSymbols::DtWidthType width) {
   const icu::DateFormatSymbols symbols = symbolsFor(locale);
   int32_t count = 0;
   const icu::UnicodeString* items = symbols.getWeekdays(count, context, width);
@@ -302,14 +323,30 @@ QStringList weekdays(const Locale& locale, icu::DateFormatSymbols::DtContextType
 
 using Sym = icu::DateFormatSymbols;
 
-QStringList DateFormatter::monthSymbols() const { return months(locale(), Sym::FORMAT, Sym::WIDE); }
-QStringList DateFormatter::shortMonthSymbols() const { return months(locale(), Sym::FORMAT, Sym::ABBREVIATED); }
-QStringList DateFormatter::veryShortMonthSymbols() const { return months(locale(), Sym::FORMAT, Sym::NARROW); }
-QStringList DateFormatter::standaloneMonthSymbols() const { return months(locale(), Sym::STANDALONE, Sym::WIDE); }
-QStringList DateFormatter::weekdaySymbols() const { return weekdays(locale(), Sym::FORMAT, Sym::WIDE); }
-QStringList DateFormatter::shortWeekdaySymbols() const { return weekdays(locale(), Sym::FORMAT, Sym::ABBREVIATED); }
-QStringList DateFormatter::veryShortWeekdaySymbols() const { return weekdays(locale(), Sym::FORMAT, Sym::NARROW); }
-QStringList DateFormatter::standaloneWeekdaySymbols() const { return weekdays(locale(), Sym::STANDALONE, Sym::WIDE); }
+QStringList DateFormatter::monthSymbols() const {
+  return months(locale(), Sym::FORMAT, Sym::WIDE);
+}
+QStringList DateFormatter::shortMonthSymbols() const {
+  return months(locale(), Sym::FORMAT, Sym::ABBREVIATED);
+}
+QStringList DateFormatter::veryShortMonthSymbols() const {
+  return months(locale(), Sym::FORMAT, Sym::NARROW);
+}
+QStringList DateFormatter::standaloneMonthSymbols() const {
+  return months(locale(), Sym::STANDALONE, Sym::WIDE);
+}
+QStringList DateFormatter::weekdaySymbols() const {
+  return weekdays(locale(), Sym::FORMAT, Sym::WIDE);
+}
+QStringList DateFormatter::shortWeekdaySymbols() const {
+  return weekdays(locale(), Sym::FORMAT, Sym::ABBREVIATED);
+}
+QStringList DateFormatter::veryShortWeekdaySymbols() const {
+  return weekdays(locale(), Sym::FORMAT, Sym::NARROW);
+}
+QStringList DateFormatter::standaloneWeekdaySymbols() const {
+  return weekdays(locale(), Sym::STANDALONE, Sym::WIDE);
+}
 
 QString DateFormatter::amSymbol() const {
   int32_t count = 0;

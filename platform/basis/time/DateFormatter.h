@@ -45,7 +45,8 @@ public:
   void setTimeStyle(Style style);
   // The locale's preferred pattern for the fields of a skeleton ("MMMd", "j", "yMMdd").
   void setLocalizedDateFormatFromTemplate(const QString& skeleton);
-  static std::optional<QString> dateFormatFromTemplate(const QString& skeleton, const Locale& locale);
+  static std::optional<QString> dateFormatFromTemplate(const QString& skeleton,
+                                                       const Locale& locale);
 
   Locale locale() const;
   void setLocale(const Locale& locale);

@@ -34,20 +34,26 @@ QString patternFor(ISO8601DateFormatter::Options o) {
     time = QStringLiteral("HH") + colon + QStringLiteral("mm") + colon + QStringLiteral("ss");
     if (o & F::withFractionalSeconds) time += QStringLiteral(".SSS");
   }
-  if (o & F::withTimeZone) time += (o & F::withColonSeparatorInTimeZone) ? QStringLiteral("XXX") : QStringLiteral("XX");
+  if (o & F::withTimeZone)
+    time += (o & F::withColonSeparatorInTimeZone) ? QStringLiteral("XXX") : QStringLiteral("XX");
   if (date.isEmpty()) return time;
   if (time.isEmpty()) return date;
-  return date + ((o & F::withSpaceBetweenDateAndTime) ? QStringLiteral(" ") : QStringLiteral("'T'")) + time;
+  return date +
+         ((o & F::withSpaceBetweenDateAndTime) ? QStringLiteral(" ") : QStringLiteral("'T'")) +
+         time;
 }
 
 } // namespace
 
-ISO8601DateFormatter::ISO8601DateFormatter(Options options, const TimeZone& zone) : options_(options), zone_(zone) {
+ISO8601DateFormatter::ISO8601DateFormatter(Options options, const TimeZone& zone)
+    : options_(options), zone_(zone) {
   rebuild();
 }
 
 ISO8601DateFormatter::ISO8601DateFormatter(const ISO8601DateFormatter& other)
-    : options_(other.options_), zone_(other.zone_), formatter_(std::make_unique<DateFormatter>(*other.formatter_)) {}
+    : options_(other.options_),
+      zone_(other.zone_),
+      formatter_(std::make_unique<DateFormatter>(*other.formatter_)) {}
 
 ISO8601DateFormatter& ISO8601DateFormatter::operator=(const ISO8601DateFormatter& other) {
   if (this != &other) {
@@ -70,7 +76,9 @@ void ISO8601DateFormatter::setTimeZone(const TimeZone& zone) {
   formatter_->setTimeZone(zone);
 }
 
-QString ISO8601DateFormatter::pattern() const { return formatter_->dateFormat(); }
+QString ISO8601DateFormatter::pattern() const {
+  return formatter_->dateFormat();
+}
 
 void ISO8601DateFormatter::rebuild() {
   auto formatter = std::make_unique<DateFormatter>();
@@ -83,9 +91,13 @@ void ISO8601DateFormatter::rebuild() {
   formatter_ = std::move(formatter);
 }
 
-QString ISO8601DateFormatter::string(Date date) const { return formatter_->string(date); }
+QString ISO8601DateFormatter::string(Date date) const {
+  return formatter_->string(date);
+}
 
-std::optional<Date> ISO8601DateFormatter::date(const QString& text) const { return formatter_->date(text); }
+std::optional<Date> ISO8601DateFormatter::date(const QString& text) const {
+  return formatter_->date(text);
+}
 
 QString ISO8601DateFormatter::string(Date date, const TimeZone& zone, Options options) {
   return ISO8601DateFormatter(options, zone).string(date);

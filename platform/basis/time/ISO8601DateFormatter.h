@@ -36,10 +36,12 @@ public:
   static constexpr Options withColonSeparatorInTimeZone = 1u << 10;
   static constexpr Options withFractionalSeconds = 1u << 11;
   static constexpr Options withFullDate = withYear | withMonth | withDay | withDashSeparatorInDate;
-  static constexpr Options withFullTime = withTime | withTimeZone | withColonSeparatorInTime | withColonSeparatorInTimeZone;
+  static constexpr Options withFullTime =
+      withTime | withTimeZone | withColonSeparatorInTime | withColonSeparatorInTimeZone;
   static constexpr Options withInternetDateTime = withFullDate | withFullTime;
 
-  explicit ISO8601DateFormatter(Options options = withInternetDateTime, const TimeZone& zone = TimeZone::gmt());
+  explicit ISO8601DateFormatter(Options options = withInternetDateTime,
+                                const TimeZone& zone = TimeZone::gmt());
   ISO8601DateFormatter(const ISO8601DateFormatter& other);
   ISO8601DateFormatter& operator=(const ISO8601DateFormatter& other);
   ~ISO8601DateFormatter();

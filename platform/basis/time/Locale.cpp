@@ -25,13 +25,15 @@ QString identifierFromEnvironmentValue(QString value) {
   if (at >= 0) value.truncate(at);
   const int dot = int(value.indexOf(QLatin1Char('.')));
   if (dot >= 0) value.truncate(dot);
-  if (value == QLatin1String("C") || value == QLatin1String("POSIX")) return QStringLiteral("en_US_POSIX");
+  if (value == QLatin1String("C") || value == QLatin1String("POSIX"))
+    return QStringLiteral("en_US_POSIX");
   return value;
 }
 
 QStringList languageEntries() {
   QStringList result;
-  for (const QString& entry : qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+  for (const QString& entry :
+       qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
     const QString id = identifierFromEnvironmentValue(entry);
     if (!id.isEmpty()) result.append(id);
   }
@@ -96,7 +98,9 @@ Locale Locale::enUSPOSIX() {
   return locale;
 }
 
-Locale Locale::system() { return Locale(environmentIdentifier()); }
+Locale Locale::system() {
+  return Locale(environmentIdentifier());
+}
 
 Locale Locale::current() {
   {
@@ -133,13 +137,18 @@ QStringList Locale::preferredLanguages() {
 
 QStringList Locale::isoRegionCodes() {
   QStringList result;
-  for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code) result.append(QString::fromLatin1(*code));
+  for (const char* const* code = icu::Locale::getISOCountries(); *code; ++code)
+    result.append(QString::fromLatin1(*code));
   return result;
 }
 
-QString Locale::identifier() const { return impl_->identifier; }
+QString Locale::identifier() const {
+  return impl_->identifier;
+}
 
-QString Locale::languageCode() const { return QString::fromLatin1(impl_->icu.getLanguage()); }
+QString Locale::languageCode() const {
+  return QString::fromLatin1(impl_->icu.getLanguage());
+}
 
 std::optional<QString> Locale::regionCode() const {
   const char* region = impl_->icu.getCountry();
@@ -180,7 +189,8 @@ bool Locale::usesMetricSystem() const {
 namespace {
 std::unique_ptr<icu::Calendar> weekDataCalendar(const icu::Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), locale, status));
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), locale, status));
   if (U_FAILURE(status)) return nullptr;
   return calendar;
 }
@@ -212,7 +222,9 @@ QString Locale::groupingSeparator() const {
 }
 
 namespace time_detail {
-const icu::Locale& IcuAccess::locale(const Locale& locale) { return locale.impl_->icu; }
+const icu::Locale& IcuAccess::locale(const Locale& locale) {
+  return locale.impl_->icu;
+}
 } // namespace time_detail
 
 } // namespace basis

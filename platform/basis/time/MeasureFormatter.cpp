@@ -3,8 +3,8 @@
 #include "basis/time/TimeIcu.h"
 
 #include <unicode/measfmt.h>
-#include <unicode/measure.h>
 #include <unicode/measunit.h>
+#include <unicode/measure.h>
 #include <unicode/numfmt.h>
 
 #include <mutex>
@@ -21,14 +21,22 @@ namespace {
 icu::MeasureUnit* createUnit(MeasureFormatter::Unit unit, UErrorCode& status) {
   using U = MeasureFormatter::Unit;
   switch (unit) {
-  case U::year: return icu::MeasureUnit::createYear(status);
-  case U::month: return icu::MeasureUnit::createMonth(status);
-  case U::week: return icu::MeasureUnit::createWeek(status);
-  case U::day: return icu::MeasureUnit::createDay(status);
-  case U::hour: return icu::MeasureUnit::createHour(status);
-  case U::minute: return icu::MeasureUnit::createMinute(status);
-  case U::second: return icu::MeasureUnit::createSecond(status);
-  case U::millisecond: break;
+    case U::year:
+      return icu::MeasureUnit::createYear(status);
+    case U::month:
+      return icu::MeasureUnit::createMonth(status);
+    case U::week:
+      return icu::MeasureUnit::createWeek(status);
+    case U::day:
+      return icu::MeasureUnit::createDay(status);
+    case U::hour:
+      return icu::MeasureUnit::createHour(status);
+    case U::minute:
+      return icu::MeasureUnit::createMinute(status);
+    case U::second:
+      return icu::MeasureUnit::createSecond(status);
+    case U::millisecond:
+      break;
   }
   return icu::MeasureUnit::createMillisecond(status);
 }
@@ -46,12 +54,15 @@ MeasureFormatter::MeasureFormatter(const Locale& locale, Width width, int maximu
   std::unique_ptr<icu::NumberFormat> numbers;
   if (maximumFractionDigits >= 0) {
     numbers.reset(icu::NumberFormat::createInstance(icuLocale, status));
-    if (U_SUCCESS(status)) numbers->setMaximumFractionDigits(maximumFractionDigits);
-    else numbers.reset();
+    if (U_SUCCESS(status))
+      numbers->setMaximumFractionDigits(maximumFractionDigits);
+    else
+      numbers.reset();
     status = U_ZERO_ERROR;
   }
   if (numbers) {
-    impl_->icu = std::make_unique<icu::MeasureFormat>(icuLocale, icuWidth, numbers.release(), status);
+    impl_->icu =
+        std::make_unique<icu::MeasureFormat>(icuLocale, icuWidth, numbers.release(), status);
   } else {
     impl_->icu = std::make_unique<icu::MeasureFormat>(icuLocale, icuWidth, status);
   }
@@ -60,7 +71,9 @@ MeasureFormatter::MeasureFormatter(const Locale& locale, Width width, int maximu
 
 MeasureFormatter::~MeasureFormatter() = default;
 
-QString MeasureFormatter::string(double amount, Unit unit) const { return string(std::vector<Measure>{{amount, unit}}); }
+QString MeasureFormatter::string(double amount, Unit unit) const {
+  return string(std::vector<Measure>{{amount, unit}});
+}
 
 QString MeasureFormatter::string(const std::vector<Measure>& measures) const {
   if (measures.empty()) return {};
@@ -75,7 +88,8 @@ QString MeasureFormatter::string(const std::vector<Measure>& measures) const {
   if (!impl_->icu) return {};
   icu::UnicodeString text;
   icu::FieldPosition position;
-  impl_->icu->formatMeasures(icuMeasures.data(), int32_t(icuMeasures.size()), text, position, status);
+  impl_->icu->formatMeasures(icuMeasures.data(), int32_t(icuMeasures.size()), text, position,
+                             status);
   if (U_FAILURE(status)) return {};
   return time_detail::toQString(text);
 }

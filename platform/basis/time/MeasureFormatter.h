@@ -26,7 +26,8 @@ public:
   };
 
   // maximumFractionDigits < 0 keeps the locale's default number format.
-  explicit MeasureFormatter(const Locale& locale, Width width = Width::wide, int maximumFractionDigits = -1);
+  explicit MeasureFormatter(const Locale& locale, Width width = Width::wide,
+                            int maximumFractionDigits = -1);
   ~MeasureFormatter();
   MeasureFormatter(const MeasureFormatter&) = delete;
   MeasureFormatter& operator=(const MeasureFormatter&) = delete;

@@ -4,11 +4,11 @@
 
 #include "basis/time/Date.h"
 
-#include <QString>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
+#include <QString>
 
 #include <cmath>
 #include <memory>
@@ -23,7 +23,8 @@ namespace time_detail {
 
 // A read-only ICU view of the QString buffer (no copy); valid while `text` lives.
 inline icu::UnicodeString aliasOf(const QString& text) {
-  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+  return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()),
+                            int32_t(text.size()));
 }
 inline QString toQString(const icu::UnicodeString& text) {
   return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
@@ -41,8 +42,12 @@ inline long long nanosecondOf(Date date) {
   long long ns = static_cast<long long>(std::llround(fraction * 1e9));
   return ns > 999999999 ? 999999999 : ns;
 }
-inline Date dateFromUDate(double udate) { return Date(udate / 1000.0 - Date::kUnixOffset); }
-inline double toUDate(Date date) { return (date.secondsSinceReferenceDate() + Date::kUnixOffset) * 1000.0; }
+inline Date dateFromUDate(double udate) {
+  return Date(udate / 1000.0 - Date::kUnixOffset);
+}
+inline double toUDate(Date date) {
+  return (date.secondsSinceReferenceDate() + Date::kUnixOffset) * 1000.0;
+}
 
 // Access to the ICU objects behind the value classes (friends of each).
 struct IcuAccess {

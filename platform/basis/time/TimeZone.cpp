@@ -3,12 +3,12 @@
 #include "basis/time/Locale.h"
 #include "basis/time/TimeIcu.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <unicode/basictz.h>
 #include <unicode/simpletz.h>
 #include <unicode/strenum.h>
 #include <unicode/tztrans.h>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,7 +33,8 @@ namespace {
 
 const char16_t kUnknownId[] = u"Etc/Unknown";
 
-std::shared_ptr<const TimeZone::Impl> makeImpl(std::unique_ptr<icu::TimeZone> zone, QString identifier) {
+std::shared_ptr<const TimeZone::Impl> makeImpl(std::unique_ptr<icu::TimeZone> zone,
+                                               QString identifier) {
   auto impl = std::make_shared<TimeZone::Impl>();
   impl->identifier = std::move(identifier);
   impl->zone = std::move(zone);
@@ -63,11 +64,13 @@ std::optional<TimeZone> detectSystemZone() {
   }
   const QFileInfo localtime(QStringLiteral("/etc/localtime"));
   if (localtime.isSymLink()) {
-    if (auto zone = TimeZone::withIdentifier(zoneNameFromPath(localtime.symLinkTarget()))) return zone;
+    if (auto zone = TimeZone::withIdentifier(zoneNameFromPath(localtime.symLinkTarget())))
+      return zone;
   }
   QFile file(QStringLiteral("/etc/timezone"));
   if (file.open(QIODevice::ReadOnly)) {
-    if (auto zone = TimeZone::withIdentifier(QString::fromUtf8(file.readLine()).trimmed())) return zone;
+    if (auto zone = TimeZone::withIdentifier(QString::fromUtf8(file.readLine()).trimmed()))
+      return zone;
   }
   return std::nullopt;
 }
@@ -84,7 +87,7 @@ ZoneState& zoneState() {
 
 TimeZone namedZone(const char* name) {
   auto zone = TimeZone::withIdentifier(QString::fromLatin1(name));
-  if (!zone) std::abort();  // ICU's own data always has these names
+  if (!zone) std::abort(); // ICU's own data always has these names
   return *zone;
 }
 
@@ -103,22 +106,54 @@ std::optional<TimeZone> TimeZone::withIdentifier(const QString& identifier) {
 }
 
 std::optional<TimeZone> TimeZone::withAbbreviation(const QString& abbreviation) {
-  static const std::map<QString, const char*> table = {
-      {"ADT", "America/Halifax"}, {"AKDT", "America/Juneau"}, {"AKST", "America/Juneau"},
-      {"ART", "America/Argentina/Buenos_Aires"}, {"AST", "America/Halifax"}, {"BDT", "Asia/Dhaka"},
-      {"BRST", "America/Sao_Paulo"}, {"BRT", "America/Sao_Paulo"}, {"BST", "Europe/London"},
-      {"CAT", "Africa/Harare"}, {"CDT", "America/Chicago"}, {"CEST", "Europe/Paris"},
-      {"CET", "Europe/Paris"}, {"CLST", "America/Santiago"}, {"CLT", "America/Santiago"},
-      {"COT", "America/Bogota"}, {"CST", "America/Chicago"}, {"EAT", "Africa/Addis_Ababa"},
-      {"EDT", "America/New_York"}, {"EEST", "Europe/Athens"}, {"EET", "Europe/Athens"},
-      {"EST", "America/New_York"}, {"GMT", "GMT"}, {"GST", "Asia/Dubai"}, {"HKT", "Asia/Hong_Kong"},
-      {"HST", "Pacific/Honolulu"}, {"ICT", "Asia/Bangkok"}, {"IRST", "Asia/Tehran"},
-      {"IST", "Asia/Kolkata"}, {"JST", "Asia/Tokyo"}, {"KST", "Asia/Seoul"}, {"MDT", "America/Denver"},
-      {"MSD", "Europe/Moscow"}, {"MSK", "Europe/Moscow"}, {"MST", "America/Denver"},
-      {"NZDT", "Pacific/Auckland"}, {"NZST", "Pacific/Auckland"}, {"PDT", "America/Los_Angeles"},
-      {"PET", "America/Lima"}, {"PHT", "Asia/Manila"}, {"PKT", "Asia/Karachi"},
-      {"PST", "America/Los_Angeles"}, {"SGT", "Asia/Singapore"}, {"UTC", "UTC"}, {"WAT", "Africa/Lagos"},
-      {"WEST", "Europe/Lisbon"}, {"WET", "Europe/Lisbon"}, {"WIT", "Asia/Jakarta"}};
+  static const std::map<QString, const char*> table = {{"ADT", "America/Halifax"},
+                                                       {"AKDT", "America/Juneau"},
+                                                       {"AKST", "America/Juneau"},
+                                                       {"ART", "America/Argentina/Buenos_Aires"},
+                                                       {"AST", "America/Halifax"},
+                                                       {"BDT", "Asia/Dhaka"},
+                                                       {"BRST", "America/Sao_Paulo"},
+                                                       {"BRT", "America/Sao_Paulo"},
+                                                       {"BST", "Europe/London"},
+                                                       {"CAT", "Africa/Harare"},
+                                                       {"CDT", "America/Chicago"},
+                                                       {"CEST", "Europe/Paris"},
+                                                       {"CET", "Europe/Paris"},
+                                                       {"CLST", "America/Santiago"},
+                                                       {"CLT", "America/Santiago"},
+                                                       {"COT", "America/Bogota"},
+                                                       {"CST", "America/Chicago"},
+                                                       {"EAT", "Africa/Addis_Ababa"},
+                                                       {"EDT", "America/New_York"},
+                                                       {"EEST", "Europe/Athens"},
+                                                       {"EET", "Europe/Athens"},
+                                                       {"EST", "America/New_York"},
+                                                       {"GMT", "GMT"},
+                                                       {"GST", "Asia/Dubai"},
+                                                       {"HKT", "Asia/Hong_Kong"},
+                                                       {"HST", "Pacific/Honolulu"},
+                                                       {"ICT", "Asia/Bangkok"},
+                                                       {"IRST", "Asia/Tehran"},
+                                                       {"IST", "Asia/Kolkata"},
+                                                       {"JST", "Asia/Tokyo"},
+                                                       {"KST", "Asia/Seoul"},
+                                                       {"MDT", "America/Denver"},
+                                                       {"MSD", "Europe/Moscow"},
+                                                       {"MSK", "Europe/Moscow"},
+                                                       {"MST", "America/Denver"},
+                                                       {"NZDT", "Pacific/Auckland"},
+                                                       {"NZST", "Pacific/Auckland"},
+                                                       {"PDT", "America/Los_Angeles"},
+                                                       {"PET", "America/Lima"},
+                                                       {"PHT", "Asia/Manila"},
+                                                       {"PKT", "Asia/Karachi"},
+                                                       {"PST", "America/Los_Angeles"},
+                                                       {"SGT", "Asia/Singapore"},
+                                                       {"UTC", "UTC"},
+                                                       {"WAT", "Africa/Lagos"},
+                                                       {"WEST", "Europe/Lisbon"},
+                                                       {"WET", "Europe/Lisbon"},
+                                                       {"WIT", "Asia/Jakarta"}};
   const auto it = table.find(abbreviation);
   if (it == table.end()) return std::nullopt;
   return withIdentifier(QString::fromLatin1(it->second));
@@ -130,7 +165,9 @@ std::optional<TimeZone> TimeZone::forSecondsFromGMT(int seconds) {
   if (seconds != 0) {
     const int magnitude = std::abs(seconds);
     name += QLatin1Char(seconds < 0 ? '-' : '+');
-    name += QStringLiteral("%1%2").arg(magnitude / 3600, 2, 10, QLatin1Char('0')).arg(magnitude / 60 % 60, 2, 10, QLatin1Char('0'));
+    name += QStringLiteral("%1%2")
+                .arg(magnitude / 3600, 2, 10, QLatin1Char('0'))
+                .arg(magnitude / 60 % 60, 2, 10, QLatin1Char('0'));
   }
   auto zone = std::make_unique<icu::SimpleTimeZone>(seconds * 1000, aliasOf(name));
   return TimeZone(makeImpl(std::move(zone), name));
@@ -193,8 +230,8 @@ TimeZone TimeZone::utc() {
 
 QStringList TimeZone::knownIdentifiers() {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::StringEnumeration> ids(
-      icu::TimeZone::createTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+  std::unique_ptr<icu::StringEnumeration> ids(icu::TimeZone::createTimeZoneIDEnumeration(
+      UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
   QStringList result;
   if (U_FAILURE(status) || !ids) return result;
   while (const icu::UnicodeString* id = ids->snext(status)) {
@@ -205,7 +242,9 @@ QStringList TimeZone::knownIdentifiers() {
   return result;
 }
 
-QString TimeZone::identifier() const { return impl_->identifier; }
+QString TimeZone::identifier() const {
+  return impl_->identifier;
+}
 
 namespace {
 struct Offsets {
@@ -227,9 +266,13 @@ int TimeZone::secondsFromGMT(Date at) const {
   return (offsets.raw + offsets.dst) / 1000;
 }
 
-bool TimeZone::isDaylightSavingTime(Date at) const { return offsetsAt(*impl_, at).dst != 0; }
+bool TimeZone::isDaylightSavingTime(Date at) const {
+  return offsetsAt(*impl_, at).dst != 0;
+}
 
-double TimeZone::daylightSavingTimeOffset(Date at) const { return offsetsAt(*impl_, at).dst / 1000.0; }
+double TimeZone::daylightSavingTimeOffset(Date at) const {
+  return offsetsAt(*impl_, at).dst / 1000.0;
+}
 
 std::optional<Date> TimeZone::nextDaylightSavingTimeTransition(Date after) const {
   std::lock_guard lock(impl_->mutex);
@@ -252,12 +295,26 @@ std::optional<QString> TimeZone::localizedName(NameStyle style, const Locale& lo
   icu::TimeZone::EDisplayType type = icu::TimeZone::LONG;
   bool daylight = false;
   switch (style) {
-  case NameStyle::standard: type = icu::TimeZone::LONG; break;
-  case NameStyle::shortStandard: type = icu::TimeZone::SHORT; break;
-  case NameStyle::daylightSaving: type = icu::TimeZone::LONG; daylight = true; break;
-  case NameStyle::shortDaylightSaving: type = icu::TimeZone::SHORT; daylight = true; break;
-  case NameStyle::generic: type = icu::TimeZone::LONG_GENERIC; break;
-  case NameStyle::shortGeneric: type = icu::TimeZone::SHORT_GENERIC; break;
+    case NameStyle::standard:
+      type = icu::TimeZone::LONG;
+      break;
+    case NameStyle::shortStandard:
+      type = icu::TimeZone::SHORT;
+      break;
+    case NameStyle::daylightSaving:
+      type = icu::TimeZone::LONG;
+      daylight = true;
+      break;
+    case NameStyle::shortDaylightSaving:
+      type = icu::TimeZone::SHORT;
+      daylight = true;
+      break;
+    case NameStyle::generic:
+      type = icu::TimeZone::LONG_GENERIC;
+      break;
+    case NameStyle::shortGeneric:
+      type = icu::TimeZone::SHORT_GENERIC;
+      break;
   }
   icu::UnicodeString name;
   std::lock_guard lock(impl_->mutex);
@@ -268,8 +325,8 @@ std::optional<QString> TimeZone::localizedName(NameStyle style, const Locale& lo
 
 QString TimeZone::description() const {
   const Date now = Date::now();
-  QString text = impl_->identifier + QStringLiteral(" (") + abbreviation(now) + QStringLiteral(") offset ") +
-                 QString::number(secondsFromGMT(now));
+  QString text = impl_->identifier + QStringLiteral(" (") + abbreviation(now) +
+                 QStringLiteral(") offset ") + QString::number(secondsFromGMT(now));
   if (isDaylightSavingTime(now)) text += QStringLiteral(" (Daylight)");
   return text;
 }

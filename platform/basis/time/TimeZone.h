@@ -32,7 +32,14 @@ struct IcuAccess;
 class TimeZone {
 public:
   // Localized name styles (TimeZone::localizedName).
-  enum class NameStyle { standard, shortStandard, daylightSaving, shortDaylightSaving, generic, shortGeneric };
+  enum class NameStyle {
+    standard,
+    shortStandard,
+    daylightSaving,
+    shortDaylightSaving,
+    generic,
+    shortGeneric
+  };
 
   // The zone of that tz identifier (or a custom "GMT+0530"-style name); none when unknown.
   static std::optional<TimeZone> withIdentifier(const QString& identifier);
@@ -73,7 +80,7 @@ public:
   bool operator==(const TimeZone& other) const;
   bool operator!=(const TimeZone& other) const { return !(*this == other); }
 
-  struct Impl;  // opaque: the ICU zone behind the value
+  struct Impl; // opaque: the ICU zone behind the value
 
 private:
   explicit TimeZone(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}

@@ -72,19 +72,27 @@ bool UrlCharacterSet::contains(char32_t scalar) const {
   if (scalar < 128) return ascii_.test(scalar);
   if (!unicodeAlphanumerics_) return false;
   switch (QChar::category(scalar)) {
-  case QChar::Letter_Uppercase: case QChar::Letter_Lowercase: case QChar::Letter_Titlecase:
-  case QChar::Letter_Modifier: case QChar::Letter_Other:
-  case QChar::Mark_NonSpacing: case QChar::Mark_SpacingCombining: case QChar::Mark_Enclosing:
-  case QChar::Number_DecimalDigit: case QChar::Number_Letter: case QChar::Number_Other:
-    return true;
-  default:
-    return false;
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+      return true;
+    default:
+      return false;
   }
 }
 
 UrlCharacterSet UrlCharacterSet::removing(const char* characters) const {
   UrlCharacterSet copy = *this;
-  for (const char* p = characters; *p; ++p) copy.ascii_.reset(static_cast<unsigned char>(*p) & 0x7f);
+  for (const char* p = characters; *p; ++p)
+    copy.ascii_.reset(static_cast<unsigned char>(*p) & 0x7f);
   return copy;
 }
 

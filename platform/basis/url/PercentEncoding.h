@@ -23,12 +23,12 @@ public:
   static UrlCharacterSet ascii(const char* characters);
 
   // The sets the URL parser allows unescaped in each component (RFC 3986).
-  static const UrlCharacterSet& urlUserAllowed();      // unreserved, sub-delims
-  static const UrlCharacterSet& urlPasswordAllowed();  // unreserved, sub-delims
-  static const UrlCharacterSet& urlHostAllowed();      // unreserved, sub-delims, ":", "[", "]"
-  static const UrlCharacterSet& urlPathAllowed();      // pchar and "/", without ";"
-  static const UrlCharacterSet& urlQueryAllowed();     // pchar, "/" and "?"
-  static const UrlCharacterSet& urlFragmentAllowed();  // pchar, "/" and "?"
+  static const UrlCharacterSet& urlUserAllowed();     // unreserved, sub-delims
+  static const UrlCharacterSet& urlPasswordAllowed(); // unreserved, sub-delims
+  static const UrlCharacterSet& urlHostAllowed();     // unreserved, sub-delims, ":", "[", "]"
+  static const UrlCharacterSet& urlPathAllowed();     // pchar and "/", without ";"
+  static const UrlCharacterSet& urlQueryAllowed();    // pchar, "/" and "?"
+  static const UrlCharacterSet& urlFragmentAllowed(); // pchar, "/" and "?"
   // Unicode letters, marks and numbers (categories L, M, N), not only ASCII ones.
   static const UrlCharacterSet& alphanumerics();
 

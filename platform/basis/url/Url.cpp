@@ -26,7 +26,9 @@ Url Url::make(UrlComponents own, std::shared_ptr<const Url> base, QString text) 
   return url;
 }
 
-std::optional<Url> Url::fromString(const QString& text) { return fromString(text, std::nullopt); }
+std::optional<Url> Url::fromString(const QString& text) {
+  return fromString(text, std::nullopt);
+}
 
 std::optional<Url> Url::fromString(const QString& text, const std::optional<Url>& base) {
   if (text.isEmpty()) return std::nullopt;
@@ -38,7 +40,8 @@ std::optional<Url> Url::fromString(const QString& text, const std::optional<Url>
 }
 
 Url Url::fromFilePath(const QString& path) {
-  const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+  const QString absolute =
+      QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
   return fromFilePath(absolute, QFileInfo(absolute).isDir());
 }
 
@@ -56,7 +59,9 @@ Url Url::fromFilePath(const QString& path, bool isDirectory) {
   return make(std::move(own), nullptr, std::move(text));
 }
 
-QString Url::absoluteString() const { return absolute_.compose(); }
+QString Url::absoluteString() const {
+  return absolute_.compose();
+}
 
 std::optional<Url> Url::baseUrl() const {
   if (!base_) return std::nullopt;
@@ -74,9 +79,13 @@ std::optional<QString> Url::host() const {
   return host;
 }
 
-QString Url::path() const { return withoutTrailingSlash(absolute_.path()).first; }
+QString Url::path() const {
+  return withoutTrailingSlash(absolute_.path()).first;
+}
 
-bool Url::hasDirectoryPath() const { return absolute_.path_.endsWith(QLatin1Char('/')); }
+bool Url::hasDirectoryPath() const {
+  return absolute_.path_.endsWith(QLatin1Char('/'));
+}
 
 QStringList Url::pathComponents() const {
   const QString& path = absolute_.path_;
@@ -99,7 +108,8 @@ QString Url::pathExtension() const {
 }
 
 bool Url::isFileUrl() const {
-  return absolute_.scheme_ && absolute_.scheme_->compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+  return absolute_.scheme_ &&
+         absolute_.scheme_->compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
 }
 
 Url Url::withOwnPath(const QString& encodedPath) const {
@@ -112,8 +122,9 @@ Url Url::withOwnPath(const QString& encodedPath) const {
 }
 
 Url Url::appendingPathComponent(const QString& component, bool isDirectory) const {
-  QString encoded = percentEncoded(QString::fromUtf8(component.toUtf8()), UrlCharacterSet::urlPathAllowed())
-                        .value_or(QString());
+  QString encoded =
+      percentEncoded(QString::fromUtf8(component.toUtf8()), UrlCharacterSet::urlPathAllowed())
+          .value_or(QString());
   QString path = own_.path_;
   while (encoded.startsWith(QLatin1Char('/')) && (path.isEmpty() ? own_.host_.has_value() : true))
     encoded.remove(0, 1);
@@ -133,7 +144,8 @@ Url Url::appendingPathExtension(const QString& extension) const {
   if (last.isEmpty() || extension.isEmpty() || extension.contains(QLatin1Char('/'))) return *this;
   const auto encoded = percentEncoded(extension, UrlCharacterSet::urlPathAllowed());
   if (!encoded) return *this;
-  return withOwnPath(path + QLatin1Char('.') + *encoded + (trailing ? QStringLiteral("/") : QString()));
+  return withOwnPath(path + QLatin1Char('.') + *encoded +
+                     (trailing ? QStringLiteral("/") : QString()));
 }
 
 Url Url::deletingLastPathComponent() const {
@@ -152,7 +164,9 @@ Url Url::deletingPathExtension() const {
   return withOwnPath(path.left(dot) + (trailing ? QStringLiteral("/") : QString()));
 }
 
-Url Url::standardized() const { return withOwnPath(removingDotSegments(own_.path_)); }
+Url Url::standardized() const {
+  return withOwnPath(removingDotSegments(own_.path_));
+}
 
 bool Url::operator==(const Url& other) const {
   if (relative_ != other.relative_) return false;

@@ -19,19 +19,23 @@ const UrlCharacterSet& grammarUser() {
   return set;
 }
 const UrlCharacterSet& grammarPassword() {
-  static const UrlCharacterSet set = UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":").constData());
+  static const UrlCharacterSet set =
+      UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":").constData());
   return set;
 }
 const UrlCharacterSet& grammarIpLiteral() {
-  static const UrlCharacterSet set = UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":").constData());
+  static const UrlCharacterSet set =
+      UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":").constData());
   return set;
 }
 const UrlCharacterSet& grammarPath() {
-  static const UrlCharacterSet set = UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":@/").constData());
+  static const UrlCharacterSet set =
+      UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":@/").constData());
   return set;
 }
 const UrlCharacterSet& grammarQuery() {
-  static const UrlCharacterSet set = UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":@/?").constData());
+  static const UrlCharacterSet set =
+      UrlCharacterSet::ascii((QByteArray(kUnreservedSubDelims) + ":@/?").constData());
   return set;
 }
 
@@ -59,7 +63,8 @@ bool isValidScheme(QStringView s) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     const char16_t c = s[i].unicode();
     const bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (i == 0 ? !alpha : !(alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return false;
+    if (i == 0 ? !alpha : !(alpha || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))
+      return false;
   }
   return true;
 }
@@ -67,7 +72,8 @@ bool isValidScheme(QStringView s) {
 bool isValidHost(QStringView host) {
   if (host.startsWith(QLatin1Char('['))) {
     return host.size() > 2 && host.endsWith(QLatin1Char(']')) &&
-           isValidEncoded(host.mid(1, host.size() - 2), grammarIpLiteral()) && !host.mid(1, host.size() - 2).contains(QLatin1Char('%'));
+           isValidEncoded(host.mid(1, host.size() - 2), grammarIpLiteral()) &&
+           !host.mid(1, host.size() - 2).contains(QLatin1Char('%'));
   }
   return isValidEncoded(host, grammarUser());
 }
@@ -90,7 +96,8 @@ std::optional<QString> decodedOptional(const std::optional<QString>& encoded) {
   return percentDecoded(*encoded);
 }
 
-std::optional<QString> encodedOptional(const std::optional<QString>& text, const UrlCharacterSet& allowed) {
+std::optional<QString> encodedOptional(const std::optional<QString>& text,
+                                       const UrlCharacterSet& allowed) {
   if (!text) return std::nullopt;
   // Text with unpaired surrogates has no UTF-8 form; such a component is dropped.
   return percentEncoded(*text, allowed);
@@ -152,7 +159,7 @@ std::optional<UrlComponents> UrlComponents::fromString(const QString& text) {
   }
   parts.path_ = rest.toString();
   if (!isValidEncoded(parts.path_, grammarPath())) return std::nullopt;
-  if (!parts.port() && parts.port_ && !parts.port_->isEmpty()) return std::nullopt;  // out of range
+  if (!parts.port() && parts.port_ && !parts.port_->isEmpty()) return std::nullopt; // out of range
   return parts;
 }
 
@@ -198,11 +205,15 @@ bool UrlComponents::setScheme(const std::optional<QString>& scheme) {
   return true;
 }
 
-std::optional<QString> UrlComponents::user() const { return decodedOptional(user_); }
+std::optional<QString> UrlComponents::user() const {
+  return decodedOptional(user_);
+}
 void UrlComponents::setUser(const std::optional<QString>& user) {
   user_ = encodedOptional(user, UrlCharacterSet::urlUserAllowed());
 }
-std::optional<QString> UrlComponents::password() const { return decodedOptional(password_); }
+std::optional<QString> UrlComponents::password() const {
+  return decodedOptional(password_);
+}
 void UrlComponents::setPassword(const std::optional<QString>& password) {
   password_ = encodedOptional(password, UrlCharacterSet::urlPasswordAllowed());
 }
@@ -216,7 +227,8 @@ std::optional<QString> UrlComponents::host() const {
 void UrlComponents::setHost(const std::optional<QString>& host) {
   if (host && host->contains(QLatin1Char(':')) && !host->startsWith(QLatin1Char('['))) {
     host_ = QLatin1Char('[') + *host + QLatin1Char(']');
-    if (!isValidHost(*host_)) host_ = encodedOptional(host, UrlCharacterSet::urlHostAllowed().removing(":[]"));
+    if (!isValidHost(*host_))
+      host_ = encodedOptional(host, UrlCharacterSet::urlHostAllowed().removing(":[]"));
     return;
   }
   host_ = encodedOptional(host, UrlCharacterSet::urlHostAllowed().removing(":[]"));
@@ -226,7 +238,8 @@ std::optional<int> UrlComponents::port() const {
   if (!port_ || port_->isEmpty()) return std::nullopt;
   const QByteArray digits = port_->toLatin1();
   int value = 0;
-  const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+  const auto [end, error] =
+      std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
   if (error != std::errc() || end != digits.constData() + digits.size()) return std::nullopt;
   return value;
 }
@@ -243,15 +256,21 @@ bool UrlComponents::setPort(std::optional<int> port) {
   return true;
 }
 
-QString UrlComponents::path() const { return percentDecoded(path_).value_or(QString()); }
+QString UrlComponents::path() const {
+  return percentDecoded(path_).value_or(QString());
+}
 void UrlComponents::setPath(const QString& path) {
   path_ = percentEncoded(path, UrlCharacterSet::urlPathAllowed()).value_or(QString());
 }
-std::optional<QString> UrlComponents::query() const { return decodedOptional(query_); }
+std::optional<QString> UrlComponents::query() const {
+  return decodedOptional(query_);
+}
 void UrlComponents::setQuery(const std::optional<QString>& query) {
   query_ = encodedOptional(query, UrlCharacterSet::urlQueryAllowed());
 }
-std::optional<QString> UrlComponents::fragment() const { return decodedOptional(fragment_); }
+std::optional<QString> UrlComponents::fragment() const {
+  return decodedOptional(fragment_);
+}
 void UrlComponents::setFragment(const std::optional<QString>& fragment) {
   fragment_ = encodedOptional(fragment, UrlCharacterSet::urlFragmentAllowed());
 }
@@ -266,7 +285,9 @@ bool UrlComponents::setPercentEncodedPassword(const std::optional<QString>& pass
   password_ = password;
   return true;
 }
-std::optional<QString> UrlComponents::percentEncodedHost() const { return host_; }
+std::optional<QString> UrlComponents::percentEncodedHost() const {
+  return host_;
+}
 bool UrlComponents::setPercentEncodedHost(const std::optional<QString>& host) {
   if (host && !host->isEmpty() && !isValidHost(*host)) return false;
   host_ = host;
@@ -317,7 +338,8 @@ void UrlComponents::setQueryItems(const std::optional<QList<UrlQueryItem>>& item
   QStringList parts;
   for (const UrlQueryItem& item : *items) {
     QString part = percentEncoded(item.name, nameAllowed).value_or(QString());
-    if (item.value) part += QLatin1Char('=') + percentEncoded(*item.value, valueAllowed).value_or(QString());
+    if (item.value)
+      part += QLatin1Char('=') + percentEncoded(*item.value, valueAllowed).value_or(QString());
     parts.append(part);
   }
   query_ = parts.join(QLatin1Char('&'));
@@ -333,13 +355,15 @@ QString removingDotSegments(const QString& path) {
     const bool last = i == input.size() - 1;
     if (segment == QLatin1String("..")) {
       // A relative path keeps the ".." it cannot climb over; an absolute one stops at "/".
-      if (!output.isEmpty() && output.last() != QLatin1String("..")) output.removeLast();
-      else if (!absolute) output.append(segment);
+      if (!output.isEmpty() && output.last() != QLatin1String(".."))
+        output.removeLast();
+      else if (!absolute)
+        output.append(segment);
     } else if (segment != QLatin1String(".")) {
       output.append(segment);
       continue;
     }
-    if (last) output.append(QString());  // "a/.." names the folder: keep the final "/"
+    if (last) output.append(QString()); // "a/.." names the folder: keep the final "/"
   }
   const QString joined = output.join(QLatin1Char('/'));
   return absolute ? QLatin1Char('/') + joined : joined;

@@ -107,8 +107,8 @@ private:
   std::optional<QString> scheme_;
   std::optional<QString> user_;
   std::optional<QString> password_;
-  std::optional<QString> host_;  // present exactly when there is an authority
-  std::optional<QString> port_;  // digits, possibly empty ("host:")
+  std::optional<QString> host_; // present exactly when there is an authority
+  std::optional<QString> port_; // digits, possibly empty ("host:")
   QString path_;
   std::optional<QString> query_;
   std::optional<QString> fragment_;

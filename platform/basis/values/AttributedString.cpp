@@ -12,7 +12,9 @@ AttributedString::AttributedString(QString text, Attributes attributes) : text_(
 
 void AttributedString::checkIndex(qsizetype index) const {
   if (index < 0 || index >= text_.size())
-    throw Exception(QStringLiteral("AttributedString: index %1 outside a text of length %2").arg(index).arg(text_.size()));
+    throw Exception(QStringLiteral("AttributedString: index %1 outside a text of length %2")
+                        .arg(index)
+                        .arg(text_.size()));
 }
 
 void AttributedString::checkRange(TextRange range) const {
@@ -57,18 +59,21 @@ void AttributedString::normalize() {
   runs_ = std::move(joined);
 }
 
-AttributedString::Attributes AttributedString::attributes(qsizetype index, TextRange* effectiveRange) const {
+AttributedString::Attributes AttributedString::attributes(qsizetype index,
+                                                          TextRange* effectiveRange) const {
   checkIndex(index);
   const Run& run = runs_[runAt(index)];
   if (effectiveRange) *effectiveRange = TextRange{run.start, run.length};
   return run.attributes;
 }
 
-AttributedString::Attributes AttributedString::attributes(qsizetype index, TextRange* longestEffectiveRange,
+AttributedString::Attributes AttributedString::attributes(qsizetype index,
+                                                          TextRange* longestEffectiveRange,
                                                           TextRange rangeLimit) const {
   checkRange(rangeLimit);
   if (!rangeLimit.contains(index))
-    throw Exception(QStringLiteral("AttributedString: index %1 outside the range limit").arg(index));
+    throw Exception(
+        QStringLiteral("AttributedString: index %1 outside the range limit").arg(index));
   TextRange run;
   Attributes result = attributes(index, &run);
   if (longestEffectiveRange) {
@@ -78,15 +83,17 @@ AttributedString::Attributes AttributedString::attributes(qsizetype index, TextR
   return result;
 }
 
-Value AttributedString::attribute(const QString& name, qsizetype index, TextRange* effectiveRange) const {
+Value AttributedString::attribute(const QString& name, qsizetype index,
+                                  TextRange* effectiveRange) const {
   return attributes(index, effectiveRange).value(name);
 }
 
-Value AttributedString::attribute(const QString& name, qsizetype index, TextRange* longestEffectiveRange,
-                                  TextRange rangeLimit) const {
+Value AttributedString::attribute(const QString& name, qsizetype index,
+                                  TextRange* longestEffectiveRange, TextRange rangeLimit) const {
   checkRange(rangeLimit);
   if (!rangeLimit.contains(index))
-    throw Exception(QStringLiteral("AttributedString: index %1 outside the range limit").arg(index));
+    throw Exception(
+        QStringLiteral("AttributedString: index %1 outside the range limit").arg(index));
   const size_t i = runAt(index);
   const Value value = runs_[i].attributes.value(name);
   if (longestEffectiveRange) {
@@ -105,7 +112,8 @@ Value AttributedString::attribute(const QString& name, qsizetype index, TextRang
   return value;
 }
 
-void AttributedString::changeAttributes(TextRange range, const std::function<void(Attributes&)>& change) {
+void AttributedString::changeAttributes(TextRange range,
+                                        const std::function<void(Attributes&)>& change) {
   checkRange(range);
   if (range.length == 0) return;
   const size_t first = splitAt(range.location);
@@ -124,7 +132,8 @@ void AttributedString::addAttribute(const QString& name, const Value& value, Tex
 
 void AttributedString::addAttributes(const Attributes& attributes, TextRange range) {
   changeAttributes(range, [&](Attributes& a) {
-    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) a.insert(it.key(), it.value());
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+      a.insert(it.key(), it.value());
   });
 }
 
@@ -151,8 +160,10 @@ void AttributedString::replaceCharacters(TextRange range, const AttributedString
   const QString insertedText = text.text_;
   const size_t first = splitAt(range.location);
   const size_t end = splitAt(range.end());
-  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first), runs_.begin() + static_cast<std::ptrdiff_t>(end));
-  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(first),
+              runs_.begin() + static_cast<std::ptrdiff_t>(end));
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(),
+               inserted.end());
   text_.replace(range.location, range.length, insertedText);
   normalize();
 }
@@ -167,7 +178,8 @@ AttributedString AttributedString::substring(TextRange range) const {
   return result;
 }
 
-void AttributedString::enumerateAttributes(TextRange range, const AttributesVisitor& visitor, int options) const {
+void AttributedString::enumerateAttributes(TextRange range, const AttributesVisitor& visitor,
+                                           int options) const {
   checkRange(range);
   if (range.length == 0) return;
   const size_t first = runAt(range.location);
@@ -177,12 +189,13 @@ void AttributedString::enumerateAttributes(TextRange range, const AttributesVisi
   for (size_t n = 0; n <= last - first && !stop; ++n) {
     const Run& run = runs_[reverse ? last - n : first + n];
     const qsizetype start = std::max(run.start, range.location);
-    visitor(run.attributes, TextRange{start, std::min(run.start + run.length, range.end()) - start}, stop);
+    visitor(run.attributes, TextRange{start, std::min(run.start + run.length, range.end()) - start},
+            stop);
   }
 }
 
-void AttributedString::enumerateAttribute(const QString& name, TextRange range, const AttributeVisitor& visitor,
-                                          int options) const {
+void AttributedString::enumerateAttribute(const QString& name, TextRange range,
+                                          const AttributeVisitor& visitor, int options) const {
   // Collect the pieces first so that joining and reversing stay simple.
   std::vector<std::pair<Value, TextRange>> pieces;
   const bool join = !(options & EnumerateLongestEffectiveRangeNotRequired);

@@ -32,7 +32,8 @@ public:
     EnumerateLongestEffectiveRangeNotRequired = 1 << 1,
   };
   // stop = true ends the enumeration after the current call.
-  using AttributesVisitor = std::function<void(const Attributes& attributes, TextRange range, bool& stop)>;
+  using AttributesVisitor =
+      std::function<void(const Attributes& attributes, TextRange range, bool& stop)>;
   using AttributeVisitor = std::function<void(const Value& value, TextRange range, bool& stop)>;
 
   AttributedString() = default;
@@ -46,13 +47,15 @@ public:
   // which is also the longest range with exactly these attributes.
   Attributes attributes(qsizetype index, TextRange* effectiveRange = nullptr) const;
   // As above, the range clipped to rangeLimit (which must contain the index).
-  Attributes attributes(qsizetype index, TextRange* longestEffectiveRange, TextRange rangeLimit) const;
+  Attributes attributes(qsizetype index, TextRange* longestEffectiveRange,
+                        TextRange rangeLimit) const;
   // One attribute (null when absent); effectiveRange receives the run holding the index,
   // over which the value is the same, though it may extend further.
   Value attribute(const QString& name, qsizetype index, TextRange* effectiveRange = nullptr) const;
   // The longest range around the index, inside rangeLimit, over which the value of the
   // attribute (or its absence) stays the same.
-  Value attribute(const QString& name, qsizetype index, TextRange* longestEffectiveRange, TextRange rangeLimit) const;
+  Value attribute(const QString& name, qsizetype index, TextRange* longestEffectiveRange,
+                  TextRange rangeLimit) const;
 
   // Replaces all attributes over the range.
   void setAttributes(const Attributes& attributes, TextRange range);
@@ -66,13 +69,16 @@ public:
   // the unit after it); attributed text keeps its own.
   void replaceCharacters(TextRange range, const QString& text);
   void replaceCharacters(TextRange range, const AttributedString& text);
-  void insert(qsizetype index, const AttributedString& text) { replaceCharacters(TextRange{index, 0}, text); }
+  void insert(qsizetype index, const AttributedString& text) {
+    replaceCharacters(TextRange{index, 0}, text);
+  }
   void append(const AttributedString& text) { replaceCharacters(TextRange{length(), 0}, text); }
   void deleteCharacters(TextRange range) { replaceCharacters(range, QString()); }
   AttributedString substring(TextRange range) const;
 
   // Every run of the range (clipped to it), in order, with its attributes.
-  void enumerateAttributes(TextRange range, const AttributesVisitor& visitor, int options = EnumerateNone) const;
+  void enumerateAttributes(TextRange range, const AttributesVisitor& visitor,
+                           int options = EnumerateNone) const;
   // The ranges over which the named attribute keeps one value (null where absent).
   void enumerateAttribute(const QString& name, TextRange range, const AttributeVisitor& visitor,
                           int options = EnumerateNone) const;

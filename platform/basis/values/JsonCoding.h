@@ -40,7 +40,8 @@ namespace basis {
 class CodingException : public Exception {
 public:
   CodingException(QString path, QString reason)
-      : Exception(path.isEmpty() ? reason : path + QStringLiteral(": ") + reason), path_(std::move(path)),
+      : Exception(path.isEmpty() ? reason : path + QStringLiteral(": ") + reason),
+        path_(std::move(path)),
         reason_(std::move(reason)) {}
   const QString& path() const { return path_; }
   const QString& reason() const { return reason_; }
@@ -55,14 +56,16 @@ struct JsonCoder;
 
 class JsonDecoder {
 public:
-  explicit JsonDecoder(const Json& node, QString path = {}) : node_(&node), path_(std::move(path)) {}
+  explicit JsonDecoder(const Json& node, QString path = {})
+      : node_(&node), path_(std::move(path)) {}
 
   const Json& node() const { return *node_; }
   const QString& path() const { return path_; }
   [[noreturn]] void fail(const QString& reason) const { throw CodingException(path_, reason); }
   // "expected <what>, found <kind of this node>".
   [[noreturn]] void expected(const char* what) const {
-    fail(QStringLiteral("expected %1, found %2").arg(QLatin1String(what), QLatin1String(node_->type_name())));
+    fail(QStringLiteral("expected %1, found %2")
+             .arg(QLatin1String(what), QLatin1String(node_->type_name())));
   }
 
   bool isNull() const { return node_->is_null(); }
@@ -131,10 +134,12 @@ public:
   template <typename T>
   void set(std::string_view key, const T& value) {
     if (node_->is_null()) *node_ = Json::object();
-    if (!node_->is_object()) fail(QStringLiteral("keyed value written into a %1").arg(QLatin1String(node_->type_name())));
+    if (!node_->is_object())
+      fail(QStringLiteral("keyed value written into a %1").arg(QLatin1String(node_->type_name())));
     const std::string k(key);
     Json& slot = (*node_)[k];
-    JsonEncoder child(slot, path_.isEmpty() ? QString::fromStdString(k) : path_ + u'.' + QString::fromStdString(k));
+    JsonEncoder child(slot, path_.isEmpty() ? QString::fromStdString(k)
+                                            : path_ + u'.' + QString::fromStdString(k));
     child.setValue(value);
   }
   // As set(), leaving the key out when the optional is empty.
@@ -146,7 +151,8 @@ public:
   template <typename T>
   void append(const T& value) {
     if (node_->is_null()) *node_ = Json::array();
-    if (!node_->is_array()) fail(QStringLiteral("element appended to a %1").arg(QLatin1String(node_->type_name())));
+    if (!node_->is_array())
+      fail(QStringLiteral("element appended to a %1").arg(QLatin1String(node_->type_name())));
     const auto index = node_->size();
     node_->push_back(nullptr);
     JsonEncoder child(node_->back(), path_ + u'[' + QString::number(index) + u']');
@@ -175,21 +181,23 @@ struct JsonCoder<bool> {
 };
 
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-struct JsonCoder<T> {
+requires(!std::same_as<T, bool>) struct JsonCoder<T> {
   static void encode(JsonEncoder& out, T value) { out.node() = value; }
   static void decode(const JsonDecoder& in, T& value) {
     const Json& j = in.node();
     if (j.is_number_unsigned()) {
       const auto u = j.get<std::uint64_t>();
-      if (u > static_cast<std::make_unsigned_t<T>>(std::numeric_limits<T>::max())) in.fail(outOfRange());
+      if (u > static_cast<std::make_unsigned_t<T>>(std::numeric_limits<T>::max()))
+        in.fail(outOfRange());
       value = static_cast<T>(u);
     } else if (j.is_number_integer()) {
       const auto i = j.get<std::int64_t>();
       if constexpr (std::is_unsigned_v<T>) {
-        if (i < 0 || static_cast<std::uint64_t>(i) > std::numeric_limits<T>::max()) in.fail(outOfRange());
+        if (i < 0 || static_cast<std::uint64_t>(i) > std::numeric_limits<T>::max())
+          in.fail(outOfRange());
       } else {
-        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max()) in.fail(outOfRange());
+        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max())
+          in.fail(outOfRange());
       }
       value = static_cast<T>(i);
     } else if (j.is_number_float()) {
@@ -198,10 +206,12 @@ struct JsonCoder<T> {
       const std::optional<std::uint64_t> u = Value(j.get<double>()).toUInt64();
       if (!i && !u) in.fail(QStringLiteral("expected integer, found %1").arg(j.get<double>()));
       if (u) {
-        if (*u > static_cast<std::make_unsigned_t<T>>(std::numeric_limits<T>::max())) in.fail(outOfRange());
+        if (*u > static_cast<std::make_unsigned_t<T>>(std::numeric_limits<T>::max()))
+          in.fail(outOfRange());
         value = static_cast<T>(*u);
       } else {
-        if (std::is_unsigned_v<T> || *i < static_cast<std::int64_t>(std::numeric_limits<T>::min())) in.fail(outOfRange());
+        if (std::is_unsigned_v<T> || *i < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+          in.fail(outOfRange());
         value = static_cast<T>(*i);
       }
     } else {
@@ -214,7 +224,8 @@ struct JsonCoder<T> {
 template <std::floating_point T>
 struct JsonCoder<T> {
   static void encode(JsonEncoder& out, T value) {
-    if (!std::isfinite(value)) out.fail(QStringLiteral("%1 has no JSON form").arg(static_cast<double>(value)));
+    if (!std::isfinite(value))
+      out.fail(QStringLiteral("%1 has no JSON form").arg(static_cast<double>(value)));
     out.node() = value;
   }
   static void decode(const JsonDecoder& in, T& value) {
@@ -250,11 +261,14 @@ struct JsonCoder<QString> {
 
 template <>
 struct JsonCoder<QByteArray> {
-  static void encode(JsonEncoder& out, const QByteArray& value) { out.node() = base64Encode(value).toStdString(); }
+  static void encode(JsonEncoder& out, const QByteArray& value) {
+    out.node() = base64Encode(value).toStdString();
+  }
   static void decode(const JsonDecoder& in, QByteArray& value) {
     if (!in.node().is_string()) in.expected("Base64 string");
     const std::string& text = in.node().get_ref<const std::string&>();
-    const auto data = base64Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    const auto data =
+        base64Decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
     if (!data) in.fail(QStringLiteral("invalid Base64"));
     value = *data;
   }
@@ -262,7 +276,9 @@ struct JsonCoder<QByteArray> {
 
 template <>
 struct JsonCoder<Date> {
-  static void encode(JsonEncoder& out, Date value) { JsonCoder<double>::encode(out, value.secondsSinceReferenceDate()); }
+  static void encode(JsonEncoder& out, Date value) {
+    JsonCoder<double>::encode(out, value.secondsSinceReferenceDate());
+  }
   static void decode(const JsonDecoder& in, Date& value) {
     double seconds = 0;
     JsonCoder<double>::decode(in, seconds);
@@ -314,7 +330,8 @@ struct JsonSequenceCoder {
     const std::size_t n = in.size();
     values.clear();
     values.reserve(static_cast<decltype(values.size())>(n));
-    for (std::size_t i = 0; i < n; ++i) values.push_back(in.element(i).template get<typename Sequence::value_type>());
+    for (std::size_t i = 0; i < n; ++i)
+      values.push_back(in.element(i).template get<typename Sequence::value_type>());
   }
 };
 template <typename T>
@@ -332,7 +349,8 @@ struct JsonMapCoder {
     if (!in.node().is_object()) in.expected("object");
     values.clear();
     for (auto it = in.node().begin(); it != in.node().end(); ++it)
-      values[QString::fromStdString(it.key())] = in.child(it.key()).template get<typename Map::mapped_type>();
+      values[QString::fromStdString(it.key())] =
+          in.child(it.key()).template get<typename Map::mapped_type>();
   }
   // (key, value) pairs of either map type.
   static decltype(auto) entries(const Map& values) {

@@ -39,11 +39,23 @@ std::optional<T> parseUtf16(QStringView text) {
 
 } // namespace
 
-std::optional<double> parseReal(QByteArrayView text) { return parseWhole<double>(text); }
-std::optional<std::int64_t> parseInt64(QByteArrayView text) { return parseWhole<std::int64_t>(text); }
-std::optional<std::uint64_t> parseUInt64(QByteArrayView text) { return parseWhole<std::uint64_t>(text); }
-std::optional<double> parseReal(QStringView text) { return parseUtf16<double>(text); }
-std::optional<std::int64_t> parseInt64(QStringView text) { return parseUtf16<std::int64_t>(text); }
-std::optional<std::uint64_t> parseUInt64(QStringView text) { return parseUtf16<std::uint64_t>(text); }
+std::optional<double> parseReal(QByteArrayView text) {
+  return parseWhole<double>(text);
+}
+std::optional<std::int64_t> parseInt64(QByteArrayView text) {
+  return parseWhole<std::int64_t>(text);
+}
+std::optional<std::uint64_t> parseUInt64(QByteArrayView text) {
+  return parseWhole<std::uint64_t>(text);
+}
+std::optional<double> parseReal(QStringView text) {
+  return parseUtf16<double>(text);
+}
+std::optional<std::int64_t> parseInt64(QStringView text) {
+  return parseUtf16<std::int64_t>(text);
+}
+std::optional<std::uint64_t> parseUInt64(QStringView text) {
+  return parseUtf16<std::uint64_t>(text);
+}
 
 } // namespace basis

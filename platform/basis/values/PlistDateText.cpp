@@ -60,9 +60,10 @@ std::optional<QByteArray> plistDateText(Date date) {
   }
   const Civil c = civilFromDays(days);
   char buffer[32];
-  const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(c.year),
-                              c.month, c.day, static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
-                              static_cast<int>(rest % 60));
+  const int n =
+      std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                    static_cast<int>(c.year), c.month, c.day, static_cast<int>(rest / 3600),
+                    static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
   return QByteArray(buffer, n);
 }
 
@@ -89,10 +90,12 @@ std::optional<Date> parsePlistDateText(QByteArrayView text) {
   }
   if (pos != text.size() - 1 || text[pos] != 'Z') return std::nullopt;
   const auto [year, month, day, hour, minute, second] = values;
-  if (year < 1 || month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month) ||
-      hour > 23 || minute > 59 || second > 59)
+  if (year < 1 || month < 1 || month > 12 || day < 1 ||
+      static_cast<unsigned>(day) > daysInMonth(year, month) || hour > 23 || minute > 59 ||
+      second > 59)
     return std::nullopt;
-  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const std::int64_t days =
+      daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return Date::fromUnix(static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second));
 }
 

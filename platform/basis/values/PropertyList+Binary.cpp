@@ -31,7 +31,8 @@ void appendBigEndian(QByteArray& out, std::uint64_t n, int size) {
 class BinaryReader {
 public:
   explicit BinaryReader(QByteArrayView bytes)
-      : data_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(static_cast<std::uint64_t>(bytes.size())) {}
+      : data_(reinterpret_cast<const unsigned char*>(bytes.data())),
+        size_(static_cast<std::uint64_t>(bytes.size())) {}
 
   Value read() {
     if (size_ < kHeaderSize + kTrailerSize) fail(QStringLiteral("binary data too short"));
@@ -44,7 +45,8 @@ public:
     if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8)
       fail(QStringLiteral("bad offset or reference size in the trailer"));
     const std::uint64_t objectsEnd = size_ - kTrailerSize;
-    if (count_ == 0 || top >= count_) fail(QStringLiteral("bad object count or top object in the trailer"));
+    if (count_ == 0 || top >= count_)
+      fail(QStringLiteral("bad object count or top object in the trailer"));
     // Division instead of count * size, which could overflow.
     if (tableOffset_ < kHeaderSize || tableOffset_ > objectsEnd ||
         count_ > (objectsEnd - tableOffset_) / offsetSize_)
@@ -58,7 +60,8 @@ private:
   enum class State : unsigned char { Unread, Reading, Done };
 
   std::uint64_t offsetOf(std::uint64_t index) {
-    const std::uint64_t offset = readBigEndian(data_ + tableOffset_ + index * offsetSize_, offsetSize_);
+    const std::uint64_t offset =
+        readBigEndian(data_ + tableOffset_ + index * offsetSize_, offsetSize_);
     if (offset < kHeaderSize || offset >= tableOffset_)
       fail(QStringLiteral("object %1 lies outside the object area").arg(index));
     return offset;
@@ -75,7 +78,8 @@ private:
   std::uint64_t countAt(std::uint64_t& pos, unsigned nibble) {
     if (nibble != 0xF) return nibble;
     const unsigned char marker = *span(pos, 1);
-    if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3) fail(QStringLiteral("bad length at offset %1").arg(pos));
+    if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3)
+      fail(QStringLiteral("bad length at offset %1").arg(pos));
     const int size = 1 << (marker & 0x0F);
     const std::uint64_t n = readBigEndian(span(pos + 1, static_cast<std::uint64_t>(size)), size);
     pos += 1 + static_cast<std::uint64_t>(size);
@@ -90,7 +94,8 @@ private:
 
   const Value& object(std::uint64_t index, int depth) {
     if (state_[index] == State::Done) return cache_[index];
-    if (state_[index] == State::Reading) fail(QStringLiteral("object %1 contains itself").arg(index));
+    if (state_[index] == State::Reading)
+      fail(QStringLiteral("object %1 contains itself").arg(index));
     if (depth > kPropertyListMaxDepth)
       fail(QStringLiteral("nesting deeper than %1 levels").arg(kPropertyListMaxDepth));
     state_[index] = State::Reading;
@@ -106,87 +111,99 @@ private:
     const unsigned nibble = marker & 0x0F;
     std::uint64_t pos = offset + 1;
     switch (marker >> 4) {
-    case 0x0:
-      if (marker == 0x00) return Value();
-      if (marker == 0x08) return false;
-      if (marker == 0x09) return true;
-      break;
-    case 0x1: return integer(pos, nibble);
-    case 0x2: {
-      if (nibble == 2) {
-        const std::uint32_t bits = static_cast<std::uint32_t>(readBigEndian(span(pos, 4), 4));
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return static_cast<double>(f);
+      case 0x0:
+        if (marker == 0x00) return Value();
+        if (marker == 0x08) return false;
+        if (marker == 0x09) return true;
+        break;
+      case 0x1:
+        return integer(pos, nibble);
+      case 0x2: {
+        if (nibble == 2) {
+          const std::uint32_t bits = static_cast<std::uint32_t>(readBigEndian(span(pos, 4), 4));
+          float f;
+          std::memcpy(&f, &bits, 4);
+          return static_cast<double>(f);
+        }
+        if (nibble == 3) return real(pos);
+        break;
       }
-      if (nibble == 3) return real(pos);
-      break;
-    }
-    case 0x3:
-      if (nibble == 3) return basis::Date(real(pos));
-      break;
-    case 0x4: {
-      const std::uint64_t n = countAt(pos, nibble);
-      const auto* p = span(pos, n);
-      return QByteArray(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
-    }
-    case 0x5: {
-      const std::uint64_t n = countAt(pos, nibble);
-      const auto* p = span(pos, n);
-      return QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
-    }
-    case 0x6: {
-      const std::uint64_t n = countAt(pos, nibble);
-      if (n > std::numeric_limits<std::uint64_t>::max() / 2) fail(QStringLiteral("string length out of range"));
-      const auto* p = span(pos, n * 2);
-      QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
-      auto* out = s.data();
-      for (std::uint64_t i = 0; i < n; ++i) out[i] = QChar(static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]));
-      return s;
-    }
-    case 0x8: {
-      const int size = static_cast<int>(nibble) + 1;
-      if (size != 1 && size != 2 && size != 4 && size != 8) break;
-      const std::uint64_t uid = readBigEndian(span(pos, static_cast<std::uint64_t>(size)), size);
-      if (uid > 0xFFFFFFFFu) fail(QStringLiteral("UID %1 out of range").arg(uid));
-      Value d;
-      d.insert(QLatin1String(kPropertyListUidKey), static_cast<std::uint64_t>(uid));
-      return d;
-    }
-    case 0xA:
-    case 0xC: { // arrays; sets read as arrays
-      const std::uint64_t n = countAt(pos, nibble);
-      if (n > std::numeric_limits<std::uint64_t>::max() / refSize_) fail(QStringLiteral("array length out of range"));
-      const auto* refs = span(pos, n * refSize_);
-      Value::Array a;
-      a.reserve(static_cast<qsizetype>(n));
-      for (std::uint64_t i = 0; i < n; ++i) a.append(object(refAt(refs + i * refSize_), depth + 1));
-      return a;
-    }
-    case 0xD: {
-      const std::uint64_t n = countAt(pos, nibble);
-      if (n > std::numeric_limits<std::uint64_t>::max() / (2 * refSize_))
-        fail(QStringLiteral("dictionary size out of range"));
-      const auto* refs = span(pos, n * 2 * refSize_);
-      Value::Dictionary d;
-      for (std::uint64_t i = 0; i < n; ++i) {
-        const Value& key = object(refAt(refs + i * refSize_), depth + 1);
-        if (!key.isString()) fail(QStringLiteral("dictionary key is a %1, not a string").arg(QLatin1String(Value::typeName(key.type()))));
-        d.insert(*key.stringIf(), object(refAt(refs + (n + i) * refSize_), depth + 1));
+      case 0x3:
+        if (nibble == 3) return basis::Date(real(pos));
+        break;
+      case 0x4: {
+        const std::uint64_t n = countAt(pos, nibble);
+        const auto* p = span(pos, n);
+        return QByteArray(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
       }
-      return d;
+      case 0x5: {
+        const std::uint64_t n = countAt(pos, nibble);
+        const auto* p = span(pos, n);
+        return QString::fromLatin1(reinterpret_cast<const char*>(p), static_cast<qsizetype>(n));
+      }
+      case 0x6: {
+        const std::uint64_t n = countAt(pos, nibble);
+        if (n > std::numeric_limits<std::uint64_t>::max() / 2)
+          fail(QStringLiteral("string length out of range"));
+        const auto* p = span(pos, n * 2);
+        QString s(static_cast<qsizetype>(n), Qt::Uninitialized);
+        auto* out = s.data();
+        for (std::uint64_t i = 0; i < n; ++i)
+          out[i] = QChar(static_cast<char16_t>((p[2 * i] << 8) | p[2 * i + 1]));
+        return s;
+      }
+      case 0x8: {
+        const int size = static_cast<int>(nibble) + 1;
+        if (size != 1 && size != 2 && size != 4 && size != 8) break;
+        const std::uint64_t uid = readBigEndian(span(pos, static_cast<std::uint64_t>(size)), size);
+        if (uid > 0xFFFFFFFFu) fail(QStringLiteral("UID %1 out of range").arg(uid));
+        Value d;
+        d.insert(QLatin1String(kPropertyListUidKey), static_cast<std::uint64_t>(uid));
+        return d;
+      }
+      case 0xA:
+      case 0xC: { // arrays; sets read as arrays
+        const std::uint64_t n = countAt(pos, nibble);
+        if (n > std::numeric_limits<std::uint64_t>::max() / refSize_)
+          fail(QStringLiteral("array length out of range"));
+        const auto* refs = span(pos, n * refSize_);
+        Value::Array a;
+        a.reserve(static_cast<qsizetype>(n));
+        for (std::uint64_t i = 0; i < n; ++i)
+          a.append(object(refAt(refs + i * refSize_), depth + 1));
+        return a;
+      }
+      case 0xD: {
+        const std::uint64_t n = countAt(pos, nibble);
+        if (n > std::numeric_limits<std::uint64_t>::max() / (2 * refSize_))
+          fail(QStringLiteral("dictionary size out of range"));
+        const auto* refs = span(pos, n * 2 * refSize_);
+        Value::Dictionary d;
+        for (std::uint64_t i = 0; i < n; ++i) {
+          const Value& key = object(refAt(refs + i * refSize_), depth + 1);
+          if (!key.isString())
+            fail(QStringLiteral("dictionary key is a %1, not a string")
+                     .arg(QLatin1String(Value::typeName(key.type()))));
+          d.insert(*key.stringIf(), object(refAt(refs + (n + i) * refSize_), depth + 1));
+        }
+        return d;
+      }
+      default:
+        break;
     }
-    default: break;
-    }
-    fail(QStringLiteral("unknown object marker 0x%1 at offset %2").arg(marker, 2, 16, QLatin1Char('0')).arg(offset));
+    fail(QStringLiteral("unknown object marker 0x%1 at offset %2")
+             .arg(marker, 2, 16, QLatin1Char('0'))
+             .arg(offset));
   }
 
   Value integer(std::uint64_t pos, unsigned nibble) {
-    if (nibble > 4) fail(QStringLiteral("integer of 2^%1 bytes at offset %2").arg(nibble).arg(pos - 1));
+    if (nibble > 4)
+      fail(QStringLiteral("integer of 2^%1 bytes at offset %2").arg(nibble).arg(pos - 1));
     const int size = 1 << nibble;
     const auto* p = span(pos, static_cast<std::uint64_t>(size));
-    if (size < 8) return static_cast<std::int64_t>(readBigEndian(p, size)); // 1, 2, 4 bytes: unsigned
-    if (size == 8) return static_cast<std::int64_t>(readBigEndian(p, 8));   // signed
+    if (size < 8)
+      return static_cast<std::int64_t>(readBigEndian(p, size));           // 1, 2, 4 bytes: unsigned
+    if (size == 8) return static_cast<std::int64_t>(readBigEndian(p, 8)); // signed
     // 16 bytes: a signed 128-bit integer; basis holds the int64 and uint64 ranges.
     const std::uint64_t high = readBigEndian(p, 8);
     const std::uint64_t low = readBigEndian(p + 8, 8);
@@ -194,7 +211,8 @@ private:
       if (low > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return low;
       return static_cast<std::int64_t>(low);
     }
-    if (high == std::numeric_limits<std::uint64_t>::max() && (low >> 63) == 1) return static_cast<std::int64_t>(low);
+    if (high == std::numeric_limits<std::uint64_t>::max() && (low >> 63) == 1)
+      return static_cast<std::int64_t>(low);
     fail(QStringLiteral("integer at offset %1 is out of the 64-bit range").arg(pos - 1));
   }
 
@@ -217,7 +235,9 @@ private:
 
 // ---- writing ----
 
-int bytesFor(std::uint64_t n) { return n <= 0xFF ? 1 : n <= 0xFFFF ? 2 : n <= 0xFFFFFFFFu ? 4 : 8; }
+int bytesFor(std::uint64_t n) {
+  return n <= 0xFF ? 1 : n <= 0xFFFF ? 2 : n <= 0xFFFFFFFFu ? 4 : 8;
+}
 
 class BinaryWriter {
 public:
@@ -245,7 +265,7 @@ public:
 
 private:
   struct Node {
-    const Value* value;          // nullptr for a dictionary key (then `key` holds it)
+    const Value* value; // nullptr for a dictionary key (then `key` holds it)
     QString key;
     std::vector<std::uint64_t> refs; // children; a dictionary's keys then its values
   };
@@ -253,7 +273,8 @@ private:
   // Objects in depth-first order, the top one first. Equal strings (keys above all)
   // are stored once.
   std::uint64_t collect(const Value& v, int depth) {
-    if (depth > kPropertyListMaxDepth) fail(QStringLiteral("nesting deeper than %1 levels").arg(kPropertyListMaxDepth));
+    if (depth > kPropertyListMaxDepth)
+      fail(QStringLiteral("nesting deeper than %1 levels").arg(kPropertyListMaxDepth));
     if (v.isNull()) fail(QStringLiteral("null cannot be stored in a property list"));
     if (const QString* s = v.stringIf()) return stringObject(*s, &v);
     const std::uint64_t index = objects_.size();
@@ -322,44 +343,50 @@ private:
       return;
     }
     switch (v.type()) {
-    case Value::Type::Null: break; // rejected in collect()
-    case Value::Type::Bool: out.append(*v.toBool() ? '\x09' : '\x08'); return;
-    case Value::Type::Integer: {
-      if (const auto u = v.toUInt64(); u && *u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        out.append('\x14');
-        appendBigEndian(out, 0, 8);
-        appendBigEndian(out, *u, 8);
+      case Value::Type::Null:
+        break; // rejected in collect()
+      case Value::Type::Bool:
+        out.append(*v.toBool() ? '\x09' : '\x08');
+        return;
+      case Value::Type::Integer: {
+        if (const auto u = v.toUInt64();
+            u && *u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+          out.append('\x14');
+          appendBigEndian(out, 0, 8);
+          appendBigEndian(out, *u, 8);
+          return;
+        }
+        const std::int64_t i = *v.toInt64();
+        // Non-negative values take 1, 2, 4 or 8 bytes; negative ones always 8.
+        const int size = i < 0 ? 8 : bytesFor(static_cast<std::uint64_t>(i));
+        out.append(static_cast<char>(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        appendBigEndian(out, static_cast<std::uint64_t>(i), size);
         return;
       }
-      const std::int64_t i = *v.toInt64();
-      // Non-negative values take 1, 2, 4 or 8 bytes; negative ones always 8.
-      const int size = i < 0 ? 8 : bytesFor(static_cast<std::uint64_t>(i));
-      out.append(static_cast<char>(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
-      appendBigEndian(out, static_cast<std::uint64_t>(i), size);
-      return;
-    }
-    case Value::Type::Real:
-    case Value::Type::Date: {
-      const double d = v.isDate() ? v.toDate()->secondsSinceReferenceDate() : *v.toDouble();
-      std::uint64_t bits;
-      std::memcpy(&bits, &d, 8);
-      out.append(v.isDate() ? '\x33' : '\x23');
-      appendBigEndian(out, bits, 8);
-      return;
-    }
-    case Value::Type::String: string(out, *v.stringIf()); return;
-    case Value::Type::Data:
-      marker(out, 0x4, static_cast<std::uint64_t>(v.dataIf()->size()));
-      out.append(*v.dataIf());
-      return;
-    case Value::Type::Array:
-      marker(out, 0xA, node.refs.size());
-      references(out, node.refs);
-      return;
-    case Value::Type::Dictionary:
-      marker(out, 0xD, node.refs.size() / 2);
-      references(out, node.refs);
-      return;
+      case Value::Type::Real:
+      case Value::Type::Date: {
+        const double d = v.isDate() ? v.toDate()->secondsSinceReferenceDate() : *v.toDouble();
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        out.append(v.isDate() ? '\x33' : '\x23');
+        appendBigEndian(out, bits, 8);
+        return;
+      }
+      case Value::Type::String:
+        string(out, *v.stringIf());
+        return;
+      case Value::Type::Data:
+        marker(out, 0x4, static_cast<std::uint64_t>(v.dataIf()->size()));
+        out.append(*v.dataIf());
+        return;
+      case Value::Type::Array:
+        marker(out, 0xA, node.refs.size());
+        references(out, node.refs);
+        return;
+      case Value::Type::Dictionary:
+        marker(out, 0xD, node.refs.size() / 2);
+        references(out, node.refs);
+        return;
     }
   }
 
@@ -370,8 +397,12 @@ private:
 
 } // namespace
 
-Value readBinary(QByteArrayView bytes) { return BinaryReader(bytes).read(); }
+Value readBinary(QByteArrayView bytes) {
+  return BinaryReader(bytes).read();
+}
 
-QByteArray writeBinary(const Value& value) { return BinaryWriter().write(value); }
+QByteArray writeBinary(const Value& value) {
+  return BinaryWriter().write(value);
+}
 
 } // namespace basis::plist

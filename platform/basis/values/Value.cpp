@@ -23,7 +23,9 @@ const Value& nullValue() {
   return null;
 }
 
-bool integral(double d) { return std::isfinite(d) && std::trunc(d) == d; }
+bool integral(double d) {
+  return std::isfinite(d) && std::trunc(d) == d;
+}
 
 } // namespace
 
@@ -135,7 +137,8 @@ void Value::insert(const QString& key, Value value) {
   if (isNull()) v_ = Dictionary();
   auto* d = mutableDictionaryIf();
   if (!d)
-    throw Exception(QStringLiteral("Value::insert on a %1 value").arg(QLatin1String(typeName(type()))));
+    throw Exception(
+        QStringLiteral("Value::insert on a %1 value").arg(QLatin1String(typeName(type()))));
   d->insert(key, std::move(value));
 }
 
@@ -143,7 +146,8 @@ void Value::append(Value value) {
   if (isNull()) v_ = Array();
   auto* a = mutableArrayIf();
   if (!a)
-    throw Exception(QStringLiteral("Value::append on a %1 value").arg(QLatin1String(typeName(type()))));
+    throw Exception(
+        QStringLiteral("Value::append on a %1 value").arg(QLatin1String(typeName(type()))));
   a->append(std::move(value));
 }
 
@@ -180,15 +184,24 @@ bool Value::operator==(const Value& other) const {
 
 const char* Value::typeName(Type type) {
   switch (type) {
-  case Type::Null: return "null";
-  case Type::Bool: return "bool";
-  case Type::Integer: return "integer";
-  case Type::Real: return "real";
-  case Type::String: return "string";
-  case Type::Date: return "date";
-  case Type::Data: return "data";
-  case Type::Array: return "array";
-  case Type::Dictionary: return "dictionary";
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "bool";
+    case Type::Integer:
+      return "integer";
+    case Type::Real:
+      return "real";
+    case Type::String:
+      return "string";
+    case Type::Date:
+      return "date";
+    case Type::Data:
+      return "data";
+    case Type::Array:
+      return "array";
+    case Type::Dictionary:
+      return "dictionary";
   }
   return "unknown";
 }
@@ -214,51 +227,59 @@ void quote(QString& out, const QString& s) {
 
 void describe(QString& out, const Value& v) {
   switch (v.type()) {
-  case Value::Type::Null: out += QLatin1String("null"); return;
-  case Value::Type::Bool: out += *v.toBool() ? QLatin1String("true") : QLatin1String("false"); return;
-  case Value::Type::Integer:
-    out += v.isUnsigned() ? QString::fromLatin1(integerText(*v.toUInt64()))
-                          : QString::fromLatin1(integerText(*v.toInt64()));
-    return;
-  case Value::Type::Real: out += QString::fromLatin1(realText(*v.toDouble())); return;
-  case Value::Type::String: quote(out, *v.stringIf()); return;
-  case Value::Type::Date:
-    out += QLatin1Char('@');
-    if (const auto text = plistDateText(*v.toDate()))
-      out += QString::fromLatin1(*text);
-    else
-      out += QString::fromLatin1(realText(v.toDate()->secondsSinceReferenceDate()));
-    return;
-  case Value::Type::Data:
-    out += QLatin1Char('<');
-    out += QString::fromLatin1(v.dataIf()->toHex());
-    out += QLatin1Char('>');
-    return;
-  case Value::Type::Array: {
-    out += QLatin1Char('(');
-    bool first = true;
-    for (const Value& e : *v.arrayIf()) {
-      if (!first) out += QLatin1String(", ");
-      first = false;
-      describe(out, e);
+    case Value::Type::Null:
+      out += QLatin1String("null");
+      return;
+    case Value::Type::Bool:
+      out += *v.toBool() ? QLatin1String("true") : QLatin1String("false");
+      return;
+    case Value::Type::Integer:
+      out += v.isUnsigned() ? QString::fromLatin1(integerText(*v.toUInt64()))
+                            : QString::fromLatin1(integerText(*v.toInt64()));
+      return;
+    case Value::Type::Real:
+      out += QString::fromLatin1(realText(*v.toDouble()));
+      return;
+    case Value::Type::String:
+      quote(out, *v.stringIf());
+      return;
+    case Value::Type::Date:
+      out += QLatin1Char('@');
+      if (const auto text = plistDateText(*v.toDate()))
+        out += QString::fromLatin1(*text);
+      else
+        out += QString::fromLatin1(realText(v.toDate()->secondsSinceReferenceDate()));
+      return;
+    case Value::Type::Data:
+      out += QLatin1Char('<');
+      out += QString::fromLatin1(v.dataIf()->toHex());
+      out += QLatin1Char('>');
+      return;
+    case Value::Type::Array: {
+      out += QLatin1Char('(');
+      bool first = true;
+      for (const Value& e : *v.arrayIf()) {
+        if (!first) out += QLatin1String(", ");
+        first = false;
+        describe(out, e);
+      }
+      out += QLatin1Char(')');
+      return;
     }
-    out += QLatin1Char(')');
-    return;
-  }
-  case Value::Type::Dictionary: {
-    out += QLatin1Char('{');
-    bool first = true;
-    const auto& d = *v.dictionaryIf();
-    for (auto it = d.constBegin(); it != d.constEnd(); ++it) {
-      if (!first) out += QLatin1String("; ");
-      first = false;
-      quote(out, it.key());
-      out += QLatin1String(" = ");
-      describe(out, it.value());
+    case Value::Type::Dictionary: {
+      out += QLatin1Char('{');
+      bool first = true;
+      const auto& d = *v.dictionaryIf();
+      for (auto it = d.constBegin(); it != d.constEnd(); ++it) {
+        if (!first) out += QLatin1String("; ");
+        first = false;
+        quote(out, it.key());
+        out += QLatin1String(" = ");
+        describe(out, it.value());
+      }
+      out += QLatin1Char('}');
+      return;
     }
-    out += QLatin1Char('}');
-    return;
-  }
   }
 }
 
@@ -282,24 +303,31 @@ QDebug operator<<(QDebug out, const Value& value) {
 
 size_t qHash(const Value& value, size_t seed) {
   switch (value.type()) {
-  case Value::Type::Null: return seed;
-  case Value::Type::Bool: return ::qHash(*value.toBool(), seed) ^ 0x1;
-  case Value::Type::Integer:
-    // Signed and unsigned spellings of one number hash alike, as they compare equal.
-    if (const auto u = value.toUInt64()) return ::qHash(*u, seed);
-    return ::qHash(*value.toInt64(), seed);
-  case Value::Type::Real: return ::qHash(*value.toDouble(), seed) ^ 0x2;
-  case Value::Type::String: return ::qHash(*value.stringIf(), seed);
-  case Value::Type::Date: return ::qHash(value.toDate()->secondsSinceReferenceDate(), seed) ^ 0x3;
-  case Value::Type::Data: return ::qHash(*value.dataIf(), seed) ^ 0x4;
-  case Value::Type::Array: return qHashRange(value.arrayIf()->begin(), value.arrayIf()->end(), seed ^ 0x5);
-  case Value::Type::Dictionary: {
-    size_t h = seed ^ 0x6;
-    const auto& d = *value.dictionaryIf();
-    for (auto it = d.constBegin(); it != d.constEnd(); ++it)
-      h = qHashMulti(h, it.key(), it.value());
-    return h;
-  }
+    case Value::Type::Null:
+      return seed;
+    case Value::Type::Bool:
+      return ::qHash(*value.toBool(), seed) ^ 0x1;
+    case Value::Type::Integer:
+      // Signed and unsigned spellings of one number hash alike, as they compare equal.
+      if (const auto u = value.toUInt64()) return ::qHash(*u, seed);
+      return ::qHash(*value.toInt64(), seed);
+    case Value::Type::Real:
+      return ::qHash(*value.toDouble(), seed) ^ 0x2;
+    case Value::Type::String:
+      return ::qHash(*value.stringIf(), seed);
+    case Value::Type::Date:
+      return ::qHash(value.toDate()->secondsSinceReferenceDate(), seed) ^ 0x3;
+    case Value::Type::Data:
+      return ::qHash(*value.dataIf(), seed) ^ 0x4;
+    case Value::Type::Array:
+      return qHashRange(value.arrayIf()->begin(), value.arrayIf()->end(), seed ^ 0x5);
+    case Value::Type::Dictionary: {
+      size_t h = seed ^ 0x6;
+      const auto& d = *value.dictionaryIf();
+      for (auto it = d.constBegin(); it != d.constEnd(); ++it)
+        h = qHashMulti(h, it.key(), it.value());
+      return h;
+    }
   }
   return seed;
 }

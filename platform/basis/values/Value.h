@@ -63,7 +63,9 @@ public:
   Type type() const { return static_cast<Type>(v_.index() >= 3 ? v_.index() - 1 : v_.index()); }
   bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
   bool isBool() const { return std::holds_alternative<bool>(v_); }
-  bool isInteger() const { return std::holds_alternative<std::int64_t>(v_) || std::holds_alternative<Unsigned>(v_); }
+  bool isInteger() const {
+    return std::holds_alternative<std::int64_t>(v_) || std::holds_alternative<Unsigned>(v_);
+  }
   // True for an integer made from an unsigned type (kept apart from signed ones).
   bool isUnsigned() const { return std::holds_alternative<Unsigned>(v_); }
   bool isReal() const { return std::holds_alternative<double>(v_); }
@@ -129,7 +131,9 @@ private:
     std::uint64_t value;
   };
   // Order matters: type() maps the index to Type (Unsigned shares Type::Integer).
-  std::variant<std::monostate, bool, std::int64_t, Unsigned, double, QString, basis::Date, QByteArray, Array, Dictionary> v_;
+  std::variant<std::monostate, bool, std::int64_t, Unsigned, double, QString, basis::Date,
+               QByteArray, Array, Dictionary>
+      v_;
 };
 
 // Hash consistent with ==: equal values hash equal.

@@ -33,9 +33,11 @@ std::variant<QByteArray, basis::Error> repairHTML(const QByteArray& html, HTMLOu
   if (status >= 0 && out.bp) {
     result = QByteArray(reinterpret_cast<const char*>(out.bp), qsizetype(out.size));
   } else {
-    const QString text = report.bp ? QString::fromUtf8(reinterpret_cast<const char*>(report.bp), qsizetype(report.size))
+    const QString text = report.bp ? QString::fromUtf8(reinterpret_cast<const char*>(report.bp),
+                                                       qsizetype(report.size))
                                    : QStringLiteral("HTML could not be repaired");
-    result = basis::Error::withDescription(kHTMLRepairErrorDomain, status < 0 ? -status : status, text.trimmed());
+    result = basis::Error::withDescription(kHTMLRepairErrorDomain, status < 0 ? -status : status,
+                                           text.trimmed());
   }
   tidyBufFree(&out);
   tidyBufFree(&report);
@@ -47,9 +49,11 @@ namespace {
 
 bool isBlock(const QByteArray& name) {
   static const QSet<QByteArray> blocks = {
-      "address", "article", "aside", "blockquote", "dd", "div", "dl", "dt", "fieldset", "figcaption", "figure",
-      "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p",
-      "pre", "section", "table", "tr", "ul", "caption", "tbody", "thead", "tfoot", "body", "html"};
+      "address",  "article",    "aside",  "blockquote", "dd",    "div", "dl",   "dt",
+      "fieldset", "figcaption", "figure", "footer",     "form",  "h1",  "h2",   "h3",
+      "h4",       "h5",         "h6",     "header",     "hr",    "li",  "main", "nav",
+      "ol",       "p",          "pre",    "section",    "table", "tr",  "ul",   "caption",
+      "tbody",    "thead",      "tfoot",  "body",       "html"};
   return blocks.contains(name);
 }
 
@@ -73,12 +77,13 @@ struct TextWalker {
     }
     for (QChar c : t) {
       // HTML's white space; a no-break space is text.
-      if (c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
-          c == QLatin1Char('\f')) {
+      if (c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') ||
+          c == QLatin1Char('\r') || c == QLatin1Char('\f')) {
         pendingSpace = true;
         continue;
       }
-      if (pendingSpace && !out.isEmpty() && !out.endsWith(QLatin1Char('\n'))) out += QLatin1Char(' ');
+      if (pendingSpace && !out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+        out += QLatin1Char(' ');
       pendingSpace = false;
       out += c;
     }
@@ -98,8 +103,10 @@ struct TextWalker {
         const bool block = isBlock(name);
         if (block) breakLine();
         walk(n->children, pre || name == "pre");
-        if (block) breakLine();
-        else if (name == "td" || name == "th") pendingSpace = true;
+        if (block)
+          breakLine();
+        else if (name == "td" || name == "th")
+          pendingSpace = true;
       }
     }
   }
@@ -109,8 +116,8 @@ struct TextWalker {
 
 QString plainTextFromHTML(const QByteArray& html) {
   if (html.isEmpty()) return {};
-  const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                      HTML_PARSE_NOIMPLIED;
+  const int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                      HTML_PARSE_NOWARNING | HTML_PARSE_NOIMPLIED;
   htmlDocPtr doc = htmlReadMemory(html.constData(), int(html.size()), nullptr, "utf-8", options);
   if (!doc) return {};
   TextWalker walker;

@@ -19,7 +19,8 @@ inline const QString kHTMLRepairErrorDomain = QStringLiteral("net.HTMLRepair");
 
 // Cleans and repairs UTF-8 markup into a whole document (libtidy with forced
 // output). The error's description holds libtidy's report.
-std::variant<QByteArray, basis::Error> repairHTML(const QByteArray& html, HTMLOutput output = HTMLOutput::HTML);
+std::variant<QByteArray, basis::Error> repairHTML(const QByteArray& html,
+                                                  HTMLOutput output = HTMLOutput::HTML);
 
 // The text a reader sees: block elements and <br> become line breaks, runs of white
 // space collapse (not inside <pre>), entities are decoded, and script, style and the

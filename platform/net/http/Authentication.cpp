@@ -6,13 +6,20 @@ namespace net {
 
 QString authSchemeName(AuthScheme scheme) {
   switch (scheme) {
-  case AuthScheme::Basic: return QStringLiteral("Basic");
-  case AuthScheme::Digest: return QStringLiteral("Digest");
-  case AuthScheme::NTLM: return QStringLiteral("NTLM");
-  case AuthScheme::Negotiate: return QStringLiteral("Negotiate");
-  case AuthScheme::Bearer: return QStringLiteral("Bearer");
-  case AuthScheme::ServerTrust: return QStringLiteral("ServerTrust");
-  case AuthScheme::Other: break;
+    case AuthScheme::Basic:
+      return QStringLiteral("Basic");
+    case AuthScheme::Digest:
+      return QStringLiteral("Digest");
+    case AuthScheme::NTLM:
+      return QStringLiteral("NTLM");
+    case AuthScheme::Negotiate:
+      return QStringLiteral("Negotiate");
+    case AuthScheme::Bearer:
+      return QStringLiteral("Bearer");
+    case AuthScheme::ServerTrust:
+      return QStringLiteral("ServerTrust");
+    case AuthScheme::Other:
+      break;
   }
   return QStringLiteral("Other");
 }
@@ -26,7 +33,8 @@ std::optional<QString> AuthenticationOffer::realm() const {
 namespace {
 
 AuthScheme schemeFromName(const QString& name) {
-  for (AuthScheme s : {AuthScheme::Basic, AuthScheme::Digest, AuthScheme::NTLM, AuthScheme::Negotiate, AuthScheme::Bearer})
+  for (AuthScheme s : {AuthScheme::Basic, AuthScheme::Digest, AuthScheme::NTLM,
+                       AuthScheme::Negotiate, AuthScheme::Bearer})
     if (name.compare(authSchemeName(s), Qt::CaseInsensitive) == 0) return s;
   return AuthScheme::Other;
 }
@@ -63,8 +71,10 @@ struct Scanner {
   // Skips to just after the next comma outside quotes (recovery from junk).
   void skipPastComma() {
     while (i < s.size() && s[i] != QLatin1Char(',')) {
-      if (s[i] == QLatin1Char('"')) quoted();
-      else ++i;
+      if (s[i] == QLatin1Char('"'))
+        quoted();
+      else
+        ++i;
     }
     if (i < s.size()) ++i;
   }
@@ -134,8 +144,9 @@ QByteArray ServerTrust::leafCertificateSha256() const {
 }
 
 bool ProtectionSpace::sameSpace(const ProtectionSpace& o) const {
-  return host.compare(o.host, Qt::CaseInsensitive) == 0 && port == o.port && protocol == o.protocol &&
-         realm == o.realm && authenticationMethod == o.authenticationMethod && isProxy == o.isProxy;
+  return host.compare(o.host, Qt::CaseInsensitive) == 0 && port == o.port &&
+         protocol == o.protocol && realm == o.realm &&
+         authenticationMethod == o.authenticationMethod && isProxy == o.isProxy;
 }
 
 Credential Credential::user(QString user, QString password, CredentialPersistence persistence) {

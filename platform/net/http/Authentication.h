@@ -77,7 +77,8 @@ enum class CredentialPersistence { None, ForSession };
 class Credential {
 public:
   // A user name and password (Basic, Digest, NTLM, Negotiate).
-  static Credential user(QString user, QString password, CredentialPersistence persistence = CredentialPersistence::None);
+  static Credential user(QString user, QString password,
+                         CredentialPersistence persistence = CredentialPersistence::None);
   // A bearer token.
   static Credential bearer(QString token);
   // Accepts exactly the server certificate with this SHA-256 digest (32 bytes).

@@ -15,8 +15,10 @@ bool isHTTPToken(const QString& text) {
 }
 
 namespace {
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+} // namespace
 
 HTTPHeaders::HTTPHeaders(std::initializer_list<Field> fields) {
   for (const auto& [name, value] : fields) add(name, value);
@@ -33,8 +35,10 @@ void HTTPHeaders::set(const QString& name, const QString& value) {
       fields_.removeAt(i); // a request holds one line per name
     }
   }
-  if (first >= 0) fields_[first].second = value;
-  else fields_.append({name, value});
+  if (first >= 0)
+    fields_[first].second = value;
+  else
+    fields_.append({name, value});
 }
 
 void HTTPHeaders::append(const QString& name, const QString& value) {
@@ -47,7 +51,9 @@ void HTTPHeaders::append(const QString& name, const QString& value) {
   fields_.append({name, value});
 }
 
-void HTTPHeaders::add(const QString& name, const QString& value) { fields_.append({name, value}); }
+void HTTPHeaders::add(const QString& name, const QString& value) {
+  fields_.append({name, value});
+}
 
 void HTTPHeaders::remove(const QString& name) {
   fields_.removeIf([&](const Field& f) { return sameName(f.first, name); });
@@ -57,8 +63,10 @@ std::optional<QString> HTTPHeaders::value(const QString& name) const {
   std::optional<QString> joined;
   for (const auto& [n, v] : fields_) {
     if (!sameName(n, name)) continue;
-    if (joined) *joined += QStringLiteral(", ") + v;
-    else joined = v;
+    if (joined)
+      *joined += QStringLiteral(", ") + v;
+    else
+      joined = v;
   }
   return joined;
 }

@@ -20,7 +20,9 @@ public:
   const basis::Url& url() const { return url_; }
   int statusCode() const { return status_; }
   const HTTPHeaders& headers() const { return headers_; }
-  std::optional<QString> valueForHTTPHeaderField(const QString& name) const { return headers_.value(name); }
+  std::optional<QString> valueForHTTPHeaderField(const QString& name) const {
+    return headers_.value(name);
+  }
   // The "Content-Length" value when it is a plain non-negative number.
   std::optional<qint64> expectedContentLength() const;
   // The media type of "Content-Type", lowercase, without parameters.

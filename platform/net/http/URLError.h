@@ -43,7 +43,8 @@ enum Code : long long {
 // An error of the URL domain with its standard description and the failing URL.
 basis::Error makeURLError(long long code, const QString& failingURL = {});
 // The same, with the libcurl code and message that led to it.
-basis::Error makeURLError(long long code, const QString& failingURL, int curlCode, const QString& curlMessage);
+basis::Error makeURLError(long long code, const QString& failingURL, int curlCode,
+                          const QString& curlMessage);
 
 // The libcurl code kept in an error's user info, if any.
 std::optional<int> curlCode(const basis::Error& error);

@@ -2,7 +2,8 @@
 
 namespace net {
 
-URLRequest::URLRequest(basis::Url url, double timeoutInterval) : url_(std::move(url)), timeout_(timeoutInterval) {}
+URLRequest::URLRequest(basis::Url url, double timeoutInterval)
+    : url_(std::move(url)), timeout_(timeoutInterval) {}
 
 void URLRequest::setHttpBody(std::optional<QByteArray> body) {
   body_ = std::move(body);

@@ -34,10 +34,16 @@ public:
 
   const HTTPHeaders& headers() const { return headers_; }
   HTTPHeaders& headers() { return headers_; }
-  std::optional<QString> valueForHTTPHeaderField(const QString& name) const { return headers_.value(name); }
-  void setValue(const QString& value, const QString& headerField) { headers_.set(headerField, value); }
+  std::optional<QString> valueForHTTPHeaderField(const QString& name) const {
+    return headers_.value(name);
+  }
+  void setValue(const QString& value, const QString& headerField) {
+    headers_.set(headerField, value);
+  }
   // Joins the value to an existing field with ",".
-  void addValue(const QString& value, const QString& headerField) { headers_.append(headerField, value); }
+  void addValue(const QString& value, const QString& headerField) {
+    headers_.append(headerField, value);
+  }
 
   // The body from memory; clears a body file.
   const std::optional<QByteArray>& httpBody() const { return body_; }

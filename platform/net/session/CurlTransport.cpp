@@ -28,57 +28,78 @@ namespace {
 // Maps a libcurl result to the URL error domain.
 long long urlErrorCode(CURLcode code, long osErrno) {
   switch (code) {
-  case CURLE_OPERATION_TIMEDOUT: return URLError::TimedOut;
-  case CURLE_COULDNT_RESOLVE_HOST:
-  case CURLE_COULDNT_RESOLVE_PROXY: return URLError::CannotFindHost;
-  case CURLE_COULDNT_CONNECT:
-    return (osErrno == ENETUNREACH || osErrno == ENETDOWN) ? URLError::NotConnectedToInternet
-                                                            : URLError::CannotConnectToHost;
-  case CURLE_SEND_ERROR:
-  case CURLE_RECV_ERROR:
-  case CURLE_GOT_NOTHING:
-  case CURLE_PARTIAL_FILE:
-  case CURLE_HTTP2:
-  case CURLE_HTTP2_STREAM: return URLError::NetworkConnectionLost;
-  case CURLE_URL_MALFORMAT: return URLError::BadURL;
-  case CURLE_UNSUPPORTED_PROTOCOL: return URLError::UnsupportedURL;
-  case CURLE_PEER_FAILED_VERIFICATION:
-  case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-  case CURLE_SSL_INVALIDCERTSTATUS: return URLError::ServerCertificateUntrusted;
-  case CURLE_SSL_CERTPROBLEM: return URLError::ClientCertificateRejected;
-  case CURLE_SSL_CONNECT_ERROR:
-  case CURLE_SSL_ENGINE_NOTFOUND:
-  case CURLE_SSL_ENGINE_SETFAILED:
-  case CURLE_SSL_CIPHER:
-  case CURLE_SSL_CACERT_BADFILE:
-  case CURLE_SSL_SHUTDOWN_FAILED:
-  case CURLE_SSL_CRL_BADFILE:
-  case CURLE_SSL_ISSUER_ERROR:
-  case CURLE_USE_SSL_FAILED: return URLError::SecureConnectionFailed;
-  case CURLE_READ_ERROR: return URLError::FileDoesNotExist;
-  default: return URLError::Unknown;
+    case CURLE_OPERATION_TIMEDOUT:
+      return URLError::TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return URLError::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+      return (osErrno == ENETUNREACH || osErrno == ENETDOWN) ? URLError::NotConnectedToInternet
+                                                             : URLError::CannotConnectToHost;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return URLError::NetworkConnectionLost;
+    case CURLE_URL_MALFORMAT:
+      return URLError::BadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return URLError::UnsupportedURL;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return URLError::ServerCertificateUntrusted;
+    case CURLE_SSL_CERTPROBLEM:
+      return URLError::ClientCertificateRejected;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_USE_SSL_FAILED:
+      return URLError::SecureConnectionFailed;
+    case CURLE_READ_ERROR:
+      return URLError::FileDoesNotExist;
+    default:
+      return URLError::Unknown;
   }
 }
 
 long curlTLS(TLSVersion v) {
   switch (v) {
-  case TLSVersion::TLS10: return CURL_SSLVERSION_TLSv1_0;
-  case TLSVersion::TLS11: return CURL_SSLVERSION_TLSv1_1;
-  case TLSVersion::TLS12: return CURL_SSLVERSION_TLSv1_2;
-  case TLSVersion::TLS13: return CURL_SSLVERSION_TLSv1_3;
-  case TLSVersion::Default: break;
+    case TLSVersion::TLS10:
+      return CURL_SSLVERSION_TLSv1_0;
+    case TLSVersion::TLS11:
+      return CURL_SSLVERSION_TLSv1_1;
+    case TLSVersion::TLS12:
+      return CURL_SSLVERSION_TLSv1_2;
+    case TLSVersion::TLS13:
+      return CURL_SSLVERSION_TLSv1_3;
+    case TLSVersion::Default:
+      break;
   }
   return CURL_SSLVERSION_DEFAULT;
 }
 
 unsigned long curlAuth(AuthScheme s) {
   switch (s) {
-  case AuthScheme::Basic: return CURLAUTH_BASIC;
-  case AuthScheme::Digest: return CURLAUTH_DIGEST;
-  case AuthScheme::NTLM: return CURLAUTH_NTLM;
-  case AuthScheme::Negotiate: return CURLAUTH_NEGOTIATE;
-  case AuthScheme::Bearer: return CURLAUTH_BEARER;
-  default: return CURLAUTH_ANY;
+    case AuthScheme::Basic:
+      return CURLAUTH_BASIC;
+    case AuthScheme::Digest:
+      return CURLAUTH_DIGEST;
+    case AuthScheme::NTLM:
+      return CURLAUTH_NTLM;
+    case AuthScheme::Negotiate:
+      return CURLAUTH_NEGOTIATE;
+    case AuthScheme::Bearer:
+      return CURLAUTH_BEARER;
+    default:
+      return CURLAUTH_ANY;
   }
 }
 
@@ -113,14 +134,16 @@ struct TlsCheck {
 };
 
 int verifyCallback(int preverifyOk, X509_STORE_CTX* store) {
-  SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  SSL* ssl =
+      static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
   auto* check = static_cast<TlsCheck*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), exIndex()));
   if (!check) return preverifyOk;
   const int depth = X509_STORE_CTX_get_error_depth(store);
   if (check->recordOnly) {
     if (depth == 0 && !check->leaf) {
       if (STACK_OF(X509)* chain = X509_STORE_CTX_get1_chain(store)) {
-        for (int i = 0; i < sk_X509_num(chain); ++i) check->chain.append(derOf(sk_X509_value(chain, i)));
+        for (int i = 0; i < sk_X509_num(chain); ++i)
+          check->chain.append(derOf(sk_X509_value(chain, i)));
         sk_X509_pop_free(chain, X509_free);
       }
       if (X509* leaf = X509_STORE_CTX_get_current_cert(store)) {
@@ -130,7 +153,8 @@ int verifyCallback(int preverifyOk, X509_STORE_CTX* store) {
       }
     }
     if (!preverifyOk && check->firstError.isEmpty())
-      check->firstError = QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
+      check->firstError =
+          QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(store)));
     X509_STORE_CTX_set_error(store, X509_V_OK);
     return 1;
   }
@@ -213,7 +237,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     // The end of a header block. A final answer is reported now, before its body
     // (which may be slow); a 401/407 while curl holds credentials may be a round of
     // its Digest/NTLM handshake and waits for its body or its end instead.
-    const bool authRound = (ex->blockStatus == 401 || ex->blockStatus == 407) && ex->sendsCredentials;
+    const bool authRound =
+        (ex->blockStatus == 401 || ex->blockStatus == 407) && ex->sendsCredentials;
     if (ex->blockStatus >= 200 && !authRound) ex->commitHead();
   } else {
     const qsizetype colon = line.indexOf(':');
@@ -223,10 +248,12 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
       const auto last = fields.last();
       ex->headers.remove(last.first);
       for (qsizetype i = 0; i + 1 < fields.size(); ++i)
-        if (fields[i].first.compare(last.first, Qt::CaseInsensitive) == 0) ex->headers.add(fields[i].first, fields[i].second);
+        if (fields[i].first.compare(last.first, Qt::CaseInsensitive) == 0)
+          ex->headers.add(fields[i].first, fields[i].second);
       ex->headers.add(last.first, last.second + QLatin1Char(' ') + QString::fromLatin1(line));
     } else if (colon > 0) {
-      ex->headers.add(QString::fromLatin1(line.left(colon).trimmed()), QString::fromLatin1(line.mid(colon + 1).trimmed()));
+      ex->headers.add(QString::fromLatin1(line.left(colon).trimmed()),
+                      QString::fromLatin1(line.mid(colon + 1).trimmed()));
     }
   }
   return n;
@@ -300,7 +327,8 @@ public:
     post([this, id] { remove(id); });
   }
 
-  void evaluateServerTrust(const basis::Url& url, TLSVersion minimum, TrustCallback callback) override {
+  void evaluateServerTrust(const basis::Url& url, TLSVersion minimum,
+                           TrustCallback callback) override {
     const ExchangeId id = nextId_++;
     post([this, id, url, minimum, callback = std::move(callback)]() mutable {
       addTrustCheck(id, url, minimum, std::move(callback));
@@ -408,11 +436,13 @@ private:
     }
 
     for (const auto& [name, value] : req.headers().fields()) {
-      const QByteArray line = name.toLatin1() + (value.isEmpty() ? QByteArray(";") : ": " + value.toUtf8());
+      const QByteArray line =
+          name.toLatin1() + (value.isEmpty() ? QByteArray(";") : ": " + value.toUtf8());
       ex->headerList = curl_slist_append(ex->headerList, line.constData());
     }
     // curl's own additions the caller did not ask for.
-    if (!req.headers().contains(QStringLiteral("Expect"))) ex->headerList = curl_slist_append(ex->headerList, "Expect:");
+    if (!req.headers().contains(QStringLiteral("Expect")))
+      ex->headerList = curl_slist_append(ex->headerList, "Expect:");
     if (hasBody && !req.headers().contains(QStringLiteral("Content-Type")))
       ex->headerList = curl_slist_append(ex->headerList, "Content-Type:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, ex->headerList);
@@ -449,7 +479,8 @@ private:
     exchanges_.emplace(id, std::move(ex));
   }
 
-  void addTrustCheck(ExchangeId id, const basis::Url& url, TLSVersion minimum, TrustCallback callback) {
+  void addTrustCheck(ExchangeId id, const basis::Url& url, TLSVersion minimum,
+                     TrustCallback callback) {
     auto ex = std::make_unique<Exchange>();
     ex->id = id;
     ex->easy = curl_easy_init();
@@ -498,8 +529,9 @@ private:
   static basis::Error failure(Exchange& ex, CURLcode result) {
     long osErrno = 0;
     curl_easy_getinfo(ex.easy, CURLINFO_OS_ERRNO, &osErrno);
-    return makeURLError(urlErrorCode(result, osErrno), ex.url, int(result),
-                        QString::fromUtf8(ex.errorBuffer[0] ? ex.errorBuffer : curl_easy_strerror(result)));
+    return makeURLError(
+        urlErrorCode(result, osErrno), ex.url, int(result),
+        QString::fromUtf8(ex.errorBuffer[0] ? ex.errorBuffer : curl_easy_strerror(result)));
   }
 
   void finishTrustCheck(Exchange& ex, CURLcode result) {
@@ -508,9 +540,11 @@ private:
     trust.certificateChain = ex.tls->chain;
     if (X509* leaf = ex.tls->leaf) {
       const QByteArray host = ex.host.toUtf8();
-      const bool nameOk = X509_check_host(leaf, host.constData(), size_t(host.size()), 0, nullptr) == 1 ||
-                          X509_check_ip_asc(leaf, host.constData(), 0) == 1;
-      if (!nameOk && ex.tls->firstError.isEmpty()) ex.tls->firstError = QStringLiteral("certificate does not match host name");
+      const bool nameOk =
+          X509_check_host(leaf, host.constData(), size_t(host.size()), 0, nullptr) == 1 ||
+          X509_check_ip_asc(leaf, host.constData(), 0) == 1;
+      if (!nameOk && ex.tls->firstError.isEmpty())
+        ex.tls->firstError = QStringLiteral("certificate does not match host name");
     }
     if (trust.certificateChain.isEmpty() && ex.tls->firstError.isEmpty())
       ex.tls->firstError = QStringLiteral("no certificate presented");

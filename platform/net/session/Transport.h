@@ -50,7 +50,8 @@ public:
 class Transport {
 public:
   using ExchangeId = std::uint64_t;
-  using TrustCallback = std::function<void(std::optional<ServerTrust>, std::optional<basis::Error>)>;
+  using TrustCallback =
+      std::function<void(std::optional<ServerTrust>, std::optional<basis::Error>)>;
 
   virtual ~Transport() = default;
   virtual ExchangeId start(TransportRequest request, std::shared_ptr<TransportSink> sink) = 0;
@@ -58,7 +59,8 @@ public:
   virtual void cancel(ExchangeId exchange) = 0;
   // Connects to the URL's host and port with TLS and reports the certificate chain
   // and the system's verdict on it, without sending a request.
-  virtual void evaluateServerTrust(const basis::Url& url, TLSVersion minimum, TrustCallback callback) = 0;
+  virtual void evaluateServerTrust(const basis::Url& url, TLSVersion minimum,
+                                   TrustCallback callback) = 0;
 };
 
 // The libcurl transport: one network thread for all its exchanges, made on first use

@@ -27,7 +27,9 @@ void URLSessionDelegate::didComplete(URLSessionTask&, const std::optional<basis:
 namespace {
 std::atomic<std::uint64_t> nextTaskId{1};
 
-double monotonicNow() { return basis::Clock::current().monotonicNow(); }
+double monotonicNow() {
+  return basis::Clock::current().monotonicNow();
+}
 
 QString hostPortKey(const basis::Url& url) {
   const QString scheme = url.scheme().value_or(QString()).toLower();
@@ -69,7 +71,8 @@ struct TaskRecord {
 };
 
 struct SessionCore : std::enable_shared_from_this<SessionCore> {
-  SessionCore(URLSessionConfiguration c, std::shared_ptr<URLSessionDelegate> d, basis::DispatchQueue q)
+  SessionCore(URLSessionConfiguration c, std::shared_ptr<URLSessionDelegate> d,
+              basis::DispatchQueue q)
       : config(std::move(c)), delegate(std::move(d)), queue(std::move(q)) {
     transport = config.transport ? config.transport : sharedCurlTransport();
   }
@@ -96,8 +99,10 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   }
 
   std::shared_ptr<URLSessionTask> add(const URLRequest& request, TaskRecord::Kind kind,
-                                      URLSession::DataCompletion data, URLSession::DownloadCompletion download) {
-    auto task = std::shared_ptr<URLSessionTask>(new URLSessionTask(nextTaskId++, request, weak_from_this()));
+                                      URLSession::DataCompletion data,
+                                      URLSession::DownloadCompletion download) {
+    auto task = std::shared_ptr<URLSessionTask>(
+        new URLSessionTask(nextTaskId++, request, weak_from_this()));
     auto rec = std::make_unique<TaskRecord>();
     rec->task = task;
     rec->kind = kind;
@@ -128,7 +133,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     if (auto total = req.totalTimeout() ? req.totalTimeout() : config.timeoutIntervalForResource) {
       auto self = shared_from_this();
       rec->totalTimer = std::make_shared<basis::DispatchWorkItem>([self, id] {
-        if (TaskRecord* r = self->record(id)) self->finish(id, makeURLError(URLError::TimedOut, self->urlText(*r)));
+        if (TaskRecord* r = self->record(id))
+          self->finish(id, makeURLError(URLError::TimedOut, self->urlText(*r)));
       });
       queue.asyncAfter(*total, rec->totalTimer);
     }
@@ -138,13 +144,15 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   void startAttempt(std::uint64_t id) {
     TaskRecord* rec = record(id);
     const URLRequest& req = rec->task->originalRequest();
-    const bool https = req.url().scheme().value_or(QString()).compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool https = req.url().scheme().value_or(QString()).compare(QLatin1String("https"),
+                                                                      Qt::CaseInsensitive) == 0;
     if (https && delegate && delegate->wantsServerTrustChallenges()) {
       auto answer = trustAnswers.find(hostPortKey(req.url()));
       if (answer == trustAnswers.end()) return evaluateTrust(id);
       if (!answer->second.isEmpty()) rec->pin = answer->second;
     }
-    TransportRequest treq{req, rec->credential, rec->credentialScheme, rec->proxyCredential, rec->pin};
+    TransportRequest treq{req, rec->credential, rec->credentialScheme, rec->proxyCredential,
+                          rec->pin};
     for (const auto& [name, value] : config.additionalHeaders.fields())
       if (!treq.request.headers().contains(name)) treq.request.headers().set(name, value);
     if (treq.request.minimumTLSVersion() == TLSVersion::Default)
@@ -156,7 +164,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     rec->heldResponse.reset();
     touch(*rec);
     armIdleTimer(id);
-    rec->exchange = transport->start(std::move(treq), std::make_shared<Sink>(weak_from_this(), queue, id, attempt));
+    rec->exchange = transport->start(std::move(treq),
+                                     std::make_shared<Sink>(weak_from_this(), queue, id, attempt));
   }
 
   // ---- transport events (posted to the queue by Sink)
@@ -175,12 +184,16 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         if (!self) return;
         TaskRecord* rec = self->record(task);
         // Events of an earlier attempt, or of a task that already ended, are late.
-        if (!rec || rec->attempt != attempt || rec->state != URLSessionTask::State::Running || !rec->exchange) return;
+        if (!rec || rec->attempt != attempt || rec->state != URLSessionTask::State::Running ||
+            !rec->exchange)
+          return;
         f(*self, *rec);
       });
     }
     void didReceiveResponse(int status, HTTPHeaders headers) override {
-      post([status, headers = std::move(headers)](SessionCore& s, TaskRecord& r) { s.onResponse(r, status, headers); });
+      post([status, headers = std::move(headers)](SessionCore& s, TaskRecord& r) {
+        s.onResponse(r, status, headers);
+      });
     }
     void didReceiveData(QByteArray data) override {
       post([data = std::move(data)](SessionCore& s, TaskRecord& r) { s.onData(r, data); });
@@ -209,7 +222,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
       std::lock_guard lock(mutex);
       rec.response = response;
     }
-    if (rec.kind == TaskRecord::Kind::Stream && delegate) delegate->didReceiveResponse(*rec.task, response);
+    if (rec.kind == TaskRecord::Kind::Stream && delegate)
+      delegate->didReceiveResponse(*rec.task, response);
   }
 
   void onData(TaskRecord& rec, const QByteArray& data) {
@@ -223,14 +237,17 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   void deliverData(TaskRecord& rec, const QByteArray& data) {
     switch (rec.kind) {
-    case TaskRecord::Kind::Data: rec.body += data; break;
-    case TaskRecord::Kind::Stream:
-      if (delegate) delegate->didReceiveData(*rec.task, data);
-      break;
-    case TaskRecord::Kind::Download:
-      if (rec.file->write(data) != data.size())
-        finish(rec.task->taskIdentifier(), makeURLError(URLError::CannotWriteToFile, urlText(rec)));
-      break;
+      case TaskRecord::Kind::Data:
+        rec.body += data;
+        break;
+      case TaskRecord::Kind::Stream:
+        if (delegate) delegate->didReceiveData(*rec.task, data);
+        break;
+      case TaskRecord::Kind::Download:
+        if (rec.file->write(data) != data.size())
+          finish(rec.task->taskIdentifier(),
+                 makeURLError(URLError::CannotWriteToFile, urlText(rec)));
+        break;
     }
   }
 
@@ -246,8 +263,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   static QList<AuthenticationOffer> offers(const HTTPURLResponse& response) {
     const bool proxy = response.statusCode() == 407;
-    return parseAuthenticateHeaders(
-        response.headers().values(proxy ? QStringLiteral("Proxy-Authenticate") : QStringLiteral("WWW-Authenticate")));
+    return parseAuthenticateHeaders(response.headers().values(
+        proxy ? QStringLiteral("Proxy-Authenticate") : QStringLiteral("WWW-Authenticate")));
   }
 
   void challenge(std::uint64_t id) {
@@ -268,7 +285,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     const basis::Url& url = rec->task->originalRequest().url();
     ch.protectionSpace.host = url.host().value_or(QString());
     ch.protectionSpace.protocol = url.scheme().value_or(QString()).toLower();
-    ch.protectionSpace.port = url.port().value_or(ch.protectionSpace.protocol == QLatin1String("https") ? 443 : 80);
+    ch.protectionSpace.port =
+        url.port().value_or(ch.protectionSpace.protocol == QLatin1String("https") ? 443 : 80);
     ch.protectionSpace.realm = offer.realm();
     ch.protectionSpace.authenticationMethod = offer.scheme;
     ch.protectionSpace.parameters = offer.parameters;
@@ -278,29 +296,32 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     for (const auto& [space, credential] : keptCredentials)
       if (space.sameSpace(ch.protectionSpace)) ch.proposedCredential = credential;
 
-    askDelegate(id, ch, [this, id, ch, scheme = offer.scheme](ChallengeDisposition d, std::optional<Credential> c) {
-      TaskRecord* r = record(id);
-      switch (d) {
-      case ChallengeDisposition::UseCredential:
-        if (!c || c->kind() == Credential::Kind::TrustedCertificate)
-          return finish(id, makeURLError(URLError::UserCancelledAuthentication, urlText(*r)));
-        return useCredential(id, ch.protectionSpace, scheme, *c);
-      case ChallengeDisposition::PerformDefaultHandling:
-        if (ch.proposedCredential && ch.previousFailureCount == 0)
-          return useCredential(id, ch.protectionSpace, scheme, *ch.proposedCredential);
-        return deliverHeld(id);
-      case ChallengeDisposition::RejectProtectionSpace:
-        ++r->offerIndex;
-        return challenge(id);
-      case ChallengeDisposition::CancelAuthenticationChallenge:
-        // Told apart from a cancelled task (-999): the sync engines read -1012 as
-        // "no usable credentials".
-        return finish(id, makeURLError(URLError::UserCancelledAuthentication, urlText(*r)));
-      }
-    });
+    askDelegate(
+        id, ch,
+        [this, id, ch, scheme = offer.scheme](ChallengeDisposition d, std::optional<Credential> c) {
+          TaskRecord* r = record(id);
+          switch (d) {
+            case ChallengeDisposition::UseCredential:
+              if (!c || c->kind() == Credential::Kind::TrustedCertificate)
+                return finish(id, makeURLError(URLError::UserCancelledAuthentication, urlText(*r)));
+              return useCredential(id, ch.protectionSpace, scheme, *c);
+            case ChallengeDisposition::PerformDefaultHandling:
+              if (ch.proposedCredential && ch.previousFailureCount == 0)
+                return useCredential(id, ch.protectionSpace, scheme, *ch.proposedCredential);
+              return deliverHeld(id);
+            case ChallengeDisposition::RejectProtectionSpace:
+              ++r->offerIndex;
+              return challenge(id);
+            case ChallengeDisposition::CancelAuthenticationChallenge:
+              // Told apart from a cancelled task (-999): the sync engines read -1012 as
+              // "no usable credentials".
+              return finish(id, makeURLError(URLError::UserCancelledAuthentication, urlText(*r)));
+          }
+        });
   }
 
-  void useCredential(std::uint64_t id, const ProtectionSpace& space, AuthScheme scheme, const Credential& credential) {
+  void useCredential(std::uint64_t id, const ProtectionSpace& space, AuthScheme scheme,
+                     const Credential& credential) {
     TaskRecord* rec = record(id);
     if (credential.persistence() == CredentialPersistence::ForSession) {
       keptCredentials.removeIf([&](const auto& kept) { return kept.first.sameSpace(space); });
@@ -330,8 +351,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     const std::uint64_t attempt = rec->attempt;
     auto answered = std::make_shared<std::atomic<bool>>(false);
     auto self = shared_from_this();
-    ChallengeCompletion completion = [self, id, attempt, answered, onAnswer](ChallengeDisposition d,
-                                                                           std::optional<Credential> c) {
+    ChallengeCompletion completion = [self, id, attempt, answered, onAnswer](
+                                         ChallengeDisposition d, std::optional<Credential> c) {
       if (answered->exchange(true)) return;
       self->queue.async([self, id, attempt, onAnswer, d, c = std::move(c)] {
         TaskRecord* r = self->record(id);
@@ -339,8 +360,10 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         onAnswer(d, c);
       });
     };
-    if (delegate) delegate->didReceiveChallenge(*rec->task, ch, completion);
-    else completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
+    if (delegate)
+      delegate->didReceiveChallenge(*rec->task, ch, completion);
+    else
+      completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
   }
 
   void evaluateTrust(std::uint64_t id) {
@@ -352,17 +375,19 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     TLSVersion tls = rec->task->originalRequest().minimumTLSVersion();
     if (tls == TLSVersion::Default) tls = config.minimumTLSVersion;
     auto weak = weak_from_this();
-    transport->evaluateServerTrust(url, tls, [weak, q = queue, id, attempt](std::optional<ServerTrust> trust,
-                                                                           std::optional<basis::Error> error) {
-      q.async([weak, id, attempt, trust = std::move(trust), error = std::move(error)] {
-        auto self = weak.lock();
-        if (!self) return;
-        TaskRecord* r = self->record(id);
-        if (!r || r->attempt != attempt || r->state != URLSessionTask::State::Running) return;
-        if (error) return self->finish(id, *error);
-        self->askTrust(id, *trust);
-      });
-    });
+    transport->evaluateServerTrust(
+        url, tls,
+        [weak, q = queue, id, attempt](std::optional<ServerTrust> trust,
+                                       std::optional<basis::Error> error) {
+          q.async([weak, id, attempt, trust = std::move(trust), error = std::move(error)] {
+            auto self = weak.lock();
+            if (!self) return;
+            TaskRecord* r = self->record(id);
+            if (!r || r->attempt != attempt || r->state != URLSessionTask::State::Running) return;
+            if (error) return self->finish(id, *error);
+            self->askTrust(id, *trust);
+          });
+        });
   }
 
   void askTrust(std::uint64_t id, const ServerTrust& trust) {
@@ -376,44 +401,52 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     ch.protectionSpace.authenticationMethod = AuthScheme::ServerTrust;
     ch.protectionSpace.serverTrust = trust;
     const QString key = hostPortKey(url);
-    askDelegate(id, ch, [this, id, trust, key](ChallengeDisposition d, std::optional<Credential> c) {
-      TaskRecord* r = record(id);
-      auto untrusted = [&] {
-        basis::Error e = makeURLError(URLError::ServerCertificateUntrusted, urlText(*r));
-        if (!trust.evaluationError.isEmpty()) e.userInfo().insert(QStringLiteral("TrustEvaluation"), trust.evaluationError);
-        finish(id, e);
-      };
-      switch (d) {
-      case ChallengeDisposition::UseCredential:
-        // Only the certificate the user approved, by digest: never "anything".
-        if (c && c->kind() == Credential::Kind::TrustedCertificate &&
-            c->certificateSha256() == trust.leafCertificateSha256() && !c->certificateSha256().isEmpty()) {
-          trustAnswers[key] = c->certificateSha256();
-          return startAttempt(id);
-        }
-        if (trust.trustedBySystem && (!c || c->kind() != Credential::Kind::TrustedCertificate)) {
-          trustAnswers[key] = QByteArray();
-          return startAttempt(id);
-        }
-        return untrusted();
-      case ChallengeDisposition::PerformDefaultHandling:
-        if (!trust.trustedBySystem) return untrusted();
-        trustAnswers[key] = QByteArray();
-        return startAttempt(id);
-      case ChallengeDisposition::RejectProtectionSpace: return untrusted();
-      case ChallengeDisposition::CancelAuthenticationChallenge:
-        return finish(id, makeURLError(URLError::Cancelled, urlText(*r)));
-      }
-    });
+    askDelegate(
+        id, ch, [this, id, trust, key](ChallengeDisposition d, std::optional<Credential> c) {
+          TaskRecord* r = record(id);
+          auto untrusted = [&] {
+            basis::Error e = makeURLError(URLError::ServerCertificateUntrusted, urlText(*r));
+            if (!trust.evaluationError.isEmpty())
+              e.userInfo().insert(QStringLiteral("TrustEvaluation"), trust.evaluationError);
+            finish(id, e);
+          };
+          switch (d) {
+            case ChallengeDisposition::UseCredential:
+              // Only the certificate the user approved, by digest: never "anything".
+              if (c && c->kind() == Credential::Kind::TrustedCertificate &&
+                  c->certificateSha256() == trust.leafCertificateSha256() &&
+                  !c->certificateSha256().isEmpty()) {
+                trustAnswers[key] = c->certificateSha256();
+                return startAttempt(id);
+              }
+              if (trust.trustedBySystem &&
+                  (!c || c->kind() != Credential::Kind::TrustedCertificate)) {
+                trustAnswers[key] = QByteArray();
+                return startAttempt(id);
+              }
+              return untrusted();
+            case ChallengeDisposition::PerformDefaultHandling:
+              if (!trust.trustedBySystem) return untrusted();
+              trustAnswers[key] = QByteArray();
+              return startAttempt(id);
+            case ChallengeDisposition::RejectProtectionSpace:
+              return untrusted();
+            case ChallengeDisposition::CancelAuthenticationChallenge:
+              return finish(id, makeURLError(URLError::Cancelled, urlText(*r)));
+          }
+        });
   }
 
   // A method or header field that would end the line it is written on lets whoever
   // supplied it write further fields or requests: such a request is refused.
   static std::optional<QString> malformedRequest(const URLRequest& req) {
-    if (!isHTTPToken(req.httpMethod())) return QStringLiteral("The request method is not a valid token.");
+    if (!isHTTPToken(req.httpMethod()))
+      return QStringLiteral("The request method is not a valid token.");
     for (const auto& [name, value] : req.headers().fields()) {
-      if (!isHTTPToken(name)) return QStringLiteral("A request header field name is not a valid token.");
-      if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) || value.contains(QChar(0)))
+      if (!isHTTPToken(name))
+        return QStringLiteral("A request header field name is not a valid token.");
+      if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) ||
+          value.contains(QChar(0)))
         return QStringLiteral("A request header field value holds a line break.");
     }
     return std::nullopt;
@@ -440,7 +473,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
       TaskRecord* r = self->record(id);
       if (!r || r->state != URLSessionTask::State::Running) return;
       const double idle = monotonicNow() - r->lastActivity;
-      if (idle >= timeout) return self->finish(id, makeURLError(URLError::TimedOut, self->urlText(*r)));
+      if (idle >= timeout)
+        return self->finish(id, makeURLError(URLError::TimedOut, self->urlText(*r)));
       self->armIdleTimer(id, timeout - idle);
     });
     queue.asyncAfter(after.value_or(timeout), rec->idleTimer);
@@ -448,14 +482,18 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   // ---- the end of a task
 
-  QString urlText(const TaskRecord& rec) const { return rec.task->originalRequest().url().absoluteString(); }
+  QString urlText(const TaskRecord& rec) const {
+    return rec.task->originalRequest().url().absoluteString();
+  }
 
   bool openDownloadFile(TaskRecord& rec) {
     const QString path = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("net-download-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+                             .filePath(QStringLiteral("net-download-") +
+                                       QUuid::createUuid().toString(QUuid::WithoutBraces));
     rec.file = std::make_unique<QFile>(path);
     // The body may be private (cards, tokens): only the owner may read it.
-    return rec.file->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return rec.file->open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
 
   void setState(TaskRecord& rec, URLSessionTask::State state) {
@@ -481,22 +519,24 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     }
     const std::optional<HTTPURLResponse> response = error ? std::nullopt : owned->response;
     switch (owned->kind) {
-    case TaskRecord::Kind::Data:
-      if (owned->dataCompletion) owned->dataCompletion(error ? QByteArray() : owned->body, response, error);
-      break;
-    case TaskRecord::Kind::Stream:
-      if (delegate) delegate->didComplete(*owned->task, error);
-      break;
-    case TaskRecord::Kind::Download: {
-      QString path;
-      if (owned->file) {
-        owned->file->close();
-        path = owned->file->fileName();
+      case TaskRecord::Kind::Data:
+        if (owned->dataCompletion)
+          owned->dataCompletion(error ? QByteArray() : owned->body, response, error);
+        break;
+      case TaskRecord::Kind::Stream:
+        if (delegate) delegate->didComplete(*owned->task, error);
+        break;
+      case TaskRecord::Kind::Download: {
+        QString path;
+        if (owned->file) {
+          owned->file->close();
+          path = owned->file->fileName();
+        }
+        if (owned->downloadCompletion)
+          owned->downloadCompletion(error ? QString() : path, response, error);
+        if (!path.isEmpty()) QFile::remove(path);
+        break;
       }
-      if (owned->downloadCompletion) owned->downloadCompletion(error ? QString() : path, response, error);
-      if (!path.isEmpty()) QFile::remove(path);
-      break;
-    }
     }
     releaseDelegateIfDone();
   }
@@ -513,7 +553,8 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
 // ---- URLSessionTask
 
-URLSessionTask::URLSessionTask(std::uint64_t id, URLRequest request, std::weak_ptr<SessionCore> core)
+URLSessionTask::URLSessionTask(std::uint64_t id, URLRequest request,
+                               std::weak_ptr<SessionCore> core)
     : id_(id), original_(std::move(request)), core_(std::move(core)) {}
 
 URLSessionTask::~URLSessionTask() = default;
@@ -541,21 +582,29 @@ void URLSessionTask::resume() {
 void URLSessionTask::cancel() {
   if (auto core = core_.lock())
     core->queue.async([core, id = id_] {
-      if (TaskRecord* rec = core->record(id)) core->finish(id, makeURLError(URLError::Cancelled, core->urlText(*rec)));
+      if (TaskRecord* rec = core->record(id))
+        core->finish(id, makeURLError(URLError::Cancelled, core->urlText(*rec)));
     });
 }
 
 // ---- URLSession
 
-URLSession::URLSession(URLSessionConfiguration configuration, std::shared_ptr<URLSessionDelegate> delegate,
+URLSession::URLSession(URLSessionConfiguration configuration,
+                       std::shared_ptr<URLSessionDelegate> delegate,
                        basis::DispatchQueue delegateQueue)
-    : core_(std::make_shared<SessionCore>(std::move(configuration), std::move(delegate), std::move(delegateQueue))) {}
+    : core_(std::make_shared<SessionCore>(std::move(configuration), std::move(delegate),
+                                          std::move(delegateQueue))) {}
 
-URLSession::~URLSession() { invalidateAndCancel(); }
+URLSession::~URLSession() {
+  invalidateAndCancel();
+}
 
-const basis::DispatchQueue& URLSession::delegateQueue() const { return core_->queue; }
+const basis::DispatchQueue& URLSession::delegateQueue() const {
+  return core_->queue;
+}
 
-std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request, DataCompletion completion) {
+std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request,
+                                                     DataCompletion completion) {
   return core_->add(request, TaskRecord::Kind::Data, std::move(completion), {});
 }
 
@@ -563,7 +612,8 @@ std::shared_ptr<URLSessionTask> URLSession::dataTask(const URLRequest& request) 
   return core_->add(request, TaskRecord::Kind::Stream, {}, {});
 }
 
-std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& request, DownloadCompletion completion) {
+std::shared_ptr<URLSessionTask> URLSession::downloadTask(const URLRequest& request,
+                                                         DownloadCompletion completion) {
   return core_->add(request, TaskRecord::Kind::Download, {}, std::move(completion));
 }
 
@@ -580,10 +630,12 @@ void URLSession::invalidateAndCancel() {
     std::vector<std::uint64_t> ids;
     {
       std::lock_guard lock(core->mutex);
-      for (const auto& [id, rec] : core->tasks) ids.push_back(id); // suspended tasks end too: every task ends once
+      for (const auto& [id, rec] : core->tasks)
+        ids.push_back(id); // suspended tasks end too: every task ends once
     }
     for (auto id : ids)
-      if (TaskRecord* rec = core->record(id)) core->finish(id, makeURLError(URLError::Cancelled, core->urlText(*rec)));
+      if (TaskRecord* rec = core->record(id))
+        core->finish(id, makeURLError(URLError::Cancelled, core->urlText(*rec)));
     core->releaseDelegateIfDone();
   });
 }

@@ -112,9 +112,9 @@ public:
       std::function<void(const QByteArray& body, const std::optional<HTTPURLResponse>& response,
                          const std::optional<basis::Error>& error)>;
   // The file is removed after the completion returns: move it away to keep it.
-  using DownloadCompletion =
-      std::function<void(const QString& temporaryFile, const std::optional<HTTPURLResponse>& response,
-                         const std::optional<basis::Error>& error)>;
+  using DownloadCompletion = std::function<void(const QString& temporaryFile,
+                                                const std::optional<HTTPURLResponse>& response,
+                                                const std::optional<basis::Error>& error)>;
 
   URLSession(URLSessionConfiguration configuration, std::shared_ptr<URLSessionDelegate> delegate,
              basis::DispatchQueue delegateQueue);
@@ -140,7 +140,8 @@ public:
   // Streaming: the delegate's didReceiveResponse, didReceiveData and didComplete.
   std::shared_ptr<URLSessionTask> dataTask(const URLRequest& request);
   // The body written to a temporary file as it arrives, whatever the status.
-  std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request, DownloadCompletion completion);
+  std::shared_ptr<URLSessionTask> downloadTask(const URLRequest& request,
+                                               DownloadCompletion completion);
 
   // Lets running tasks end; tasks made afterwards end with -999 when resumed.
   void finishTasksAndInvalidate();

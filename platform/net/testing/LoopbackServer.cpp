@@ -1,18 +1,18 @@
 #include "net/testing/LoopbackServer.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <QCryptographicHash>
+#include <QDateTime>
 
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -56,7 +56,9 @@ struct Guard {
   QByteArray prefix, realm, user, password;
 };
 
-QByteArray md5Hex(const QByteArray& s) { return QCryptographicHash::hash(s, QCryptographicHash::Md5).toHex(); }
+QByteArray md5Hex(const QByteArray& s) {
+  return QCryptographicHash::hash(s, QCryptographicHash::Md5).toHex();
+}
 
 // The parameters of a Digest or Basic Authorization value.
 QList<std::pair<QByteArray, QByteArray>> authParams(const QByteArray& v) {
@@ -97,12 +99,14 @@ bool authorized(const Guard& g, const LoopbackRequest& req) {
   }
   if (!auth.startsWith("Digest ")) return false;
   const auto ps = authParams(auth);
-  if (param(ps, "username") != g.user || param(ps, "realm") != g.realm || param(ps, "nonce").isEmpty()) return false;
+  if (param(ps, "username") != g.user || param(ps, "realm") != g.realm ||
+      param(ps, "nonce").isEmpty())
+    return false;
   const QByteArray ha1 = md5Hex(g.user + ':' + g.realm + ':' + g.password);
   const QByteArray ha2 = md5Hex(req.method + ':' + param(ps, "uri"));
   const QByteArray expected = param(ps, "qop") == "auth"
-                                  ? md5Hex(ha1 + ':' + param(ps, "nonce") + ':' + param(ps, "nc") + ':' +
-                                           param(ps, "cnonce") + ":auth:" + ha2)
+                                  ? md5Hex(ha1 + ':' + param(ps, "nonce") + ':' + param(ps, "nc") +
+                                           ':' + param(ps, "cnonce") + ":auth:" + ha2)
                                   : md5Hex(ha1 + ':' + param(ps, "nonce") + ':' + ha2);
   return param(ps, "response") == expected && req.target == param(ps, "uri");
 }
@@ -124,7 +128,8 @@ struct Connection {
   }
   bool sendAll(const char* data, qsizetype size) {
     while (size > 0) {
-      const ssize_t n = ssl ? SSL_write(ssl, data, int(size)) : ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+      const ssize_t n =
+          ssl ? SSL_write(ssl, data, int(size)) : ::send(fd, data, size_t(size), MSG_NOSIGNAL);
       if (n <= 0) return false;
       data += n;
       size -= n;
@@ -138,17 +143,20 @@ std::pair<EVP_PKEY*, X509*> makeCertificate() {
   EVP_PKEY* key = EVP_EC_gen("P-256");
   X509* cert = X509_new();
   X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), long(QDateTime::currentMSecsSinceEpoch() % 1000000007));
+  ASN1_INTEGER_set(X509_get_serialNumber(cert),
+                   long(QDateTime::currentMSecsSinceEpoch() % 1000000007));
   X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
   X509_gmtime_adj(X509_getm_notAfter(cert), 3600L * 24);
   X509_set_pubkey(cert, key);
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
   X509_set_issuer_name(cert, name);
   X509V3_CTX ctx;
   X509V3_set_ctx_nodb(&ctx);
   X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-  if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+  if (X509_EXTENSION* san =
+          X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
     X509_add_ext(cert, san, -1);
     X509_EXTENSION_free(san);
   }
@@ -158,18 +166,30 @@ std::pair<EVP_PKEY*, X509*> makeCertificate() {
 
 const char* reason(int status) {
   switch (status) {
-  case 200: return "OK";
-  case 201: return "Created";
-  case 204: return "No Content";
-  case 207: return "Multi-Status";
-  case 301: return "Moved Permanently";
-  case 302: return "Found";
-  case 304: return "Not Modified";
-  case 401: return "Unauthorized";
-  case 404: return "Not Found";
-  case 407: return "Proxy Authentication Required";
-  case 500: return "Internal Server Error";
-  default: return "Status";
+    case 200:
+      return "OK";
+    case 201:
+      return "Created";
+    case 204:
+      return "No Content";
+    case 207:
+      return "Multi-Status";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 304:
+      return "Not Modified";
+    case 401:
+      return "Unauthorized";
+    case 404:
+      return "Not Found";
+    case 407:
+      return "Proxy Authentication Required";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -234,7 +254,8 @@ struct LoopbackServer::State {
           const QByteArray line = lines[i].trimmed();
           const qsizetype colon = line.indexOf(':');
           if (colon <= 0) continue;
-          req.headers.append(std::make_pair(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()));
+          req.headers.append(
+              std::make_pair(line.left(colon).trimmed(), line.mid(colon + 1).trimmed()));
         }
         length = req.header("Content-Length").toLongLong();
         while (buffer.size() < end + 4 + length) {
@@ -270,8 +291,8 @@ struct LoopbackServer::State {
       LoopbackResponse r = LoopbackResponse::text(401, "authentication required");
       if (g.digest) {
         const QByteArray nonce = md5Hex(QByteArray::number(++nonceCounter) + "loopback");
-        r.addHeader("WWW-Authenticate", "Digest realm=\"" + g.realm + "\", qop=\"auth\", nonce=\"" + nonce +
-                                                  "\", algorithm=MD5");
+        r.addHeader("WWW-Authenticate", "Digest realm=\"" + g.realm + "\", qop=\"auth\", nonce=\"" +
+                                            nonce + "\", algorithm=MD5");
       } else {
         r.addHeader("WWW-Authenticate", "Basic realm=\"" + g.realm + "\"");
       }
@@ -283,7 +304,8 @@ struct LoopbackServer::State {
   // Waits up to ms, returning early when the server stops; false once it has.
   bool pause(int ms) {
     std::unique_lock lock(mutex);
-    return !stopped.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping.load(); });
+    return !stopped.wait_for(lock, std::chrono::milliseconds(ms),
+                             [this] { return stopping.load(); });
   }
 
   void serve(Connection& c) {
@@ -293,22 +315,25 @@ struct LoopbackServer::State {
       if (!readRequest(c, buffer, req)) break;
       const LoopbackResponse r = answer(req);
       if (r.dropConnection) break;
-      QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
+      QByteArray head =
+          "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reason(r.status) + "\r\n";
       for (const auto& [n, v] : r.headers) head += n + ": " + v + "\r\n";
       const bool noBody = req.method == "HEAD" || r.status == 204 || r.status == 304;
       head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
       if (!c.sendAll(head.constData(), head.size())) break;
       if (r.stallAfterHead) {
-        while (pause(1000)) {
-        }
+        while (pause(1000)) {}
         break;
       }
       if (noBody) continue;
       if (r.chunkSize > 0) {
         bool ok = true;
         for (qsizetype i = 0; ok && i < r.body.size(); i += r.chunkSize) {
-          if (i > 0 && !pause(r.chunkDelayMs)) ok = false;
-          else ok = c.sendAll(r.body.constData() + i, std::min<qsizetype>(r.chunkSize, r.body.size() - i));
+          if (i > 0 && !pause(r.chunkDelayMs))
+            ok = false;
+          else
+            ok = c.sendAll(r.body.constData() + i,
+                           std::min<qsizetype>(r.chunkSize, r.body.size() - i));
         }
         if (!ok) break;
       } else if (!c.sendAll(r.body.constData(), r.body.size())) {
@@ -319,7 +344,8 @@ struct LoopbackServer::State {
   }
 };
 
-LoopbackServer::LoopbackServer(Handler handler, LoopbackTLS tls) : state_(std::make_shared<State>()) {
+LoopbackServer::LoopbackServer(Handler handler, LoopbackTLS tls)
+    : state_(std::make_shared<State>()) {
   state_->handler = std::move(handler);
   if (tls.enabled) {
     // A client that leaves mid-answer must not end the test process.
@@ -370,12 +396,17 @@ LoopbackServer::~LoopbackServer() {
   if (state_->tls) SSL_CTX_free(state_->tls);
 }
 
-QByteArray LoopbackServer::certificateDer() const { return state_->certificateDer; }
+QByteArray LoopbackServer::certificateDer() const {
+  return state_->certificateDer;
+}
 
-int LoopbackServer::port() const { return state_->port; }
+int LoopbackServer::port() const {
+  return state_->port;
+}
 
 QString LoopbackServer::url(const QString& path) const {
-  return (state_->tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+  return (state_->tls ? QStringLiteral("https://127.0.0.1:")
+                      : QStringLiteral("http://127.0.0.1:")) +
          QString::number(state_->port) + path;
 }
 
@@ -384,14 +415,14 @@ void LoopbackServer::setHandler(Handler handler) {
   state_->handler = std::move(handler);
 }
 
-void LoopbackServer::requireBasic(const QByteArray& prefix, const QByteArray& realm, const QByteArray& user,
-                                  const QByteArray& password) {
+void LoopbackServer::requireBasic(const QByteArray& prefix, const QByteArray& realm,
+                                  const QByteArray& user, const QByteArray& password) {
   std::lock_guard lock(state_->mutex);
   state_->guards.append(Guard{false, prefix, realm, user, password});
 }
 
-void LoopbackServer::requireDigest(const QByteArray& prefix, const QByteArray& realm, const QByteArray& user,
-                                   const QByteArray& password) {
+void LoopbackServer::requireDigest(const QByteArray& prefix, const QByteArray& realm,
+                                   const QByteArray& user, const QByteArray& password) {
   std::lock_guard lock(state_->mutex);
   state_->guards.append(Guard{true, prefix, realm, user, password});
 }

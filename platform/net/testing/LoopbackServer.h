@@ -44,7 +44,9 @@ struct LoopbackResponse {
   // Closes the connection without any answer.
   bool dropConnection = false;
 
-  void addHeader(const QByteArray& name, const QByteArray& value) { headers.append(std::make_pair(name, value)); }
+  void addHeader(const QByteArray& name, const QByteArray& value) {
+    headers.append(std::make_pair(name, value));
+  }
 
   static LoopbackResponse text(int status, const QByteArray& body);
   static LoopbackResponse redirect(int status, const QByteArray& location);

@@ -10,7 +10,9 @@ ScriptedResponse ScriptedResponse::challenge(const QList<QString>& offers, int s
   ScriptedResponse r;
   r.statusCode = status;
   for (const QString& offer : offers)
-    r.headers.add(status == 407 ? QStringLiteral("Proxy-Authenticate") : QStringLiteral("WWW-Authenticate"), offer);
+    r.headers.add(
+        status == 407 ? QStringLiteral("Proxy-Authenticate") : QStringLiteral("WWW-Authenticate"),
+        offer);
   r.body = "unauthorized";
   return r;
 }
@@ -49,7 +51,8 @@ bool ScriptedTransport::live(ExchangeId id) const {
   return !cancelled_.count(id);
 }
 
-Transport::ExchangeId ScriptedTransport::start(TransportRequest request, std::shared_ptr<TransportSink> sink) {
+Transport::ExchangeId ScriptedTransport::start(TransportRequest request,
+                                               std::shared_ptr<TransportSink> sink) {
   ScriptedResponse response;
   ExchangeId id;
   const QString url = request.request.url().absoluteString();
@@ -57,9 +60,12 @@ Transport::ExchangeId ScriptedTransport::start(TransportRequest request, std::sh
     std::lock_guard lock(mutex_);
     id = nextId_++;
     requests_.append(request);
-    if (!pending_.isEmpty()) response = pending_.takeFirst();
-    else if (handler_) response = handler_(request);
-    else response = ScriptedResponse::failure(URLError::CannotConnectToHost);
+    if (!pending_.isEmpty())
+      response = pending_.takeFirst();
+    else if (handler_)
+      response = handler_(request);
+    else
+      response = ScriptedResponse::failure(URLError::CannotConnectToHost);
   }
   auto head = [this, id, sink, response, url] {
     if (!live(id)) return;
@@ -71,11 +77,15 @@ Transport::ExchangeId ScriptedTransport::start(TransportRequest request, std::sh
       sink->didComplete(std::nullopt);
     };
     if (std::isinf(response.bodyDelay)) return;
-    if (response.bodyDelay > 0) queue_.asyncAfter(response.bodyDelay, body);
-    else body();
+    if (response.bodyDelay > 0)
+      queue_.asyncAfter(response.bodyDelay, body);
+    else
+      body();
   };
-  if (response.delay > 0) queue_.asyncAfter(response.delay, head);
-  else queue_.async(head);
+  if (response.delay > 0)
+    queue_.asyncAfter(response.delay, head);
+  else
+    queue_.async(head);
   return id;
 }
 

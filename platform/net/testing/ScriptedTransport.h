@@ -51,7 +51,8 @@ public:
 
   ExchangeId start(TransportRequest request, std::shared_ptr<TransportSink> sink) override;
   void cancel(ExchangeId exchange) override;
-  void evaluateServerTrust(const basis::Url& url, TLSVersion minimum, TrustCallback callback) override;
+  void evaluateServerTrust(const basis::Url& url, TLSVersion minimum,
+                           TrustCallback callback) override;
 
 private:
   bool live(ExchangeId id) const;

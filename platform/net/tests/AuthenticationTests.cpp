@@ -13,23 +13,32 @@ TEST(AuthenticateHeader, ParsesEveryOfferInOrder) {
   };
   using P = QMap<QString, QString>;
   const Row rows[] = {
-      {"quoted realm", {R"(Basic realm="Contacts, Inc")"}, {{AuthScheme::Basic, "Basic", P{{"realm", "Contacts, Inc"}}}}},
+      {"quoted realm",
+       {R"(Basic realm="Contacts, Inc")"},
+       {{AuthScheme::Basic, "Basic", P{{"realm", "Contacts, Inc"}}}}},
       {"two offers in one field, token and quoted values",
        {R"(Digest realm="r", qop="auth,auth-int", nonce="n1", algorithm=MD5, Basic realm="b")"},
-       {{AuthScheme::Digest, "Digest", P{{"realm", "r"}, {"qop", "auth,auth-int"}, {"nonce", "n1"}, {"algorithm", "MD5"}}},
+       {{AuthScheme::Digest, "Digest",
+         P{{"realm", "r"}, {"qop", "auth,auth-int"}, {"nonce", "n1"}, {"algorithm", "MD5"}}},
         {AuthScheme::Basic, "Basic", P{{"realm", "b"}}}}},
       {"offers over several fields, bare schemes",
        {"Negotiate", "NTLM", R"(Bearer realm="api", error="invalid_token")"},
        {{AuthScheme::Negotiate, "Negotiate", P{}},
         {AuthScheme::NTLM, "NTLM", P{}},
         {AuthScheme::Bearer, "Bearer", P{{"realm", "api"}, {"error", "invalid_token"}}}}},
-      {"token68 with padding, scheme case ignored", {"ntlm TlRMTVNTUAACAAAA==, negotiate abc"},
-       {{AuthScheme::NTLM, "ntlm", P{{"", "TlRMTVNTUAACAAAA=="}}}, {AuthScheme::Negotiate, "negotiate", P{{"", "abc"}}}}},
-      {"escaped quote, unknown scheme kept", {R"(Custom realm="a \"b\"")"},
+      {"token68 with padding, scheme case ignored",
+       {"ntlm TlRMTVNTUAACAAAA==, negotiate abc"},
+       {{AuthScheme::NTLM, "ntlm", P{{"", "TlRMTVNTUAACAAAA=="}}},
+        {AuthScheme::Negotiate, "negotiate", P{{"", "abc"}}}}},
+      {"escaped quote, unknown scheme kept",
+       {R"(Custom realm="a \"b\"")"},
        {{AuthScheme::Other, "Custom", P{{"realm", "a \"b\""}}}}},
-      {"junk is skipped", {", , =x, Basic realm=plain"}, {{AuthScheme::Basic, "Basic", P{{"realm", "plain"}}}}},
+      {"junk is skipped",
+       {", , =x, Basic realm=plain"},
+       {{AuthScheme::Basic, "Basic", P{{"realm", "plain"}}}}},
   };
-  for (const Row& row : rows) EXPECT_EQ(parseAuthenticateHeaders(row.fields), row.expected) << row.why;
+  for (const Row& row : rows)
+    EXPECT_EQ(parseAuthenticateHeaders(row.fields), row.expected) << row.why;
 }
 
 TEST(HTTPHeaders, SetReplacesAppendJoinsAndNamesIgnoreCase) {

@@ -29,14 +29,18 @@ TEST(HTMLRepair, PlainTextKeepsWhatAReaderSees) {
     QString expected;
   };
   const Row rows[] = {
-      {"blocks and breaks become lines", "<p>One</p><div>Two<br>Three</div><ul><li>a</li><li>b</li></ul>",
-       "One\nTwo\nThree\na\nb"},
-      {"entities decoded, white space collapsed", "<p>Fish&nbsp;&amp;   chips\n  &eacute;t&#233;</p>",
+      {"blocks and breaks become lines",
+       "<p>One</p><div>Two<br>Three</div><ul><li>a</li><li>b</li></ul>", "One\nTwo\nThree\na\nb"},
+      {"entities decoded, white space collapsed",
+       "<p>Fish&nbsp;&amp;   chips\n  &eacute;t&#233;</p>",
        QStringLiteral("Fish\u00a0& chips \u00e9t\u00e9")},
       {"scripts, styles and the head dropped",
-       "<html><head><title>T</title><style>p{}</style></head><body><script>alert(1)</script>Hi</body></html>", "Hi"},
+       "<html><head><title>T</title><style>p{}</style></head><body><script>alert(1)</script>Hi</"
+       "body></html>",
+       "Hi"},
       {"pre keeps its lines", "<pre>a\n  b</pre>", "a\n  b"},
-      {"table cells apart", "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>", "1 2\n3"},
+      {"table cells apart", "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table>",
+       "1 2\n3"},
       {"broken markup still reads", "<p>open <b>bold", "open bold"},
       {"nothing", "", ""},
   };

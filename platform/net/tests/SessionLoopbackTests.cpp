@@ -25,7 +25,8 @@ struct SessionLoopback : ::testing::Test {
 } // namespace
 
 TEST_F(SessionLoopback, SendsMethodHeadersAndBodiesAsGiven) {
-  server.setHandler([](const LoopbackRequest&) { return LoopbackResponse::text(207, "<multistatus/>"); });
+  server.setHandler(
+      [](const LoopbackRequest&) { return LoopbackResponse::text(207, "<multistatus/>"); });
   const QString bodyPath = basis::testing::makeTempDir() + QStringLiteral("/body.xml");
   {
     QFile f(bodyPath);
@@ -40,7 +41,11 @@ TEST_F(SessionLoopback, SendsMethodHeadersAndBodiesAsGiven) {
     QByteArray expectedBody;
   };
   const Row rows[] = {
-      {"memory body with a WebDAV method", QStringLiteral("PROPFIND"), QByteArray("<propfind/>"), {}, "<propfind/>"},
+      {"memory body with a WebDAV method",
+       QStringLiteral("PROPFIND"),
+       QByteArray("<propfind/>"),
+       {},
+       "<propfind/>"},
       {"body read from a file", QStringLiteral("REPORT"), {}, bodyPath, "<propfind from-file/>"},
       {"method without a body", QStringLiteral("DELETE"), {}, {}, ""},
   };
@@ -78,8 +83,10 @@ TEST_F(SessionLoopback, ResponsesKeepEveryHeaderLineAndConnectionsAreReused) {
   for (int i = 0; i < 3; ++i) {
     auto result = fetch(loop, session, request(server.url(QStringLiteral("/x"))));
     ASSERT_TRUE(result->response);
-    EXPECT_EQ(result->response->headers().values(QStringLiteral("set-cookie")), (QList<QString>{"a=1", "b=2"}));
-    EXPECT_EQ(result->response->valueForHTTPHeaderField(QStringLiteral("Etag")), QStringLiteral("\"v1\""));
+    EXPECT_EQ(result->response->headers().values(QStringLiteral("set-cookie")),
+              (QList<QString>{"a=1", "b=2"}));
+    EXPECT_EQ(result->response->valueForHTTPHeaderField(QStringLiteral("Etag")),
+              QStringLiteral("\"v1\""));
   }
   // Cookies the server set are never sent back by the session.
   for (const auto& r : server.requests()) EXPECT_FALSE(r.hasHeader("Cookie"));
@@ -93,7 +100,8 @@ TEST_F(SessionLoopback, RedirectsAreDeliveredNotFollowed) {
   });
   auto result = fetch(loop, session, request(server.url(QStringLiteral("/old"))));
   EXPECT_EQ(result->status(), 301);
-  EXPECT_EQ(result->response->valueForHTTPHeaderField(QStringLiteral("Location")), QStringLiteral("/new"));
+  EXPECT_EQ(result->response->valueForHTTPHeaderField(QStringLiteral("Location")),
+            QStringLiteral("/new"));
   EXPECT_EQ(result->body, "moved");
   EXPECT_EQ(server.requests().size(), 1);
 }
@@ -105,7 +113,8 @@ TEST_F(SessionLoopback, TransportFailuresMapToUrlErrorsWithTheCurlCode) {
     LoopbackServer gone;
     closedPort = gone.port();
   }
-  auto refused = fetch(loop, session, request(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+  auto refused =
+      fetch(loop, session, request(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
   EXPECT_EQ(refused->errorCode(), URLError::CannotConnectToHost);
   EXPECT_EQ(refused->error->domain(), kURLErrorDomain);
   EXPECT_EQ(curlCode(*refused->error), 7);
@@ -126,7 +135,8 @@ TEST_F(SessionLoopback, TransportFailuresMapToUrlErrorsWithTheCurlCode) {
   EXPECT_EQ(fetch(loop, session, missing)->errorCode(), URLError::FileDoesNotExist);
 
   // Only http and https go through the session.
-  EXPECT_EQ(fetch(loop, session, request(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())))->errorCode(),
+  EXPECT_EQ(fetch(loop, session, request(QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port())))
+                ->errorCode(),
             URLError::UnsupportedURL);
 }
 
@@ -167,19 +177,20 @@ TEST_F(SessionLoopback, SlowBodiesStreamInPiecesAndDownloadsLandInAFile) {
   std::atomic<bool> done{false};
   QByteArray downloaded;
   QString path;
-  auto download = session.downloadTask(request(server.url(QStringLiteral("/slow"))),
-                                       [&](const QString& file, const std::optional<HTTPURLResponse>& r,
-                                           const std::optional<basis::Error>& e) {
-                                         EXPECT_FALSE(e);
-                                         EXPECT_EQ(r->statusCode(), 200);
-                                         QFile f(file);
-                                         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-                                         downloaded = f.readAll();
-                                         EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup))
-                                             << "a download is private to its owner";
-                                         path = file;
-                                         done = true;
-                                       });
+  auto download = session.downloadTask(
+      request(server.url(QStringLiteral("/slow"))),
+      [&](const QString& file, const std::optional<HTTPURLResponse>& r,
+          const std::optional<basis::Error>& e) {
+        EXPECT_FALSE(e);
+        EXPECT_EQ(r->statusCode(), 200);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        downloaded = f.readAll();
+        EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup))
+            << "a download is private to its owner";
+        path = file;
+        done = true;
+      });
   download->resume();
   ASSERT_TRUE(loop.pumpUntil([&] { return done.load(); }, 20));
   EXPECT_EQ(downloaded, payload);
@@ -218,7 +229,8 @@ TEST_F(SessionLoopback, BasicAndDigestChallengesAreAnsweredThroughTheDelegate) {
       {"Basic", QStringLiteral("/basic/card"), AuthScheme::Basic, QStringLiteral("Basic Realm"),
        Credential::user(QStringLiteral("anna"), QStringLiteral("s3cret"))},
       {"Digest, handshake done by libcurl", QStringLiteral("/digest/card"), AuthScheme::Digest,
-       QStringLiteral("Digest Realm"), Credential::user(QStringLiteral("bert"), QStringLiteral("pa55"))},
+       QStringLiteral("Digest Realm"),
+       Credential::user(QStringLiteral("bert"), QStringLiteral("pa55"))},
   };
   for (const Row& row : rows) {
     delegate->challenges.clear();
@@ -229,7 +241,8 @@ TEST_F(SessionLoopback, BasicAndDigestChallengesAreAnsweredThroughTheDelegate) {
     auto result = fetch(loop, session, req);
     EXPECT_EQ(result->status(), 200) << row.why;
     EXPECT_EQ(result->body, "ok") << row.why;
-    EXPECT_EQ(server.requests().last().body, "BEGIN:VCARD") << row.why << ": the body is sent again";
+    EXPECT_EQ(server.requests().last().body, "BEGIN:VCARD")
+        << row.why << ": the body is sent again";
     const auto seen = delegate->seen();
     ASSERT_EQ(seen.size(), 1) << row.why;
     EXPECT_EQ(seen[0].protectionSpace.authenticationMethod, row.scheme) << row.why;

@@ -59,17 +59,41 @@ TEST_F(SessionScripted, ChallengeAnswersDecideWhatHappensNext) {
   };
   const Row rows[] = {
       {"use-credential sends again with the credential for the offered scheme",
-       {{D::UseCredential, anna}}, 200, 0, 2, {AuthScheme::Digest}},
-      {"default handling delivers the 401 as the response", {{D::PerformDefaultHandling, {}}}, 401, 0, 1,
+       {{D::UseCredential, anna}},
+       200,
+       0,
+       2,
        {AuthScheme::Digest}},
-      {"reject tries the next offer", {{D::RejectProtectionSpace, {}}, {D::UseCredential, anna}}, 200, 0, 2,
+      {"default handling delivers the 401 as the response",
+       {{D::PerformDefaultHandling, {}}},
+       401,
+       0,
+       1,
+       {AuthScheme::Digest}},
+      {"reject tries the next offer",
+       {{D::RejectProtectionSpace, {}}, {D::UseCredential, anna}},
+       200,
+       0,
+       2,
        {AuthScheme::Digest, AuthScheme::Basic}},
-      {"rejecting every offer delivers the 401", {{D::RejectProtectionSpace, {}}, {D::RejectProtectionSpace, {}}}, 401, 0,
-       1, {AuthScheme::Digest, AuthScheme::Basic}},
-      {"cancel fails the task as a cancelled authentication", {{D::CancelAuthenticationChallenge, {}}}, 0,
-       URLError::UserCancelledAuthentication, 1, {AuthScheme::Digest}},
-      {"use-credential without one is a cancelled authentication", {{D::UseCredential, {}}}, 0,
-       URLError::UserCancelledAuthentication, 1, {AuthScheme::Digest}},
+      {"rejecting every offer delivers the 401",
+       {{D::RejectProtectionSpace, {}}, {D::RejectProtectionSpace, {}}},
+       401,
+       0,
+       1,
+       {AuthScheme::Digest, AuthScheme::Basic}},
+      {"cancel fails the task as a cancelled authentication",
+       {{D::CancelAuthenticationChallenge, {}}},
+       0,
+       URLError::UserCancelledAuthentication,
+       1,
+       {AuthScheme::Digest}},
+      {"use-credential without one is a cancelled authentication",
+       {{D::UseCredential, {}}},
+       0,
+       URLError::UserCancelledAuthentication,
+       1,
+       {AuthScheme::Digest}},
   };
   for (const Row& row : rows) {
     transport = std::make_shared<ScriptedTransport>();
@@ -103,7 +127,8 @@ TEST_F(SessionScripted, ACredentialKeptForTheSessionIsProposedAndUsedByDefault) 
   transport->setHandler([](const TransportRequest& r) {
     return r.credential ? ok() : ScriptedResponse::challenge({R"(Basic realm="b")"});
   });
-  delegate->answers = {{D::UseCredential, Credential::user("anna", "pw", CredentialPersistence::ForSession)}};
+  delegate->answers = {
+      {D::UseCredential, Credential::user("anna", "pw", CredentialPersistence::ForSession)}};
   EXPECT_EQ(run(req())->status(), 200);
   // The second task is challenged too; the delegate answers default handling, and the
   // kept credential is offered and used.
@@ -144,8 +169,13 @@ TEST_F(SessionScripted, TimeOutsRunOnTheVirtualClock) {
       {"an answer within the idle time-out arrives", slowHead, 60, {}, 100, 0},
       {"no answer within the idle time-out", slowHead, 30, {}, 100, URLError::TimedOut},
       {"a body that never comes", stalledBody, 60, {}, 100, URLError::TimedOut},
-      {"the total time-out bounds an exchange whose bytes keep moving", slowBody, 60, 40.0, 100, URLError::TimedOut},
-      {"a transport failure after a delay", ScriptedResponse::failure(URLError::CannotFindHost, 5), 60, {}, 100,
+      {"the total time-out bounds an exchange whose bytes keep moving", slowBody, 60, 40.0, 100,
+       URLError::TimedOut},
+      {"a transport failure after a delay",
+       ScriptedResponse::failure(URLError::CannotFindHost, 5),
+       60,
+       {},
+       100,
        URLError::CannotFindHost},
   };
   for (const Row& row : rows) {
@@ -163,7 +193,8 @@ TEST_F(SessionScripted, TimeOutsRunOnTheVirtualClock) {
 TEST_F(SessionScripted, ATimeOutDoesNotRunWhileTheDelegateIsAnswering) {
   struct SlowDelegate : RecordingDelegate {
     ChallengeCompletion pending;
-    void didReceiveChallenge(URLSessionTask&, const AuthenticationChallenge&, ChallengeCompletion c) override {
+    void didReceiveChallenge(URLSessionTask&, const AuthenticationChallenge&,
+                             ChallengeCompletion c) override {
       pending = std::move(c);
     }
   };
@@ -205,15 +236,36 @@ TEST_F(SessionScripted, ServerTrustAnswers) {
     std::optional<QByteArray> expectedPin;
   };
   const Row rows[] = {
-      {"default handling keeps the system's yes", trusted, {D::PerformDefaultHandling, {}}, 0, std::nullopt},
-      {"default handling keeps the system's no", selfSigned, {D::PerformDefaultHandling, {}}, URLError::ServerCertificateUntrusted, {}},
-      {"the approved certificate is accepted by its digest", selfSigned, {D::UseCredential, Credential::trustCertificate(pin)}, 0, pin},
-      {"another certificate's digest is refused", selfSigned,
-       {D::UseCredential, Credential::trustCertificate(basis::sha256("other"))}, URLError::ServerCertificateUntrusted, {}},
-      {"a password is no answer to an untrusted certificate", selfSigned, {D::UseCredential, Credential::user("a", "b")},
-       URLError::ServerCertificateUntrusted, {}},
-      {"the delegate may refuse a certificate the system trusts", trusted, {D::RejectProtectionSpace, {}},
-       URLError::ServerCertificateUntrusted, {}},
+      {"default handling keeps the system's yes",
+       trusted,
+       {D::PerformDefaultHandling, {}},
+       0,
+       std::nullopt},
+      {"default handling keeps the system's no",
+       selfSigned,
+       {D::PerformDefaultHandling, {}},
+       URLError::ServerCertificateUntrusted,
+       {}},
+      {"the approved certificate is accepted by its digest",
+       selfSigned,
+       {D::UseCredential, Credential::trustCertificate(pin)},
+       0,
+       pin},
+      {"another certificate's digest is refused",
+       selfSigned,
+       {D::UseCredential, Credential::trustCertificate(basis::sha256("other"))},
+       URLError::ServerCertificateUntrusted,
+       {}},
+      {"a password is no answer to an untrusted certificate",
+       selfSigned,
+       {D::UseCredential, Credential::user("a", "b")},
+       URLError::ServerCertificateUntrusted,
+       {}},
+      {"the delegate may refuse a certificate the system trusts",
+       trusted,
+       {D::RejectProtectionSpace, {}},
+       URLError::ServerCertificateUntrusted,
+       {}},
       {"cancel", trusted, {D::CancelAuthenticationChallenge, {}}, URLError::Cancelled, {}},
   };
   delegate->trustChallenges = true;
@@ -230,7 +282,8 @@ TEST_F(SessionScripted, ServerTrustAnswers) {
     const auto seen = delegate->seen();
     ASSERT_EQ(seen.size(), 1) << row.why;
     EXPECT_EQ(seen[0].protectionSpace.authenticationMethod, AuthScheme::ServerTrust) << row.why;
-    EXPECT_EQ(seen[0].protectionSpace.serverTrust->certificateChain, row.trust.certificateChain) << row.why;
+    EXPECT_EQ(seen[0].protectionSpace.serverTrust->certificateChain, row.trust.certificateChain)
+        << row.why;
     if (row.expectedError == 0) {
       ASSERT_EQ(transport->requests().size(), 1) << row.why;
       EXPECT_EQ(transport->requests()[0].pinnedCertificateSha256, row.expectedPin) << row.why;
@@ -238,7 +291,8 @@ TEST_F(SessionScripted, ServerTrustAnswers) {
       EXPECT_EQ(run(req(QStringLiteral("/again")))->errorCode(), 0) << row.why;
       EXPECT_EQ(delegate->seen().size(), 1) << row.why;
     } else {
-      EXPECT_TRUE(transport->requests().isEmpty()) << row.why << ": nothing is sent to an untrusted server";
+      EXPECT_TRUE(transport->requests().isEmpty())
+          << row.why << ": nothing is sent to an untrusted server";
     }
   }
 }

@@ -39,13 +39,16 @@ TEST_F(SessionTLS, TheDelegateSeesTheChainAndMayAcceptOnlyTheApprovedCertificate
     long long expectedError;
   };
   const Row rows[] = {
-      {"default handling: the system does not know the certificate", {ChallengeDisposition::PerformDefaultHandling, {}},
+      {"default handling: the system does not know the certificate",
+       {ChallengeDisposition::PerformDefaultHandling, {}},
        URLError::ServerCertificateUntrusted},
       {"a digest of some other certificate",
        {ChallengeDisposition::UseCredential, Credential::trustCertificate(basis::sha256("other"))},
        URLError::ServerCertificateUntrusted},
       {"the approved certificate",
-       {ChallengeDisposition::UseCredential, Credential::trustCertificate(basis::sha256(server.certificateDer()))}, 0},
+       {ChallengeDisposition::UseCredential,
+        Credential::trustCertificate(basis::sha256(server.certificateDer()))},
+       0},
   };
   for (const Row& row : rows) {
     URLSession session({}, delegate, queue);
@@ -64,7 +67,8 @@ TEST_F(SessionTLS, TheDelegateSeesTheChainAndMayAcceptOnlyTheApprovedCertificate
     if (row.expectedError == 0) {
       EXPECT_EQ(result->body, "ok") << row.why;
       // Later tasks of the session to the same server are not asked about again.
-      EXPECT_EQ(fetch(loop, session, request(server.url(QStringLiteral("/again"))))->status(), 200) << row.why;
+      EXPECT_EQ(fetch(loop, session, request(server.url(QStringLiteral("/again"))))->status(), 200)
+          << row.why;
       EXPECT_EQ(delegate->seen().size(), 1) << row.why;
     }
   }
@@ -75,10 +79,13 @@ TEST_F(SessionTLS, ThePinDoesNotCarryToAnotherCertificate) {
   LoopbackServer other{{}, LoopbackTLS{true, 0}};
   delegate->trustChallenges = true;
   URLSession session({}, delegate, queue);
-  delegate->answers = {{ChallengeDisposition::UseCredential, Credential::trustCertificate(basis::sha256(server.certificateDer()))},
-                       {ChallengeDisposition::UseCredential, Credential::trustCertificate(basis::sha256(server.certificateDer()))}};
+  delegate->answers = {{ChallengeDisposition::UseCredential,
+                        Credential::trustCertificate(basis::sha256(server.certificateDer()))},
+                       {ChallengeDisposition::UseCredential,
+                        Credential::trustCertificate(basis::sha256(server.certificateDer()))}};
   EXPECT_EQ(fetch(loop, session, request(server.url()))->status(), 200);
-  EXPECT_EQ(fetch(loop, session, request(other.url()))->errorCode(), URLError::ServerCertificateUntrusted);
+  EXPECT_EQ(fetch(loop, session, request(other.url()))->errorCode(),
+            URLError::ServerCertificateUntrusted);
   EXPECT_TRUE(other.requests().isEmpty());
 }
 
@@ -86,7 +93,8 @@ TEST_F(SessionTLS, TheMinimumTLSVersionIsEnforced) {
   LoopbackServer old{{}, LoopbackTLS{true, TLS1_2_VERSION}};
   delegate->trustChallenges = true;
   const auto pin = Credential::trustCertificate(basis::sha256(old.certificateDer()));
-  delegate->answers = {{ChallengeDisposition::UseCredential, pin}, {ChallengeDisposition::UseCredential, pin}};
+  delegate->answers = {{ChallengeDisposition::UseCredential, pin},
+                       {ChallengeDisposition::UseCredential, pin}};
   URLSession session({}, delegate, queue);
   URLRequest modern = request(old.url());
   modern.setMinimumTLSVersion(TLSVersion::TLS13);

@@ -27,27 +27,31 @@ struct TaskResult {
 inline std::shared_ptr<TaskResult> start(URLSession& session, const URLRequest& request,
                                          std::shared_ptr<URLSessionTask>* taskOut = nullptr) {
   auto result = std::make_shared<TaskResult>();
-  auto task = session.dataTask(request, [result](const QByteArray& body, const std::optional<HTTPURLResponse>& response,
-                                                 const std::optional<basis::Error>& error) {
-    result->body = body;
-    result->response = response;
-    result->error = error;
-    ++result->completions;
-    result->done = true;
-  });
+  auto task = session.dataTask(
+      request, [result](const QByteArray& body, const std::optional<HTTPURLResponse>& response,
+                        const std::optional<basis::Error>& error) {
+        result->body = body;
+        result->response = response;
+        result->error = error;
+        ++result->completions;
+        result->done = true;
+      });
   task->resume();
   if (taskOut) *taskOut = task;
   return result;
 }
 
 // Runs a data task to its end over real sockets (no virtual time passes).
-inline std::shared_ptr<TaskResult> fetch(basis::TestLoop& loop, URLSession& session, const URLRequest& request) {
+inline std::shared_ptr<TaskResult> fetch(basis::TestLoop& loop, URLSession& session,
+                                         const URLRequest& request) {
   auto result = start(session, request);
   EXPECT_TRUE(loop.pumpUntil([&] { return result->done.load(); }, 20)) << "task did not end";
   return result;
 }
 
-inline URLRequest request(const QString& url) { return URLRequest(*basis::Url::fromString(url)); }
+inline URLRequest request(const QString& url) {
+  return URLRequest(*basis::Url::fromString(url));
+}
 
 // A delegate that answers challenges from a list of scripted answers and records
 // what it was asked.
@@ -67,7 +71,8 @@ struct RecordingDelegate : URLSessionDelegate {
   std::atomic<bool> streamDone{false};
   std::atomic<bool> responded{false};
 
-  void didReceiveChallenge(URLSessionTask&, const AuthenticationChallenge& ch, ChallengeCompletion completion) override {
+  void didReceiveChallenge(URLSessionTask&, const AuthenticationChallenge& ch,
+                           ChallengeCompletion completion) override {
     Answer a{ChallengeDisposition::PerformDefaultHandling, std::nullopt};
     {
       std::lock_guard lock(mutex);

@@ -21,12 +21,14 @@ TEST(XMLDocument, ParsesNamespacesAndFindsElementsByNamespaceAndName) {
   EXPECT_TRUE(root.is(kDAVNamespace, "multistatus"));
   const auto responses = root.children(kDAVNamespace, "response");
   ASSERT_EQ(responses.size(), 2);
-  EXPECT_EQ(responses[1]->firstChild(kDAVNamespace, "href")->text(), "/book/b%20c.vcf") << "default namespace";
+  EXPECT_EQ(responses[1]->firstChild(kDAVNamespace, "href")->text(), "/book/b%20c.vcf")
+      << "default namespace";
   const auto data = root.descendants("urn:ietf:params:xml:ns:carddav", "address-data");
   ASSERT_EQ(data.size(), 1);
   EXPECT_EQ(data[0]->text(), "BEGIN:VCARD & co");
   EXPECT_EQ(root.descendants(kDAVNamespace, "getetag")[0]->text(), "\"e1\"");
-  EXPECT_EQ(root.descendants(kDAVNamespace, "status")[1]->attribute("x", "urn:a"), QStringLiteral("1"));
+  EXPECT_EQ(root.descendants(kDAVNamespace, "status")[1]->attribute("x", "urn:a"),
+            QStringLiteral("1"));
   EXPECT_FALSE(root.firstChild("urn:other", "response")) << "same name, other namespace";
 }
 
@@ -48,7 +50,8 @@ TEST(XMLDocument, StrictParseFailsWithLibxml2ErrorNumbers) {
     auto parsed = XMLDocument::parse(row.input);
     EXPECT_FALSE(parsed.document) << row.why;
     ASSERT_TRUE(parsed.error) << row.why;
-    EXPECT_EQ(parsed.error->code, row.code) << row.why << ": " << parsed.error->message.toStdString();
+    EXPECT_EQ(parsed.error->code, row.code)
+        << row.why << ": " << parsed.error->message.toStdString();
   }
 }
 
@@ -66,10 +69,12 @@ TEST(XMLDocument, NeverFetchesExpandsOrIncludes) {
 <!DOCTYPE a [<!ENTITY ext SYSTEM "file:///etc/passwd">]><a>&ext;</a>)";
   const QByteArray internal = R"(<?xml version="1.0"?>
 <!DOCTYPE a [<!ENTITY e "expanded">]><a>x&e;y&amp;&#65;</a>)";
-  const QByteArray xinclude = R"(<a xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="file:///etc/passwd" parse="text"/></a>)";
+  const QByteArray xinclude =
+      R"(<a xmlns:xi="http://www.w3.org/2001/XInclude"><xi:include href="file:///etc/passwd" parse="text"/></a>)";
   QByteArray bomb = R"(<?xml version="1.0"?><!DOCTYPE l [<!ENTITY l0 "lol">)";
   for (int i = 1; i < 10; ++i)
-    bomb += "<!ENTITY l" + QByteArray::number(i) + " \"" + QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    bomb += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+            QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
   bomb += "]><l>&l9;</l>";
 
   auto ext = XMLDocument::parseRecovering(external);
@@ -77,7 +82,8 @@ TEST(XMLDocument, NeverFetchesExpandsOrIncludes) {
   EXPECT_FALSE(ext.document->root().text().contains("root:")) << "no file was read";
   auto in = XMLDocument::parse(internal);
   ASSERT_TRUE(in.document);
-  EXPECT_EQ(in.document->root().text(), "xy&A") << "declared entities stay unexpanded; predefined ones decode";
+  EXPECT_EQ(in.document->root().text(), "xy&A")
+      << "declared entities stay unexpanded; predefined ones decode";
   auto inc = XMLDocument::parse(xinclude);
   ASSERT_TRUE(inc.document);
   EXPECT_TRUE(inc.document->root().firstChild("http://www.w3.org/2001/XInclude", "include"));
@@ -90,7 +96,8 @@ TEST(XMLDocument, NeverFetchesExpandsOrIncludes) {
 TEST(XMLDocument, WritesGeneratedPrefixesInOrderOfFirstUse) {
   XMLElement root("urn:x", "root");
   XMLElement& prop = root.addChild(kDAVNamespace, "prop");
-  prop.addChild("urn:ietf:params:xml:ns:carddav", "address-data").setAttribute("content-type", "text/vcard");
+  prop.addChild("urn:ietf:params:xml:ns:carddav", "address-data")
+      .setAttribute("content-type", "text/vcard");
   prop.addChild("urn:y", "thing").setAttribute("flag", "a\"<&\n", "urn:z");
   prop.addChild(kDAVNamespace, "getetag");
   root.addChild("", "plain").addText("1 < 2 & \"q\"");
@@ -104,6 +111,7 @@ TEST(XMLDocument, WritesGeneratedPrefixesInOrderOfFirstUse) {
   // What is written reads back as the same tree.
   auto again = XMLDocument::parse(XMLDocument(root).serialize(true));
   ASSERT_TRUE(again.document);
-  EXPECT_EQ(again.document->root().descendants("urn:y", "thing")[0]->attribute("flag", "urn:z"), QStringLiteral("a\"<&\n"));
+  EXPECT_EQ(again.document->root().descendants("urn:y", "thing")[0]->attribute("flag", "urn:z"),
+            QStringLiteral("a\"<&\n"));
   EXPECT_EQ(again.document->root().firstChild("", "plain")->text(), "1 < 2 & \"q\"");
 }

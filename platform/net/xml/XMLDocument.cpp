@@ -14,13 +14,15 @@ namespace net {
 XMLElement::XMLElement(QString namespaceURI, QString localName)
     : namespaceURI_(std::move(namespaceURI)), localName_(std::move(localName)) {}
 
-std::optional<QString> XMLElement::attribute(const QString& localName, const QString& namespaceURI) const {
+std::optional<QString> XMLElement::attribute(const QString& localName,
+                                             const QString& namespaceURI) const {
   for (const auto& a : attributes_)
     if (a.localName == localName && a.namespaceURI == namespaceURI) return a.value;
   return std::nullopt;
 }
 
-void XMLElement::setAttribute(const QString& localName, const QString& value, const QString& namespaceURI) {
+void XMLElement::setAttribute(const QString& localName, const QString& value,
+                              const QString& namespaceURI) {
   for (auto& a : attributes_)
     if (a.localName == localName && a.namespaceURI == namespaceURI) {
       a.value = value;
@@ -55,20 +57,24 @@ QList<const XMLElement*> XMLElement::childElements() const {
   return out;
 }
 
-const XMLElement* XMLElement::firstChild(const QString& namespaceURI, const QString& localName) const {
+const XMLElement* XMLElement::firstChild(const QString& namespaceURI,
+                                         const QString& localName) const {
   for (const auto& c : children_)
     if (const auto* e = std::get_if<XMLElement>(&c); e && e->is(namespaceURI, localName)) return e;
   return nullptr;
 }
 
-QList<const XMLElement*> XMLElement::children(const QString& namespaceURI, const QString& localName) const {
+QList<const XMLElement*> XMLElement::children(const QString& namespaceURI,
+                                              const QString& localName) const {
   QList<const XMLElement*> out;
   for (const auto& c : children_)
-    if (const auto* e = std::get_if<XMLElement>(&c); e && e->is(namespaceURI, localName)) out.append(e);
+    if (const auto* e = std::get_if<XMLElement>(&c); e && e->is(namespaceURI, localName))
+      out.append(e);
   return out;
 }
 
-QList<const XMLElement*> XMLElement::descendants(const QString& namespaceURI, const QString& localName) const {
+QList<const XMLElement*> XMLElement::descendants(const QString& namespaceURI,
+                                                 const QString& localName) const {
   QList<const XMLElement*> out;
   for (const auto& c : children_) {
     const auto* e = std::get_if<XMLElement>(&c);
@@ -82,8 +88,10 @@ QList<const XMLElement*> XMLElement::descendants(const QString& namespaceURI, co
 QString XMLElement::text() const {
   QString out;
   for (const auto& c : children_) {
-    if (const auto* t = std::get_if<QString>(&c)) out += *t;
-    else out += std::get<XMLElement>(c).text();
+    if (const auto* t = std::get_if<QString>(&c))
+      out += *t;
+    else
+      out += std::get<XMLElement>(c).text();
   }
   return out;
 }
@@ -92,7 +100,9 @@ QString XMLElement::text() const {
 
 namespace {
 
-QString str(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
+QString str(const xmlChar* s) {
+  return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
 
 XMLElement convert(xmlNode* node) {
   XMLElement element(node->ns ? str(node->ns->href) : QString(), str(node->name));
@@ -103,10 +113,15 @@ XMLElement convert(xmlNode* node) {
   }
   for (xmlNode* c = node->children; c; c = c->next) {
     switch (c->type) {
-    case XML_ELEMENT_NODE: element.addChild(convert(c)); break;
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE: element.addText(str(c->content)); break;
-    default: break; // comments, processing instructions, references to DTD entities
+      case XML_ELEMENT_NODE:
+        element.addChild(convert(c));
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        element.addText(str(c->content));
+        break;
+      default:
+        break; // comments, processing instructions, references to DTD entities
     }
   }
   return element;
@@ -133,13 +148,19 @@ XMLParseResult parseWith(const QByteArray& data, bool recover) {
     if (r->error || !err || err->code == XML_ERR_OK || err->level == XML_ERR_WARNING) return;
     r->error = XMLError{err->code, err->line, err->int2, QString::fromUtf8(err->message).trimmed()};
   };
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, data.constData(), int(data.size()), nullptr, nullptr, options);
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt, data.constData(), int(data.size()), nullptr, nullptr, options);
   if (!result.error)
-    if (const xmlError* err = xmlCtxtGetLastError(ctxt); err && err->code != XML_ERR_OK && err->level != XML_ERR_WARNING)
-      result.error = XMLError{err->code, err->line, err->int2, QString::fromUtf8(err->message).trimmed()};
-  const bool usable = doc && xmlDocGetRootElement(doc) && (recover || (ctxt->wellFormed && ctxt->nsWellFormed));
-  if (usable) result.document.emplace(convert(xmlDocGetRootElement(doc)));
-  else if (!result.error) result.error = XMLError{XML_ERR_DOCUMENT_EMPTY, 0, 0, QStringLiteral("Document is empty")};
+    if (const xmlError* err = xmlCtxtGetLastError(ctxt);
+        err && err->code != XML_ERR_OK && err->level != XML_ERR_WARNING)
+      result.error =
+          XMLError{err->code, err->line, err->int2, QString::fromUtf8(err->message).trimmed()};
+  const bool usable =
+      doc && xmlDocGetRootElement(doc) && (recover || (ctxt->wellFormed && ctxt->nsWellFormed));
+  if (usable)
+    result.document.emplace(convert(xmlDocGetRootElement(doc)));
+  else if (!result.error)
+    result.error = XMLError{XML_ERR_DOCUMENT_EMPTY, 0, 0, QStringLiteral("Document is empty")};
   if (doc) xmlFreeDoc(doc);
   xmlFreeParserCtxt(ctxt);
   return result;
@@ -162,7 +183,9 @@ public:
 
 private:
   void use(const QString& ns) {
-    if (ns.isEmpty() || prefixes_.contains(ns) || ns == QLatin1String("http://www.w3.org/XML/1998/namespace")) return;
+    if (ns.isEmpty() || prefixes_.contains(ns) ||
+        ns == QLatin1String("http://www.w3.org/XML/1998/namespace"))
+      return;
     if (ns == kDAVNamespace) {
       prefixes_.insert(ns, QStringLiteral("d"));
     } else {
@@ -201,23 +224,38 @@ private:
     out.reserve(u.size());
     for (char c : u) {
       switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
-      case '"':
-        if (attribute) out += "&quot;";
-        else out += c;
-        break;
-      case '\n':
-        if (attribute) out += "&#10;";
-        else out += c;
-        break;
-      case '\t':
-        if (attribute) out += "&#9;";
-        else out += c;
-        break;
-      default: out += c;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '\r':
+          out += "&#13;";
+          break;
+        case '"':
+          if (attribute)
+            out += "&quot;";
+          else
+            out += c;
+          break;
+        case '\n':
+          if (attribute)
+            out += "&#10;";
+          else
+            out += c;
+          break;
+        case '\t':
+          if (attribute)
+            out += "&#9;";
+          else
+            out += c;
+          break;
+        default:
+          out += c;
       }
     }
     return out;
@@ -226,7 +264,8 @@ private:
     const QByteArray name = qname(e.namespaceURI(), e.localName());
     out_ += '<' + name;
     if (isRoot)
-      for (const QString& ns : order_) out_ += " xmlns:" + prefixes_.value(ns).toUtf8() + "=\"" + escape(ns, true) + '"';
+      for (const QString& ns : order_)
+        out_ += " xmlns:" + prefixes_.value(ns).toUtf8() + "=\"" + escape(ns, true) + '"';
     for (const auto& a : e.attributes())
       out_ += ' ' + qname(a.namespaceURI, a.localName) + "=\"" + escape(a.value, true) + '"';
     if (e.children().isEmpty()) {
@@ -258,9 +297,15 @@ private:
 
 } // namespace
 
-XMLParseResult XMLDocument::parse(const QByteArray& data) { return parseWith(data, false); }
-XMLParseResult XMLDocument::parseRecovering(const QByteArray& data) { return parseWith(data, true); }
+XMLParseResult XMLDocument::parse(const QByteArray& data) {
+  return parseWith(data, false);
+}
+XMLParseResult XMLDocument::parseRecovering(const QByteArray& data) {
+  return parseWith(data, true);
+}
 
-QByteArray XMLDocument::serialize(bool pretty) const { return Writer(pretty).write(root_); }
+QByteArray XMLDocument::serialize(bool pretty) const {
+  return Writer(pretty).write(root_);
+}
 
 } // namespace net

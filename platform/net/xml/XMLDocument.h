@@ -44,8 +44,10 @@ public:
   }
 
   const QList<XMLAttribute>& attributes() const { return attributes_; }
-  std::optional<QString> attribute(const QString& localName, const QString& namespaceURI = {}) const;
-  void setAttribute(const QString& localName, const QString& value, const QString& namespaceURI = {});
+  std::optional<QString> attribute(const QString& localName,
+                                   const QString& namespaceURI = {}) const;
+  void setAttribute(const QString& localName, const QString& value,
+                    const QString& namespaceURI = {});
 
   // Element children and text runs, in order.
   using Child = std::variant<XMLElement, QString>;

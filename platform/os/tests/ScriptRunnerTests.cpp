@@ -3,8 +3,8 @@
 #include "basis/testing/TestSupport.h"
 #include "basis/values/Json.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 
@@ -14,8 +14,7 @@ QString writeScript(const QString& name, const QByteArray& body, bool executable
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("#!/bin/sh\n" + body);
   file.close();
-  if (executable)
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  if (executable) file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return path;
 }
 
@@ -32,8 +31,9 @@ TEST(ProcessScriptRunner, HandsTheCallAsJsonOnStandardInput) {
   const auto outcome = os::ProcessScriptRunner().run(script, sampleCall());
   EXPECT_EQ(outcome.kind, os::ScriptOutcome::Kind::completed);
   EXPECT_EQ(outcome.output, sampleCall().toJson());
-  EXPECT_EQ(basis::readJson(outcome.output).toDictionary()->value(QStringLiteral("handler")).toString(),
-            QStringLiteral("compose_message"));
+  EXPECT_EQ(
+      basis::readJson(outcome.output).toDictionary()->value(QStringLiteral("handler")).toString(),
+      QStringLiteral("compose_message"));
 }
 
 TEST(ProcessScriptRunner, ReportsErrorsAndScriptsThatCannotStart) {
@@ -44,13 +44,19 @@ TEST(ProcessScriptRunner, ReportsErrorsAndScriptsThatCannotStart) {
     std::optional<QString> message;
     std::optional<QString> appName;
   } rows[] = {
-      {"a described error", "cat >/dev/null; echo '{\"errorNumber\": -1743, \"errorMessage\": \"not allowed\", "
-                            "\"applicationName\": \"Mail\"}'; exit 1\n",
+      {"a described error",
+       "cat >/dev/null; echo '{\"errorNumber\": -1743, \"errorMessage\": \"not allowed\", "
+       "\"applicationName\": \"Mail\"}'; exit 1\n",
        -1743, QStringLiteral("not allowed"), QStringLiteral("Mail")},
-      {"exit status and standard error", "cat >/dev/null; echo 'broken' >&2; exit 3\n", 3, QStringLiteral("broken"), {}},
+      {"exit status and standard error",
+       "cat >/dev/null; echo 'broken' >&2; exit 3\n",
+       3,
+       QStringLiteral("broken"),
+       {}},
   };
   for (const Row& row : rows) {
-    const auto outcome = os::ProcessScriptRunner().run(writeScript(QStringLiteral("s"), row.body), sampleCall());
+    const auto outcome =
+        os::ProcessScriptRunner().run(writeScript(QStringLiteral("s"), row.body), sampleCall());
     ASSERT_EQ(outcome.kind, os::ScriptOutcome::Kind::failed) << row.why;
     ASSERT_TRUE(outcome.error) << row.why;
     EXPECT_EQ(outcome.error->value(os::kErrorNumberKey).toInt64(), row.number) << row.why;
@@ -60,7 +66,8 @@ TEST(ProcessScriptRunner, ReportsErrorsAndScriptsThatCannotStart) {
   EXPECT_EQ(os::ProcessScriptRunner().run(QStringLiteral("/nonexistent/script"), sampleCall()).kind,
             os::ScriptOutcome::Kind::loadFailed);
   const QString plain = writeScript(QStringLiteral("plain"), "exit 0\n", false);
-  EXPECT_EQ(os::ProcessScriptRunner().run(plain, sampleCall()).kind, os::ScriptOutcome::Kind::loadFailed);
+  EXPECT_EQ(os::ProcessScriptRunner().run(plain, sampleCall()).kind,
+            os::ScriptOutcome::Kind::loadFailed);
   EXPECT_EQ(os::automationConsentStatus(plain), -1744);
   EXPECT_EQ(os::automationConsentStatus(writeScript(QStringLiteral("x"), "exit 0\n")), 0);
   EXPECT_EQ(os::automationConsentStatus(std::nullopt), -1744);

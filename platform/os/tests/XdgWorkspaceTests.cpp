@@ -3,9 +3,9 @@
 
 #include "basis/testing/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,9 +20,10 @@ void writeFile(const QString& path, const QByteArray& text) {
   file.write(text);
 }
 
-QByteArray desktopEntry(const char* name, const char* exec, const char* mimeTypes, const char* extra = "") {
-  return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + exec + "\nMimeType=" + mimeTypes +
-         "\n" + extra;
+QByteArray desktopEntry(const char* name, const char* exec, const char* mimeTypes,
+                        const char* extra = "") {
+  return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + exec +
+         "\nMimeType=" + mimeTypes + "\n" + extra;
 }
 
 class XdgWorkspaceTest : public ::testing::Test {
@@ -36,12 +37,18 @@ protected:
     dirs.procRoot = root + QStringLiteral("/proc");
     sys = root + QStringLiteral("/usr/applications/");
     writeFile(sys + "org.mozilla.thunderbird.desktop",
-              desktopEntry("Thunderbird", "/usr/bin/thunderbird %u", "x-scheme-handler/mailto;text/calendar;",
+              desktopEntry("Thunderbird", "/usr/bin/thunderbird %u",
+                           "x-scheme-handler/mailto;text/calendar;",
                            "Name[de]=Donnervogel\nX-Zentact-Version=115.1\n"));
-    writeFile(sys + "org.gnome.Evolution.desktop", desktopEntry("Evolution", "evolution %U", "x-scheme-handler/mailto;"));
-    writeFile(sys + "kde/kmail.desktop", desktopEntry("KMail", "kmail --composer \"%u\"", "x-scheme-handler/mailto;"));
-    writeFile(sys + "firefox.desktop", desktopEntry("Firefox", "firefox %u", "x-scheme-handler/https;x-scheme-handler/mailto;"));
-    writeFile(sys + "hidden.desktop", desktopEntry("Hidden", "hidden", "x-scheme-handler/mailto;", "Hidden=true\n"));
+    writeFile(sys + "org.gnome.Evolution.desktop",
+              desktopEntry("Evolution", "evolution %U", "x-scheme-handler/mailto;"));
+    writeFile(sys + "kde/kmail.desktop",
+              desktopEntry("KMail", "kmail --composer \"%u\"", "x-scheme-handler/mailto;"));
+    writeFile(
+        sys + "firefox.desktop",
+        desktopEntry("Firefox", "firefox %u", "x-scheme-handler/https;x-scheme-handler/mailto;"));
+    writeFile(sys + "hidden.desktop",
+              desktopEntry("Hidden", "hidden", "x-scheme-handler/mailto;", "Hidden=true\n"));
   }
 
   XdgWorkspace workspace() {
@@ -60,19 +67,22 @@ protected:
 TEST_F(XdgWorkspaceTest, HandlersFollowMimeAppsRules) {
   const Url mailto = *Url::fromString(QStringLiteral("mailto:"));
   // No mimeapps.list: every declared handler, in file order; the first is the default.
-  EXPECT_EQ(workspace().urlsForApplicationsToOpen(mailto),
-            QStringList({sys + "firefox.desktop", sys + "kde/kmail.desktop", sys + "org.gnome.Evolution.desktop",
-                         sys + "org.mozilla.thunderbird.desktop"}));
+  EXPECT_EQ(
+      workspace().urlsForApplicationsToOpen(mailto),
+      QStringList({sys + "firefox.desktop", sys + "kde/kmail.desktop",
+                   sys + "org.gnome.Evolution.desktop", sys + "org.mozilla.thunderbird.desktop"}));
   EXPECT_EQ(workspace().urlForApplicationToOpen(mailto), sys + "firefox.desktop");
 
   // The user's list beats the system's; a removal in a more important file hides an
   // entry from the less important ones and from the declared handlers.
   writeFile(root + "/usr/applications/mimeapps.list",
             "[Default Applications]\nx-scheme-handler/mailto=org.gnome.Evolution.desktop\n");
-  writeFile(root + "/config/mimeapps.list",
-            "[Default Applications]\nx-scheme-handler/mailto=missing.desktop;org.mozilla.thunderbird.desktop;\n"
-            "[Added Associations]\nx-scheme-handler/mailto=kde-kmail.desktop;\n"
-            "[Removed Associations]\nx-scheme-handler/mailto=firefox.desktop;\n");
+  writeFile(
+      root + "/config/mimeapps.list",
+      "[Default "
+      "Applications]\nx-scheme-handler/mailto=missing.desktop;org.mozilla.thunderbird.desktop;\n"
+      "[Added Associations]\nx-scheme-handler/mailto=kde-kmail.desktop;\n"
+      "[Removed Associations]\nx-scheme-handler/mailto=firefox.desktop;\n");
   EXPECT_EQ(workspace().urlForApplicationToOpen(mailto), sys + "org.mozilla.thunderbird.desktop");
   EXPECT_EQ(workspace().urlsForApplicationsToOpen(mailto),
             QStringList({sys + "org.mozilla.thunderbird.desktop", sys + "kde/kmail.desktop",
@@ -90,7 +100,8 @@ TEST_F(XdgWorkspaceTest, ApplicationsByIdentifierAndTheirInformation) {
   EXPECT_EQ(info->fileDisplayName, QStringLiteral("org.mozilla.thunderbird"));
   EXPECT_EQ(info->shortVersion, QStringLiteral("115.1"));
   // A file id of a sub-folder joins the folders with "-".
-  EXPECT_EQ(workspace().applicationInfo(sys + "kde/kmail.desktop")->bundleIdentifier, QStringLiteral("kde-kmail"));
+  EXPECT_EQ(workspace().applicationInfo(sys + "kde/kmail.desktop")->bundleIdentifier,
+            QStringLiteral("kde-kmail"));
   EXPECT_FALSE(workspace().urlForApplication(QStringLiteral("hidden")));
   EXPECT_FALSE(workspace().applicationInfo(root + "/nothing.desktop"));
 }
@@ -116,7 +127,7 @@ TEST_F(XdgWorkspaceTest, OpeningStartsTheEntryWithAnArgumentVector) {
   ASSERT_TRUE(ws.launchApplication(QStringLiteral("org.gnome.evolution")));
   EXPECT_FALSE(ws.openURLs({link}, root + "/nothing.desktop", true));
   const QList<QStringList> expected{
-      {"kmail", "--composer", link.absoluteString()},  // %u starts once per link
+      {"kmail", "--composer", link.absoluteString()}, // %u starts once per link
       {"kmail", "--composer", other.absoluteString()},
       {"evolution"},
   };
@@ -134,8 +145,7 @@ TEST(XdgExec, SplitsAndExpandsLikeTheDesktopEntryRules) {
       {"escapes inside quotes", R"(sh "a\"b" "c\\d")", {"sh", "a\"b", "c\\d"}},
       {"an empty quoted argument stays", "app \"\"", {"app", ""}},
   };
-  for (const Row& row : rows)
-    EXPECT_EQ(os::splitExec(row.exec), row.arguments) << row.why;
+  for (const Row& row : rows) EXPECT_EQ(os::splitExec(row.exec), row.arguments) << row.why;
 
   const Url a = *Url::fromString(QStringLiteral("https://a.example/"));
   const Url f = Url::fromFilePath(QStringLiteral("/tmp/x y.vcf"));
@@ -153,8 +163,8 @@ TEST(XdgEmail, EveryPartIsItsOwnArgument) {
   draft.body = QStringLiteral("line\nline");
   draft.attachmentPath = QStringLiteral("/tmp/cards.vcf");
   EXPECT_EQ(os::xdgEmailArguments(draft),
-            QStringList({"xdg-email", "--utf8", "--cc", "c@d.org", "--subject", "Hi; $(rm -rf ~)", "--body",
-                         "line\nline", "--attach", "/tmp/cards.vcf", "a@b.org"}));
+            QStringList({"xdg-email", "--utf8", "--cc", "c@d.org", "--subject", "Hi; $(rm -rf ~)",
+                         "--body", "line\nline", "--attach", "/tmp/cards.vcf", "a@b.org"}));
   QStringList seen;
   EXPECT_TRUE(os::composeWithXdgEmail({}, [&](const QStringList& arguments) {
     seen = arguments;

@@ -35,7 +35,11 @@ TEST(Evaluation, ComparisonSemantics) {
                         obj(record({{"name", v("Cy")}, {"age", v(20)}}))})},
   }));
   const Case cases[] = {
-      {"== compares canonically equivalent texts as equal", "decomposed == %@", {u"Zoë"_qs}, person, true},
+      {"== compares canonically equivalent texts as equal",
+       "decomposed == %@",
+       {u"Zoë"_qs},
+       person,
+       true},
       {"[n] compares unit by unit", "decomposed ==[n] %@", {u"Zoë"_qs}, person, false},
       {"== is case-sensitive", "nick == 'zoe'", {}, person, false},
       {"[c] ignores case", "nick ==[c] 'zoe'", {}, person, true},
@@ -61,7 +65,11 @@ TEST(Evaluation, ComparisonSemantics) {
       {"nil == nil", "nothing == nil", {}, person, true},
       {"nil != a value", "nothing != 'x'", {}, person, true},
       {"nil is not less than anything", "nothing < 5", {}, person, false},
-      {"a missing value is nil", "manager.nothing == nil", {}, obj(record({{"manager", KeyValue()}})), true},
+      {"a missing value is nil",
+       "manager.nothing == nil",
+       {},
+       obj(record({{"manager", KeyValue()}})),
+       true},
       {"integers and reals by value", "age == 42.0", {}, person, true},
       {"a bool is 1", "flag == 1", {}, person, true},
       {"YES", "flag == YES", {}, person, true},
@@ -87,15 +95,27 @@ TEST(Evaluation, ComparisonSemantics) {
       {"@max", "reports.@max.age == 30", {}, person, true},
       {"@min", "scores.@min == 3", {}, person, true},
       {"length", "nick.length == 3", {}, person, true},
-      {"SUBQUERY count", "SUBQUERY(reports, $r, $r.age < 25 AND $r.name BEGINSWITH 'C').@count == 1", {}, person, true},
+      {"SUBQUERY count",
+       "SUBQUERY(reports, $r, $r.age < 25 AND $r.name BEGINSWITH 'C').@count == 1",
+       {},
+       person,
+       true},
       {"SELF is the object", "SELF.nick == 'ZOE'", {}, person, true},
       {"a reserved word escaped as a key", "#in == 1", {}, obj(record({{"in", v(1)}})), true},
       {"a string's length on SELF", "length == 3", {}, v("abc"), true},
-      {"a dictionary's entries", "city ==[c] 'paris'", {}, v(Value::Dictionary{{"city", "Paris"}}), true},
+      {"a dictionary's entries",
+       "city ==[c] 'paris'",
+       {},
+       v(Value::Dictionary{{"city", "Paris"}}),
+       true},
       {"NOT binds tighter than AND", "NOT age == 1 AND age == 42", {}, person, true},
       {"AND binds tighter than OR", "age == 1 AND age == 2 OR age == 42", {}, person, true},
       {"&& || !", "!(age == 1) && (age == 2 || age == 42)", {}, person, true},
-      {"= and <> spellings", "age = 42 AND age <> 41 AND age =< 42 AND age => 42", {}, person, true},
+      {"= and <> spellings",
+       "age = 42 AND age <> 41 AND age =< 42 AND age => 42",
+       {},
+       person,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + c.format);
@@ -121,11 +141,15 @@ TEST(Evaluation, FailuresAreReportedNotGuessed) {
 }
 
 TEST(Evaluation, SubstitutionLeavesSubqueryVariables) {
-  const PredicatePtr predicate =
-      Predicate::withFormat("kind == $KIND AND SUBQUERY(items, $item, $item.size > $MIN).@count > 0");
-  const PredicatePtr bound = predicate->withSubstitutionVariables({{"KIND", v("box")}, {"MIN", v(2)}});
-  EXPECT_EQ(bound->predicateFormat(), QStringLiteral("kind == \"box\" AND SUBQUERY(items, $item, $item.size > 2).@count > 0"));
-  const auto box = obj(record({{"kind", v("box")}, {"items", list({obj(record({{"size", v(3)}}))})}}));
+  const PredicatePtr predicate = Predicate::withFormat(
+      "kind == $KIND AND SUBQUERY(items, $item, $item.size > $MIN).@count > 0");
+  const PredicatePtr bound =
+      predicate->withSubstitutionVariables({{"KIND", v("box")}, {"MIN", v(2)}});
+  EXPECT_EQ(
+      bound->predicateFormat(),
+      QStringLiteral("kind == \"box\" AND SUBQUERY(items, $item, $item.size > 2).@count > 0"));
+  const auto box =
+      obj(record({{"kind", v("box")}, {"items", list({obj(record({{"size", v(3)}}))})}}));
   EXPECT_TRUE(bound->evaluate(box));
   // The template is unchanged and still parses back to itself.
   EXPECT_TRUE(*Predicate::withFormat(predicate->predicateFormat()) == *predicate);
@@ -145,10 +169,12 @@ TEST(Evaluation, OutsideTextIsAValueNeverSyntax) {
 TEST(Evaluation, CompareValuesTakesTheValuesGiven) {
   // Saved filters decide one value against a constant with a predicate's operator and
   // options; the predicate's own constant plays no part.
-  const auto predicate = std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a LIKE[c] 'x*'"));
+  const auto predicate =
+      std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a LIKE[c] 'x*'"));
   EXPECT_TRUE(predicate->compareValues(v("YES"), v("y?s")));
   EXPECT_FALSE(predicate->compareValues(v("xavier"), v("y*")));
-  const auto equal = std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a ==[cd] 'x'"));
+  const auto equal =
+      std::static_pointer_cast<const ComparisonPredicate>(Predicate::withFormat("a ==[cd] 'x'"));
   EXPECT_TRUE(equal->compareValues(v(u"É"_qs), v("e")));
   EXPECT_TRUE(equal->compareValues(v(1), v(true)));
   EXPECT_FALSE(equal->compareValues(v(u"x"_qs), v("y")));

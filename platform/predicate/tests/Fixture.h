@@ -34,9 +34,17 @@ private:
 inline std::shared_ptr<Record> record(std::initializer_list<std::pair<QString, KeyValue>> values) {
   return std::make_shared<Record>(values);
 }
-inline KeyValue obj(const std::shared_ptr<Record>& r) { return KeyValue(basis::KeyValueObject(r)); }
-inline KeyValue list(std::initializer_list<KeyValue> elements) { return KeyValue(KeyValue::List(elements)); }
-inline KeyValue v(Value value) { return KeyValue(std::move(value)); }
-inline KeyValue date(double seconds) { return KeyValue(Value(basis::Date(seconds))); }
+inline KeyValue obj(const std::shared_ptr<Record>& r) {
+  return KeyValue(basis::KeyValueObject(r));
+}
+inline KeyValue list(std::initializer_list<KeyValue> elements) {
+  return KeyValue(KeyValue::List(elements));
+}
+inline KeyValue v(Value value) {
+  return KeyValue(std::move(value));
+}
+inline KeyValue date(double seconds) {
+  return KeyValue(Value(basis::Date(seconds)));
+}
 
 } // namespace predicate::test

@@ -21,8 +21,9 @@ QStringList names(const QList<KeyValue>& objects) {
 QList<KeyValue> people(const QStringList& list) {
   QList<KeyValue> out;
   for (qsizetype i = 0; i < list.size(); ++i)
-    out.append(v(Value::Dictionary{{"name", list[i] == QLatin1String("<nil>") ? Value() : Value(list[i])},
-                                   {"rank", Value(static_cast<int>(i % 2))}}));
+    out.append(
+        v(Value::Dictionary{{"name", list[i] == QLatin1String("<nil>") ? Value() : Value(list[i])},
+                            {"rank", Value(static_cast<int>(i % 2))}}));
   return out;
 }
 
@@ -33,7 +34,8 @@ protected:
 };
 
 TEST_F(SortDescriptors, ComparisonSelectors) {
-  const QStringList input{u"b"_qs, u"<nil>"_qs, u"B"_qs, u"file10"_qs, u"é"_qs, u"file2"_qs, u"a"_qs, u"e"_qs};
+  const QStringList input{u"b"_qs, u"<nil>"_qs, u"B"_qs, u"file10"_qs,
+                          u"é"_qs, u"file2"_qs, u"a"_qs, u"e"_qs};
   const struct {
     const char* selector;
     bool ascending;
@@ -45,29 +47,36 @@ TEST_F(SortDescriptors, ComparisonSelectors) {
       // Equal ignoring case keep their order (stable).
       {"caseInsensitiveCompare:", true, {"<nil>", "a", "b", "B", "e", "file10", "file2", "é"}},
       {"localizedCompare:", true, {"<nil>", "a", "b", "B", "e", "é", "file10", "file2"}},
-      {"localizedCaseInsensitiveCompare:", true, {"<nil>", "a", "b", "B", "e", "é", "file10", "file2"}},
-      {"localizedCaseAndDiacriticInsensitiveCompare:", true, {"<nil>", "a", "b", "B", "é", "e", "file10", "file2"}},
+      {"localizedCaseInsensitiveCompare:",
+       true,
+       {"<nil>", "a", "b", "B", "e", "é", "file10", "file2"}},
+      {"localizedCaseAndDiacriticInsensitiveCompare:",
+       true,
+       {"<nil>", "a", "b", "B", "é", "e", "file10", "file2"}},
       {"localizedStandardCompare:", true, {"<nil>", "a", "b", "B", "e", "é", "file2", "file10"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selector);
-    const SortDescriptor descriptor(QStringLiteral("name"), c.ascending, QString::fromUtf8(c.selector));
+    const SortDescriptor descriptor(QStringLiteral("name"), c.ascending,
+                                    QString::fromUtf8(c.selector));
     EXPECT_EQ(names(sortedArray(people(input), {descriptor})), c.expected);
   }
 }
 
 TEST_F(SortDescriptors, LaterDescriptorsBreakTies) {
-  const QList<KeyValue> list = people({u"x"_qs, u"y"_qs, u"z"_qs, u"w"_qs});  // ranks 0, 1, 0, 1
-  const QList<KeyValue> sorted = sortedArray(
-      list, {SortDescriptor(QStringLiteral("rank"), false), SortDescriptor(QStringLiteral("name"), true)});
+  const QList<KeyValue> list = people({u"x"_qs, u"y"_qs, u"z"_qs, u"w"_qs}); // ranks 0, 1, 0, 1
+  const QList<KeyValue> sorted = sortedArray(list, {SortDescriptor(QStringLiteral("rank"), false),
+                                                    SortDescriptor(QStringLiteral("name"), true)});
   EXPECT_EQ(names(sorted), (QStringList{u"w"_qs, u"y"_qs, u"x"_qs, u"z"_qs}));
 }
 
 TEST_F(SortDescriptors, SelectorsByNameAndEquality) {
   EXPECT_EQ(SortDescriptor(QStringLiteral("n")).comparison(), SortDescriptor::Comparison::Compare);
-  EXPECT_TRUE(SortDescriptor(QStringLiteral("n"), true, QStringLiteral("compare:")) == SortDescriptor(QStringLiteral("n")));
+  EXPECT_TRUE(SortDescriptor(QStringLiteral("n"), true, QStringLiteral("compare:")) ==
+              SortDescriptor(QStringLiteral("n")));
   EXPECT_FALSE(SortDescriptor(QStringLiteral("n"), false) == SortDescriptor(QStringLiteral("n")));
-  EXPECT_TRUE(SortDescriptor(QStringLiteral("n"), false).reversed() == SortDescriptor(QStringLiteral("n")));
+  EXPECT_TRUE(SortDescriptor(QStringLiteral("n"), false).reversed() ==
+              SortDescriptor(QStringLiteral("n")));
   // A selector of another name is kept, and using it fails loudly.
   const SortDescriptor unknown(QStringLiteral("n"), true, QStringLiteral("fancyCompare:"));
   EXPECT_EQ(unknown.comparison(), SortDescriptor::Comparison::Unknown);

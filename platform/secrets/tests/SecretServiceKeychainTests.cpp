@@ -9,7 +9,8 @@ namespace {
 // (see CMakeLists.txt); without one they fail with this message.
 void requireSecretService() {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-      << "no D-Bus session: run through ctest, which starts dbus-run-session and gnome-keyring-daemon";
+      << "no D-Bus session: run through ctest, which starts dbus-run-session and "
+         "gnome-keyring-daemon";
 }
 } // namespace
 
@@ -21,7 +22,7 @@ TEST(SecretServiceKeychain, ReadWriteReplaceDelete) {
   ASSERT_EQ(keychain->write(service, u"anna"_qs, QByteArray("p\0w", 3)), Status::success);
   const auto read = keychain->read(service, u"anna"_qs);
   EXPECT_EQ(read.status, Status::success);
-  EXPECT_EQ(read.value, QByteArray("p\0w", 3));  // bytes, NUL included
+  EXPECT_EQ(read.value, QByteArray("p\0w", 3)); // bytes, NUL included
   ASSERT_EQ(keychain->write(service, u"anna"_qs, "second"), Status::success);
   EXPECT_EQ(keychain->read(service, u"anna"_qs).value, QByteArray("second"));
   EXPECT_EQ(keychain->items(), (QList<ItemIdentity>{{service, u"anna"_qs}}));

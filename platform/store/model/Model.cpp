@@ -12,7 +12,9 @@ namespace store {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) { throw ModelException(message); }
+[[noreturn]] void fail(const QString& message) {
+  throw ModelException(message);
+}
 
 bool isIdentifier(const QString& name) {
   static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -40,10 +42,14 @@ bool flag(const basis::Value& v, const char* key, bool fallback) {
 
 AttributeType parseType(const QString& text, const QString& where) {
   static const QHash<QString, AttributeType> types{
-      {QStringLiteral("string"), AttributeType::String},     {QStringLiteral("integer16"), AttributeType::Integer16},
-      {QStringLiteral("integer32"), AttributeType::Integer32}, {QStringLiteral("integer64"), AttributeType::Integer64},
-      {QStringLiteral("double"), AttributeType::Double},     {QStringLiteral("bool"), AttributeType::Bool},
-      {QStringLiteral("date"), AttributeType::Date},         {QStringLiteral("binary"), AttributeType::Binary},
+      {QStringLiteral("string"), AttributeType::String},
+      {QStringLiteral("integer16"), AttributeType::Integer16},
+      {QStringLiteral("integer32"), AttributeType::Integer32},
+      {QStringLiteral("integer64"), AttributeType::Integer64},
+      {QStringLiteral("double"), AttributeType::Double},
+      {QStringLiteral("bool"), AttributeType::Bool},
+      {QStringLiteral("date"), AttributeType::Date},
+      {QStringLiteral("binary"), AttributeType::Binary},
       {QStringLiteral("uuid"), AttributeType::Uuid}};
   auto it = types.find(text);
   if (it == types.end()) {
@@ -71,36 +77,45 @@ DeleteRule parseRule(const basis::Value& v, const QString& where) {
 // rather than at the first insert.
 bool defaultFits(AttributeType type, const basis::Value& v) {
   switch (type) {
-  case AttributeType::String:
-  case AttributeType::Uuid:
-    return v.isString();
-  case AttributeType::Integer16:
-  case AttributeType::Integer32:
-  case AttributeType::Integer64:
-    return v.isInteger();
-  case AttributeType::Double:
-    return v.isNumber();
-  case AttributeType::Bool:
-    return v.isBool();
-  case AttributeType::Date:
-    return v.isNumber(); // seconds since 2001 in the descriptor
-  case AttributeType::Binary:
-    return false;
+    case AttributeType::String:
+    case AttributeType::Uuid:
+      return v.isString();
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64:
+      return v.isInteger();
+    case AttributeType::Double:
+      return v.isNumber();
+    case AttributeType::Bool:
+      return v.isBool();
+    case AttributeType::Date:
+      return v.isNumber(); // seconds since 2001 in the descriptor
+    case AttributeType::Binary:
+      return false;
   }
   return false;
 }
 
 const char* typeName(AttributeType t) {
   switch (t) {
-  case AttributeType::String: return "string";
-  case AttributeType::Integer16: return "integer16";
-  case AttributeType::Integer32: return "integer32";
-  case AttributeType::Integer64: return "integer64";
-  case AttributeType::Double: return "double";
-  case AttributeType::Bool: return "bool";
-  case AttributeType::Date: return "date";
-  case AttributeType::Binary: return "binary";
-  case AttributeType::Uuid: return "uuid";
+    case AttributeType::String:
+      return "string";
+    case AttributeType::Integer16:
+      return "integer16";
+    case AttributeType::Integer32:
+      return "integer32";
+    case AttributeType::Integer64:
+      return "integer64";
+    case AttributeType::Double:
+      return "double";
+    case AttributeType::Bool:
+      return "bool";
+    case AttributeType::Date:
+      return "date";
+    case AttributeType::Binary:
+      return "binary";
+    case AttributeType::Uuid:
+      return "uuid";
   }
   return "";
 }
@@ -230,8 +245,8 @@ void Model::resolve(const basis::Value& d) {
     QSet<QString>& columns = usedColumns[root];
     auto columnFor = [&](const QString& name) {
       QString column = QLatin1Char('Z') + name.toUpper();
-      if (columns.contains(column) || column == QLatin1String("Z_PK") || column == QLatin1String("Z_ENT") ||
-          column == QLatin1String("Z_OPT")) {
+      if (columns.contains(column) || column == QLatin1String("Z_PK") ||
+          column == QLatin1String("Z_ENT") || column == QLatin1String("Z_OPT")) {
         column += QString::number(e->number_);
       }
       columns.insert(column);
@@ -281,7 +296,8 @@ void Model::resolve(const basis::Value& d) {
         if (e->attributeIndex_.contains(r.name) || e->relationshipIndex_.contains(r.name)) {
           fail(QStringLiteral("%1 is declared twice").arg(where));
         }
-        r.destination = byName_.value(rv[QStringLiteral("destination")].toString().value_or(QString()));
+        r.destination =
+            byName_.value(rv[QStringLiteral("destination")].toString().value_or(QString()));
         if (!r.destination) {
           fail(QStringLiteral("%1: unknown destination").arg(where));
         }
@@ -305,13 +321,15 @@ void Model::resolve(const basis::Value& d) {
   // Pass 3: inverses, checked both ways, and join tables. Inherited copies of a
   // relationship point at the declaring entity's inverse.
   for (const auto& e : entities_) {
-    const basis::Value& rels = (*d[QStringLiteral("entities")].arrayIf())[e->number_ - 1][QStringLiteral("relationships")];
+    const basis::Value& rels =
+        (*d[QStringLiteral("entities")].arrayIf())[e->number_ - 1][QStringLiteral("relationships")];
     if (!rels.isArray()) {
       continue;
     }
     for (const basis::Value& rv : *rels.arrayIf()) {
       const QString inverseName = rv[QStringLiteral("inverse")].toString().value_or(QString());
-      auto* r = const_cast<RelationshipDescription*>(e->relationship(*rv[QStringLiteral("name")].stringIf()));
+      auto* r = const_cast<RelationshipDescription*>(
+          e->relationship(*rv[QStringLiteral("name")].stringIf()));
       if (!inverseName.isEmpty()) {
         const RelationshipDescription* inv = r->destination->relationship(inverseName);
         if (!inv) {
@@ -326,7 +344,8 @@ void Model::resolve(const basis::Value& d) {
       if (r.entity != e.get()) {
         r.inverse = r.entity->relationship(r.name)->inverse;
       }
-      if (r.inverse && (r.inverse->destination != r.entity && !r.entity->isKindOf(r.inverse->destination))) {
+      if (r.inverse &&
+          (r.inverse->destination != r.entity && !r.entity->isKindOf(r.inverse->destination))) {
         fail(QStringLiteral("%1.%2: the inverse does not point back").arg(e->name_, r.name));
       }
       if (r.inverse) {
@@ -334,7 +353,8 @@ void Model::resolve(const basis::Value& d) {
         const EntityDescription* owner = r.inverse->entity;
         r.inverse = owner->relationship(r.inverse->name);
         if (r.inverse->inverse == nullptr) {
-          fail(QStringLiteral("%1.%2: the inverse %3 does not name it back").arg(e->name_, r.name, r.inverse->name));
+          fail(QStringLiteral("%1.%2: the inverse %3 does not name it back")
+                   .arg(e->name_, r.name, r.inverse->name));
         }
       }
     }
@@ -365,19 +385,23 @@ void Model::resolve(const basis::Value& d) {
 void Model::computeHash() {
   QByteArray text;
   for (const auto& e : entities_) {
-    text += "E " + e->name_.toUtf8() + ' ' + (e->super_ ? e->super_->name_.toUtf8() : QByteArray("-")) + '\n';
+    text += "E " + e->name_.toUtf8() + ' ' +
+            (e->super_ ? e->super_->name_.toUtf8() : QByteArray("-")) + '\n';
     for (const auto& a : e->attributes_) {
       text += "A " + a.name.toUtf8() + ' ' + typeName(a.type) + '\n';
     }
     for (const auto& r : e->relationships_) {
-      text += "R " + r.name.toUtf8() + ' ' + r.destination->name_.toUtf8() + (r.toMany ? " *" : " 1") +
+      text += "R " + r.name.toUtf8() + ' ' + r.destination->name_.toUtf8() +
+              (r.toMany ? " *" : " 1") +
               (r.inverse ? ' ' + r.inverse->name.toUtf8() : QByteArray()) + '\n';
     }
   }
   hash_ = QString::fromLatin1(basis::sha256(text).toHex());
 }
 
-const EntityDescription* Model::entity(const QString& name) const { return byName_.value(name); }
+const EntityDescription* Model::entity(const QString& name) const {
+  return byName_.value(name);
+}
 
 const EntityDescription* Model::entityByNumber(int number) const {
   return number >= 1 && number <= int(entities_.size()) ? entities_[number - 1].get() : nullptr;
@@ -407,13 +431,15 @@ ModelVersions ModelVersions::loadDirectory(const QString& folder) {
   ModelVersions out;
   out.name_ = list[QStringLiteral("name")].toString().value_or(QString());
   out.current_ = list[QStringLiteral("current")].toString().value_or(QString());
-  for (const basis::Value& v : list[QStringLiteral("versions")].toArray().value_or(basis::Value::Array())) {
+  for (const basis::Value& v :
+       list[QStringLiteral("versions")].toArray().value_or(basis::Value::Array())) {
     const QString name = v.toString().value_or(QString());
     if (!isIdentifier(name)) {
       fail(QStringLiteral("%1: a version name must be an identifier").arg(file.fileName()));
     }
     out.names_.append(name);
-    out.models_.insert(name, Model::fromFile(QDir(folder).filePath(name + QStringLiteral(".json"))));
+    out.models_.insert(name,
+                       Model::fromFile(QDir(folder).filePath(name + QStringLiteral(".json"))));
   }
   if (!out.models_.contains(out.current_)) {
     fail(QStringLiteral("%1: the current version is not listed").arg(file.fileName()));
@@ -421,7 +447,9 @@ ModelVersions ModelVersions::loadDirectory(const QString& folder) {
   return out;
 }
 
-ModelPtr ModelVersions::model(const QString& versionName) const { return models_.value(versionName); }
+ModelPtr ModelVersions::model(const QString& versionName) const {
+  return models_.value(versionName);
+}
 
 ModelPtr ModelVersions::modelWithHash(const QString& versionHash) const {
   for (const QString& name : names_) {

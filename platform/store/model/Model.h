@@ -39,7 +39,17 @@ public:
   using Exception::Exception;
 };
 
-enum class AttributeType { String, Integer16, Integer32, Integer64, Double, Bool, Date, Binary, Uuid };
+enum class AttributeType {
+  String,
+  Integer16,
+  Integer32,
+  Integer64,
+  Double,
+  Bool,
+  Date,
+  Binary,
+  Uuid
+};
 enum class DeleteRule { Nullify, Cascade, Deny, None };
 
 class EntityDescription;

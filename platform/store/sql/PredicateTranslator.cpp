@@ -16,9 +16,9 @@ namespace {
 // What the left side of a comparison names in the row.
 struct Target {
   enum Kind { Attribute, Key, ForeignKey, Self } kind = Attribute;
-  QString column;                            // Attribute, Key (Z_PK), ForeignKey
+  QString column; // Attribute, Key (Z_PK), ForeignKey
   const AttributeDescription* attribute = nullptr;
-  const EntityDescription* entity = nullptr; // the table the column is in (Key: the row's)
+  const EntityDescription* entity = nullptr;    // the table the column is in (Key: the row's)
   const RelationshipDescription* hop = nullptr; // set when reached through a to-one
 };
 
@@ -26,7 +26,8 @@ std::optional<Target> targetOf(const Expression& e, const EntityDescription* ent
   if (e.type() == ExpressionType::EvaluatedObject) {
     return Target{Target::Self, QStringLiteral("Z_PK"), nullptr, entity, nullptr};
   }
-  if (e.type() != ExpressionType::KeyPath || (e.operand() && e.operand()->type() != ExpressionType::EvaluatedObject)) {
+  if (e.type() != ExpressionType::KeyPath ||
+      (e.operand() && e.operand()->type() != ExpressionType::EvaluatedObject)) {
     return std::nullopt;
   }
   const QStringList parts = e.keyPath().split(QLatin1Char('.'));
@@ -92,8 +93,8 @@ std::optional<QList<basis::KeyValue>> constants(const Expression& e) {
 }
 
 bool isNumberKind(AttributeType t) {
-  return t == AttributeType::Integer16 || t == AttributeType::Integer32 || t == AttributeType::Integer64 ||
-         t == AttributeType::Double || t == AttributeType::Bool;
+  return t == AttributeType::Integer16 || t == AttributeType::Integer32 ||
+         t == AttributeType::Integer64 || t == AttributeType::Double || t == AttributeType::Bool;
 }
 
 // A constant of the attribute's kind, as it binds; none when the kinds differ (the
@@ -123,7 +124,8 @@ struct Key {
   long long pk;
   int entityNumber;
 };
-std::optional<Key> keyOf(const basis::KeyValue& kv, const EntityDescription* entity, const QString& storeIdentifier) {
+std::optional<Key> keyOf(const basis::KeyValue& kv, const EntityDescription* entity,
+                         const QString& storeIdentifier) {
   QString uri;
   if (const basis::Value* v = kv.valueIf(); v && v->isString()) {
     uri = *v->stringIf();
@@ -153,7 +155,8 @@ std::optional<Key> keyOf(const basis::KeyValue& kv, const EntityDescription* ent
   return std::nullopt;
 }
 
-std::optional<Translation> comparison(const predicate::ComparisonPredicate& p, const EntityDescription* entity,
+std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
+                                      const EntityDescription* entity,
                                       const QString& storeIdentifier) {
   if (p.comparisonPredicateModifier() != predicate::Modifier::Direct) {
     return std::nullopt;
@@ -175,11 +178,18 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p, c
   // Comparisons with nil.
   if (!list && c.isNull()) {
     switch (op) {
-    case Operator::EqualTo: t.where = col + QStringLiteral(" IS NULL"); break;
-    case Operator::NotEqualTo: t.where = col + QStringLiteral(" IS NOT NULL"); break;
-    default: t.where = QStringLiteral("0"); break; // nothing orders or matches against nil
+      case Operator::EqualTo:
+        t.where = col + QStringLiteral(" IS NULL");
+        break;
+      case Operator::NotEqualTo:
+        t.where = col + QStringLiteral(" IS NOT NULL");
+        break;
+      default:
+        t.where = QStringLiteral("0");
+        break; // nothing orders or matches against nil
     }
-  } else if (target->kind == Target::Key || target->kind == Target::ForeignKey || target->kind == Target::Self) {
+  } else if (target->kind == Target::Key || target->kind == Target::ForeignKey ||
+             target->kind == Target::Self) {
     // Identity: stored keys against IDs (their URIs) or stored objects.
     const bool byObject = c.isObject();
     if (op == Operator::EqualTo || op == Operator::NotEqualTo || op == Operator::In) {
@@ -207,7 +217,9 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p, c
       } else {
         match = QLatin1Char('(') + marks.join(QStringLiteral(" OR ")) + QLatin1Char(')');
       }
-      t.where = op == Operator::NotEqualTo ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, match) : match;
+      t.where = op == Operator::NotEqualTo
+                    ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, match)
+                    : match;
       // Objects compare by identity in memory, and a foreign key alone does not say the
       // destination's sub-entity: both need the check.
       t.exact = !byObject && target->kind != Target::ForeignKey && target->kind != Target::Self;
@@ -223,95 +235,106 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p, c
     const AttributeType type = target->attribute->type;
     const bool text = type == AttributeType::String || type == AttributeType::Uuid;
     const unsigned options = p.options() & 7;
-    const QString folded = options == 4 ? col : QStringLiteral("zfold(%1, %2)").arg(col).arg(options);
-    auto bindText = [&](const basis::Value& v) { t.bindings.append(basis::Value(preparedText(*v.stringIf(), options))); };
+    const QString folded =
+        options == 4 ? col : QStringLiteral("zfold(%1, %2)").arg(col).arg(options);
+    auto bindText = [&](const basis::Value& v) {
+      t.bindings.append(basis::Value(preparedText(*v.stringIf(), options)));
+    };
     std::optional<basis::Value> v = list ? std::nullopt : bindable(type, c);
     switch (op) {
-    case Operator::EqualTo:
-    case Operator::NotEqualTo: {
-      if (!v) {
-        return std::nullopt;
-      }
-      const QString lhs = text ? folded : col;
-      text ? bindText(*v) : t.bindings.append(*v);
-      t.where = op == Operator::EqualTo ? lhs + QStringLiteral(" = ?")
-                                        : QStringLiteral("(%1 IS NULL OR %2 <> ?)").arg(col, lhs);
-      break;
-    }
-    case Operator::LessThan:
-    case Operator::LessThanOrEqualTo:
-    case Operator::GreaterThan:
-    case Operator::GreaterThanOrEqualTo: {
-      // Texts order by UTF-16 units in memory; SQLite orders UTF-8 bytes.
-      if (!v || text || type == AttributeType::Binary) {
-        return std::nullopt;
-      }
-      static const char* symbols[] = {" < ?", " <= ?", " > ?", " >= ?"};
-      t.where = col + QLatin1String(symbols[int(op)]);
-      t.bindings.append(*v);
-      break;
-    }
-    case Operator::BeginsWith:
-    case Operator::Contains:
-      if (!v || !text) {
-        return std::nullopt;
-      }
-      bindText(*v);
-      t.where = QStringLiteral("instr(%1, ?) ").arg(folded) + (op == Operator::BeginsWith ? QStringLiteral("= 1") : QStringLiteral("> 0"));
-      break;
-    case Operator::Matches: {
-      if (!v || !text) {
-        return std::nullopt;
-      }
-      // A pattern that does not compile makes the evaluator throw: leave it to it.
-      const QString pattern = options & 4 || !(options & 2) ? *v->stringIf() : preparedText(*v->stringIf(), 2);
-      const bool caseless = !(options & 4) && (options & 1);
-      if (!basis::Regex::tryCompile(pattern, caseless ? basis::Regex::Options(basis::Regex::CaseInsensitive) : basis::Regex::Options(0))) {
-        return std::nullopt;
-      }
-      t.where = QStringLiteral("zregexp(?, %1, %2)").arg(col).arg(options);
-      t.bindings.append(*v);
-      break;
-    }
-    case Operator::In: {
-      QStringList marks;
-      for (const basis::KeyValue& element : *right) {
-        std::optional<basis::Value> e = bindable(type, element);
-        if (!e) {
+      case Operator::EqualTo:
+      case Operator::NotEqualTo: {
+        if (!v) {
           return std::nullopt;
         }
-        text ? bindText(*e) : t.bindings.append(*e);
-        marks.append(QStringLiteral("?"));
+        const QString lhs = text ? folded : col;
+        text ? bindText(*v) : t.bindings.append(*v);
+        t.where = op == Operator::EqualTo ? lhs + QStringLiteral(" = ?")
+                                          : QStringLiteral("(%1 IS NULL OR %2 <> ?)").arg(col, lhs);
+        break;
       }
-      t.where = marks.isEmpty() ? QStringLiteral("0")
-                                : (text ? folded : col) + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-      break;
-    }
-    case Operator::Between: {
-      if (right->size() != 2 || text || type == AttributeType::Binary) {
+      case Operator::LessThan:
+      case Operator::LessThanOrEqualTo:
+      case Operator::GreaterThan:
+      case Operator::GreaterThanOrEqualTo: {
+        // Texts order by UTF-16 units in memory; SQLite orders UTF-8 bytes.
+        if (!v || text || type == AttributeType::Binary) {
+          return std::nullopt;
+        }
+        static const char* symbols[] = {" < ?", " <= ?", " > ?", " >= ?"};
+        t.where = col + QLatin1String(symbols[int(op)]);
+        t.bindings.append(*v);
+        break;
+      }
+      case Operator::BeginsWith:
+      case Operator::Contains:
+        if (!v || !text) {
+          return std::nullopt;
+        }
+        bindText(*v);
+        t.where = QStringLiteral("instr(%1, ?) ").arg(folded) +
+                  (op == Operator::BeginsWith ? QStringLiteral("= 1") : QStringLiteral("> 0"));
+        break;
+      case Operator::Matches: {
+        if (!v || !text) {
+          return std::nullopt;
+        }
+        // A pattern that does not compile makes the evaluator throw: leave it to it.
+        const QString pattern =
+            options & 4 || !(options & 2) ? *v->stringIf() : preparedText(*v->stringIf(), 2);
+        const bool caseless = !(options & 4) && (options & 1);
+        if (!basis::Regex::tryCompile(
+                pattern, caseless ? basis::Regex::Options(basis::Regex::CaseInsensitive)
+                                  : basis::Regex::Options(0))) {
+          return std::nullopt;
+        }
+        t.where = QStringLiteral("zregexp(?, %1, %2)").arg(col).arg(options);
+        t.bindings.append(*v);
+        break;
+      }
+      case Operator::In: {
+        QStringList marks;
+        for (const basis::KeyValue& element : *right) {
+          std::optional<basis::Value> e = bindable(type, element);
+          if (!e) {
+            return std::nullopt;
+          }
+          text ? bindText(*e) : t.bindings.append(*e);
+          marks.append(QStringLiteral("?"));
+        }
+        t.where = marks.isEmpty() ? QStringLiteral("0")
+                                  : (text ? folded : col) + QStringLiteral(" IN (") +
+                                        marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        break;
+      }
+      case Operator::Between: {
+        if (right->size() != 2 || text || type == AttributeType::Binary) {
+          return std::nullopt;
+        }
+        std::optional<basis::Value> low = bindable(type, (*right)[0]),
+                                    high = bindable(type, (*right)[1]);
+        if (!low || !high) {
+          return std::nullopt;
+        }
+        t.where = col + QStringLiteral(" BETWEEN ? AND ?");
+        t.bindings.append(*low);
+        t.bindings.append(*high);
+        break;
+      }
+      default:
         return std::nullopt;
-      }
-      std::optional<basis::Value> low = bindable(type, (*right)[0]), high = bindable(type, (*right)[1]);
-      if (!low || !high) {
-        return std::nullopt;
-      }
-      t.where = col + QStringLiteral(" BETWEEN ? AND ?");
-      t.bindings.append(*low);
-      t.bindings.append(*high);
-      break;
-    }
-    default:
-      return std::nullopt;
     }
   }
   if (target->hop) {
     // Through a to-one: a row without a destination reads nil, which the subquery cannot
     // see; only comparisons that nil fails translate.
-    const bool nilPasses = (op == Operator::EqualTo && c.isNull()) || (op == Operator::NotEqualTo && !c.isNull());
+    const bool nilPasses =
+        (op == Operator::EqualTo && c.isNull()) || (op == Operator::NotEqualTo && !c.isNull());
     if (nilPasses) {
       return std::nullopt;
     }
-    t.where = QStringLiteral("%1 IN (SELECT Z_PK FROM %2 WHERE %3)").arg(target->hop->column, target->entity->tableName(), t.where);
+    t.where = QStringLiteral("%1 IN (SELECT Z_PK FROM %2 WHERE %3)")
+                  .arg(target->hop->column, target->entity->tableName(), t.where);
     t.throughRelationships = true;
   }
   return t;
@@ -327,19 +350,21 @@ QString joined(const QList<Translation>& parts, const QString& glue) {
 
 } // namespace
 
-std::optional<Translation> translatePredicate(const predicate::Predicate& p, const EntityDescription* entity,
+std::optional<Translation> translatePredicate(const predicate::Predicate& p,
+                                              const EntityDescription* entity,
                                               const QString& storeIdentifier) {
   switch (p.kind()) {
-  case predicate::PredicateKind::True:
-    return Translation{QStringLiteral("1"), {}, true};
-  case predicate::PredicateKind::False:
-    return Translation{QStringLiteral("0"), {}, true};
-  case predicate::PredicateKind::Block:
-    return std::nullopt;
-  case predicate::PredicateKind::Comparison:
-    return comparison(static_cast<const predicate::ComparisonPredicate&>(p), entity, storeIdentifier);
-  case predicate::PredicateKind::Compound:
-    break;
+    case predicate::PredicateKind::True:
+      return Translation{QStringLiteral("1"), {}, true};
+    case predicate::PredicateKind::False:
+      return Translation{QStringLiteral("0"), {}, true};
+    case predicate::PredicateKind::Block:
+      return std::nullopt;
+    case predicate::PredicateKind::Comparison:
+      return comparison(static_cast<const predicate::ComparisonPredicate&>(p), entity,
+                        storeIdentifier);
+    case predicate::PredicateKind::Compound:
+      break;
   }
   const auto& compound = static_cast<const predicate::CompoundPredicate&>(p);
   QList<Translation> parts;
@@ -359,42 +384,44 @@ std::optional<Translation> translatePredicate(const predicate::Predicate& p, con
   }
   out.exact = out.exact && all;
   switch (compound.compoundPredicateType()) {
-  case CompoundType::Not:
-    // NOT of a part that is only a superset would drop rows; NULL counts as false.
-    if (!all || parts.size() != 1 || !parts[0].exact) {
-      return std::nullopt;
+    case CompoundType::Not:
+      // NOT of a part that is only a superset would drop rows; NULL counts as false.
+      if (!all || parts.size() != 1 || !parts[0].exact) {
+        return std::nullopt;
+      }
+      out.where = QStringLiteral("NOT COALESCE((%1), 0)").arg(parts[0].where);
+      return out;
+    case CompoundType::And: {
+      if (compound.subpredicates().isEmpty()) {
+        return Translation{QStringLiteral("1"), {}, true};
+      }
+      if (parts.isEmpty()) {
+        return std::nullopt;
+      }
+      out.where = joined(parts, QStringLiteral(" AND "));
+      return out;
     }
-    out.where = QStringLiteral("NOT COALESCE((%1), 0)").arg(parts[0].where);
-    return out;
-  case CompoundType::And: {
-    if (compound.subpredicates().isEmpty()) {
-      return Translation{QStringLiteral("1"), {}, true};
+    case CompoundType::Or: {
+      if (compound.subpredicates().isEmpty()) {
+        return Translation{QStringLiteral("0"), {}, true};
+      }
+      if (!all) {
+        return std::nullopt;
+      }
+      out.where = joined(parts, QStringLiteral(" OR "));
+      return out;
     }
-    if (parts.isEmpty()) {
-      return std::nullopt;
-    }
-    out.where = joined(parts, QStringLiteral(" AND "));
-    return out;
-  }
-  case CompoundType::Or: {
-    if (compound.subpredicates().isEmpty()) {
-      return Translation{QStringLiteral("0"), {}, true};
-    }
-    if (!all) {
-      return std::nullopt;
-    }
-    out.where = joined(parts, QStringLiteral(" OR "));
-    return out;
-  }
   }
   return std::nullopt;
 }
 
-std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors, const EntityDescription* entity) {
+std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors,
+                                     const EntityDescription* entity) {
   QStringList order;
   for (const predicate::SortDescriptor& d : descriptors) {
     const AttributeDescription* a = entity->attribute(d.keyPath());
-    if (!a || d.comparison() != predicate::SortDescriptor::Comparison::Compare || a->type == AttributeType::Binary) {
+    if (!a || d.comparison() != predicate::SortDescriptor::Comparison::Compare ||
+        a->type == AttributeType::Binary) {
       return std::nullopt;
     }
     const bool text = a->type == AttributeType::String || a->type == AttributeType::Uuid;

@@ -40,11 +40,13 @@ struct Translation {
 };
 
 // None when nothing of the predicate translates (every row is a candidate).
-std::optional<Translation> translatePredicate(const predicate::Predicate& predicate, const EntityDescription* entity,
+std::optional<Translation> translatePredicate(const predicate::Predicate& predicate,
+                                              const EntityDescription* entity,
                                               const QString& storeIdentifier);
 
 // An ORDER BY fragment that orders rows as the descriptors order objects, or none when
 // one of them needs memory (key paths through relationships, localized comparisons).
-std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors, const EntityDescription* entity);
+std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors,
+                                     const EntityDescription* entity);
 
 } // namespace store::sql

@@ -29,37 +29,39 @@ namespace {
 void Statement::bind(int index, const basis::Value& v) {
   int rc = SQLITE_OK;
   switch (v.type()) {
-  case basis::Value::Type::Null:
-    rc = sqlite3_bind_null(stmt_, index);
-    break;
-  case basis::Value::Type::Bool:
-    rc = sqlite3_bind_int64(stmt_, index, *v.toBool() ? 1 : 0);
-    break;
-  case basis::Value::Type::Integer:
-    if (v.isUnsigned() && !v.toInt64()) {
-      // Above int64: SQLite has no unsigned integers; a real keeps the order.
+    case basis::Value::Type::Null:
+      rc = sqlite3_bind_null(stmt_, index);
+      break;
+    case basis::Value::Type::Bool:
+      rc = sqlite3_bind_int64(stmt_, index, *v.toBool() ? 1 : 0);
+      break;
+    case basis::Value::Type::Integer:
+      if (v.isUnsigned() && !v.toInt64()) {
+        // Above int64: SQLite has no unsigned integers; a real keeps the order.
+        rc = sqlite3_bind_double(stmt_, index, *v.toDouble());
+      } else {
+        rc = sqlite3_bind_int64(stmt_, index, *v.toInt64());
+      }
+      break;
+    case basis::Value::Type::Real:
       rc = sqlite3_bind_double(stmt_, index, *v.toDouble());
-    } else {
-      rc = sqlite3_bind_int64(stmt_, index, *v.toInt64());
+      break;
+    case basis::Value::Type::Date:
+      rc = sqlite3_bind_double(stmt_, index, v.toDate()->secondsSinceReferenceDate());
+      break;
+    case basis::Value::Type::String:
+      bindText(index, *v.stringIf());
+      return;
+    case basis::Value::Type::Data: {
+      const QByteArray& data = *v.dataIf();
+      rc = sqlite3_bind_blob64(stmt_, index, data.constData(), sqlite3_uint64(data.size()),
+                               SQLITE_TRANSIENT);
+      break;
     }
-    break;
-  case basis::Value::Type::Real:
-    rc = sqlite3_bind_double(stmt_, index, *v.toDouble());
-    break;
-  case basis::Value::Type::Date:
-    rc = sqlite3_bind_double(stmt_, index, v.toDate()->secondsSinceReferenceDate());
-    break;
-  case basis::Value::Type::String:
-    bindText(index, *v.stringIf());
-    return;
-  case basis::Value::Type::Data: {
-    const QByteArray& data = *v.dataIf();
-    rc = sqlite3_bind_blob64(stmt_, index, data.constData(), sqlite3_uint64(data.size()), SQLITE_TRANSIENT);
-    break;
-  }
-  case basis::Value::Type::Array:
-  case basis::Value::Type::Dictionary:
-    throw SqliteException(SQLITE_MISMATCH, QStringLiteral("a collection cannot be bound to a statement"));
+    case basis::Value::Type::Array:
+    case basis::Value::Type::Dictionary:
+      throw SqliteException(SQLITE_MISMATCH,
+                            QStringLiteral("a collection cannot be bound to a statement"));
   }
   if (rc != SQLITE_OK) {
     failOn(db_, rc, QStringLiteral("bind"));
@@ -86,7 +88,9 @@ void Statement::bindText(int index, const QString& text) {
   text_[std::size_t(index)] = std::move(utf8);
 }
 
-void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }
+void Statement::bindNull(int index) {
+  sqlite3_bind_null(stmt_, index);
+}
 
 bool Statement::step() {
   const int rc = sqlite3_step(stmt_);
@@ -103,8 +107,7 @@ bool Statement::step() {
 }
 
 void Statement::run() {
-  while (step()) {
-  }
+  while (step()) {}
 }
 
 void Statement::reset() {
@@ -112,12 +115,22 @@ void Statement::reset() {
   sqlite3_clear_bindings(stmt_);
 }
 
-void Statement::rewind() { sqlite3_reset(stmt_); }
+void Statement::rewind() {
+  sqlite3_reset(stmt_);
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-bool Statement::isNull(int c) const { return sqlite3_column_type(stmt_, c) == SQLITE_NULL; }
-long long Statement::columnInt(int c) const { return sqlite3_column_int64(stmt_, c); }
-double Statement::columnDouble(int c) const { return sqlite3_column_double(stmt_, c); }
+int Statement::columnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+bool Statement::isNull(int c) const {
+  return sqlite3_column_type(stmt_, c) == SQLITE_NULL;
+}
+long long Statement::columnInt(int c) const {
+  return sqlite3_column_int64(stmt_, c);
+}
+double Statement::columnDouble(int c) const {
+  return sqlite3_column_double(stmt_, c);
+}
 
 QString Statement::columnText(int c) const {
   // Read in the store's own encoding: SQLite hands out the row's bytes without a
@@ -135,25 +148,31 @@ QByteArray Statement::columnBlob(int c) const {
 
 basis::Value Statement::columnValue(int c) const {
   switch (sqlite3_column_type(stmt_, c)) {
-  case SQLITE_INTEGER:
-    return basis::Value(static_cast<long long>(sqlite3_column_int64(stmt_, c)));
-  case SQLITE_FLOAT:
-    return basis::Value(sqlite3_column_double(stmt_, c));
-  case SQLITE_TEXT:
-    return basis::Value(columnText(c));
-  case SQLITE_BLOB:
-    return basis::Value(columnBlob(c));
-  default:
-    return basis::Value();
+    case SQLITE_INTEGER:
+      return basis::Value(static_cast<long long>(sqlite3_column_int64(stmt_, c)));
+    case SQLITE_FLOAT:
+      return basis::Value(sqlite3_column_double(stmt_, c));
+    case SQLITE_TEXT:
+      return basis::Value(columnText(c));
+    case SQLITE_BLOB:
+      return basis::Value(columnBlob(c));
+    default:
+      return basis::Value();
   }
 }
 
 Connection::Connection(const QString& path, Mode mode, int busyTimeoutMs) {
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {
-  case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-  case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-  case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadWrite:
+      flags |= SQLITE_OPEN_READWRITE;
+      break;
+    case Mode::ReadWriteCreate:
+      flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+      break;
+    case Mode::ReadOnly:
+      flags |= SQLITE_OPEN_READONLY;
+      break;
   }
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -187,7 +206,8 @@ Statement& Connection::cached(const QString& sql) {
 Statement Connection::prepare(const QString& sql) {
   sqlite3_stmt* stmt = nullptr;
   const QByteArray utf8 = sql.toUtf8();
-  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     failOn(db_, rc, QStringLiteral("prepare"));
   }
@@ -204,9 +224,15 @@ void Connection::exec(const QString& sql) {
   }
 }
 
-long long Connection::changes() const { return sqlite3_changes64(db_); }
-long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
-void Connection::fail(int code, const QString& what) const { failOn(db_, code, what); }
+long long Connection::changes() const {
+  return sqlite3_changes64(db_);
+}
+long long Connection::lastInsertRowId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+void Connection::fail(int code, const QString& what) const {
+  failOn(db_, code, what);
+}
 
 QString preparedText(QStringView text, unsigned options) {
   if (options & 4) {
@@ -253,7 +279,8 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (!regex) {
     const bool caseless = !(options & 4) && (options & 1);
     std::optional<basis::Regex> compiled = basis::Regex::tryCompile(
-        diacriticFolded(argText(argv[0]), options), caseless ? basis::Regex::Options(basis::Regex::CaseInsensitive) : basis::Regex::Options(0));
+        diacriticFolded(argText(argv[0]), options),
+        caseless ? basis::Regex::Options(basis::Regex::CaseInsensitive) : basis::Regex::Options(0));
     if (!compiled) {
       sqlite3_result_int(ctx, 0);
       return;
@@ -266,7 +293,8 @@ void regexFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
       return;
     }
   }
-  sqlite3_result_int(ctx, regex->matchesEntirely(diacriticFolded(argText(argv[1]), options)) ? 1 : 0);
+  sqlite3_result_int(ctx,
+                     regex->matchesEntirely(diacriticFolded(argText(argv[1]), options)) ? 1 : 0);
 }
 
 int compareCollation(void*, int lengthA, const void* a, int lengthB, const void* b) {
@@ -281,15 +309,20 @@ int compareCollation(void*, int lengthA, const void* a, int lengthB, const void*
   while (i < shared && x[i] == y[i] && x[i] < 0x80) {
     ++i;
   }
-  auto asciiAt = [](const unsigned char* p, int length, int at) { return at >= length || p[at] < 0x80; };
-  if (asciiAt(x, lengthA, i) && asciiAt(y, lengthB, i) && asciiAt(x, lengthA, i + 1) && asciiAt(y, lengthB, i + 1)) {
+  auto asciiAt = [](const unsigned char* p, int length, int at) {
+    return at >= length || p[at] < 0x80;
+  };
+  if (asciiAt(x, lengthA, i) && asciiAt(y, lengthB, i) && asciiAt(x, lengthA, i + 1) &&
+      asciiAt(y, lengthB, i + 1)) {
     if (i < shared) {
       return x[i] < y[i] ? -1 : 1;
     }
     return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
   }
-  const QString p = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(x), lengthA), basis::NormalizationForm::NFC);
-  const QString q = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(y), lengthB), basis::NormalizationForm::NFC);
+  const QString p = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(x), lengthA),
+                                      basis::NormalizationForm::NFC);
+  const QString q = basis::normalized(QString::fromUtf8(reinterpret_cast<const char*>(y), lengthB),
+                                      basis::NormalizationForm::NFC);
   const int c = p.compare(q);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -298,8 +331,10 @@ int compareCollation(void*, int lengthA, const void* a, int lengthB, const void*
 
 void registerFunctions(sqlite3* db) {
   const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  sqlite3_create_function_v2(db, "zfold", 2, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(db, "zregexp", 3, flags, nullptr, regexFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "zfold", 2, flags, nullptr, foldFunction, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(db, "zregexp", 3, flags, nullptr, regexFunction, nullptr, nullptr,
+                             nullptr);
   sqlite3_create_collation_v2(db, "ZCOMPARE", SQLITE_UTF8, nullptr, compareCollation, nullptr);
 }
 

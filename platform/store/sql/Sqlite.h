@@ -36,7 +36,8 @@ private:
 class Statement {
 public:
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
-  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), text_(std::move(other.text_)) {
+  Statement(Statement&& other) noexcept
+      : db_(other.db_), stmt_(other.stmt_), text_(std::move(other.text_)) {
     other.stmt_ = nullptr;
   }
   Statement(const Statement&) = delete;

@@ -108,7 +108,8 @@ TEST(StoreContext, ConflictingSavesFollowTheMergePolicy) {
     const char* proves;
   } rows[] = {
       {Policy::Error, false, "Theirs", 1, "the error policy refuses with 133020"},
-      {Policy::MergeByPropertyStoreTrump, true, "Theirs", 50, "the store's change wins its key, ours stands on others"},
+      {Policy::MergeByPropertyStoreTrump, true, "Theirs", 50,
+       "the store's change wins its key, ours stands on others"},
       {Policy::MergeByPropertyObjectTrump, true, "Mine", 50, "our changed keys win"},
       {Policy::Overwrite, true, "Mine", 50, "everything of ours is written"},
       {Policy::Rollback, true, "Theirs", 1, "the store's row wins whole"},
@@ -194,10 +195,12 @@ TEST(StoreContext, RollbackRefreshAndReset) {
 TEST(StoreContext, NotificationsCarryTheChangedIDs) {
   Fixture f;
   QList<basis::Notification> changes, saves;
-  auto t1 = basis::NotificationCenter::defaultCenter().addObserver(kObjectsDidChangeNotification, f.context.get(),
-                                                                   [&](const basis::Notification& n) { changes.append(n); });
-  auto t2 = basis::NotificationCenter::defaultCenter().addObserver(kDidSaveNotification, f.context.get(),
-                                                                   [&](const basis::Notification& n) { saves.append(n); });
+  auto t1 = basis::NotificationCenter::defaultCenter().addObserver(
+      kObjectsDidChangeNotification, f.context.get(),
+      [&](const basis::Notification& n) { changes.append(n); });
+  auto t2 = basis::NotificationCenter::defaultCenter().addObserver(
+      kDidSaveNotification, f.context.get(),
+      [&](const basis::Notification& n) { saves.append(n); });
   ManagedObjectPtr ada = f.person("Ada");
   const QString temp = ada->objectID().uriRepresentation();
   f.context->processPendingChanges();
@@ -205,7 +208,8 @@ TEST(StoreContext, NotificationsCarryTheChangedIDs) {
   EXPECT_EQ(changes[0].userInfo["inserted"], basis::Value(basis::Value::Array{temp}));
   ASSERT_TRUE(f.context->save());
   ASSERT_EQ(saves.size(), 1);
-  EXPECT_EQ(saves[0].userInfo["inserted"], basis::Value(basis::Value::Array{ada->objectID().uriRepresentation()}));
+  EXPECT_EQ(saves[0].userInfo["inserted"],
+            basis::Value(basis::Value::Array{ada->objectID().uriRepresentation()}));
   EXPECT_TRUE(saves[0].userInfo["historyToken"].isData());
 }
 

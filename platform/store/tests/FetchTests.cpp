@@ -59,7 +59,9 @@ TEST(StoreFetch, FiltersSortsAndCutsTheSameWithAndWithoutPendingChanges) {
     r.fetchBatchSize = row.batch;
     EXPECT_EQ(names(f.context->fetch(r)), row.expected) << row.proves << " (store path)";
     // An unsaved change sends the fetch through memory.
-    f.context->fetch(FetchRequest("Person").where("name", "Eve")).value(0)->setValue("email", "eve@x");
+    f.context->fetch(FetchRequest("Person").where("name", "Eve"))
+        .value(0)
+        ->setValue("email", "eve@x");
     ASSERT_TRUE(f.context->hasChanges());
     EXPECT_EQ(names(f.context->fetch(r)), row.expected) << row.proves << " (memory path)";
     f.context->rollback();

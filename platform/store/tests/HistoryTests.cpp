@@ -28,7 +28,9 @@ TEST(StoreHistory, EverySaveAppendsATransaction) {
   struct Row {
     HistoryChange::Type type;
     QStringList keys;
-  } rows[] = {{HistoryChange::Type::Insert, {}}, {HistoryChange::Type::Update, {"age"}}, {HistoryChange::Type::Delete, {}}};
+  } rows[] = {{HistoryChange::Type::Insert, {}},
+              {HistoryChange::Type::Update, {"age"}},
+              {HistoryChange::Type::Delete, {}}};
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(all[i].changes.size(), 1);
     EXPECT_EQ(all[i].changes[0].type, rows[i].type);
@@ -36,7 +38,8 @@ TEST(StoreHistory, EverySaveAppendsATransaction) {
     EXPECT_EQ(all[i].changes[0].updatedKeys, rows[i].keys);
   }
   // A token archived and read back continues where it was.
-  const HistoryToken after = HistoryToken::fromData(HistoryToken(f.store->identifier(), all[1].number).data());
+  const HistoryToken after =
+      HistoryToken::fromData(HistoryToken(f.store->identifier(), all[1].number).data());
   ASSERT_EQ(f.store->history(after).size(), 1);
   EXPECT_TRUE(f.store->history(f.store->currentHistoryToken()).isEmpty());
 }
@@ -69,11 +72,11 @@ TEST(StoreHistory, WatcherAnnouncesCommitsOfOtherConnections) {
   Fixture f;
   RemoteChangeWatcher watcher(f.store, 5.0);
   int announced = 0;
-  auto token = basis::NotificationCenter::defaultCenter().addObserver(kRemoteChangeNotification, f.store.get(),
-                                                                      [&](const basis::Notification& n) {
-                                                                        ++announced;
-                                                                        EXPECT_EQ(n.userInfo["storeUUID"], basis::Value(f.store->identifier()));
-                                                                      });
+  auto token = basis::NotificationCenter::defaultCenter().addObserver(
+      kRemoteChangeNotification, f.store.get(), [&](const basis::Notification& n) {
+        ++announced;
+        EXPECT_EQ(n.userInfo["storeUUID"], basis::Value(f.store->identifier()));
+      });
   loop.advance(6);
   EXPECT_EQ(announced, 0); // nothing committed
   // Another connection (another store object on the same file) commits.

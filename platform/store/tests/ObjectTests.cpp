@@ -15,11 +15,15 @@ class PersonMO : public ManagedObject {
 public:
   using ManagedObject::ManagedObject;
   QString name() const { return value(QStringLiteral("name")).toString().value_or(QString()); }
-  void awakeFromInsert() override { setValue(QStringLiteral("email"), QStringLiteral("new@example.org")); }
+  void awakeFromInsert() override {
+    setValue(QStringLiteral("email"), QStringLiteral("new@example.org"));
+  }
 };
 
 const bool registered = [] {
-  ManagedObject::registerClass(QStringLiteral("PersonMO"), [](const EntityDescription* e) { return std::make_shared<PersonMO>(e); });
+  ManagedObject::registerClass(QStringLiteral("PersonMO"), [](const EntityDescription* e) {
+    return std::make_shared<PersonMO>(e);
+  });
   return true;
 }();
 
@@ -37,11 +41,14 @@ TEST(StoreObjectID, URIFormsRoundTripAndCompare) {
   EXPECT_EQ(ObjectID::fromURI(t.uriRepresentation(), *m), t);
   EXPECT_NE(t, ObjectID::temporary(person));
   // A key read through an abstract destination names the same row as its sub-entity.
-  EXPECT_EQ(ObjectID::permanent(m->entity("Field"), "S", 3), ObjectID::permanent(m->entity("EmailField"), "S", 3));
-  EXPECT_EQ(qHash(ObjectID::permanent(m->entity("Field"), "S", 3)), qHash(ObjectID::permanent(m->entity("EmailField"), "S", 3)));
-  for (const char* bad : {"", "x-coredata://S/Person", "x-coredata://S/Nobody/p1", "x-coredata://S/Person/p0",
-                          "x-coredata://S/Person/px", "x-coredata:///Person/p1", "x-coredata://S/Person/tnot-a-uuid",
-                          "http://S/Person/p1"}) {
+  EXPECT_EQ(ObjectID::permanent(m->entity("Field"), "S", 3),
+            ObjectID::permanent(m->entity("EmailField"), "S", 3));
+  EXPECT_EQ(qHash(ObjectID::permanent(m->entity("Field"), "S", 3)),
+            qHash(ObjectID::permanent(m->entity("EmailField"), "S", 3)));
+  for (const char* bad :
+       {"", "x-coredata://S/Person", "x-coredata://S/Nobody/p1", "x-coredata://S/Person/p0",
+        "x-coredata://S/Person/px", "x-coredata:///Person/p1", "x-coredata://S/Person/tnot-a-uuid",
+        "http://S/Person/p1"}) {
     EXPECT_FALSE(ObjectID::fromURI(bad, *m)) << bad;
   }
 }
@@ -50,7 +57,7 @@ TEST(StoreObject, ValuesAreCheckedAgainstTheirAttributeTypes) {
   ModelPtr m = libraryModel();
   ManagedObjectPtr p = ManagedObject::create(m->entity("Person"));
   EXPECT_EQ(p->value("age"), basis::Value(0));       // default
-  EXPECT_EQ(p->value("active"), basis::Value(true));  // default
+  EXPECT_EQ(p->value("active"), basis::Value(true)); // default
   struct Row {
     const char* key;
     basis::Value value;
@@ -69,7 +76,8 @@ TEST(StoreObject, ValuesAreCheckedAgainstTheirAttributeTypes) {
       {"photo", QByteArray("\x01\x02"), true, "data"},
       {"uid", "6ba7b810-9dad-11d1-80b4-00c04fd430c8", true, "a UUID in text"},
       {"uid", "not-a-uuid", false, "a malformed UUID"},
-      {"email", basis::Value(), true, "null in an optional attribute (checked at save for required ones)"},
+      {"email", basis::Value(), true,
+       "null in an optional attribute (checked at save for required ones)"},
       {"nosuch", 1, false, "an unknown key"},
   };
   for (const Row& row : rows) {
@@ -85,7 +93,10 @@ TEST(StoreObject, ValuesAreCheckedAgainstTheirAttributeTypes) {
     }
   }
   EXPECT_EQ(p->value("rating"), basis::Value(3.0));
-  EXPECT_EQ(p->value("uid"), basis::Value(basis::Uuid::fromString(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"))->toString()));
+  EXPECT_EQ(
+      p->value("uid"),
+      basis::Value(basis::Uuid::fromString(QStringLiteral("6ba7b810-9dad-11d1-80b4-00c04fd430c8"))
+                       ->toString()));
   EXPECT_THROW(ManagedObject::create(m->entity("Field")), StoreException); // abstract
 }
 
@@ -95,10 +106,14 @@ TEST(StoreObject, KeyValueCodingReadsAttributesAndRelationships) {
   ManagedObjectPtr b = f.context->insertNewObject("Book");
   b->setValue("title", "Notes");
   b->addObject("authors", p);
-  EXPECT_EQ(basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(p)), "name").toValue(), basis::Value("Ada"));
-  EXPECT_EQ(basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(p)), "books.@count").toValue(), basis::Value(1));
-  EXPECT_EQ(basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(b)), "authors.name").toValue(),
-            basis::Value(basis::Value::Array{basis::Value("Ada")}));
+  EXPECT_EQ(basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(p)), "name").toValue(),
+            basis::Value("Ada"));
+  EXPECT_EQ(
+      basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(p)), "books.@count").toValue(),
+      basis::Value(1));
+  EXPECT_EQ(
+      basis::valueForKeyPath(basis::KeyValue(basis::KeyValueObject(b)), "authors.name").toValue(),
+      basis::Value(basis::Value::Array{basis::Value("Ada")}));
   EXPECT_THROW(p->valueForKey("nosuch"), basis::UndefinedKeyException);
   p->setValueForKey(basis::KeyValue(basis::Value(40)), "age");
   EXPECT_EQ(p->value("age"), basis::Value(40));

@@ -99,7 +99,9 @@ private:
   QByteArray buffer_;
 };
 
-QString modelPath() { return basis::testing::testDataDir() + QStringLiteral("/models/Library_1.json"); }
+QString modelPath() {
+  return basis::testing::testDataDir() + QStringLiteral("/models/Library_1.json");
+}
 
 } // namespace
 

@@ -39,7 +39,8 @@ TEST(StoreFiles, MetadataIsReadAndWrittenWithoutOpeningTheStore) {
   mine.insert("Database Version", "1_9");
   PersistentStore::setMetadataForStore(f.path, basis::Value(mine));
   EXPECT_EQ(f.store->metadata()["Database Version"], basis::Value("1_9"));
-  EXPECT_EQ(f.store->metadata()[kModelVersionHashKey], basis::Value(libraryModel()->versionHash())); // kept
+  EXPECT_EQ(f.store->metadata()[kModelVersionHashKey],
+            basis::Value(libraryModel()->versionHash())); // kept
 
   EXPECT_EQ(errorCodeOf([] { PersistentStore::metadataForStore(freshStorePath()); }), 134070);
 }
@@ -104,10 +105,14 @@ TEST(StoreFiles, ReplaceCopiesAStoreAndDestroyRemovesIt) {
   auto people = c->fetch(FetchRequest("Person"));
   ASSERT_EQ(people.size(), 1);
   EXPECT_EQ(people.front()->value("name"), basis::Value("From the source"));
-  EXPECT_EQ(errorCodeOf([&] { PersistentStore::replaceStore(targetPath, freshStorePath()); }), 134070);
+  EXPECT_EQ(errorCodeOf([&] { PersistentStore::replaceStore(targetPath, freshStorePath()); }),
+            134070);
 
   const QString doomed = freshStorePath();
-  { Fixture scratch; PersistentStore::replaceStore(doomed, scratch.path); }
+  {
+    Fixture scratch;
+    PersistentStore::replaceStore(doomed, scratch.path);
+  }
   basis::Error error;
   EXPECT_TRUE(PersistentStore::destroyStore(doomed, &error));
   EXPECT_FALSE(QFileInfo::exists(doomed));

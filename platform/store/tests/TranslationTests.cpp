@@ -25,8 +25,19 @@ using storetest::Fixture;
 
 namespace {
 
-const QStringList kTexts = {"Ada", "ada", "ADA", QString::fromUtf8("Ádá"), QString::fromUtf8("A\u0301da"), "Bob",
-                            QString::fromUtf8("bób"), "", "ab", "a.b", QString::fromUtf8("😀a"), "Cleo", "x"};
+const QStringList kTexts = {"Ada",
+                            "ada",
+                            "ADA",
+                            QString::fromUtf8("Ádá"),
+                            QString::fromUtf8("A\u0301da"),
+                            "Bob",
+                            QString::fromUtf8("bób"),
+                            "",
+                            "ab",
+                            "a.b",
+                            QString::fromUtf8("😀a"),
+                            "Cleo",
+                            "x"};
 
 struct Random {
   std::mt19937 engine;
@@ -46,7 +57,8 @@ basis::Value constantFor(Random& r, const QString& key) {
     return key == "age" ? basis::Value(r.text()) : basis::Value(4);
   }
   if (key == "age" || key == "rating") {
-    return r.chance(30) ? basis::Value(double(r.below(12) - 3) + 0.5) : basis::Value(r.below(12) - 3);
+    return r.chance(30) ? basis::Value(double(r.below(12) - 3) + 0.5)
+                        : basis::Value(r.below(12) - 3);
   }
   if (key == "active") {
     return basis::Value(r.chance(50));
@@ -59,15 +71,19 @@ basis::Value constantFor(Random& r, const QString& key) {
 
 PredicatePtr comparison(Random& r, bool field) {
   static const QStringList personKeys = {"name", "email", "age", "rating", "active", "born"};
-  static const QStringList fieldKeys = {"value", "label", "person.name", "person.age", "person.email"};
+  static const QStringList fieldKeys = {"value", "label", "person.name", "person.age",
+                                        "person.email"};
   const QStringList& keys = field ? fieldKeys : personKeys;
   const QString key = keys[r.below(int(keys.size()))];
   const QString leaf = key.section('.', -1);
   const bool text = leaf == "name" || leaf == "email" || leaf == "value" || leaf == "label";
-  static const Operator textOps[] = {Operator::EqualTo, Operator::NotEqualTo, Operator::BeginsWith, Operator::Contains,
-                                     Operator::Matches, Operator::In, Operator::EndsWith, Operator::LessThan, Operator::Like};
-  static const Operator numberOps[] = {Operator::EqualTo, Operator::NotEqualTo, Operator::LessThan, Operator::LessThanOrEqualTo,
-                                       Operator::GreaterThan, Operator::GreaterThanOrEqualTo, Operator::In, Operator::Between};
+  static const Operator textOps[] = {Operator::EqualTo,  Operator::NotEqualTo, Operator::BeginsWith,
+                                     Operator::Contains, Operator::Matches,    Operator::In,
+                                     Operator::EndsWith, Operator::LessThan,   Operator::Like};
+  static const Operator numberOps[] = {Operator::EqualTo,     Operator::NotEqualTo,
+                                       Operator::LessThan,    Operator::LessThanOrEqualTo,
+                                       Operator::GreaterThan, Operator::GreaterThanOrEqualTo,
+                                       Operator::In,          Operator::Between};
   const Operator op = text ? textOps[r.below(9)] : numberOps[r.below(8)];
   basis::Value constant;
   if (op == Operator::In || op == Operator::Between) {
@@ -83,10 +99,11 @@ PredicatePtr comparison(Random& r, bool field) {
   } else {
     constant = constantFor(r, leaf);
   }
-  static const predicate::Options options[] = {0, predicate::CaseInsensitive, predicate::DiacriticInsensitive,
-                                               predicate::CaseInsensitive | predicate::DiacriticInsensitive,
-                                               predicate::Normalized};
-  return ComparisonPredicate::make(Expression::keyPath(key), Expression::constant(basis::KeyValue(constant)), op,
+  static const predicate::Options options[] = {
+      0, predicate::CaseInsensitive, predicate::DiacriticInsensitive,
+      predicate::CaseInsensitive | predicate::DiacriticInsensitive, predicate::Normalized};
+  return ComparisonPredicate::make(Expression::keyPath(key),
+                                   Expression::constant(basis::KeyValue(constant)), op,
                                    predicate::Modifier::Direct, options[r.below(5)]);
 }
 
@@ -95,12 +112,14 @@ PredicatePtr randomPredicate(Random& r, bool field, int depth = 0) {
     return comparison(r, field);
   }
   switch (r.below(3)) {
-  case 0:
-    return Predicate::notPredicate(randomPredicate(r, field, depth + 1));
-  case 1:
-    return Predicate::andPredicate({randomPredicate(r, field, depth + 1), randomPredicate(r, field, depth + 1)});
-  default:
-    return Predicate::orPredicate({randomPredicate(r, field, depth + 1), randomPredicate(r, field, depth + 1)});
+    case 0:
+      return Predicate::notPredicate(randomPredicate(r, field, depth + 1));
+    case 1:
+      return Predicate::andPredicate(
+          {randomPredicate(r, field, depth + 1), randomPredicate(r, field, depth + 1)});
+    default:
+      return Predicate::orPredicate(
+          {randomPredicate(r, field, depth + 1), randomPredicate(r, field, depth + 1)});
   }
 }
 
@@ -137,7 +156,8 @@ void populate(Fixture& f, Random& r) {
     p->setValue("age", r.optionalInt());
     p->setValue("rating", r.chance(20) ? basis::Value() : basis::Value(double(r.below(8)) - 2.5));
     p->setValue("active", r.chance(50));
-    p->setValue("born", r.chance(30) ? basis::Value() : basis::Value(basis::Date(double(r.below(10) * 100))));
+    p->setValue("born", r.chance(30) ? basis::Value()
+                                     : basis::Value(basis::Date(double(r.below(10) * 100))));
     people.append(p);
   }
   for (int i = 0; i < 60; ++i) {
@@ -165,23 +185,28 @@ TEST(StoreTranslation, PreFilterPlusCheckEqualsEvaluationInMemory) {
     for (int i = 0; i < 150; ++i) {
       const bool field = r.chance(35);
       const PredicatePtr p = randomPredicate(r, field);
-      const QString where = QStringLiteral("seed %1, predicate %2").arg(seed).arg(p->predicateFormat());
+      const QString where =
+          QStringLiteral("seed %1, predicate %2").arg(seed).arg(p->predicateFormat());
       const EntityDescription* entity = f.store->model()->entity(field ? "Field" : "Person");
       const std::optional<QSet<QString>> expected = reference(field ? fields : people, p);
       ++total;
 
       // The SQL rows alone: a superset, exact when it says so.
-      if (std::optional<sql::Translation> t = sql::translatePredicate(*p, entity, f.store->identifier())) {
+      if (std::optional<sql::Translation> t =
+              sql::translatePredicate(*p, entity, f.store->identifier())) {
         ++translatedCount;
         QSet<QString> rows;
-        for (const ObjectSnapshot& s : f.store->fetchRows(entity->selfAndDescendants(), t->where, t->bindings, {}, -1, 0)) {
+        for (const ObjectSnapshot& s :
+             f.store->fetchRows(entity->selfAndDescendants(), t->where, t->bindings, {}, -1, 0)) {
           rows.insert(s.id.uriRepresentation());
         }
         if (expected) {
-          EXPECT_TRUE(rows.contains(*expected)) << where.toStdString() << "\n  SQL: " << t->where.toStdString();
+          EXPECT_TRUE(rows.contains(*expected))
+              << where.toStdString() << "\n  SQL: " << t->where.toStdString();
           if (t->exact) {
             ++exactCount;
-            EXPECT_EQ(rows, *expected) << where.toStdString() << "\n  SQL: " << t->where.toStdString();
+            EXPECT_EQ(rows, *expected)
+                << where.toStdString() << "\n  SQL: " << t->where.toStdString();
           }
         }
       }
@@ -255,7 +280,8 @@ TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
     ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person")));
     QStringList expected;
     for (const basis::KeyValue& o : predicate::sortedArray(all, order)) {
-      expected.append(std::static_pointer_cast<ManagedObject>(o.objectIf())->objectID().uriRepresentation());
+      expected.append(
+          std::static_pointer_cast<ManagedObject>(o.objectIf())->objectID().uriRepresentation());
     }
     FetchRequest request("Person");
     request.sortDescriptors = order;
@@ -271,7 +297,8 @@ TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
 // bytes, and these pairs sit where a byte compare alone would answer wrongly.
 TEST(StoreTranslation, TextCollationOrdersAsNormalizedUnits) {
   sql::Connection db(QStringLiteral(":memory:"), sql::Connection::Mode::ReadWriteCreate, 100);
-  sql::Statement st = db.prepare(QStringLiteral("SELECT (?1 > ?2 COLLATE ZCOMPARE) - (?1 < ?2 COLLATE ZCOMPARE)"));
+  sql::Statement st =
+      db.prepare(QStringLiteral("SELECT (?1 > ?2 COLLATE ZCOMPARE) - (?1 < ?2 COLLATE ZCOMPARE)"));
   struct Pair {
     const char* a;
     const char* b;
@@ -289,14 +316,16 @@ TEST(StoreTranslation, TextCollationOrdersAsNormalizedUnits) {
   };
   for (const Pair& p : pairs) {
     const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
-    const int c = basis::normalized(a, basis::NormalizationForm::NFC).compare(basis::normalized(b, basis::NormalizationForm::NFC));
+    const int c = basis::normalized(a, basis::NormalizationForm::NFC)
+                      .compare(basis::normalized(b, basis::NormalizationForm::NFC));
     const int expected = c < 0 ? -1 : (c > 0 ? 1 : 0);
     for (const bool swapped : {false, true}) {
       st.reset();
       st.bindText(1, swapped ? b : a);
       st.bindText(2, swapped ? a : b);
       ASSERT_TRUE(st.step());
-      EXPECT_EQ(st.columnInt(0), swapped ? -expected : expected) << p.proves << (swapped ? " (swapped)" : "");
+      EXPECT_EQ(st.columnInt(0), swapped ? -expected : expected)
+          << p.proves << (swapped ? " (swapped)" : "");
     }
   }
 }

@@ -26,8 +26,12 @@ void activateApplication() {
   }
 }
 
-void invalidateRestorableState() { restorableStateInvalidated.store(true); }
+void invalidateRestorableState() {
+  restorableStateInvalidated.store(true);
+}
 
-bool isRestorableStateInvalidated() { return restorableStateInvalidated.load(); }
+bool isRestorableStateInvalidated() {
+  return restorableStateInvalidated.load();
+}
 
 } // namespace ui

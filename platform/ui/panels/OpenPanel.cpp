@@ -9,8 +9,10 @@ namespace {
 QString wildcardEscaped(const QString& text) {
   QString escaped;
   for (const QChar c : text) {
-    if (c == u'*' || c == u'?' || c == u'[') escaped += u'[' + QString(c) + u']';
-    else escaped += c;
+    if (c == u'*' || c == u'?' || c == u'[')
+      escaped += u'[' + QString(c) + u']';
+    else
+      escaped += c;
   }
   return escaped;
 }
@@ -18,11 +20,17 @@ QString wildcardEscaped(const QString& text) {
 
 OpenPanel::OpenPanel() : SavePanel(Opening{}) {}
 
-void OpenPanel::setAllowsMultipleSelection(bool allows) { multiple_ = allows; }
+void OpenPanel::setAllowsMultipleSelection(bool allows) {
+  multiple_ = allows;
+}
 
-void OpenPanel::setCanChooseFiles(bool can) { canChooseFiles_ = can; }
+void OpenPanel::setCanChooseFiles(bool can) {
+  canChooseFiles_ = can;
+}
 
-void OpenPanel::setCanChooseDirectories(bool can) { canChooseDirectories_ = can; }
+void OpenPanel::setCanChooseDirectories(bool can) {
+  canChooseDirectories_ = can;
+}
 
 void OpenPanel::setAllowedFileExtensions(const QStringList& extensions) {
   QStringList patterns;
@@ -33,7 +41,8 @@ void OpenPanel::setAllowedFileExtensions(const QStringList& extensions) {
 
 int OpenPanel::runModal() {
   if (!canChooseFiles_ && !canChooseDirectories_)
-    throw basis::Exception(QStringLiteral("an open panel in which neither files nor folders can be chosen"));
+    throw basis::Exception(
+        QStringLiteral("an open panel in which neither files nor folders can be chosen"));
   if (canChooseDirectories_ && !canChooseFiles_ && multiple_)
     throw basis::Exception(QStringLiteral("an open panel picks folders one at a time"));
   auto& panel = dialog();
@@ -51,7 +60,8 @@ int OpenPanel::runModal() {
 QList<basis::Url> OpenPanel::urls() const {
   QList<basis::Url> chosen;
   if (!confirmed()) return chosen;
-  for (const QString& path : dialog().selectedFiles()) chosen.append(basis::Url::fromFilePath(path));
+  for (const QString& path : dialog().selectedFiles())
+    chosen.append(basis::Url::fromFilePath(path));
   return chosen;
 }
 

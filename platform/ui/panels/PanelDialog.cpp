@@ -26,7 +26,8 @@ public:
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     if (!delegate_ || !files || !index.isValid()) return flags;
     const QModelIndex source = mapToSource(index);
-    if (!delegate_->panelShouldEnableUrl(basis::Url::fromFilePath(files->filePath(source), files->isDir(source))))
+    if (!delegate_->panelShouldEnableUrl(
+            basis::Url::fromFilePath(files->filePath(source), files->isDir(source))))
       flags &= ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return flags;
   }
@@ -37,7 +38,9 @@ private:
 
 std::unique_ptr<PanelDialog> PanelDialog::make(bool opening) {
   const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-  if (!application) throw basis::Exception(QStringLiteral("a file panel needs an application with a window system"));
+  if (!application)
+    throw basis::Exception(
+        QStringLiteral("a file panel needs an application with a window system"));
   if (QThread::currentThread() != application->thread())
     throw basis::Exception(QStringLiteral("a file panel can only be shown from the main thread"));
   return std::unique_ptr<PanelDialog>(new PanelDialog(opening));
@@ -59,8 +62,10 @@ PanelDialog::PanelDialog(bool opening) : opening_(opening) {
   message_->setObjectName(QStringLiteral("message"));
   message_->setWordWrap(true);
   message_->hide();
-  if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(message_, grid->rowCount(), 0, 1, grid->columnCount());
-  else if (layout()) layout()->addWidget(message_);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+    grid->addWidget(message_, grid->rowCount(), 0, 1, grid->columnCount());
+  else if (layout())
+    layout()->addWidget(message_);
 }
 
 void PanelDialog::setMessage(const QString& message) {
@@ -83,7 +88,8 @@ void PanelDialog::accept() {
     for (const QString& path : chosen)
       if (!isEnabled(path)) return;
     if (canChooseFiles_ && canChooseDirectories_ && !chosen.isEmpty() &&
-        std::all_of(chosen.cbegin(), chosen.cend(), [](const QString& path) { return QFileInfo::exists(path); })) {
+        std::all_of(chosen.cbegin(), chosen.cend(),
+                    [](const QString& path) { return QFileInfo::exists(path); })) {
       QDialog::accept();
       return;
     }

@@ -10,21 +10,33 @@ SavePanel::SavePanel(Opening) : dialog_(detail::PanelDialog::make(true)) {}
 
 SavePanel::~SavePanel() = default;
 
-void SavePanel::setTitle(const QString& title) { dialog_->setWindowTitle(title); }
+void SavePanel::setTitle(const QString& title) {
+  dialog_->setWindowTitle(title);
+}
 
-void SavePanel::setMessage(const QString& message) { dialog_->setMessage(message); }
+void SavePanel::setMessage(const QString& message) {
+  dialog_->setMessage(message);
+}
 
-void SavePanel::setPrompt(const QString& prompt) { dialog_->setLabelText(QFileDialog::Accept, prompt); }
+void SavePanel::setPrompt(const QString& prompt) {
+  dialog_->setLabelText(QFileDialog::Accept, prompt);
+}
 
 void SavePanel::setShowsHiddenFiles(bool shows) {
   dialog_->setFilter(shows ? dialog_->filter() | QDir::Hidden : dialog_->filter() & ~QDir::Hidden);
 }
 
-void SavePanel::setDirectoryUrl(const basis::Url& url) { dialog_->setDirectory(url.filePath()); }
+void SavePanel::setDirectoryUrl(const basis::Url& url) {
+  dialog_->setDirectory(url.filePath());
+}
 
-void SavePanel::setNameFieldStringValue(const QString& name) { name_ = name; }
+void SavePanel::setNameFieldStringValue(const QString& name) {
+  name_ = name;
+}
 
-void SavePanel::setDelegate(const FilePanelDelegate* delegate) { dialog_->setDelegate(delegate); }
+void SavePanel::setDelegate(const FilePanelDelegate* delegate) {
+  dialog_->setDelegate(delegate);
+}
 
 int SavePanel::runModal() {
   confirmed_ = false;

@@ -10,7 +10,7 @@ const QString kUrlClass = QStringLiteral("NSURL");
 
 // Made before the first coder uses the shared registry.
 const basis::ArchiveRegistry& registry() {
-  static basis::ArchiveRegistry& shared = [] () -> basis::ArchiveRegistry& {
+  static basis::ArchiveRegistry& shared = []() -> basis::ArchiveRegistry& {
     auto& registry = basis::ArchiveRegistry::shared();
     registry.registerClass<basis::Url>(
         kUrlClass, {},
@@ -23,9 +23,11 @@ const basis::ArchiveRegistry& registry() {
         [](basis::KeyedUnarchiver& unarchiver) {
           const auto base = unarchiver.decodeObject<basis::Url>(QStringLiteral("NS.base"));
           const auto relative = unarchiver.decodeString(QStringLiteral("NS.relative"));
-          const auto url = relative ? basis::Url::fromString(*relative, base ? std::optional(*base) : std::nullopt)
+          const auto url = relative ? basis::Url::fromString(
+                                          *relative, base ? std::optional(*base) : std::nullopt)
                                     : std::nullopt;
-          if (!url) throw basis::ArchiveException(QStringLiteral("an archived URL holds no valid URL"));
+          if (!url)
+            throw basis::ArchiveException(QStringLiteral("an archived URL holds no valid URL"));
           return std::make_shared<basis::Url>(*url);
         });
     return registry;
@@ -45,7 +47,8 @@ void RestorationEncoder::encodeUrls(const QString& key, const QList<basis::Url>&
   encoded_.append(objects);
 }
 
-RestorationDecoder::RestorationDecoder(const QByteArray& data) : unarchiver_(data, {kUrlClass}, registry()) {}
+RestorationDecoder::RestorationDecoder(const QByteArray& data)
+    : unarchiver_(data, {kUrlClass}, registry()) {}
 
 QList<basis::Url> RestorationDecoder::decodeUrls(const QString& key) {
   QList<basis::Url> urls;

@@ -6,13 +6,13 @@
 #include "basis/core/Error.h"
 #include "basis/testing/TestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAbstractProxyModel>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ Shown record(const QFileDialog& dialog) {
 // Enables the entries whose file name is listed.
 struct NamedEntries : ui::FilePanelDelegate {
   QStringList names;
-  bool panelShouldEnableUrl(const basis::Url& url) const override { return names.contains(url.lastPathComponent()); }
+  bool panelShouldEnableUrl(const basis::Url& url) const override {
+    return names.contains(url.lastPathComponent());
+  }
 };
 
 class FilePanels : public ::testing::Test {
@@ -152,12 +154,17 @@ TEST_F(FilePanels, FoldersAreChosenNotOpened) {
   struct Row {
     const char* proves;
     bool files;
-    QString start, choice;  // an empty choice confirms the folder shown
+    QString start, choice; // an empty choice confirms the folder shown
     QFileDialog::FileMode mode;
   };
   const QList<Row> rows = {
-      {"folders alone: the folder shown is the choice", false, path(u"sub"_qs), {}, QFileDialog::Directory},
-      {"files and folders: a selected folder is the choice", true, folder, path(u"sub"_qs), QFileDialog::ExistingFile},
+      {"folders alone: the folder shown is the choice",
+       false,
+       path(u"sub"_qs),
+       {},
+       QFileDialog::Directory},
+      {"files and folders: a selected folder is the choice", true, folder, path(u"sub"_qs),
+       QFileDialog::ExistingFile},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.proves);
@@ -168,8 +175,10 @@ TEST_F(FilePanels, FoldersAreChosenNotOpened) {
     Shown shown;
     FileDialogScript script({[&](QFileDialog& dialog) {
       shown = record(dialog);
-      if (row.choice.isEmpty()) FileDialogScript::confirm(dialog);
-      else FileDialogScript::choose(dialog, row.choice);
+      if (row.choice.isEmpty())
+        FileDialogScript::confirm(dialog);
+      else
+        FileDialogScript::choose(dialog, row.choice);
       if (dialog.isVisible()) FileDialogScript::cancel(dialog);
     }});
     ASSERT_EQ(panel.runModal(), ui::kModalResponseOK);
@@ -213,7 +222,8 @@ TEST_F(FilePanels, RefusedWhereNoUserCanBeAsked) {
     const char* proves;
     bool files, directories, multiple;
   };
-  for (const Row& row : {Row{"nothing choosable", false, false, false}, Row{"several folders alone", false, true, true}}) {
+  for (const Row& row : {Row{"nothing choosable", false, false, false},
+                         Row{"several folders alone", false, true, true}}) {
     SCOPED_TRACE(row.proves);
     ui::OpenPanel panel;
     panel.setCanChooseFiles(row.files);

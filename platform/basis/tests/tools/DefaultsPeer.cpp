@@ -50,21 +50,17 @@ int answer(UserDefaults& defaults) {
 }
 
 int writeMany(UserDefaults& defaults, const QString& prefix, int count) {
-  for (int i = 0; i < count; ++i)
-    defaults.set(prefix + QString::number(i), Value(i));
+  for (int i = 0; i < count; ++i) defaults.set(prefix + QString::number(i), Value(i));
   return 0;
 }
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3)
-    return 2;
+  if (argc < 3) return 2;
   auto defaults = UserDefaults::suite(QString::fromLocal8Bit(argv[1]));
-  if (!defaults)
-    return fail("the suite name was refused");
+  if (!defaults) return fail("the suite name was refused");
   const QByteArray role = argv[2];
-  if (role == "answer" && argc == 3)
-    return answer(*defaults);
+  if (role == "answer" && argc == 3) return answer(*defaults);
   if (role == "write-many" && argc == 5)
     return writeMany(*defaults, QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
   return 2;

@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
   }
   const QString mode = QString::fromUtf8(argv[1]);
   try {
-    PersistentStorePtr store = PersistentStore::open(QString::fromUtf8(argv[2]), Model::fromFile(QString::fromUtf8(argv[3])));
-    ManagedObjectContextPtr context = ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::PrivateQueue, store);
+    PersistentStorePtr store = PersistentStore::open(QString::fromUtf8(argv[2]),
+                                                     Model::fromFile(QString::fromUtf8(argv[3])));
+    ManagedObjectContextPtr context =
+        ManagedObjectContext::make(ManagedObjectContext::ConcurrencyType::PrivateQueue, store);
     if (mode == QLatin1String("insert") && argc == 6) {
       bool ok = true;
       context->performAndWait([&] {
