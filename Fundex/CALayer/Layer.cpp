@@ -289,7 +289,9 @@ std::shared_ptr<Animation> Layer::actionForKey(const QString& key, const LayerVa
   } else if (const auto it = actions_.find(key); it != actions_.end()) {
     return it->second ? it->second->copy() : nullptr;
   }
-  if (Transaction::disableActions() || !animatesImplicitly(key)) return nullptr;
+  // A layer outside any displayed tree has nothing on screen to animate from.
+  if (Transaction::disableActions() || !animatesImplicitly(key) || !isInDisplayedTree())
+    return nullptr;
   auto animation = std::make_shared<BasicAnimation>();
   animation->keyPath = key;
   animation->fromValue = fromValue;
@@ -418,6 +420,13 @@ bool Layer::setValueForKey(const QString& key, const LayerValue& value) {
   if (auto action = actionForKey(key, from)) addAnimation(std::move(action), key);
   changed();
   return true;
+}
+
+bool Layer::isInDisplayedTree() const {
+  for (const Layer* layer = this; layer; layer = layer->superlayer_) {
+    if (layer->observer_) return true;
+  }
+  return false;
 }
 
 void Layer::changed() {

@@ -12,9 +12,9 @@
 //
 // Changes and animations: setting an animatable property asks actionForKey(key) for
 // an action first: the delegate's answer, else the layer's actions() entry (a null
-// entry means none), else, unless the current Transaction disables actions, an
-// implicit basic animation from the old value to the new one over the transaction's
-// duration. Animations run on media time (basis::Clock's monotonic seconds, so tests
+// entry means none), else, unless the current Transaction disables actions or no one
+// paints the layer (no change observer up its tree), an implicit basic animation from
+// the old value to the new one over the transaction's duration. Animations run on media time (basis::Clock's monotonic seconds, so tests
 // drive them with TestClock); presentation() gives the state they show now. A frame
 // ticker (FrameTicker.h) steps running animations: it removes finished ones, calls
 // their completions and tells the root's observer, which repaints.
@@ -240,6 +240,8 @@ public:
   void setChangeObserver(ChangeObserver observer) { observer_ = std::move(observer); }
   // Tells the nearest observer up the tree that the layer changed.
   void changed();
+  // Whether an observer up the tree paints it (implicit animations run only then).
+  bool isInDisplayedTree() const;
 
 protected:
   // Applies a change of a key's value: runs its action, then stores it through set.
