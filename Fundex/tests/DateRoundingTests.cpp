@@ -94,6 +94,12 @@ TEST_F(DateRoundingTest, BeginningsAndEnds) {
     EXPECT_EQ(end(date, row.unit, gregorian), row.end) << int(row.unit);
   }
   EXPECT_EQ(stripTime(date), utcDate(2024, 3, 5));
+
+  // Only the given calendar counts: in New York the 30th of January at 00:00 UTC is still
+  // the 29th, and a month from there would end February.
+  basis::TimeZone::setDefaultZone(zone("America/New_York"));
+  EXPECT_EQ(end(utcDate(2024, 1, 30), CalendarUnit::month, gregorian),
+            utcDate(2024, 1, 31, 23, 59, 59));
 }
 
 TEST_F(DateRoundingTest, DaySpansAndIsoWeeks) {
