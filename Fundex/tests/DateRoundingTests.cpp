@@ -3,6 +3,7 @@
 #include "Fundex/Date/DateConstruction.h"
 #include "Fundex/Date/DateIntervals.h"
 #include "Fundex/Date/DateRounding.h"
+#include "Fundex/Global/FundexLog.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,14 @@ TEST_F(DateRoundingTest, Intervals) {
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(60), false).duration, 59);
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(60), true).duration, 60);
   EXPECT_EQ(rangeIntervalFrom(ten.addingTimeInterval(60), ten, false), (DateInterval{ten, 59}));
+  QStringList warnings;
+  setFundexLog(Logwell([&](const QString& message, Logwell::LogType type) {
+    if (type == Logwell::LogType::warn) warnings << message;
+  }));
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(-60), false), (DateInterval{ten, 0}));
+  setFundexLog(Logwell::printing());
+  ASSERT_EQ(warnings.size(), 1) << "reversed ends are reported on the library's log";
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Cannot form a date interval")));
 
   const DateInterval fiveDays{utcDate(2024, 3, 1, 10), 5 * 86400};
   EXPECT_EQ(index(fiveDays, fiveDays.end(), gregorian), 5);
