@@ -49,7 +49,6 @@ std::shared_ptr<VCard> VCard::firstvCardFromString(const QString& text,
 std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
   const qsizetype start = scanner.location();
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(QStringLiteral("en_US_POSIX"));
   scanner.scanCharacters(isWhitespaceOrLineBreak);
 
   std::shared_ptr<VCard> card;

@@ -94,7 +94,6 @@ BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteCards(benchmark::State& state) {
   const auto cards = *VCard::vCardsFromString(corpus());
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(u"en_US_POSIX"_qs);
   qint64 bytes = 0;
   for (auto _ : state) {
     QString out;

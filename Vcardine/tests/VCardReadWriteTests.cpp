@@ -26,7 +26,6 @@ QString text(const std::shared_ptr<VCard>& card, const QString& name) {
 QString write(const VCard& card, int version) {
   QString out;
   VCardDateFormatter f;
-  f.setLocaleIdentifier(u"en_US_POSIX"_qs);
   card.generate(out, version, f);
   return out;
 }
