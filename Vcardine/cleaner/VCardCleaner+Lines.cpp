@@ -1,13 +1,15 @@
 // Doubled carriage returns, unfolding into logical lines, and folding at 75 octets.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include "Vcardine/VCardUtils.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
-QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* changed) {
+QString cleaner_detail::normalizeCRCRLFSeparators(const QString& input, bool* changed) {
   if (changed) *changed = false;
   if (!containsPair(input, u"\r\r")) return input;
   QString text = input;
