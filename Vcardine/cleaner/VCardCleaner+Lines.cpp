@@ -67,12 +67,16 @@ QStringList VCardCleaner::unfoldLines(const QString& input) {
   bool noLineStarted = true;
   for (QStringView piece : pieces) {
     if (!piece.isEmpty() && isSpaceOrTab(piece[0])) {
-      if (!logical.isEmpty()) {
-        // The soft break at the end is the cheap test: most folds are not quoted-printable.
-        if (lineHasQuotedPrintableSoftBreak(logical) && lineUsesQuotedPrintable(logical))
-          logical = removeQuotedPrintableSoftBreakSuffixFrom(logical);
+      // The soft break at the end is the cheap test: most folds are not quoted-printable.
+      // After a soft break the line break and blank stand for the blank (version 2.1
+      // folding), so the blank stays; the break is cut in place, never by a copy.
+      if (!logical.isEmpty() && lineHasQuotedPrintableSoftBreak(logical) &&
+          lineUsesQuotedPrintable(logical)) {
+        VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(logical);
+        logical += piece;
+      } else {
+        logical += piece.mid(1);
       }
-      logical += piece.mid(1);
       continue;
     }
     if (!noLineStarted) {

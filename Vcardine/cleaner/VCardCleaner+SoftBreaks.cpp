@@ -64,7 +64,6 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
       append();
       continue;
     }
-    const QString& previous = out.last();
     if (trimWhitespaceAndLineBreaks(line).isEmpty()) {
       append();
       continue;
@@ -88,7 +87,10 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
       append();
       continue;
     }
-    out.last() = removeQuotedPrintableSoftBreakSuffixFrom(previous) + line;
+    // Joined in place: a long value broken at every line grows once, not by a copy per join.
+    QString& joined = out.last();
+    VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(joined);
+    joined += line;
   }
   return out;
 }
