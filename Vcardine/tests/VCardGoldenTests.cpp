@@ -10,6 +10,8 @@
 #include "Vcardine/VCardDateFormatter.h"
 #include "Vcardine/VCardUtils.h"
 
+#include "TestPrinting.h"
+
 #include "basis/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
