@@ -317,7 +317,11 @@ void ManagedObject::rawAdd(const RelationshipDescription& r, const ManagedObject
     return;
   }
   willChangeValueForKey(r.name);
-  relationships_[r.index].many.append(object);
+  RelationshipSlot& slot = relationships_[r.index];
+  slot.many.append(object);
+  if (!slot.removed.removeOne(object)) {
+    slot.added.append(object);
+  }
   changedRelationships_[r.index] = true;
   markChanged();
   didChangeValueForKey(r.name);
@@ -333,7 +337,11 @@ void ManagedObject::rawRemove(const RelationshipDescription& r, const ManagedObj
     return;
   }
   willChangeValueForKey(r.name);
-  many.removeAt(at);
+  RelationshipSlot& slot = relationships_[r.index];
+  ManagedObjectPtr gone = many.takeAt(at);
+  if (!slot.added.removeOne(gone)) {
+    slot.removed.append(std::move(gone));
+  }
   changedRelationships_[r.index] = true;
   markChanged();
   didChangeValueForKey(r.name);
@@ -529,6 +537,10 @@ void ManagedObject::markChanged() {
 void ManagedObject::clearChanges() {
   std::fill(changedAttributes_.begin(), changedAttributes_.end(), false);
   std::fill(changedRelationships_.begin(), changedRelationships_.end(), false);
+  for (RelationshipSlot& slot : relationships_) {
+    slot.added.clear();
+    slot.removed.clear();
+  }
 }
 
 ObjectSnapshot ManagedObject::snapshot() const {
@@ -566,8 +578,7 @@ void ManagedObject::applySnapshot(const ObjectSnapshot& s, bool keepChanges) {
     }
     changedRelationships_[r.index] = false;
     if (r.toMany) {
-      slot.loaded = false;
-      slot.many.clear();
+      slot = RelationshipSlot();
       continue;
     }
     slot.one = s.toOne[r.index] && context_ ? context_->objectWithID(*s.toOne[r.index]) : nullptr;

@@ -10,8 +10,10 @@
 // side of a relationship keeps the inverse side in step at once.
 //
 // An object fetched by ID starts as a fault: its values load from the store (or the
-// parent context) at the first read; a row that vanished meanwhile makes that read throw
-// StoreException with code 133000.
+// parent context) at the first read. When the row vanished meanwhile, that read gives
+// absent values and the object counts as deleted (isDeleted()); a context with
+// shouldDeleteInaccessibleFaults off makes the read throw StoreException (133000)
+// instead.
 //
 // Subclasses override the hooks (awakeFromInsert, awakeFromFetch, willChangeValueForKey,
 // didChangeValueForKey, didTurnIntoFault, validateForInsert/Update/Delete) and register a
@@ -100,8 +102,25 @@ public:
   basis::Value::Dictionary committedValues(const QStringList& keys = {}) const;
   // Row version as last read from the store.
   long long rowVersion() const { return version_; }
+  // Whether the attribute or relationship (by its index in the entity) changed since the
+  // last save.
+  bool isAttributeChanged(int index) const { return changedAttributes_[index]; }
+  bool isRelationshipChanged(int index) const { return changedRelationships_[index]; }
+  // The saved value of an attribute and the saved destination of a to-one relationship.
+  const basis::Value& committedAttribute(int index) const { return committed_[std::size_t(index)]; }
+  const std::optional<ObjectID>& committedToOne(int index) const {
+    return committedToOne_[std::size_t(index)];
+  }
+  // The destinations a to-many relationship gained and lost since the last save.
+  const QList<ManagedObjectPtr>& addedObjects(int index) const {
+    return relationships_[index].added;
+  }
+  const QList<ManagedObjectPtr>& removedObjects(int index) const {
+    return relationships_[index].removed;
+  }
 
-  // Hooks.
+  // Hooks. willSave() runs before validation on every inserted and updated object and may
+  // set values (defaults a validation would miss): what it sets is validated and saved.
   virtual void awakeFromInsert() {}
   virtual void awakeFromFetch() {}
   virtual void willChangeValueForKey(const QString&) {}
@@ -121,6 +140,8 @@ private:
     bool loaded = false;
     ManagedObjectPtr one;
     QList<ManagedObjectPtr> many;
+    // To-many: the changes since the last save, so that saves merge links one by one.
+    QList<ManagedObjectPtr> added, removed;
   };
 
   // An empty instance of the entity's registered class (no ID, no defaults).
@@ -148,6 +169,8 @@ private:
   ManagedObjectContext* context_ = nullptr;
   ObjectID id_;
   mutable bool fault_ = false;
+  // The row was gone when the fault fired: absent values, counted as deleted.
+  bool inaccessible_ = false;
   bool inserted_ = false;
   bool deleted_ = false;
   long long version_ = 0;

@@ -6,6 +6,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include "store/sql/PredicateTranslator.h"
+#include "store/sql/Schema.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ void checkKeys(const EntityDescription* entity, const predicate::Predicate& p) {
 }
 
 Plan plan(const EntityDescription* entity, const FetchRequest& request,
-          const QString& storeIdentifier) {
+          const PersistentStore& store) {
   if (request.predicate) {
     checkKeys(entity, *request.predicate);
   }
@@ -83,9 +84,10 @@ Plan plan(const EntityDescription* entity, const FetchRequest& request,
   p.entities = request.includesSubentities ? entity->selfAndDescendants()
                                            : QList<const EntityDescription*>{entity};
   if (request.predicate) {
-    p.filter = sql::translatePredicate(*request.predicate, entity, storeIdentifier);
+    p.filter =
+        sql::translatePredicate(*request.predicate, entity, store.identifier(), store.schema());
   }
-  p.order = sql::translateSort(request.sortDescriptors, entity);
+  p.order = sql::translateSort(request.sortDescriptors, entity, store.schema());
   return p;
 }
 
@@ -102,11 +104,139 @@ auto evaluating(F&& f) {
   }
 }
 
+// How a side of a comparison names objects: as objects (SELF, a relationship), as
+// their URIs ("objectID"), or not at all.
+enum class Identity { None, Object, URI };
+
+Identity identityOf(const predicate::Expression& e, const EntityDescription* entity) {
+  if (e.type() == predicate::ExpressionType::EvaluatedObject) {
+    return Identity::Object;
+  }
+  if (e.type() != predicate::ExpressionType::KeyPath ||
+      (e.operand() && e.operand()->type() != predicate::ExpressionType::EvaluatedObject)) {
+    return Identity::None;
+  }
+  const QStringList parts = e.keyPath().split(QLatin1Char('.'));
+  const EntityDescription* at = entity;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const bool last = i == parts.size() - 1;
+    if (parts[i] == QLatin1String("objectID")) {
+      return last ? Identity::URI : Identity::None;
+    }
+    if (parts[i] == QLatin1String("self")) {
+      if (last) {
+        return Identity::Object;
+      }
+      continue;
+    }
+    const RelationshipDescription* r = at->relationship(parts[i]);
+    if (!r) {
+      return Identity::None;
+    }
+    if (last) {
+      return Identity::Object;
+    }
+    at = r->destination;
+  }
+  return Identity::None;
+}
+
 } // namespace
+
+predicate::PredicatePtr ManagedObjectContext::localized(const predicate::PredicatePtr& p,
+                                                        const EntityDescription* entity) {
+  if (!p) {
+    return p;
+  }
+  if (p->kind() == predicate::PredicateKind::Compound) {
+    const auto& compound = static_cast<const predicate::CompoundPredicate&>(*p);
+    QList<predicate::PredicatePtr> subs;
+    bool changed = false;
+    for (const predicate::PredicatePtr& sub : compound.subpredicates()) {
+      subs.append(localized(sub, entity));
+      changed = changed || subs.back() != sub;
+    }
+    return changed ? std::make_shared<predicate::CompoundPredicate>(
+                         compound.compoundPredicateType(), std::move(subs))
+                   : p;
+  }
+  if (p->kind() != predicate::PredicateKind::Comparison) {
+    return p;
+  }
+  const auto& c = static_cast<const predicate::ComparisonPredicate&>(*p);
+  auto local = [&](const ObjectID& id) -> basis::KeyValue {
+    if (ManagedObjectPtr o = registered_.value(id)) {
+      return basis::KeyValue(basis::KeyValueObject(o));
+    }
+    if (id.isTemporaryID() || id.storeIdentifier() != store_->identifier()) {
+      // No object of this context has it: it matches nothing.
+      return basis::KeyValue(basis::Value(id.uriRepresentation()));
+    }
+    return basis::KeyValue(basis::KeyValueObject(objectWithID(id)));
+  };
+  std::function<basis::KeyValue(const basis::KeyValue&, Identity)> convert =
+      [&](const basis::KeyValue& kv, Identity kind) -> basis::KeyValue {
+    if (const basis::KeyValue::List* list = kv.listIf()) {
+      basis::KeyValue::List out;
+      out.reserve(list->size());
+      for (const basis::KeyValue& element : *list) {
+        out.append(convert(element, kind));
+      }
+      return basis::KeyValue(std::move(out));
+    }
+    const basis::KeyValueObject object = kv.objectIf();
+    const ObjectID* id = nullptr;
+    if (auto* managed = dynamic_cast<const ManagedObject*>(object.get())) {
+      if (managed->context_ == this && kind == Identity::Object) {
+        return kv;
+      }
+      id = &managed->objectID();
+    } else if (auto* constant = dynamic_cast<const ObjectIDConstant*>(object.get())) {
+      id = &constant->objectID();
+    }
+    if (id) {
+      return kind == Identity::URI ? basis::KeyValue(basis::Value(id->uriRepresentation()))
+                                   : local(*id);
+    }
+    const basis::Value* v = kv.valueIf();
+    if (kind == Identity::Object && v && v->isArray()) {
+      basis::KeyValue::List out;
+      for (const basis::Value& element : *v->arrayIf()) {
+        out.append(convert(basis::KeyValue(element), kind));
+      }
+      return basis::KeyValue(std::move(out));
+    }
+    if (kind == Identity::Object && v && v->isString()) {
+      if (std::optional<ObjectID> uri = store_->objectIDForURI(*v->stringIf())) {
+        return local(*uri);
+      }
+    }
+    return kv;
+  };
+  predicate::ExpressionPtr left = c.leftExpression(), right = c.rightExpression();
+  auto side = [&](predicate::ExpressionPtr& constant, const predicate::Expression& other) {
+    const Identity kind = identityOf(other, entity);
+    if (kind == Identity::None || constant->type() != predicate::ExpressionType::ConstantValue) {
+      return false;
+    }
+    const basis::KeyValue converted = convert(constant->constantValue(), kind);
+    if (converted == constant->constantValue()) {
+      return false;
+    }
+    constant = predicate::Expression::constant(converted);
+    return true;
+  };
+  const bool changed = side(right, *left) | side(left, *c.rightExpression());
+  if (!changed) {
+    return p;
+  }
+  return predicate::ComparisonPredicate::make(left, right, c.predicateOperatorType(),
+                                              c.comparisonPredicateModifier(), c.options());
+}
 
 QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& request) {
   const EntityDescription* entity = entityNamed(request.entityName);
-  const Plan p = plan(entity, request, store_->identifier());
+  const Plan p = plan(entity, request, *store_);
   const bool pending =
       request.includesPendingChanges && (parent_ || hasChanges() || !unprocessedDeletes_.isEmpty());
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
@@ -180,6 +310,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   }
   QSet<const ManagedObject*> seen;
   QList<basis::KeyValue> passed;
+  const predicate::PredicatePtr test = localized(request.predicate, entity);
   for (const ManagedObjectPtr& o : candidates) {
     if (seen.contains(o.get()) || !o->context_ || (request.includesPendingChanges && o->deleted_)) {
       continue;
@@ -193,8 +324,11 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
       }
       continue; // deleted by another context since the parent listed it
     }
+    if (o->inaccessible_) {
+      continue;
+    }
     const basis::KeyValue object{basis::KeyValueObject(o)};
-    if (!request.predicate || evaluating([&] { return request.predicate->evaluate(object); })) {
+    if (!test || evaluating([&] { return test->evaluate(object); })) {
       passed.append(object);
     }
   }
@@ -234,7 +368,7 @@ long long ManagedObjectContext::count(const FetchRequest& request) {
   const bool pending = request.includesPendingChanges && (parent_ || hasChanges());
   if (!pending && !parent_ && request.fetchLimit <= 0 && request.fetchOffset <= 0) {
     const EntityDescription* entity = entityNamed(request.entityName);
-    const Plan p = plan(entity, request, store_->identifier());
+    const Plan p = plan(entity, request, *store_);
     if (!request.predicate) {
       return store_->countRows(p.entities, QString(), {});
     }
@@ -255,7 +389,7 @@ basis::Value::Array ManagedObjectContext::fetchDictionaries(const FetchRequest& 
   }
   for (const QString& key : keys) {
     const RelationshipDescription* r = entity->relationship(key);
-    if (!entity->attribute(key) && (!r || r->toMany)) {
+    if (!entity->attribute(key) && (!r || r->toMany) && key != QLatin1String("objectID")) {
       badRequest(QStringLiteral("%1 has no attribute or to-one relationship \"%2\"")
                      .arg(entity->name(), key));
     }
@@ -267,6 +401,8 @@ basis::Value::Array ManagedObjectContext::fetchDictionaries(const FetchRequest& 
     for (const QString& key : keys) {
       if (entity->attribute(key)) {
         d.insert(key, o->value(key));
+      } else if (key == QLatin1String("objectID")) {
+        d.insert(key, o->id_.uriRepresentation());
       } else {
         ManagedObjectPtr to = o->object(key);
         d.insert(key, to ? basis::Value(to->id_.uriRepresentation()) : basis::Value());
@@ -290,17 +426,25 @@ QList<ObjectID> ManagedObjectContext::batchDelete(const FetchRequest& request) {
     badRequest(QStringLiteral("a batch delete runs on a context over the store"));
   }
   const EntityDescription* entity = entityNamed(request.entityName);
-  const Plan p = plan(entity, request, store_->identifier());
+  const Plan p = plan(entity, request, *store_);
   if (request.predicate && !(p.filter && p.filter->exact)) {
     badRequest(QStringLiteral("a batch delete needs a predicate the store can run in SQL"));
   }
   const QString where = p.filter ? p.filter->where : QString();
   const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
+  QList<ObjectID> cleared;
   const QList<ObjectID> ids =
-      store_->batchDelete(p.entities, where, bindings, transactionAuthor, name);
+      store_->batchDelete(p.entities, where, bindings, transactionAuthor_, name_, &cleared);
   for (const ObjectID& id : ids) {
     if (ManagedObjectPtr o = registered_.value(id)) {
-      forget(o.get(), true);
+      forget(o.get(), false);
+      o->didTurnIntoFault();
+      pendingDeleted_.append(id);
+    }
+  }
+  for (const ObjectID& id : cleared) {
+    if (ManagedObjectPtr o = registered_.value(id); o && !o->fault_ && !o->inaccessible_) {
+      refresh(o, o->hasChanges());
     }
   }
   processPendingChanges();

@@ -354,6 +354,10 @@ void ManagedObjectContext::fulfillFault(ManagedObject* object) {
   } else {
     parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
   }
+  if ((!s || s->id.entity() != object->entity_) && deleteInaccessibleFaults_) {
+    markInaccessible(object);
+    return;
+  }
   if (!s || s->id.entity() != object->entity_) {
     basis::Error error = makeError(
         StoreErrorCondition::ObjectVanished,
@@ -364,6 +368,18 @@ void ManagedObjectContext::fulfillFault(ManagedObject* object) {
   }
   object->applySnapshot(*s, false);
   object->awakeFromFetch();
+}
+
+void ManagedObjectContext::markInaccessible(ManagedObject* object) {
+  object->fault_ = false;
+  object->inaccessible_ = true;
+  object->deleted_ = true;
+  std::fill(object->values_.begin(), object->values_.end(), basis::Value());
+  for (ManagedObject::RelationshipSlot& slot : object->relationships_) {
+    slot = ManagedObject::RelationshipSlot();
+    slot.loaded = true;
+  }
+  object->clearChanges();
 }
 
 QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object,
@@ -422,9 +438,16 @@ ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis:
           makeError(StoreErrorCondition::ObjectVanished, QStringLiteral("the object is deleted")));
     }
     o->fireFault();
+    if (o->inaccessible_) {
+      basis::Error error =
+          makeError(StoreErrorCondition::ObjectVanished,
+                    QStringLiteral("the object %1 no longer exists").arg(id.uriRepresentation()));
+      error.userInfo().insert(QString::fromLatin1(kAffectedObjectKey), id.uriRepresentation());
+      throw StoreException(error);
+    }
     return o;
   } catch (const StoreException& e) {
-    if (ManagedObjectPtr o = registered_.value(id); o && o->fault_) {
+    if (ManagedObjectPtr o = registered_.value(id); o && (o->fault_ || o->inaccessible_)) {
       forget(o.get(), false);
     }
     if (error) {
@@ -578,9 +601,9 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
   request.inserted = insertedObjects();
   request.updated = updatedObjects();
   request.deleted = deletedObjects();
-  request.policy = mergePolicy;
-  request.author = transactionAuthor;
-  request.contextName = name;
+  request.policy = mergePolicy_;
+  request.author = transactionAuthor_;
+  request.contextName = name_;
   PersistentStore::SaveResult result;
   try {
     result = store_->save(request);
@@ -622,6 +645,7 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
       deleted.append(o->id_);
     }
     forget(o.get(), false);
+    o->didTurnIntoFault();
   }
   for (const QList<ManagedObjectPtr>* saved : {&request.inserted, &request.updated}) {
     for (const ManagedObjectPtr& o : *saved) {
@@ -636,28 +660,49 @@ bool ManagedObjectContext::saveToStore(basis::Error* error) {
 }
 
 void ManagedObjectContext::saveToParent() {
-  QList<ObjectSnapshot> inserted, updated;
-  QHash<ObjectID, QHash<int, QList<ObjectID>>> toMany;
+  QList<ChildChange> changes;
   QList<ObjectID> deleted;
   const QList<ManagedObjectPtr> ins = insertedObjects(), upd = updatedObjects(),
                                 del = deletedObjects();
+  changes.reserve(ins.size() + upd.size());
+  // Only what this context changed goes up: the parent may hold newer values of the
+  // other keys (merged from the store meanwhile), and they stay.
   for (const ManagedObjectPtr& o : ins + upd) {
-    (o->inserted_ ? inserted : updated).append(o->snapshot());
-    for (const RelationshipDescription& r : o->entity_->relationships()) {
-      const bool own = r.isManyToMany() || (r.toMany && !r.inverse);
-      if (own && (o->inserted_ || o->changedRelationships_[r.index]) &&
-          o->relationships_[r.index].loaded) {
-        QList<ObjectID>& ids = toMany[o->id_][r.index];
-        for (const ManagedObjectPtr& d : o->relationships_[r.index].many) {
-          ids.append(d->id_);
-        }
+    ChildChange c;
+    c.snapshot = o->snapshot();
+    c.inserted = o->inserted_;
+    for (const AttributeDescription& a : o->entity_->attributes()) {
+      if (c.inserted || o->changedAttributes_[a.index]) {
+        c.attributes.append(a.index);
       }
     }
+    for (const RelationshipDescription& r : o->entity_->relationships()) {
+      if (!c.inserted && !o->changedRelationships_[r.index]) {
+        continue;
+      }
+      if (!r.toMany) {
+        c.toOne.append(r.index);
+        continue;
+      }
+      // To-many sides stored as the other side's key travel with that side.
+      if (!r.isManyToMany()) {
+        continue;
+      }
+      const ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r.index)];
+      QPair<QList<ObjectID>, QList<ObjectID>>& delta = c.toMany[r.index];
+      for (const ManagedObjectPtr& d : slot.added) {
+        delta.first.append(d->id_);
+      }
+      for (const ManagedObjectPtr& d : slot.removed) {
+        delta.second.append(d->id_);
+      }
+    }
+    changes.append(std::move(c));
   }
   for (const ManagedObjectPtr& o : del) {
     deleted.append(o->id_);
   }
-  parent_->performAndWait([&] { parent_->acceptChildChanges(inserted, updated, toMany, deleted); });
+  parent_->performAndWait([&] { parent_->acceptChildChanges(changes, deleted); });
   QList<ObjectID> insertedIDs, updatedIDs;
   for (const ManagedObjectPtr& o : ins) {
     o->inserted_ = false;
@@ -668,8 +713,10 @@ void ManagedObjectContext::saveToParent() {
     o->commit(o->version_);
     updatedIDs.append(o->id_);
   }
-  for (const ManagedObjectPtr& o : QList<ManagedObjectPtr>(deleted_)) {
+  const QList<ManagedObjectPtr> gone = deleted_;
+  for (const ManagedObjectPtr& o : gone) {
     forget(o.get(), false);
+    o->didTurnIntoFault();
   }
   clearChangeLists();
   for (const ManagedObjectPtr& o : ins + upd) {
@@ -678,42 +725,42 @@ void ManagedObjectContext::saveToParent() {
   postDidSave(insertedIDs, updatedIDs, deleted, 0);
 }
 
-void ManagedObjectContext::acceptChildChanges(
-    const QList<ObjectSnapshot>& inserted, const QList<ObjectSnapshot>& updated,
-    const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany, const QList<ObjectID>& deleted) {
-  for (const ObjectSnapshot& s : inserted) {
-    if (registered_.contains(s.id)) {
-      continue;
+void ManagedObjectContext::acceptChildChanges(const QList<ChildChange>& changes,
+                                              const QList<ObjectID>& deleted) {
+  for (const ChildChange& c : changes) {
+    if (c.inserted && !registered_.contains(c.snapshot.id)) {
+      ManagedObjectPtr o = ManagedObject::create(c.snapshot.id.entity());
+      o->id_ = c.snapshot.id;
+      insert(o);
     }
-    ManagedObjectPtr o = ManagedObject::create(s.id.entity());
-    o->id_ = s.id;
-    insert(o);
   }
-  for (const ObjectSnapshot& s : inserted + updated) {
+  for (const ChildChange& c : changes) {
+    const ObjectSnapshot& s = c.snapshot;
     ManagedObjectPtr o = objectWithID(s.id);
-    for (const AttributeDescription& a : o->entity_->attributes()) {
-      if (o->value(a.name) != s.attributes[a.index]) {
-        o->setValue(a.name, s.attributes[a.index]);
+    const std::vector<AttributeDescription>& attributes = o->entity_->attributes();
+    const std::vector<RelationshipDescription>& relationships = o->entity_->relationships();
+    for (int i : c.attributes) {
+      const AttributeDescription& a = attributes[std::size_t(i)];
+      if (o->value(a.name) != s.attributes[std::size_t(i)]) {
+        o->setValue(a.name, s.attributes[std::size_t(i)]);
       }
     }
-    for (const RelationshipDescription& r : o->entity_->relationships()) {
-      if (r.toMany) {
-        continue;
-      }
-      ManagedObjectPtr target = s.toOne[r.index] ? objectWithID(*s.toOne[r.index]) : nullptr;
+    for (int i : c.toOne) {
+      const RelationshipDescription& r = relationships[std::size_t(i)];
+      const std::optional<ObjectID>& to = s.toOne[std::size_t(i)];
+      ManagedObjectPtr target = to ? objectWithID(*to) : nullptr;
       if (o->object(r.name) != target) {
         o->setObject(r.name, target);
       }
     }
-  }
-  for (auto it = toMany.begin(); it != toMany.end(); ++it) {
-    ManagedObjectPtr o = objectWithID(it.key());
-    for (auto r = it->begin(); r != it->end(); ++r) {
-      QList<ManagedObjectPtr> objects;
-      for (const ObjectID& id : *r) {
-        objects.append(objectWithID(id));
+    for (auto it = c.toMany.cbegin(); it != c.toMany.cend(); ++it) {
+      const QString& key = relationships[std::size_t(it.key())].name;
+      for (const ObjectID& id : it->second) {
+        o->removeObject(key, objectWithID(id));
       }
-      o->setObjects(o->entity_->relationships()[r.key()].name, objects);
+      for (const ObjectID& id : it->first) {
+        o->addObject(key, objectWithID(id));
+      }
     }
   }
   for (const ObjectID& id : deleted) {
@@ -782,6 +829,7 @@ void ManagedObjectContext::rollback() {
 }
 
 void ManagedObjectContext::reset() {
+  const QList<ManagedObjectPtr> objects = registered_.values();
   releaseRegistered();
   clearChangeLists();
   pendingInserted_.clear();
@@ -789,6 +837,15 @@ void ManagedObjectContext::reset() {
   pendingDeleted_.clear();
   pendingRefreshed_.clear();
   pendingInvalidated_.clear();
+  for (const ManagedObjectPtr& o : objects) {
+    o->fault_ = true;
+    o->clearChanges();
+    o->didTurnIntoFault();
+  }
+  basis::Value::Dictionary info;
+  info.insert(QString::fromLatin1(kInvalidatedAllObjectsKey), true);
+  basis::NotificationCenter::defaultCenter().post(
+      QString::fromLatin1(kObjectsDidChangeNotification), this, basis::Value(std::move(info)));
 }
 
 void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeChanges) {
@@ -810,10 +867,24 @@ void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeCha
   }
   if (!s) {
     forget(object.get(), true);
+    object->didTurnIntoFault();
     return;
   }
   object->applySnapshot(*s, true);
   pendingRefreshed_.append(object->id_);
+}
+
+void ManagedObjectContext::refreshAllObjects() {
+  for (const ManagedObjectPtr& o : registered_.values()) {
+    if (o->context_ == this && !o->inserted_) {
+      refresh(o, o->hasChanges());
+    }
+  }
+  processPendingChanges();
+}
+
+bool ManagedObjectContext::setQueryGenerationFromCurrent(basis::Error*) {
+  return true;
 }
 
 void ManagedObjectContext::mergeChangesFromDidSave(const basis::Notification& notification) {
@@ -830,17 +901,60 @@ void ManagedObjectContext::mergeChangesFromDidSave(const basis::Notification& no
     }
     return out;
   };
-  for (const ObjectID& id : ids("updated")) {
-    if (ManagedObjectPtr o = registered_.value(id); o && !o->fault_) {
+  mergeChanges(ids("inserted"), ids("updated"), ids("deleted"));
+}
+
+void ManagedObjectContext::mergeChangesFromHistory(const HistoryTransaction& transaction) {
+  QList<ObjectID> lists[3];
+  for (const HistoryChange& c : transaction.changes) {
+    if (std::optional<ObjectID> id = store_->objectIDForURI(c.objectURI)) {
+      lists[int(c.type)].append(*id);
+    }
+  }
+  mergeChanges(lists[int(HistoryChange::Type::Insert)], lists[int(HistoryChange::Type::Update)],
+               lists[int(HistoryChange::Type::Delete)]);
+}
+
+void ManagedObjectContext::mergeChangesFromRemoteContextSave(
+    const basis::Value& changes, const QList<ManagedObjectContextPtr>& contexts) {
+  for (const ManagedObjectContextPtr& c : contexts) {
+    basis::Notification n;
+    n.name = QString::fromLatin1(kDidSaveNotification);
+    n.userInfo = changes;
+    n.userInfo.insert(QStringLiteral("store"), c->store_->identifier());
+    c->performAndWait([&] { c->mergeChangesFromDidSave(n); });
+  }
+}
+
+void ManagedObjectContext::mergeChanges(const QList<ObjectID>& inserted,
+                                        const QList<ObjectID>& updated,
+                                        const QList<ObjectID>& deleted) {
+  for (const ObjectID& id : updated) {
+    if (ManagedObjectPtr o = registered_.value(id); o && !o->fault_ && !o->inaccessible_) {
       refresh(o, true);
     }
   }
-  for (const ObjectID& id : ids("deleted")) {
+  for (const ObjectID& id : deleted) {
     if (ManagedObjectPtr o = registered_.value(id)) {
-      forget(o.get(), true);
+      forget(o.get(), false);
+      o->didTurnIntoFault();
+      pendingDeleted_.append(id);
     }
   }
+  pendingInserted_ += inserted;
   processPendingChanges();
+}
+
+basis::Value HistoryTransaction::changeDictionary() const {
+  basis::Value::Array lists[3];
+  for (const HistoryChange& c : changes) {
+    lists[int(c.type)].append(c.objectURI);
+  }
+  basis::Value::Dictionary d;
+  d.insert(QStringLiteral("inserted"), basis::Value(lists[int(HistoryChange::Type::Insert)]));
+  d.insert(QStringLiteral("updated"), basis::Value(lists[int(HistoryChange::Type::Update)]));
+  d.insert(QStringLiteral("deleted"), basis::Value(lists[int(HistoryChange::Type::Delete)]));
+  return basis::Value(std::move(d));
 }
 
 } // namespace store

@@ -15,7 +15,9 @@
 // Notifications (basis::NotificationCenter::defaultCenter(), sender = the context):
 //   kObjectsDidChangeNotification  after processPendingChanges, userInfo arrays of URIs
 //                                  under "inserted", "updated", "deleted", "refreshed",
-//                                  "invalidated"
+//                                  "invalidated"; after reset() only "invalidatedAll"
+//                                  (true). Changes merged from other contexts count as
+//                                  "inserted", "refreshed" and "deleted".
 //   kWillSaveNotification          before a save
 //   kDidSaveNotification           after a save, arrays of URIs under "inserted",
 //                                  "updated", "deleted" (permanent IDs), the store UUID
@@ -23,7 +25,11 @@
 //                                  "historyToken" (root saves)
 // Another context over the same store merges a did-save with mergeChangesFromDidSave();
 // one with automaticallyMergesChangesFromParent set does it on its own queue for saves of
-// its parent or of contexts on the same store.
+// its parent or of contexts on the same store. Transactions of the persistent history
+// (other processes' saves) merge with mergeChangesFromHistory().
+//
+// didTurnIntoFault() runs on an object when reset() lets it go, when its deletion is
+// saved, when a merged deletion or a batch delete removes it, and when it is refreshed.
 //
 // Ownership: the context holds its registered objects, its parent (shared) and its
 // store; it owns its private queue.
@@ -40,6 +46,7 @@
 #include <QList>
 #include <QSet>
 
+#include <any>
 #include <functional>
 #include <memory>
 
@@ -49,6 +56,7 @@ inline constexpr const char* kObjectsDidChangeNotification =
     "NSManagedObjectContextObjectsDidChangeNotification";
 inline constexpr const char* kWillSaveNotification = "NSManagedObjectContextWillSaveNotification";
 inline constexpr const char* kDidSaveNotification = "NSManagedObjectContextDidSaveNotification";
+inline constexpr const char* kInvalidatedAllObjectsKey = "invalidatedAll";
 
 class ManagedObjectContext;
 using ManagedObjectContextPtr = std::shared_ptr<ManagedObjectContext>;
@@ -75,11 +83,22 @@ public:
   const ManagedObjectContextPtr& parent() const { return parent_; }
   const ModelPtr& model() const { return store_->model(); }
 
-  QString name;
+  const QString& name() const { return name_; }
+  void setName(const QString& name) { name_ = name; }
   // Stored with every history transaction of this context's saves.
-  QString transactionAuthor;
-  basis::Value userInfo = basis::Value(basis::Value::Dictionary());
-  MergePolicy mergePolicy = MergePolicy::Error;
+  const QString& transactionAuthor() const { return transactionAuthor_; }
+  void setTransactionAuthor(const QString& author) { transactionAuthor_ = author; }
+  // Whatever callers keep with the context (cached fetch requests, closures, objects),
+  // by key; it lives as long as the context.
+  using UserInfo = QHash<QString, std::any>;
+  UserInfo& userInfo() { return userInfo_; }
+  const UserInfo& userInfo() const { return userInfo_; }
+  MergePolicy mergePolicy() const { return mergePolicy_; }
+  void setMergePolicy(MergePolicy policy) { mergePolicy_ = policy; }
+  // On (the default): a fault whose row is gone reads absent values and counts as
+  // deleted. Off: reading it throws StoreException (133000).
+  bool shouldDeleteInaccessibleFaults() const { return deleteInaccessibleFaults_; }
+  void setShouldDeleteInaccessibleFaults(bool on) { deleteInaccessibleFaults_ = on; }
   void setAutomaticallyMergesChangesFromParent(bool on);
   bool automaticallyMergesChangesFromParent() const { return autoMerge_; }
 
@@ -100,15 +119,24 @@ public:
   void processPendingChanges();
 
   // Saves; false and the error on failure (validation 1550-1600, merge conflict 133020,
-  // busy 132001, store failure 134030). Nothing is written on failure.
-  bool save(basis::Error* error = nullptr);
+  // busy 132001, store failure 134030). Nothing is written on failure. Before
+  // validating, willSave() runs on every inserted and updated object; values it sets
+  // are validated and saved with the rest.
+  [[nodiscard]] bool save(basis::Error* error = nullptr);
   // Drops every unsaved change.
   void rollback();
-  // Forgets every registered object (objects held elsewhere leave the context).
+  // Forgets every registered object (objects held elsewhere leave the context) and posts
+  // objects-did-change with "invalidatedAll".
   void reset();
   // Turns the object back into a fault (mergeChanges false: drops its changes), or
   // rereads it keeping its unsaved changes (mergeChanges true).
   void refresh(const ManagedObjectPtr& object, bool mergeChanges);
+  // Refreshes every registered object: unchanged ones become faults, changed ones reread
+  // their unchanged values.
+  void refreshAllObjects();
+  // Reads see the store's latest state at every fetch and fault; there is no pinned
+  // generation to move, so this only says so (true).
+  [[nodiscard]] bool setQueryGenerationFromCurrent(basis::Error* error = nullptr);
 
   // The registered object for the ID, or a fault for it (no store access).
   ManagedObjectPtr objectWithID(const ObjectID& id);
@@ -116,20 +144,32 @@ public:
   // row is gone.
   ManagedObjectPtr existingObject(const ObjectID& id, basis::Error* error = nullptr);
   // Gives inserted objects their permanent IDs now.
-  bool obtainPermanentIDs(const QList<ManagedObjectPtr>& objects, basis::Error* error = nullptr);
+  [[nodiscard]] bool obtainPermanentIDs(const QList<ManagedObjectPtr>& objects,
+                                        basis::Error* error = nullptr);
 
   // Fetches; throws StoreException for an unknown entity or key, and for store failures.
   QList<ManagedObjectPtr> fetch(const FetchRequest& request);
   QList<ObjectID> fetchObjectIDs(const FetchRequest& request);
   long long count(const FetchRequest& request);
-  // Dictionary results (propertiesToFetch, returnsDistinctResults).
+  // Dictionary results (propertiesToFetch, returnsDistinctResults); "objectID" among
+  // the properties gives each object's URI.
   basis::Value::Array fetchDictionaries(const FetchRequest& request);
   // Deletes the matching rows in the store directly (no objects loaded, pending changes
-  // ignored); returns their IDs and removes them from this context. Root contexts only.
+  // ignored, no delete rules; links to the rows are cleared); returns their IDs. The
+  // rows leave this context (reported as deleted); objects whose links were cleared
+  // are refreshed. Other contexts learn of it through the history. Root contexts only.
   QList<ObjectID> batchDelete(const FetchRequest& request);
 
   // Merges a did-save notification of another context on the same store.
   void mergeChangesFromDidSave(const basis::Notification& notification);
+  // Merges one transaction of the persistent history (of any process): its inserts are
+  // reported, its updates refresh registered objects, its deletions remove them.
+  void mergeChangesFromHistory(const HistoryTransaction& transaction);
+  // Merges a change dictionary ("inserted", "updated", "deleted": arrays of URIs, as
+  // HistoryTransaction::changeDictionary() gives) into each context on its own queue,
+  // waiting for each.
+  static void mergeChangesFromRemoteContextSave(const basis::Value& changes,
+                                                const QList<ManagedObjectContextPtr>& contexts);
 
 private:
   friend class ManagedObject;
@@ -148,10 +188,23 @@ private:
   void validate(QList<basis::Error>& errors);
   bool saveToStore(basis::Error* error);
   void saveToParent();
-  void acceptChildChanges(const QList<ObjectSnapshot>& inserted,
-                          const QList<ObjectSnapshot>& updated,
-                          const QHash<ObjectID, QHash<int, QList<ObjectID>>>& toMany,
-                          const QList<ObjectID>& deleted);
+  // What a child's save hands its parent for one object: the values of the keys it
+  // changed (every key of an inserted object) and its to-many additions and removals.
+  struct ChildChange {
+    ObjectSnapshot snapshot;
+    bool inserted = false;
+    QList<int> attributes, toOne;
+    QHash<int, QPair<QList<ObjectID>, QList<ObjectID>>> toMany;
+  };
+  void acceptChildChanges(const QList<ChildChange>& changes, const QList<ObjectID>& deleted);
+  void mergeChanges(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
+                    const QList<ObjectID>& deleted);
+  // A fault's row is gone: the object reads absent values and counts as deleted.
+  void markInaccessible(ManagedObject* object);
+  // The predicate with the objects, IDs and URIs it compares identities with made this
+  // context's objects (or URIs, against "objectID"), so that evaluation compares by ID.
+  predicate::PredicatePtr localized(const predicate::PredicatePtr& predicate,
+                                    const EntityDescription* entity);
   void rekey(ManagedObject* object, const ObjectID& id);
   // Gives objects[i] the ID ids[i] (a null ID leaves it as it is).
   void rekeyAll(const QList<ManagedObjectPtr>& objects, const QList<ObjectID>& ids);
@@ -168,6 +221,10 @@ private:
   basis::DispatchQueue queue_;
   PersistentStorePtr store_;
   ManagedObjectContextPtr parent_;
+  QString name_, transactionAuthor_;
+  UserInfo userInfo_;
+  MergePolicy mergePolicy_ = MergePolicy::Error;
+  bool deleteInaccessibleFaults_ = true;
   bool autoMerge_ = false;
   basis::ObservationToken mergeObservation_;
   QHash<ObjectID, ManagedObjectPtr> registered_;

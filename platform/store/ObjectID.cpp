@@ -126,4 +126,24 @@ size_t ObjectID::hash(size_t seed) const {
   return qHashMulti(seed, pk_, entity_ ? entity_->rootEntity() : nullptr);
 }
 
+basis::KeyValue ObjectIDConstant::valueForKey(const QString& key) const {
+  if (key == QLatin1String("objectID") || key == QLatin1String("self")) {
+    return basis::KeyValue(basis::Value(id_.uriRepresentation()));
+  }
+  undefinedKey(key);
+}
+
+basis::KeyValue predicateConstant(const ObjectID& id) {
+  return basis::KeyValue(basis::KeyValueObject(std::make_shared<ObjectIDConstant>(id)));
+}
+
+basis::KeyValue::List predicateConstants(const QList<ObjectID>& ids) {
+  basis::KeyValue::List out;
+  out.reserve(ids.size());
+  for (const ObjectID& id : ids) {
+    out.append(predicateConstant(id));
+  }
+  return out;
+}
+
 } // namespace store

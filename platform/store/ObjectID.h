@@ -13,6 +13,7 @@
 // Any thread; the entity pointer stays valid while its model lives.
 
 #include "basis/data/Uuid.h"
+#include "basis/kvc/KeyValueCoding.h"
 #include "store/model/Model.h"
 
 #include <QHash>
@@ -68,5 +69,21 @@ private:
 inline size_t qHash(const ObjectID& id, size_t seed = 0) {
   return id.hash(seed);
 }
+
+// An ID as a predicate constant: fetches compare it with objects by ID ("SELF IN %@",
+// "person == %@"), as they compare store objects of any context. Read by key it gives
+// its URI under "objectID".
+class ObjectIDConstant final : public basis::KeyValueCoding {
+public:
+  explicit ObjectIDConstant(ObjectID id) : id_(std::move(id)) {}
+  const ObjectID& objectID() const { return id_; }
+  basis::KeyValue valueForKey(const QString& key) const override;
+
+private:
+  ObjectID id_;
+};
+
+basis::KeyValue predicateConstant(const ObjectID& id);
+basis::KeyValue::List predicateConstants(const QList<ObjectID>& ids);
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include "basis/data/Uuid.h"
 #include "basis/values/PropertyList.h"
+#include "store/sql/Schema.h"
 #include "store/sql/Sqlite.h"
 
 #include <QFile>
@@ -61,14 +62,6 @@ basis::Value readValue(const Statement& st, int column, AttributeType type) {
   return basis::Value();
 }
 
-QString entityList(const QList<const EntityDescription*>& entities) {
-  QStringList numbers;
-  for (const EntityDescription* e : entities) {
-    numbers.append(QString::number(e->entityNumber()));
-  }
-  return numbers.join(QLatin1Char(','));
-}
-
 // Makes the file with mode 0600 before SQLite sees it: SQLite gives its WAL and
 // shared-memory files the mode of the database file.
 void createPrivateFile(const QString& path) {
@@ -83,6 +76,23 @@ basis::Value storeKeys(const QString& uuid, const basis::Value& stored) {
   basis::Value out = stored.isDictionary() ? stored : basis::Value(basis::Value::Dictionary());
   out.insert(QString::fromLatin1(kStoreUUIDKey), uuid);
   out.insert(QString::fromLatin1(kStoreTypeKey), QStringLiteral("SQLite"));
+  return out;
+}
+
+// The callers' metadata entries with the store's own kept from `current`, as stored
+// (without the UUID and type, which have their own places).
+basis::Value callersMetadataWithStoreKeys(const basis::Value& metadata,
+                                          const basis::Value& current) {
+  basis::Value out = metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
+  for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey, kStoreSchemaKey}) {
+    if (!current[key].isNull()) {
+      out.insert(QString::fromLatin1(key), current[key]);
+    } else {
+      out.remove(QString::fromLatin1(key));
+    }
+  }
+  out.remove(QString::fromLatin1(kStoreUUIDKey));
+  out.remove(QString::fromLatin1(kStoreTypeKey));
   return out;
 }
 
@@ -129,37 +139,6 @@ void PersistentStore::rethrow(const std::exception& e, StoreErrorCondition fallb
 
 PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Options options) {
   PersistentStorePtr store(new PersistentStore(path, std::move(model)));
-  for (const auto& e : store->model_->entities()) {
-    const EntityDescription* root = e->rootEntity();
-    if (store->layouts_.contains(root)) {
-      continue;
-    }
-    Layout layout;
-    for (const EntityDescription* member : root->selfAndDescendants()) {
-      std::vector<int> attrs, ones(member->relationships().size(), -1);
-      for (const AttributeDescription& a : member->attributes()) {
-        if (!layout.columns.contains(a.column)) {
-          layout.columns.append(a.column);
-        }
-        attrs.push_back(3 + int(layout.columns.indexOf(a.column)));
-      }
-      for (const RelationshipDescription& r : member->relationships()) {
-        if (!r.toMany) {
-          if (!layout.columns.contains(r.column)) {
-            layout.columns.append(r.column);
-          }
-          ones[r.index] = 3 + int(layout.columns.indexOf(r.column));
-        }
-      }
-      layout.attributeAt.insert(member, attrs);
-      layout.toOneAt.insert(member, ones);
-    }
-    layout.select = QStringLiteral("Z_PK, Z_ENT, Z_OPT");
-    for (const QString& c : layout.columns) {
-      layout.select += QStringLiteral(", ") + c;
-    }
-    store->layouts_.insert(root, layout);
-  }
   try {
     if (!QFileInfo::exists(path)) {
       createPrivateFile(path);
@@ -171,6 +150,7 @@ PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Op
     // a power cut may lose the last commits, never half of one.
     store->db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     store->readIdentity(options);
+    store->buildLayouts();
   } catch (const std::exception& e) {
     store->rethrow(e, StoreErrorCondition::OperationFailed,
                    QStringLiteral("cannot open the store at %1").arg(path));
@@ -187,11 +167,13 @@ void PersistentStore::readIdentity(const Options& options) {
   if (!exists) {
     Transaction tx(*db_);
     identifier_ = basis::Uuid::random().toString();
+    schema_ = std::make_unique<sql::Schema>(sql::Schema::fresh(*model_));
     createSchema();
     basis::Value::Dictionary meta;
     meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
     meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
     meta.insert(QString::fromLatin1(kModelNameKey), model_->name());
+    meta.insert(QString::fromLatin1(kStoreSchemaKey), schema_->toValue());
     Statement st = db_->prepare(
         QStringLiteral("INSERT INTO Z_METADATA (Z_VERSION, Z_UUID, Z_PLIST) VALUES (1, ?, ?)"));
     st.bindText(1, identifier_);
@@ -203,34 +185,58 @@ void PersistentStore::readIdentity(const Options& options) {
   basis::Value meta = metadata();
   identifier_ = meta[kStoreUUIDKey].toString().value_or(QString());
   const QString hash = meta[kModelVersionHashKey].toString().value_or(QString());
+  const basis::Value recorded = meta[kStoreSchemaKey];
+  auto refuse = [&](const QString& why) {
+    basis::Error error = makeError(StoreErrorCondition::IncompatibleModel, why);
+    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
+    throw StoreException(error);
+  };
   if (hash == model_->versionHash()) {
+    schema_ = std::make_unique<sql::Schema>(
+        recorded.isNull() ? sql::Schema::fresh(*model_) : sql::Schema::infer(*model_, recorded));
+    if (recorded.isNull()) {
+      // A file from before layouts were recorded: its layout is the model's own.
+      Transaction tx(*db_);
+      meta.insert(QString::fromLatin1(kStoreSchemaKey), schema_->toValue());
+      writeStoredMetadata(meta);
+      tx.commit();
+    }
     return;
   }
   if (options.failIfModelVersionDiffers) {
-    basis::Error error = makeError(
-        StoreErrorCondition::IncompatibleModel,
-        QStringLiteral(
-            "The model used to open the store is incompatible with the one used to create it."));
-    error.userInfo().insert(QString::fromLatin1(basis::kFilePathErrorKey), path_);
-    throw StoreException(error);
+    refuse(QStringLiteral(
+        "The model used to open the store is incompatible with the one used to create it."));
   }
-  // Another version that only adds entities, attributes and relationships: add the
-  // missing tables and columns and take the new version.
+  if (recorded.isNull()) {
+    refuse(QStringLiteral("The store does not record its layout, so it cannot be migrated."));
+  }
+  // Inferred before anything is written: a refusal leaves the file as it was.
+  try {
+    schema_ = std::make_unique<sql::Schema>(sql::Schema::infer(*model_, recorded));
+  } catch (const StoreException& e) {
+    refuse(e.error().localizedDescription());
+  }
   Transaction tx(*db_);
   createSchema();
   meta.insert(QString::fromLatin1(kModelVersionHashKey), model_->versionHash());
   meta.insert(QString::fromLatin1(kModelVersionKey), model_->version());
-  Statement st =
-      db_->prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
+  meta.insert(QString::fromLatin1(kStoreSchemaKey), schema_->toValue());
+  writeStoredMetadata(meta);
+  tx.commit();
+}
+
+void PersistentStore::writeStoredMetadata(basis::Value meta) {
   meta.remove(QString::fromLatin1(kStoreUUIDKey));
   meta.remove(QString::fromLatin1(kStoreTypeKey));
+  Statement st =
+      db_->prepare(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
   st.bind(1, basis::writePropertyList(meta, basis::PropertyListFormat::Binary));
   st.run();
-  tx.commit();
 }
 
 void PersistentStore::createSchema() {
   Connection& db = *db_;
+  const sql::Schema& schema = *schema_;
   db.exec(
       QStringLiteral("CREATE TABLE IF NOT EXISTS Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID "
                      "TEXT, Z_PLIST BLOB)"));
@@ -266,29 +272,34 @@ void PersistentStore::createSchema() {
     }
     for (const EntityDescription* member : root->selfAndDescendants()) {
       for (const AttributeDescription& a : member->attributes()) {
-        if (!existing.contains(a.column)) {
+        const QString& column = schema.column(member, a);
+        if (!existing.contains(column)) {
           db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                      .arg(table, a.column, sqlType(a.type)));
-          existing.append(a.column);
+                      .arg(table, column, sqlType(a.type)));
+          existing.append(column);
         }
-        if (a.indexed && !indexed.contains(a.column)) {
-          indexed.append(a.column);
+        if (a.indexed && !indexed.contains(column)) {
+          indexed.append(column);
         }
       }
       for (const RelationshipDescription& r : member->relationships()) {
-        if (!r.toMany && !existing.contains(r.column)) {
-          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, r.column));
-          existing.append(r.column);
+        if (r.toMany) {
+          if (r.isManyToMany() && schema.joinOwner(member, r)) {
+            const QString& join = schema.joinTable(member, r);
+            db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER, Z_DST INTEGER, "
+                                   "UNIQUE (Z_SRC, Z_DST))")
+                        .arg(join));
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Z_DST ON %1 (Z_DST)").arg(join));
+          }
+          continue;
         }
-        if (!r.toMany && !indexed.contains(r.column)) {
-          indexed.append(r.column);
+        const QString& column = schema.column(member, r);
+        if (!existing.contains(column)) {
+          db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, column));
+          existing.append(column);
         }
-        if (r.isManyToMany() && r.joinOwner) {
-          db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Z_SRC INTEGER, Z_DST INTEGER, "
-                                 "UNIQUE (Z_SRC, Z_DST))")
-                      .arg(r.joinTable));
-          db.exec(
-              QStringLiteral("CREATE INDEX IF NOT EXISTS %1_Z_DST ON %1 (Z_DST)").arg(r.joinTable));
+        if (!indexed.contains(column)) {
+          indexed.append(column);
         }
       }
     }
@@ -298,9 +309,57 @@ void PersistentStore::createSchema() {
     }
     Statement key = db.prepare(QStringLiteral(
         "INSERT OR IGNORE INTO Z_PRIMARYKEY (Z_ENT, Z_NAME, Z_MAX) VALUES (?, ?, 0)"));
-    key.bindInt(1, root->entityNumber());
+    key.bindInt(1, schema.number(root));
     key.bindText(2, root->name());
     key.run();
+  }
+  // Rows that exist already take the defaults of the attributes a new version adds.
+  for (const sql::Schema::Addition& a : schema.additions()) {
+    QStringList numbers;
+    for (int n : a.entityNumbers) {
+      numbers.append(QString::number(n));
+    }
+    Statement fill = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_ENT IN (%3)")
+                                    .arg(a.table, a.column, numbers.join(QLatin1Char(','))));
+    fill.bind(1, a.fill);
+    fill.run();
+  }
+}
+
+void PersistentStore::buildLayouts() {
+  const sql::Schema& schema = *schema_;
+  for (const auto& e : model_->entities()) {
+    const EntityDescription* root = e->rootEntity();
+    if (layouts_.contains(root)) {
+      continue;
+    }
+    Layout layout;
+    for (const EntityDescription* member : root->selfAndDescendants()) {
+      std::vector<int> attrs, ones(member->relationships().size(), -1);
+      for (const AttributeDescription& a : member->attributes()) {
+        const QString& column = schema.column(member, a);
+        if (!layout.columns.contains(column)) {
+          layout.columns.append(column);
+        }
+        attrs.push_back(3 + int(layout.columns.indexOf(column)));
+      }
+      for (const RelationshipDescription& r : member->relationships()) {
+        if (!r.toMany) {
+          const QString& column = schema.column(member, r);
+          if (!layout.columns.contains(column)) {
+            layout.columns.append(column);
+          }
+          ones[r.index] = 3 + int(layout.columns.indexOf(column));
+        }
+      }
+      layout.attributeAt.insert(member, attrs);
+      layout.toOneAt.insert(member, ones);
+    }
+    layout.select = QStringLiteral("Z_PK, Z_ENT, Z_OPT");
+    for (const QString& c : layout.columns) {
+      layout.select += QStringLiteral(", ") + c;
+    }
+    layouts_.insert(root, layout);
   }
 }
 
@@ -339,13 +398,7 @@ void PersistentStore::setMetadata(const basis::Value& metadata) {
   std::lock_guard lock(mutex_);
   try {
     basis::Value current = this->metadata();
-    basis::Value out =
-        metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
-    for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey}) {
-      out.insert(QString::fromLatin1(key), current[key]);
-    }
-    out.remove(QString::fromLatin1(kStoreUUIDKey));
-    out.remove(QString::fromLatin1(kStoreTypeKey));
+    const basis::Value out = callersMetadataWithStoreKeys(metadata, current);
     Statement& st =
         db_->cached(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
     st.bind(1, basis::writePropertyList(out, basis::PropertyListFormat::Binary));
@@ -389,12 +442,7 @@ basis::Value PersistentStore::metadataForStore(const QString& path) {
 
 void PersistentStore::setMetadataForStore(const QString& path, const basis::Value& metadata) {
   const basis::Value current = metadataForStore(path);
-  basis::Value out = metadata.isDictionary() ? metadata : basis::Value(basis::Value::Dictionary());
-  for (const char* key : {kModelVersionHashKey, kModelVersionKey, kModelNameKey}) {
-    out.insert(QString::fromLatin1(key), current[key]);
-  }
-  out.remove(QString::fromLatin1(kStoreUUIDKey));
-  out.remove(QString::fromLatin1(kStoreTypeKey));
+  const basis::Value out = callersMetadataWithStoreKeys(metadata, current);
   try {
     Connection db(path, Connection::Mode::ReadWrite, 100);
     Statement st =
@@ -455,8 +503,24 @@ void PersistentStore::replaceStore(const QString& destination, const QString& so
   }
 }
 
+void PersistentStore::migrateStore(const QString& from, const QString& to, ModelPtr model) {
+  basis::Error error;
+  if (!destroyStore(to, &error)) {
+    throw StoreException(error);
+  }
+  replaceStore(to, from);
+  Options options;
+  options.failIfModelVersionDiffers = false;
+  try {
+    open(to, std::move(model), options);
+  } catch (const StoreException&) {
+    destroyStore(to);
+    throw;
+  }
+}
+
 ObjectSnapshot PersistentStore::readRow(const Statement& st) const {
-  const EntityDescription* entity = model_->entityByNumber(int(st.columnInt(1)));
+  const EntityDescription* entity = schema_->entity(int(st.columnInt(1)));
   if (!entity) {
     throw StoreException(
         makeError(StoreErrorCondition::Corrupt, QStringLiteral("a row names an unknown entity")));
@@ -508,20 +572,19 @@ QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source,
     QString text;
     if (r.isForeignKeyToMany()) {
       text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE %2 = ? ORDER BY Z_PK")
-                 .arg(dest->tableName(), r.inverse->column);
+                 .arg(dest->tableName(), schema_->column(r.inverse->entity, *r.inverse));
     } else {
-      const QString mine = r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST");
-      const QString theirs = r.joinOwner ? QStringLiteral("Z_DST") : QStringLiteral("Z_SRC");
       text = QStringLiteral(
                  "SELECT d.Z_PK, d.Z_ENT FROM %1 j JOIN %2 d ON d.Z_PK = j.%3 WHERE j.%4 = ? ORDER "
                  "BY j.rowid")
-                 .arg(r.joinTable, dest->tableName(), theirs, mine);
+                 .arg(schema_->joinTable(r.entity, r), dest->tableName(),
+                      schema_->otherJoinColumn(r.entity, r), schema_->joinColumn(r.entity, r));
     }
     Statement& st = db_->cached(text);
     st.bindInt(1, source.primaryKey());
     QList<ObjectID> out;
     while (st.step()) {
-      const EntityDescription* e = model_->entityByNumber(int(st.columnInt(1)));
+      const EntityDescription* e = schema_->entity(int(st.columnInt(1)));
       if (e && e->isKindOf(dest)) {
         out.append(ObjectID::permanent(e, identifier_, st.columnInt(0)));
       }
@@ -541,7 +604,7 @@ QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescrip
   try {
     const EntityDescription* root = entities.front()->rootEntity();
     QString text = QStringLiteral("SELECT %1 FROM %2 WHERE Z_ENT IN (%3)")
-                       .arg(layout(root).select, root->tableName(), entityList(entities));
+                       .arg(layout(root).select, root->tableName(), schema_->numberList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -577,7 +640,7 @@ long long PersistentStore::countRows(const QList<const EntityDescription*>& enti
   try {
     const EntityDescription* root = entities.front()->rootEntity();
     QString text = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Z_ENT IN (%2)")
-                       .arg(root->tableName(), entityList(entities));
+                       .arg(root->tableName(), schema_->numberList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -606,7 +669,7 @@ QList<long long> PersistentStore::allocateKeys(const EntityDescription* root, in
     Statement& st = db_->cached(QStringLiteral(
         "UPDATE Z_PRIMARYKEY SET Z_MAX = Z_MAX + ? WHERE Z_ENT = ? RETURNING Z_MAX"));
     st.bindInt(1, count);
-    st.bindInt(2, root->entityNumber());
+    st.bindInt(2, schema_->number(root));
     if (!st.step()) {
       throw StoreException(makeError(StoreErrorCondition::OperationFailed,
                                      QStringLiteral("no key counter for %1").arg(root->name())));
@@ -667,11 +730,11 @@ Statement& PersistentStore::rowStatement(const EntityDescription* e, bool insert
   }
   QStringList columns;
   for (const AttributeDescription& a : e->attributes()) {
-    columns.append(a.column);
+    columns.append(schema_->column(e, a));
   }
   for (const RelationshipDescription& r : e->relationships()) {
     if (!r.toMany) {
-      columns.append(r.column);
+      columns.append(schema_->column(e, r));
     }
   }
   QString text;
@@ -703,11 +766,11 @@ namespace {
 // the to-one keys in the order rowStatement() lists their columns. `toOneKey(r)` gives
 // the key the relationship points at, 0 for none.
 template <typename ToOneKey>
-void bindRowAndRun(Statement& st, const ObjectID& id, long long version,
+void bindRowAndRun(Statement& st, const ObjectID& id, int entityNumber, long long version,
                    const std::vector<basis::Value>& attributes, ToOneKey toOneKey) {
   const EntityDescription* e = id.entity();
   st.bindInt(1, id.primaryKey());
-  st.bindInt(2, e->entityNumber());
+  st.bindInt(2, entityNumber);
   st.bindInt(3, version);
   int i = 4;
   for (const AttributeDescription& a : e->attributes()) {
@@ -728,38 +791,47 @@ void bindRowAndRun(Statement& st, const ObjectID& id, long long version,
 } // namespace
 
 void PersistentStore::writeRow(const ObjectSnapshot& row, bool insert) {
-  bindRowAndRun(rowStatement(row.id.entity(), insert), row.id, row.version, row.attributes,
-                [&](const RelationshipDescription& r) {
+  bindRowAndRun(rowStatement(row.id.entity(), insert), row.id, schema_->number(row.id.entity()),
+                row.version, row.attributes, [&](const RelationshipDescription& r) {
                   return row.toOne[r.index] ? row.toOne[r.index]->primaryKey() : 0;
                 });
 }
 
 void PersistentStore::insertRow(const ManagedObject& object, const ObjectID& id, const IdMap& ids) {
-  bindRowAndRun(rowStatement(id.entity(), true), id, 1, object.values_,
-                [&](const RelationshipDescription& r) -> long long {
+  bindRowAndRun(rowStatement(id.entity(), true), id, schema_->number(id.entity()), 1,
+                object.values_, [&](const RelationshipDescription& r) -> long long {
                   const ManagedObject* one = object.relationships_[r.index].one.get();
                   return one ? ids.idOf(one).primaryKey() : 0;
                 });
 }
 
 void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, bool inserted) {
-  for (const RelationshipDescription& r : object.entity().relationships()) {
-    if (!r.isManyToMany() || !r.joinOwner ||
-        (!inserted && !object.changedRelationships_[r.index])) {
+  const EntityDescription* e = &object.entity();
+  for (const RelationshipDescription& r : e->relationships()) {
+    if (!r.isManyToMany() || !schema_->joinOwner(e, r) ||
+        (!inserted && !object.isRelationshipChanged(r.index))) {
       continue;
     }
-    const ManagedObject::RelationshipSlot& slot = object.relationships_[r.index];
+    const ManagedObject::RelationshipSlot& slot = object.relationships_[std::size_t(r.index)];
     if (!slot.loaded) {
       continue;
     }
+    const QString& table = schema_->joinTable(e, r);
     const long long key = ids.idOf(&object).primaryKey();
-    Statement& clear =
-        db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ?").arg(r.joinTable));
-    clear.bindInt(1, key);
-    clear.run();
-    for (const ManagedObjectPtr& o : slot.many) {
-      Statement& add = db_->cached(
-          QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(r.joinTable));
+    // Links change one by one, so that links another context added or removed meanwhile
+    // stay as it left them.
+    Statement& remove =
+        db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_SRC = ? AND Z_DST = ?").arg(table));
+    for (const ManagedObjectPtr& o : slot.removed) {
+      remove.rewind();
+      remove.bindInt(1, key);
+      remove.bindInt(2, ids.idOf(o.get()).primaryKey());
+      remove.run();
+    }
+    Statement& add = db_->cached(
+        QStringLiteral("INSERT OR IGNORE INTO %1 (Z_SRC, Z_DST) VALUES (?, ?)").arg(table));
+    for (const ManagedObjectPtr& o : inserted ? slot.many : slot.added) {
+      add.rewind();
       add.bindInt(1, key);
       add.bindInt(2, ids.idOf(o.get()).primaryKey());
       add.run();
@@ -768,13 +840,13 @@ void PersistentStore::writeJoins(const ManagedObject& object, const IdMap& ids, 
 }
 
 void PersistentStore::deleteJoins(const ObjectID& id) {
-  for (const RelationshipDescription& r : id.entity()->relationships()) {
+  const EntityDescription* e = id.entity();
+  for (const RelationshipDescription& r : e->relationships()) {
     if (!r.isManyToMany()) {
       continue;
     }
-    Statement& st = db_->cached(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-            .arg(r.joinTable, r.joinOwner ? QStringLiteral("Z_SRC") : QStringLiteral("Z_DST")));
+    Statement& st = db_->cached(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                    .arg(schema_->joinTable(e, r), schema_->joinColumn(e, r)));
     st.bindInt(1, id.primaryKey());
     st.run();
   }
@@ -977,13 +1049,14 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
 QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription*>& entities,
                                              const QString& where,
                                              const basis::Value::Array& bindings,
-                                             const QString& author, const QString& contextName) {
+                                             const QString& author, const QString& contextName,
+                                             QList<ObjectID>* updated) {
   std::lock_guard lock(mutex_);
   try {
     Transaction tx(*db_);
     const EntityDescription* root = entities.front()->rootEntity();
     QString text = QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE Z_ENT IN (%2)")
-                       .arg(root->tableName(), entityList(entities));
+                       .arg(root->tableName(), schema_->numberList(entities));
     if (!where.isEmpty()) {
       text += QStringLiteral(" AND (") + where + QLatin1Char(')');
     }
@@ -995,31 +1068,82 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
         st.bind(i++, v);
       }
       while (st.step()) {
-        ids.append(ObjectID::permanent(model_->entityByNumber(int(st.columnInt(1))), identifier_,
+        ids.append(ObjectID::permanent(schema_->entity(int(st.columnInt(1))), identifier_,
                                        st.columnInt(0)));
       }
     }
+    if (ids.isEmpty()) {
+      tx.commit();
+      return ids;
+    }
+    // The keys go into a temporary table, so that each step below is one statement over
+    // all of them.
+    db_->exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS Z_BATCH (Z_PK INTEGER PRIMARY KEY)"));
+    db_->exec(QStringLiteral("DELETE FROM temp.Z_BATCH"));
+    {
+      Statement& add = db_->cached(QStringLiteral("INSERT INTO temp.Z_BATCH (Z_PK) VALUES (?)"));
+      for (const ObjectID& id : ids) {
+        add.rewind();
+        add.bindInt(1, id.primaryKey());
+        add.run();
+      }
+    }
     QList<ChangeRecord> history;
-    for (const ObjectID& id : ids) {
-      Statement& del =
-          db_->cached(QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(root->tableName()));
-      del.bindInt(1, id.primaryKey());
-      del.run();
-      deleteJoins(id);
-      // A batch delete does not apply delete rules; keys pointing at the rows are
-      // cleared so no row keeps a dangling link.
-      for (const auto& e : model_->entities()) {
-        for (const RelationshipDescription& r : e->relationships()) {
-          if (!r.toMany && r.entity == e.get() && id.entity()->isKindOf(r.destination)) {
-            Statement& clear = db_->cached(
-                QStringLiteral("UPDATE %1 SET %2 = NULL, Z_OPT = Z_OPT + 1 WHERE %2 = ?")
-                    .arg(e->tableName(), r.column));
-            clear.bindInt(1, id.primaryKey());
-            clear.run();
-          }
+    history.reserve(ids.size());
+    // Rows whose links to the deleted rows go: each gets a new version (so a save that
+    // read it before meets a conflict) and a history row naming the link.
+    QHash<QPair<const EntityDescription*, long long>, QStringList> cleared;
+    auto collect = [&](const QString& select, const QString& key) {
+      Statement st = db_->prepare(select);
+      while (st.step()) {
+        const EntityDescription* e = schema_->entity(int(st.columnInt(1)));
+        if (e) {
+          cleared[{e, st.columnInt(0)}].append(key);
         }
       }
+    };
+    const QString batch = QStringLiteral("(SELECT Z_PK FROM temp.Z_BATCH)");
+    for (const auto& e : model_->entities()) {
+      for (const RelationshipDescription& r : e->relationships()) {
+        if (r.entity != e.get()) {
+          continue; // inherited: handled with the declaring entity
+        }
+        if (!r.toMany && r.destination->rootEntity() == root) {
+          const QString& column = schema_->column(e.get(), r);
+          const QString& table = e->tableName();
+          collect(QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE %2 IN %3 AND Z_PK NOT IN %3")
+                      .arg(table, column, batch),
+                  r.name);
+          db_->exec(QStringLiteral("UPDATE %1 SET %2 = NULL, Z_OPT = Z_OPT + 1 WHERE %2 IN %3")
+                        .arg(table, column, batch));
+        } else if (r.isManyToMany() && e->rootEntity() == root) {
+          const QString& join = schema_->joinTable(e.get(), r);
+          const QString mine = schema_->joinColumn(e.get(), r);
+          const QString theirs = schema_->otherJoinColumn(e.get(), r);
+          const QString partners =
+              QStringLiteral("(SELECT %1 FROM %2 WHERE %3 IN %4)").arg(theirs, join, mine, batch);
+          const QString& table = r.destination->tableName();
+          if (r.inverse) {
+            collect(QStringLiteral("SELECT Z_PK, Z_ENT FROM %1 WHERE Z_PK IN %2 AND Z_PK NOT IN %3")
+                        .arg(table, partners, batch),
+                    r.inverse->name);
+            db_->exec(QStringLiteral("UPDATE %1 SET Z_OPT = Z_OPT + 1 WHERE Z_PK IN %2")
+                          .arg(table, partners));
+          }
+          db_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN %3").arg(join, mine, batch));
+        }
+      }
+    }
+    db_->exec(QStringLiteral("DELETE FROM %1 WHERE Z_PK IN %2").arg(root->tableName(), batch));
+    db_->exec(QStringLiteral("DELETE FROM temp.Z_BATCH"));
+    for (const ObjectID& id : ids) {
       history.append({HistoryChange::Type::Delete, id.entity(), id.primaryKey(), {}});
+    }
+    for (auto it = cleared.cbegin(); it != cleared.cend(); ++it) {
+      history.append({HistoryChange::Type::Update, it.key().first, it.key().second, it.value()});
+      if (updated) {
+        updated->append(ObjectID::permanent(it.key().first, identifier_, it.key().second));
+      }
     }
     appendHistory(author, contextName, history);
     tx.commit();

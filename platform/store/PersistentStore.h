@@ -35,6 +35,7 @@ namespace store {
 
 namespace sql {
 class Connection;
+class Schema;
 class Statement;
 } // namespace sql
 
@@ -47,6 +48,9 @@ inline constexpr const char* kStoreTypeKey = "NSStoreType";
 inline constexpr const char* kModelVersionHashKey = "NSStoreModelVersionHash";
 inline constexpr const char* kModelVersionKey = "NSStoreModelVersionIdentifier";
 inline constexpr const char* kModelNameKey = "NSStoreModelName";
+// Where the store's entities and properties sit in its tables, kept across model
+// versions (the store's own; setMetadata() keeps it).
+inline constexpr const char* kStoreSchemaKey = "ZentactStoreSchema";
 
 // One transaction of the persistent history.
 struct HistoryChange {
@@ -65,6 +69,10 @@ struct HistoryTransaction {
   QString author;
   QString contextName;
   QList<HistoryChange> changes;
+
+  // The changes as a did-save names them: arrays of URIs under "inserted", "updated"
+  // and "deleted".
+  basis::Value changeDictionary() const;
 };
 
 // A position in the history: archivable as a property list (data()), read back with
@@ -141,6 +149,8 @@ public:
   void deleteHistory(basis::Date before);
 
   // --- Internals for contexts ---
+  // Where the model's entities and properties sit in this file.
+  const sql::Schema& schema() const { return *schema_; }
   // A row by ID; none when it is gone.
   std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
   // The IDs on the far side of a to-many relationship of a saved object, in key order.
@@ -182,16 +192,26 @@ public:
   // One transaction (BEGIN IMMEDIATE); throws StoreException and leaves the file as it
   // was on any failure.
   SaveResult save(const SaveRequest& request);
-  // Deletes the rows matching a fetch (as fetchRows) and their join rows, with history;
-  // the deleted IDs.
+  // Deletes the rows matching a fetch (as fetchRows) and their join rows, clears the
+  // links other rows hold to them (a new row version for each), and writes history for
+  // both; the deleted IDs, and in `updated` the rows whose links were cleared.
   QList<ObjectID> batchDelete(const QList<const EntityDescription*>& entities, const QString& where,
                               const basis::Value::Array& bindings, const QString& author,
-                              const QString& contextName);
+                              const QString& contextName, QList<ObjectID>* updated = nullptr);
+
+  // Copies the store at `from` to `to` (replacing it) and brings the copy to the model,
+  // inferring what the new version adds; `from` stays as it was. Throws StoreException:
+  // IncompatibleModel (134100) for changes that cannot be inferred, and then no file is
+  // left at `to`.
+  static void migrateStore(const QString& from, const QString& to, ModelPtr model);
 
 private:
   PersistentStore(QString path, ModelPtr model);
   void createSchema();
   void readIdentity(const Options& options);
+  void buildLayouts();
+  // Writes the metadata dictionary as it stands (within the caller's transaction).
+  void writeStoredMetadata(basis::Value meta);
   ObjectSnapshot readRow(const sql::Statement& statement) const;
   [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback,
                             const QString& what) const;
@@ -243,6 +263,7 @@ private:
   // Row statements by entity, owned by the connection's statement cache.
   QHash<const EntityDescription*, sql::Statement*> insertStatements_, updateStatements_;
   QString identifier_;
+  std::unique_ptr<sql::Schema> schema_;
   mutable std::recursive_mutex mutex_;
   std::unique_ptr<sql::Connection> db_;
 };

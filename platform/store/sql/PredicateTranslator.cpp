@@ -2,6 +2,7 @@
 
 #include "basis/text/Regex.h"
 #include "store/ManagedObject.h"
+#include "store/sql/Schema.h"
 #include "store/sql/Sqlite.h"
 
 namespace store::sql {
@@ -22,7 +23,8 @@ struct Target {
   const RelationshipDescription* hop = nullptr; // set when reached through a to-one
 };
 
-std::optional<Target> targetOf(const Expression& e, const EntityDescription* entity) {
+std::optional<Target> targetOf(const Expression& e, const EntityDescription* entity,
+                               const Schema& schema) {
   if (e.type() == ExpressionType::EvaluatedObject) {
     return Target{Target::Self, QStringLiteral("Z_PK"), nullptr, entity, nullptr};
   }
@@ -31,9 +33,9 @@ std::optional<Target> targetOf(const Expression& e, const EntityDescription* ent
     return std::nullopt;
   }
   const QStringList parts = e.keyPath().split(QLatin1Char('.'));
-  auto onEntity = [](const EntityDescription* in, const QString& key) -> std::optional<Target> {
+  auto onEntity = [&](const EntityDescription* in, const QString& key) -> std::optional<Target> {
     if (const AttributeDescription* a = in->attribute(key)) {
-      return Target{Target::Attribute, a->column, a, in, nullptr};
+      return Target{Target::Attribute, schema.column(in, *a), a, in, nullptr};
     }
     if (key == QLatin1String("objectID")) {
       return Target{Target::Key, QStringLiteral("Z_PK"), nullptr, in, nullptr};
@@ -42,7 +44,8 @@ std::optional<Target> targetOf(const Expression& e, const EntityDescription* ent
   };
   if (parts.size() == 1) {
     if (const RelationshipDescription* r = entity->relationship(parts[0]); r && !r->toMany) {
-      return Target{Target::ForeignKey, r->column, nullptr, r->destination, nullptr};
+      return Target{Target::ForeignKey, schema.column(entity, *r), nullptr, r->destination,
+                    nullptr};
     }
     return onEntity(entity, parts[0]);
   }
@@ -52,7 +55,8 @@ std::optional<Target> targetOf(const Expression& e, const EntityDescription* ent
       return std::nullopt;
     }
     if (parts[1] == QLatin1String("objectID") && !r->destination->attribute(parts[1])) {
-      return Target{Target::ForeignKey, r->column, nullptr, r->destination, nullptr};
+      return Target{Target::ForeignKey, schema.column(entity, *r), nullptr, r->destination,
+                    nullptr};
     }
     std::optional<Target> t = onEntity(r->destination, parts[1]);
     if (t) {
@@ -125,12 +129,24 @@ struct Key {
   int entityNumber;
 };
 std::optional<Key> keyOf(const basis::KeyValue& kv, const EntityDescription* entity,
-                         const QString& storeIdentifier) {
+                         const QString& storeIdentifier, const Schema& schema) {
+  const ObjectID* id = nullptr;
+  const basis::KeyValueObject object = kv.objectIf();
+  if (auto* managed = dynamic_cast<const ManagedObject*>(object.get())) {
+    id = &managed->objectID();
+  } else if (auto* constant = dynamic_cast<const ObjectIDConstant*>(object.get())) {
+    id = &constant->objectID();
+  }
+  if (id) {
+    if (id->isNull() || id->isTemporaryID() || id->storeIdentifier() != storeIdentifier ||
+        id->entity()->rootEntity() != entity->rootEntity()) {
+      return std::nullopt;
+    }
+    return Key{id->primaryKey(), schema.number(id->entity())};
+  }
   QString uri;
   if (const basis::Value* v = kv.valueIf(); v && v->isString()) {
     uri = *v->stringIf();
-  } else if (auto object = std::dynamic_pointer_cast<ManagedObject>(kv.objectIf())) {
-    uri = object->objectID().uriRepresentation();
   } else {
     return std::nullopt;
   }
@@ -149,19 +165,40 @@ std::optional<Key> keyOf(const basis::KeyValue& kv, const EntityDescription* ent
   }
   for (const EntityDescription* e : entity->rootEntity()->selfAndDescendants()) {
     if (e->name() == parts[0]) {
-      return Key{pk, e->entityNumber()};
+      return Key{pk, schema.number(e)};
     }
   }
   return std::nullopt;
 }
 
+// "column IN (...)" over keys; long lists go as one JSON array, so no list is too long
+// for SQLite's limits on parameters and expression depth.
+QString keyList(const QString& column, const QList<long long>& keys, Translation& t) {
+  if (keys.size() <= 64) {
+    QStringList marks;
+    for (long long k : keys) {
+      marks.append(QStringLiteral("?"));
+      t.bindings.append(basis::Value(k));
+    }
+    return column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  QStringList numbers;
+  numbers.reserve(keys.size());
+  for (long long k : keys) {
+    numbers.append(QString::number(k));
+  }
+  t.bindings.append(
+      basis::Value(QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']')));
+  return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+}
+
 std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
                                       const EntityDescription* entity,
-                                      const QString& storeIdentifier) {
+                                      const QString& storeIdentifier, const Schema& schema) {
   if (p.comparisonPredicateModifier() != predicate::Modifier::Direct) {
     return std::nullopt;
   }
-  std::optional<Target> target = targetOf(*p.leftExpression(), entity);
+  std::optional<Target> target = targetOf(*p.leftExpression(), entity, schema);
   std::optional<QList<basis::KeyValue>> right = constants(*p.rightExpression());
   if (!target || !right) {
     return std::nullopt;
@@ -190,47 +227,42 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
     }
   } else if (target->kind == Target::Key || target->kind == Target::ForeignKey ||
              target->kind == Target::Self) {
-    // Identity: stored keys against IDs (their URIs) or stored objects.
-    const bool byObject = c.isObject();
-    if (op == Operator::EqualTo || op == Operator::NotEqualTo || op == Operator::In) {
-      QStringList marks;
-      for (const basis::KeyValue& element : *right) {
-        if (std::optional<Key> key = keyOf(element, target->entity, storeIdentifier)) {
-          if (target->kind == Target::ForeignKey) {
-            marks.append(QStringLiteral("?"));
-            t.bindings.append(basis::Value(key->pk));
-          } else {
-            marks.append(QStringLiteral("(Z_PK = ? AND Z_ENT = ?)"));
-            t.bindings.append(basis::Value(key->pk));
-            t.bindings.append(basis::Value(key->entityNumber));
-          }
-        } else if (element.isNull() || (!element.valueIf() && !element.objectIf())) {
-          // nil in a list matches a row without a destination: left to memory.
-          return std::nullopt;
-        }
-      }
-      QString match;
-      if (marks.isEmpty()) {
-        match = QStringLiteral("0");
-      } else if (target->kind == Target::ForeignKey) {
-        match = col + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-      } else {
-        match = QLatin1Char('(') + marks.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-      }
-      t.where = op == Operator::NotEqualTo
-                    ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, match)
-                    : match;
-      // Objects compare by identity in memory, and a foreign key alone does not say the
-      // destination's sub-entity: both need the check.
-      t.exact = !byObject && target->kind != Target::ForeignKey && target->kind != Target::Self;
-      if (op == Operator::In) {
-        for (const basis::KeyValue& element : *right) {
-          t.exact = t.exact && element.valueIf() && element.valueIf()->isString();
-        }
-      }
-    } else {
+    // Identity: stored keys against IDs, their URIs, or store objects of any context,
+    // compared by ID as the evaluator compares them after the context has made them its
+    // own. Temporary IDs name no row.
+    if (op != Operator::EqualTo && op != Operator::NotEqualTo && op != Operator::In) {
       return std::nullopt;
     }
+    QMap<int, QList<long long>> byEntity;
+    QList<long long> all;
+    for (const basis::KeyValue& element : *right) {
+      if (std::optional<Key> key = keyOf(element, target->entity, storeIdentifier, schema)) {
+        byEntity[key->entityNumber].append(key->pk);
+        all.append(key->pk);
+      } else if (element.isNull()) {
+        // nil in a list matches a row without a destination: left to memory.
+        return std::nullopt;
+      }
+    }
+    QString match;
+    if (all.isEmpty()) {
+      match = QStringLiteral("0");
+    } else if (target->kind == Target::ForeignKey) {
+      // A key names one row of the destination's table whatever its sub-entity.
+      match = keyList(col, all, t);
+    } else {
+      QStringList groups;
+      for (auto it = byEntity.cbegin(); it != byEntity.cend(); ++it) {
+        groups.append(QStringLiteral("(Z_ENT = %1 AND %2)")
+                          .arg(it.key())
+                          .arg(keyList(QStringLiteral("Z_PK"), it.value(), t)));
+      }
+      match = groups.size() == 1
+                  ? groups.front()
+                  : QLatin1Char('(') + groups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    t.where = op == Operator::NotEqualTo ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(col, match)
+                                         : match;
   } else {
     const AttributeType type = target->attribute->type;
     const bool text = type == AttributeType::String || type == AttributeType::Uuid;
@@ -334,7 +366,7 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
       return std::nullopt;
     }
     t.where = QStringLiteral("%1 IN (SELECT Z_PK FROM %2 WHERE %3)")
-                  .arg(target->hop->column, target->entity->tableName(), t.where);
+                  .arg(schema.column(entity, *target->hop), target->entity->tableName(), t.where);
     t.throughRelationships = true;
   }
   return t;
@@ -352,7 +384,8 @@ QString joined(const QList<Translation>& parts, const QString& glue) {
 
 std::optional<Translation> translatePredicate(const predicate::Predicate& p,
                                               const EntityDescription* entity,
-                                              const QString& storeIdentifier) {
+                                              const QString& storeIdentifier,
+                                              const Schema& schema) {
   switch (p.kind()) {
     case predicate::PredicateKind::True:
       return Translation{QStringLiteral("1"), {}, true};
@@ -362,7 +395,7 @@ std::optional<Translation> translatePredicate(const predicate::Predicate& p,
       return std::nullopt;
     case predicate::PredicateKind::Comparison:
       return comparison(static_cast<const predicate::ComparisonPredicate&>(p), entity,
-                        storeIdentifier);
+                        storeIdentifier, schema);
     case predicate::PredicateKind::Compound:
       break;
   }
@@ -370,7 +403,7 @@ std::optional<Translation> translatePredicate(const predicate::Predicate& p,
   QList<Translation> parts;
   bool all = true;
   for (const predicate::PredicatePtr& sub : compound.subpredicates()) {
-    std::optional<Translation> t = translatePredicate(*sub, entity, storeIdentifier);
+    std::optional<Translation> t = translatePredicate(*sub, entity, storeIdentifier, schema);
     all = all && t.has_value();
     if (t) {
       parts.append(*t);
@@ -416,7 +449,7 @@ std::optional<Translation> translatePredicate(const predicate::Predicate& p,
 }
 
 std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors,
-                                     const EntityDescription* entity) {
+                                     const EntityDescription* entity, const Schema& schema) {
   QStringList order;
   for (const predicate::SortDescriptor& d : descriptors) {
     const AttributeDescription* a = entity->attribute(d.keyPath());
@@ -425,7 +458,8 @@ std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& des
       return std::nullopt;
     }
     const bool text = a->type == AttributeType::String || a->type == AttributeType::Uuid;
-    order.append(a->column + (text ? QStringLiteral(" COLLATE ZCOMPARE") : QString()) +
+    order.append(schema.column(entity, *a) +
+                 (text ? QStringLiteral(" COLLATE ZCOMPARE") : QString()) +
                  (d.ascending() ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
   }
   order.append(QStringLiteral("Z_PK"));

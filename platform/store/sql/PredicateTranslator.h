@@ -12,8 +12,8 @@
 // to-one relationship, "person.name") with a constant: ==, !=, <, <=, >, >= on numbers,
 // bools and dates; ==, != , BEGINSWITH, CONTAINS, MATCHES, IN on texts with [c], [d]
 // and [n] (through the registered zfold and zregexp functions); IN and BETWEEN on
-// numbers; == and != nil; "objectID" and "<to-one>.objectID" against an ID's URI;
-// SELF against a stored object; TRUEPREDICATE and FALSEPREDICATE; AND, OR, NOT.
+// numbers; == and != nil; "objectID", "<to-one>", "<to-one>.objectID" and SELF against
+// IDs (ObjectIDConstant), their URIs and store objects of any context, by ID; TRUEPREDICATE and FALSEPREDICATE; AND, OR, NOT.
 // Everything else (to-many paths, ANY/ALL, LIKE, ENDSWITH, text ordering, variables,
 // functions, subqueries, blocks) is "no translation".
 //
@@ -30,6 +30,8 @@
 
 namespace store::sql {
 
+class Schema;
+
 struct Translation {
   QString where;
   basis::Value::Array bindings;
@@ -42,11 +44,11 @@ struct Translation {
 // None when nothing of the predicate translates (every row is a candidate).
 std::optional<Translation> translatePredicate(const predicate::Predicate& predicate,
                                               const EntityDescription* entity,
-                                              const QString& storeIdentifier);
+                                              const QString& storeIdentifier, const Schema& schema);
 
 // An ORDER BY fragment that orders rows as the descriptors order objects, or none when
 // one of them needs memory (key paths through relationships, localized comparisons).
 std::optional<QString> translateSort(const QList<predicate::SortDescriptor>& descriptors,
-                                     const EntityDescription* entity);
+                                     const EntityDescription* entity, const Schema& schema);
 
 } // namespace store::sql

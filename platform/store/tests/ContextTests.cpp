@@ -124,7 +124,7 @@ TEST(StoreContext, ConflictingSavesFollowTheMergePolicy) {
     ASSERT_TRUE(a->save());
     pb->setValue("name", "Mine");
     pb->setValue("age", 50);
-    b->mergePolicy = row.policy;
+    b->setMergePolicy(row.policy);
     basis::Error error;
     EXPECT_EQ(b->save(&error), row.saved) << row.proves;
     if (!row.saved) {
@@ -154,12 +154,9 @@ TEST(StoreContext, VanishedRowsGiveACleanError) {
   basis::Error error;
   EXPECT_EQ(f.newContext()->existingObject(id, &error), nullptr);
   EXPECT_EQ(error.code(), 133000);
-  try {
-    fault->value("name");
-    ADD_FAILURE() << "a fault on a deleted row must not fill";
-  } catch (const StoreException& e) {
-    EXPECT_EQ(e.error().code(), 133000);
-  }
+  // The fault of the deleted row reads absent values and counts as deleted.
+  EXPECT_EQ(fault->value("name"), basis::Value());
+  EXPECT_TRUE(fault->isDeleted());
 }
 
 TEST(StoreContext, RollbackRefreshAndReset) {
@@ -267,7 +264,7 @@ TEST(StoreContext, PrivateContextsRunOnTheirOwnQueue) {
   worker->performAndWait([&] {
     onQueue = worker->queue().isCurrent();
     // Re-entrant: a nested performAndWait runs at once.
-    worker->performAndWait([&] { f.context->transactionAuthor = "unused"; });
+    worker->performAndWait([&] { f.context->setTransactionAuthor("unused"); });
     ManagedObjectPtr p = worker->insertNewObject("Person");
     p->setValue("name", "Worker");
     EXPECT_TRUE(worker->save());

@@ -11,8 +11,8 @@ using storetest::Fixture;
 TEST(StoreHistory, EverySaveAppendsATransaction) {
   Fixture f;
   const HistoryToken start = f.store->currentHistoryToken();
-  f.context->transactionAuthor = "importer";
-  f.context->name = "import context";
+  f.context->setTransactionAuthor("importer");
+  f.context->setName("import context");
   ManagedObjectPtr ada = f.person("Ada");
   ASSERT_TRUE(f.context->save());
   ada->setValue("age", 3);

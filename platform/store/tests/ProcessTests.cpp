@@ -137,7 +137,7 @@ TEST(StoreProcesses, AWriterKilledMidSaveLeavesASoundStore) {
 
 TEST(StoreProcesses, EachProcessSeesTheOthersCommitsThroughHistory) {
   Fixture f;
-  f.context->transactionAuthor = "parent";
+  f.context->setTransactionAuthor("parent");
   f.person("From the parent");
   ASSERT_TRUE(f.context->save());
   const HistoryToken seen = f.store->currentHistoryToken();

@@ -7,6 +7,7 @@
 
 #include "basis/text/Normalization.h"
 #include "store/sql/PredicateTranslator.h"
+#include "store/sql/Schema.h"
 #include "store/sql/Sqlite.h"
 
 #include <QSet>
@@ -193,7 +194,7 @@ TEST(StoreTranslation, PreFilterPlusCheckEqualsEvaluationInMemory) {
 
       // The SQL rows alone: a superset, exact when it says so.
       if (std::optional<sql::Translation> t =
-              sql::translatePredicate(*p, entity, f.store->identifier())) {
+              sql::translatePredicate(*p, entity, f.store->identifier(), f.store->schema())) {
         ++translatedCount;
         QSet<QString> rows;
         for (const ObjectSnapshot& s :
@@ -277,7 +278,7 @@ TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
       {predicate::SortDescriptor("born"), predicate::SortDescriptor("active")},
   };
   for (const auto& order : orders) {
-    ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person")));
+    ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person"), f.store->schema()));
     QStringList expected;
     for (const basis::KeyValue& o : predicate::sortedArray(all, order)) {
       expected.append(

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("insert") && argc == 6) {
       bool ok = true;
       context->performAndWait([&] {
-        context->transactionAuthor = QString::fromUtf8(argv[5]);
+        context->setTransactionAuthor(QString::fromUtf8(argv[5]));
         for (int i = 0; i < std::atoi(argv[4]); ++i) {
           ManagedObjectPtr p = context->insertNewObject(QStringLiteral("Person"));
           p->setValue(QStringLiteral("name"), QStringLiteral("peer %1").arg(i));
