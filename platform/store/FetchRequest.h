@@ -40,6 +40,10 @@ public:
   bool includesPendingChanges = true;
   // Objects already registered take the fetched values (unsaved changes are kept).
   bool shouldRefreshRefetchedObjects = false;
+  // Relationship key paths ("fields", "person.books") whose destinations load with the
+  // fetch, one query per step of each path, instead of one per object on first read.
+  // Contexts over the store only; a child context reads them through its parent later.
+  QStringList relationshipKeyPathsForPrefetching;
 
   // Adds "key == value" to the predicate (with AND).
   FetchRequest& where(const QString& key, const basis::Value& value);

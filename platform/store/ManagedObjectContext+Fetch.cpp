@@ -243,20 +243,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   const long long offset = std::max(0LL, request.fetchOffset);
 
   auto adopt = [&](const ObjectSnapshot& s) {
-    ManagedObjectPtr o = registered_.value(s.id);
-    if (!o) {
-      o = ManagedObject::instantiate(s.id.entity());
-      o->id_ = s.id;
-      registerObject(o);
-      o->applySnapshot(s, false);
-      o->awakeFromFetch();
-    } else if (o->fault_) {
-      o->applySnapshot(s, false);
-      o->awakeFromFetch();
-    } else if (request.shouldRefreshRefetchedObjects) {
-      o->applySnapshot(s, true);
-    }
-    return o;
+    return this->adopt(s, request.shouldRefreshRefetchedObjects);
   };
 
   // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
@@ -352,8 +339,94 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   return out;
 }
 
+ManagedObjectPtr ManagedObjectContext::adopt(const ObjectSnapshot& s, bool refresh) {
+  ManagedObjectPtr o = registered_.value(s.id);
+  if (!o) {
+    o = ManagedObject::instantiate(s.id.entity());
+    o->id_ = s.id;
+    registerObject(o);
+    o->applySnapshot(s, false);
+    o->awakeFromFetch();
+  } else if (o->fault_) {
+    o->applySnapshot(s, false);
+    o->awakeFromFetch();
+  } else if (refresh) {
+    o->applySnapshot(s, true);
+  }
+  return o;
+}
+
+void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
+                                    const QStringList& keyPaths) {
+  if (parent_) {
+    return;
+  }
+  for (const QString& path : keyPaths) {
+    QList<ManagedObjectPtr> sources = objects;
+    for (const QString& key : path.split(QLatin1Char('.'))) {
+      const RelationshipDescription* r = nullptr;
+      for (const ManagedObjectPtr& o : sources) {
+        if ((r = o->entity_->relationship(key))) {
+          break;
+        }
+      }
+      if (!r) {
+        break;
+      }
+      QList<long long> keys;
+      QSet<long long> asked;
+      QList<ManagedObjectPtr> next;
+      for (const ManagedObjectPtr& o : sources) {
+        if (o->fault_ || o->inaccessible_ || !o->entity_->relationship(key)) {
+          continue;
+        }
+        const ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
+        if (!r->toMany) {
+          if (slot.one && slot.one->fault_ && !slot.one->id_.isTemporaryID() &&
+              !asked.contains(slot.one->id_.primaryKey())) {
+            asked.insert(slot.one->id_.primaryKey());
+            keys.append(slot.one->id_.primaryKey());
+          }
+        } else if (!slot.loaded && !o->id_.isTemporaryID()) {
+          keys.append(o->id_.primaryKey());
+        }
+      }
+      const QList<QPair<long long, ObjectSnapshot>> rows =
+          keys.isEmpty() ? QList<QPair<long long, ObjectSnapshot>>()
+                         : store_->loadRelated(*r, keys);
+      QHash<long long, QList<ManagedObjectPtr>> bySource;
+      for (const auto& [source, row] : rows) {
+        ManagedObjectPtr d = adopt(row, false);
+        if (r->toMany) {
+          bySource[source].append(std::move(d));
+        }
+      }
+      for (const ManagedObjectPtr& o : sources) {
+        if (o->fault_ || o->inaccessible_ || !o->entity_->relationship(key)) {
+          continue;
+        }
+        ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
+        if (r->toMany && !slot.loaded && !o->id_.isTemporaryID()) {
+          slot.many = bySource.value(o->id_.primaryKey());
+          slot.loaded = true;
+        }
+        if (!r->toMany && slot.one) {
+          next.append(slot.one);
+        } else if (r->toMany) {
+          next += slot.many;
+        }
+      }
+      sources = std::move(next);
+    }
+  }
+}
+
 QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request) {
-  return fetchObjects(request);
+  QList<ManagedObjectPtr> out = fetchObjects(request);
+  if (!request.relationshipKeyPathsForPrefetching.isEmpty()) {
+    prefetch(out, request.relationshipKeyPathsForPrefetching);
+  }
+  return out;
 }
 
 QList<ObjectID> ManagedObjectContext::fetchObjectIDs(const FetchRequest& request) {

@@ -214,6 +214,10 @@ private:
   // Candidates of a fetch with this context's changes applied, unsorted (fetch order).
   QList<ManagedObjectPtr> candidates(const FetchRequest& request, bool* sortedByStore);
   QList<ManagedObjectPtr> fetchObjects(const FetchRequest& request);
+  // The registered object for a fetched row, made or filled from it (its values taken
+  // when `refresh`, keeping unsaved changes).
+  ManagedObjectPtr adopt(const ObjectSnapshot& row, bool refresh);
+  void prefetch(const QList<ManagedObjectPtr>& objects, const QStringList& keyPaths);
   void postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
                    const QList<ObjectID>& deleted, long long transaction);
 

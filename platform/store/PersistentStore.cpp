@@ -595,6 +595,50 @@ QList<ObjectID> PersistentStore::loadToMany(const ObjectID& source,
   }
 }
 
+QList<QPair<long long, ObjectSnapshot>> PersistentStore::loadRelated(
+    const RelationshipDescription& r, const QList<long long>& keys) const {
+  std::lock_guard lock(mutex_);
+  try {
+    const EntityDescription* dest = r.destination;
+    const Layout& l = layout(dest);
+    const int keyColumn = int(l.columns.size()) + 3;
+    const QString list = QStringLiteral("(SELECT value FROM json_each(?))");
+    QString text;
+    if (!r.toMany) {
+      text = QStringLiteral("SELECT %1, Z_PK FROM %2 WHERE Z_PK IN %3")
+                 .arg(l.select, dest->tableName(), list);
+    } else if (r.isForeignKeyToMany()) {
+      const QString& fk = schema_->column(r.inverse->entity, *r.inverse);
+      text = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN %4 ORDER BY Z_PK")
+                 .arg(l.select, fk, dest->tableName(), list);
+    } else {
+      const QString mine = schema_->joinColumn(r.entity, r);
+      text = QStringLiteral(
+                 "SELECT %1, j.%2 FROM %3 j JOIN %4 ON %4.Z_PK = j.%5 WHERE j.%2 IN %6 "
+                 "ORDER BY j.rowid")
+                 .arg(l.select, mine, schema_->joinTable(r.entity, r), dest->tableName(),
+                      schema_->otherJoinColumn(r.entity, r), list);
+    }
+    QStringList numbers;
+    numbers.reserve(keys.size());
+    for (long long k : keys) {
+      numbers.append(QString::number(k));
+    }
+    Statement& st = db_->cached(text);
+    st.bindText(1, QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']'));
+    QList<QPair<long long, ObjectSnapshot>> out;
+    while (st.step()) {
+      const EntityDescription* e = schema_->entity(int(st.columnInt(1)));
+      if (e && e->isKindOf(dest)) {
+        out.append({st.columnInt(keyColumn), readRow(st)});
+      }
+    }
+    return out;
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read a relationship"));
+  }
+}
+
 QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescription*>& entities,
                                                  const QString& where,
                                                  const basis::Value::Array& bindings,

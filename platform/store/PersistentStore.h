@@ -155,6 +155,11 @@ public:
   std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
   // The IDs on the far side of a to-many relationship of a saved object, in key order.
   QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
+  // The destination rows of a relationship for many sources in one query: for a to-one,
+  // the rows with the given keys (each paired with its own key); for a to-many, the rows
+  // linked to each source key (paired with it), in the order loadToMany() gives.
+  QList<QPair<long long, ObjectSnapshot>> loadRelated(const RelationshipDescription& r,
+                                                      const QList<long long>& keys) const;
   // Rows of the entities with a WHERE fragment over the root table ("" for all), its
   // bound values, an ORDER BY fragment ("" for none), limit (<0 none) and offset.
   QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities,
