@@ -92,9 +92,18 @@ RenderedDocumentBuilder::RenderedDocumentBuilder(
       sourceMap_(std::move(sourceMap)),
       highlights_(highlightMatches),
       underlines_(underlineMatches),
-      unsupportedSourceRanges_(std::move(unsupportedSourceRanges)) {
-  for (const TextRange& range : unsupportedSourceRanges_)
-    unsupportedByLocation_[range.location].push_back(range);
+      unsupported_(unsupportedSourceRanges) {}
+
+UnsupportedRangeIndex::UnsupportedRangeIndex(const RangeList& ranges) {
+  for (const TextRange& range : ranges) byLocation_[range.location].push_back(range);
+}
+
+std::optional<TextRange> UnsupportedRangeIndex::covering(const TextRange& child) const {
+  auto it = byLocation_.find(child.location);
+  if (it == byLocation_.end()) return std::nullopt;
+  for (const TextRange& range : it->second)
+    if (range.end() >= child.end()) return range;
+  return std::nullopt;
 }
 
 std::optional<TextRange> RenderedDocumentBuilder::utf16Range(Node node) const {
@@ -182,32 +191,17 @@ void RenderedDocumentBuilder::renderBlockChildren(Node node, const CQMarkdownRen
   }
 }
 
-std::optional<TextRange> RenderedDocumentBuilder::unsupportedRangeCovering(
-    const TextRange& child) const {
-  auto it = unsupportedByLocation_.find(child.location);
-  if (it == unsupportedByLocation_.end()) return std::nullopt;
-  for (const TextRange& range : it->second)
-    if (range.end() >= child.end()) return range;
-  return std::nullopt;
-}
-
 void RenderedDocumentBuilder::renderInlineChildren(Node node, const CQMarkdownRenderStyle& style) {
   const std::vector<Node> children = node.children();
   std::size_t i = 0;
   while (i < children.size()) {
     if (const auto range = utf16Range(children[i])) {
-      const auto covering = unsupportedRangeCovering(*range);
+      const auto covering = unsupported_.covering(*range);
       if (covering && isStringRange(source_, *covering)) {
         CQMarkdownRenderStyle plain;
         plain.linkURL = style.linkURL;
         appendRun(source_.mid(covering->location, covering->length), plain);
-        std::size_t next = i;
-        while (next < children.size()) {
-          const auto childRange = utf16Range(children[next]);
-          if (!childRange || !containsRange(*covering, *childRange)) break;
-          ++next;
-        }
-        i = std::max(next, i + 1);
+        i = indexAfterChildren(children, i, *covering, [&](Node n) { return utf16Range(n); });
         continue;
       }
     }

@@ -16,6 +16,31 @@
 
 namespace zentact::markdown {
 
+// The raw HTML ranges the collector reports as unsupported, looked up by where they start.
+class UnsupportedRangeIndex {
+public:
+  explicit UnsupportedRangeIndex(const RangeList& ranges);
+  // The first range, in stored order, that starts where the child starts and reaches its end.
+  std::optional<basis::TextRange> covering(const basis::TextRange& child) const;
+
+private:
+  std::unordered_map<qsizetype, std::vector<basis::TextRange>> byLocation_;
+};
+
+// The index of the first child from i on that has no range or does not lie inside
+// `covering`; at least i + 1.
+template <typename RangeOf>
+std::size_t indexAfterChildren(const std::vector<Node>& children, std::size_t i,
+                               const basis::TextRange& covering, RangeOf rangeOf) {
+  std::size_t next = i;
+  while (next < children.size()) {
+    const std::optional<basis::TextRange> range = rangeOf(children[next]);
+    if (!range || !containsRange(covering, *range)) break;
+    ++next;
+  }
+  return std::max(next, i + 1);
+}
+
 class RenderedDocumentBuilder {
 public:
   RenderedDocumentBuilder(QString source, std::shared_ptr<const CQMarkdownSourceMap> sourceMap,
@@ -51,15 +76,12 @@ private:
   void renderText(Node node, const CQMarkdownRenderStyle& style);
   void renderLink(Node link, const CQMarkdownRenderStyle& style);
   bool isUnderlineDelimiter(Node node) const;
-  // The first unsupported range that starts where the child starts and reaches its end.
-  std::optional<basis::TextRange> unsupportedRangeCovering(const basis::TextRange& child) const;
 
   QString source_;
   std::shared_ptr<const CQMarkdownSourceMap> sourceMap_;
   MatchIndex highlights_;
   MatchIndex underlines_;
-  RangeList unsupportedSourceRanges_;
-  std::unordered_map<qsizetype, std::vector<basis::TextRange>> unsupportedByLocation_;
+  UnsupportedRangeIndex unsupported_;
   std::vector<CQMarkdownRenderedRun> runs_;
   int listDepth_ = 0;
 };

@@ -1,14 +1,34 @@
 #include "Fundex/CATransaction/Transaction.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zentact {
 namespace {
 
+// Animations still running of a transaction with a completion block; the block runs
+// when the transaction is committed and the count is zero.
+struct CompletionGroup {
+  std::function<void()> block;
+  int pending = 0;
+  bool committed = false;
+  void finishOne() {
+    --pending;
+    fireIfDone();
+  }
+  void fireIfDone() {
+    if (!committed || pending > 0 || !block) return;
+    auto run = std::move(block);
+    block = nullptr;
+    run();
+  }
+};
+
 struct Settings {
   std::optional<bool> disableActions;
   std::optional<double> animationDuration;
+  std::shared_ptr<CompletionGroup> completion;
 };
 
 std::vector<Settings>& stack() {
@@ -38,7 +58,31 @@ void Transaction::begin() {
 }
 
 void Transaction::commit() {
-  if (!stack().empty()) stack().pop_back();
+  if (stack().empty()) return;
+  const auto group = stack().back().completion;
+  stack().pop_back();
+  if (group) {
+    group->committed = true;
+    group->fireIfDone();
+  }
+}
+
+void Transaction::setCompletionBlock(std::function<void()> block) {
+  if (stack().empty()) return;
+  auto& group = stack().back().completion;
+  if (!group) group = std::make_shared<CompletionGroup>();
+  group->block = std::move(block);
+}
+
+std::function<void()> Transaction::enterCompletionGroup() {
+  auto& transactions = stack();
+  for (auto it = transactions.rbegin(); it != transactions.rend(); ++it) {
+    if (const auto group = it->completion) {
+      ++group->pending;
+      return [group] { group->finishOne(); };
+    }
+  }
+  return {};
 }
 
 bool Transaction::disableActions() {

@@ -5,6 +5,10 @@
 // made it; outside any transaction the defaults hold (actions on, 0.25 seconds). Layer
 // changes happen where the layers are updated (normally the main thread); each thread
 // has its own stack.
+//
+// A transaction may carry a completion block: it runs once the transaction has been
+// committed and every animation added to a layer while it was open has ended (at the
+// commit itself when there were none).
 
 #include <functional>
 
@@ -21,6 +25,12 @@ public:
   static void setAnimationDuration(double seconds);
   // Depth of open transactions on this thread.
   static int depth();
+  // Sets the completion block of the innermost transaction (dropped without one).
+  static void setCompletionBlock(std::function<void()> block);
+  // For animations being added: joins the innermost transaction's completion and
+  // answers what to call when the animation ends (nothing to do without a
+  // transaction that has a completion block).
+  static std::function<void()> enterCompletionGroup();
 
   // Runs the body in a nested transaction with implicit actions off.
   static void disableAnimations(const std::function<void()>& body);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 using namespace zentact::geometry;
 using zentact::Layer;
@@ -53,16 +54,18 @@ TEST(Geometry, Transactions) {
 TEST(Geometry, LayerPauseAndResumeOnTheVirtualClock) {
   auto clock = std::make_shared<basis::TestClock>();
   basis::Clock::setCurrent(clock);
+  using Timing = std::tuple<double, double, double>;
+  const auto timing = [](const Layer& l) { return Timing(l.speed, l.timeOffset, l.beginTime); };
   Layer layer;
   layer.resumeAnimation(); // running: nothing happens
-  EXPECT_EQ(layer, Layer());
+  EXPECT_EQ(timing(layer), Timing(1, 0, 0));
   clock->advance(5);
   layer.pauseAnimation();
   EXPECT_TRUE(layer.isPaused());
-  const Layer paused = layer;
+  const Timing paused = timing(layer);
   clock->advance(1);
   layer.pauseAnimation(); // already paused: nothing happens
-  EXPECT_EQ(layer, paused);
+  EXPECT_EQ(timing(layer), paused);
   clock->advance(2);
   layer.resumeAnimation();
   EXPECT_FALSE(layer.isPaused());
@@ -70,7 +73,7 @@ TEST(Geometry, LayerPauseAndResumeOnTheVirtualClock) {
   EXPECT_EQ(layer.timeOffset, 0);
   EXPECT_DOUBLE_EQ(layer.beginTime, 3); // the time spent paused
   EXPECT_DOUBLE_EQ(layer.convertTime(zentact::currentMediaTime()),
-                   paused.timeOffset); // continues where it stopped
+                   std::get<1>(paused)); // continues where it stopped
   basis::Clock::setCurrent(nullptr);
 }
 

@@ -56,4 +56,13 @@ QList<basis::Url> RestorationDecoder::decodeUrls(const QString& key) {
   return urls;
 }
 
+QString RestorationDecoder::decodeString(const QString& key) {
+  if (!unarchiver_.containsValue(key)) return QString();
+  try {
+    return unarchiver_.decodeString(key).value_or(QString());
+  } catch (const basis::ArchiveException&) {
+    return QString();
+  }
+}
+
 } // namespace ui

@@ -26,6 +26,9 @@ public:
 
   // As an array of URL objects.
   void encodeUrls(const QString& key, const QList<basis::Url>& urls);
+  void encodeString(const QString& key, const QString& value) {
+    archiver_.encodeString(key, value);
+  }
   // The archive written so far.
   QByteArray encodedData() const { return archiver_.encodedData(); }
 
@@ -43,6 +46,8 @@ public:
   // Empty when the key is absent. Throws basis::ArchiveException when the value is no
   // array of URLs.
   QList<basis::Url> decodeUrls(const QString& key);
+  // Empty when the key is absent or holds no string.
+  QString decodeString(const QString& key);
 
 private:
   basis::KeyedUnarchiver unarchiver_;

@@ -1,0 +1,122 @@
+#include "Fundex/CALayer/SpecialLayers.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace zentact {
+
+void GradientLayer::setColors(std::optional<std::vector<QColor>> colors) {
+  colors_ = std::move(colors);
+  changed();
+}
+
+void GradientLayer::setLocations(std::optional<std::vector<double>> locations) {
+  locations_ = std::move(locations);
+  changed();
+}
+
+void GradientLayer::setStartPoint(const QPointF& point) {
+  startPoint_ = point;
+  changed();
+}
+
+void GradientLayer::setEndPoint(const QPointF& point) {
+  endPoint_ = point;
+  changed();
+}
+
+void GradientLayer::setType(Type type) {
+  type_ = type;
+  changed();
+}
+
+void GradientLayer::drawInContext(QPainter& painter) {
+  if (!drawsContent()) return;
+  const QRectF b = bounds();
+  auto at = [&](const QPointF& unit) {
+    return QPointF(b.x() + unit.x() * b.width(), b.y() + unit.y() * b.height());
+  };
+  QGradientStops stops;
+  const auto& colors = *colors_;
+  const std::size_t n = colors.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double position = locations_ && locations_->size() == n ? (*locations_)[i]
+                            : n == 1                              ? 0.0
+                                                                  : double(i) / double(n - 1);
+    stops.append({std::clamp(position, 0.0, 1.0), colors[i]});
+  }
+  if (type_ == Type::radial) {
+    const QPointF c = at(startPoint_), e = at(endPoint_);
+    QRadialGradient g(c, std::hypot(e.x() - c.x(), e.y() - c.y()));
+    g.setStops(stops);
+    painter.fillRect(b, g);
+  } else {
+    QLinearGradient g(at(startPoint_), at(endPoint_));
+    g.setStops(stops);
+    painter.fillRect(b, g);
+  }
+}
+
+void ShapeLayer::setPath(const QPainterPath& path) {
+  path_ = path;
+  changed();
+}
+
+void ShapeLayer::setFillColor(std::optional<QColor> color) {
+  fillColor_ = color;
+  changed();
+}
+
+void ShapeLayer::setStrokeColor(std::optional<QColor> color) {
+  strokeColor_ = color;
+  changed();
+}
+
+void ShapeLayer::setLineWidth(double width) {
+  lineWidth_ = width;
+  changed();
+}
+
+void ShapeLayer::setStrokeRange(double start, double end) {
+  strokeStart_ = std::clamp(start, 0.0, 1.0);
+  strokeEnd_ = std::clamp(end, strokeStart_, 1.0);
+  changed();
+}
+
+void ShapeLayer::drawInContext(QPainter& painter) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (fillColor_) painter.fillPath(path_, *fillColor_);
+  if (strokeColor_ && lineWidth_ > 0 && strokeEnd_ > strokeStart_) {
+    QPen pen(*strokeColor_, lineWidth_);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (strokeStart_ == 0 && strokeEnd_ == 1) {
+      painter.drawPath(path_);
+    } else {
+      // The stroked part, sampled along the path's length.
+      QPainterPath part;
+      const int steps = 200;
+      const double from = strokeStart_, to = strokeEnd_;
+      part.moveTo(path_.pointAtPercent(from));
+      for (int i = 1; i <= steps; ++i)
+        part.lineTo(path_.pointAtPercent(from + (to - from) * i / steps));
+      painter.drawPath(part);
+    }
+  }
+  painter.restore();
+}
+
+void DrawingLayer::setBlock(Block block) {
+  block_ = std::move(block);
+  setNeedsDisplay();
+}
+
+void DrawingLayer::drawInContext(QPainter& painter) {
+  if (block_) block_(painter, bounds());
+}
+
+} // namespace zentact

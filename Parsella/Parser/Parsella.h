@@ -1,0 +1,593 @@
+#pragma once
+// Parsella: the parser that turns free text (a pasted e-mail signature, the text of a
+// business card) into contact fields. Every detector of the library is an operation of
+// this class; an instance carries the name order, the language hint, the debug switch
+// and the 19 compiled regular expressions its detectors consult.
+//
+// Threads: a parser serves one parse at a time (name tagging may store the language it
+// chooses in nlLanguage); create one parser per concurrent parse. Its properties are not
+// to be replaced while a parse runs. The class-level state is shared by all parsers of
+// the process and guarded where it lives: the keyword lists under keywordCacheLock(), the
+// match cache under its own reader-writer lock (RegexMatchCache.h). Where both are held,
+// the keyword lock is taken first.
+//
+// Debug lines: with debugLogging() on, operations write one line each to standard output:
+// the operation's signature ("sanitize(string:)") followed directly by the message, which
+// begins with a blank. The switch is read at each message; with it off nothing is
+// written and every result is the same.
+//
+// Positions are UTF-16 indices of the text they belong to and ranges are basis::TextRange
+// values; "characters" are extended grapheme clusters.
+
+#include "Parsella/Pipeline/StringReplacementTracker.h"
+#include "Parsella/Result/NameOrder.h"
+#include "Parsella/Result/ParsedContact.h"
+
+#include "basis/bundle/Bundle.h"
+#include "basis/core/Error.h"
+#include "basis/text/CharacterSet.h"
+#include "basis/text/Regex.h"
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace zentact {
+
+// Thrown by a parse whose cleaned input is empty.
+class ParsellaError : public basis::Exception {
+public:
+  enum class Code { invalidTextToParse = 0 };
+  explicit ParsellaError(Code code)
+      : basis::Exception(QStringLiteral("ParsellaError.invalidTextToParse")), code_(code) {}
+  Code code() const { return code_; }
+
+private:
+  Code code_;
+};
+
+class Parsella {
+public:
+  using Expression = std::optional<basis::Regex>;
+  // Pattern key to pattern text, as the resource "regexp.plist" holds it.
+  using PatternDictionary = QMap<QString, QString>;
+
+  // Compiles the 19 expressions (the resource bundle's pattern list for the language,
+  // else the built-in patterns) and loads the keyword lists. Cannot fail.
+  Parsella(NameOrder nameOrder, std::optional<QString> languageHint, bool debugLogging);
+  Parsella(const Parsella&) = delete;
+  Parsella& operator=(const Parsella&) = delete;
+
+  // --- configuration ---
+
+  bool debugLogging() const { return debugLogging_.load(std::memory_order_relaxed); }
+  void setDebugLogging(bool on) { debugLogging_.store(on, std::memory_order_relaxed); }
+  NameOrder nameOrder() const { return nameOrder_; }
+  // A language code ("ja", "de"); none lets name tagging detect it.
+  const std::optional<QString>& nlLanguage() const { return nlLanguage_; }
+  void setNlLanguage(std::optional<QString> language) { nlLanguage_ = std::move(language); }
+
+  using StringReplacementTracker = zentact::StringReplacementTracker;
+
+  // The label of a phone number or e-mail address found without a usable label.
+  static QString otherKey() { return QStringLiteral("other"); }
+
+  // --- the expressions (declaration order; the table lives in Parsella+Patterns.cpp) ---
+
+  enum class ExpressionSlot {
+    multipleSpaces,
+    namePrefix,
+    nameSuffix,
+    formattedEmail,
+    idnValidEmailAddress,
+    softPostalCodeMatch,
+    companyNameIdentifier,
+    keyValuePair,
+    formattedContactNumber,
+    counter,
+    multipleLineBreaks,
+    formattedLinkKeyPairs,
+    enhancedPhone,
+    postalCode,
+    streetNumber1,
+    streetNumber2,
+    combinedAddress,
+    pronoun,
+    department,
+  };
+  static constexpr size_t kExpressionCount = 19;
+
+  const Expression& expression(ExpressionSlot slot) const {
+    return expressions_[static_cast<size_t>(slot)];
+  }
+  void setExpression(ExpressionSlot slot, Expression value) {
+    expressions_[static_cast<size_t>(slot)] = std::move(value);
+  }
+
+  const Expression& multipleSpacesRegexp() const {
+    return expression(ExpressionSlot::multipleSpaces);
+  }
+  const Expression& namePrefixRegexp() const { return expression(ExpressionSlot::namePrefix); }
+  const Expression& nameSuffixRegexp() const { return expression(ExpressionSlot::nameSuffix); }
+  const Expression& formattedEmailRegexp() const {
+    return expression(ExpressionSlot::formattedEmail);
+  }
+  const Expression& idnValidEmailAddressRegexp() const {
+    return expression(ExpressionSlot::idnValidEmailAddress);
+  }
+  const Expression& softPostalCodeMatchRegexp() const {
+    return expression(ExpressionSlot::softPostalCodeMatch);
+  }
+  const Expression& companyNameIdentifierRegexp() const {
+    return expression(ExpressionSlot::companyNameIdentifier);
+  }
+  const Expression& keyValuePairRegexp() const { return expression(ExpressionSlot::keyValuePair); }
+  const Expression& formattedContactNumberRegexp() const {
+    return expression(ExpressionSlot::formattedContactNumber);
+  }
+  const Expression& counterRegexp() const { return expression(ExpressionSlot::counter); }
+  const Expression& multipleLineBreaksRegexp() const {
+    return expression(ExpressionSlot::multipleLineBreaks);
+  }
+  const Expression& formattedLinkKeyPairs() const {
+    return expression(ExpressionSlot::formattedLinkKeyPairs);
+  }
+  const Expression& enhancedPhoneRegex() const { return expression(ExpressionSlot::enhancedPhone); }
+  const Expression& postalCodeRegex() const { return expression(ExpressionSlot::postalCode); }
+  const Expression& streetNumberRegex1() const { return expression(ExpressionSlot::streetNumber1); }
+  const Expression& streetNumberRegex2() const { return expression(ExpressionSlot::streetNumber2); }
+  const Expression& combinedAddressRegex() const {
+    return expression(ExpressionSlot::combinedAddress);
+  }
+  const Expression& pronounRegex() const { return expression(ExpressionSlot::pronoun); }
+  const Expression& departmentRegex() const { return expression(ExpressionSlot::department); }
+
+  void setMultipleSpacesRegexp(Expression e) {
+    setExpression(ExpressionSlot::multipleSpaces, std::move(e));
+  }
+  void setNamePrefixRegexp(Expression e) {
+    setExpression(ExpressionSlot::namePrefix, std::move(e));
+  }
+  void setNameSuffixRegexp(Expression e) {
+    setExpression(ExpressionSlot::nameSuffix, std::move(e));
+  }
+  void setFormattedEmailRegexp(Expression e) {
+    setExpression(ExpressionSlot::formattedEmail, std::move(e));
+  }
+  void setIdnValidEmailAddressRegexp(Expression e) {
+    setExpression(ExpressionSlot::idnValidEmailAddress, std::move(e));
+  }
+  void setSoftPostalCodeMatchRegexp(Expression e) {
+    setExpression(ExpressionSlot::softPostalCodeMatch, std::move(e));
+  }
+  void setCompanyNameIdentifierRegexp(Expression e) {
+    setExpression(ExpressionSlot::companyNameIdentifier, std::move(e));
+  }
+  void setKeyValuePairRegexp(Expression e) {
+    setExpression(ExpressionSlot::keyValuePair, std::move(e));
+  }
+  void setFormattedContactNumberRegexp(Expression e) {
+    setExpression(ExpressionSlot::formattedContactNumber, std::move(e));
+  }
+  void setCounterRegexp(Expression e) { setExpression(ExpressionSlot::counter, std::move(e)); }
+  void setMultipleLineBreaksRegexp(Expression e) {
+    setExpression(ExpressionSlot::multipleLineBreaks, std::move(e));
+  }
+  void setFormattedLinkKeyPairs(Expression e) {
+    setExpression(ExpressionSlot::formattedLinkKeyPairs, std::move(e));
+  }
+  void setEnhancedPhoneRegex(Expression e) {
+    setExpression(ExpressionSlot::enhancedPhone, std::move(e));
+  }
+  void setPostalCodeRegex(Expression e) { setExpression(ExpressionSlot::postalCode, std::move(e)); }
+  void setStreetNumberRegex1(Expression e) {
+    setExpression(ExpressionSlot::streetNumber1, std::move(e));
+  }
+  void setStreetNumberRegex2(Expression e) {
+    setExpression(ExpressionSlot::streetNumber2, std::move(e));
+  }
+  void setCombinedAddressRegex(Expression e) {
+    setExpression(ExpressionSlot::combinedAddress, std::move(e));
+  }
+  void setPronounRegex(Expression e) { setExpression(ExpressionSlot::pronoun, std::move(e)); }
+  void setDepartmentRegex(Expression e) { setExpression(ExpressionSlot::department, std::move(e)); }
+
+  // --- pattern tables and keyword resources ---
+
+  // Fills the 19 expressions once per parser (nothing when namePrefixRegexp() is set):
+  // keyword lists first, then each expression from the language's pattern list, falling
+  // back to the built-in pattern when the key is absent or its pattern does not compile.
+  void initializeRegexPatterns(const std::optional<QString>& languageHint);
+  // The same with the pattern list and keyword files of another bundle.
+  void initializeRegexPatterns(const std::optional<QString>& languageHint,
+                               const basis::Bundle& bundle);
+  // The language's "regexp.plist" (the hint, else the user's first preferred language,
+  // else "en"), else the base one. Throws basis::ErrorException (NSCocoaErrorDomain, 260)
+  // when there is neither, and the reading and decoding errors of loadRegexPatterns().
+  PatternDictionary loadLocalizedRegexPatterns(const std::optional<QString>& languageHint) const;
+  PatternDictionary loadLocalizedRegexPatterns(const std::optional<QString>& languageHint,
+                                               const basis::Bundle& bundle) const;
+  // Reads a property list whose root maps strings to strings; throws on any other shape.
+  PatternDictionary loadRegexPatterns(const QString& filePath) const;
+  // The built-in pattern of a slot and its compile options.
+  static QString builtInPattern(ExpressionSlot slot);
+
+  // The library's resource bundle "Parsella_Parsella.bundle", found once per process in
+  // the main bundle's resources, beside the library, or in the main bundle's folder. The
+  // process stops with "unable to find bundle named Parsella_Parsella" when there is
+  // none (an installation fault).
+  static const basis::Bundle& resourceBundle();
+
+  // The one lock over the keyword lists below; not recursive.
+  static std::mutex& keywordCacheLock();
+  // Accessors of the shared lists; each takes the keyword lock for its read or write.
+  static QSet<QString> countryNames();
+  static void setCountryNames(QSet<QString> names);
+  static QSet<QString> streetIndicators();
+  static void setStreetIndicators(QSet<QString> words);
+  static std::optional<QStringList> cachedJobTitles();
+  static void setCachedJobTitles(std::optional<QStringList> titles);
+  static std::optional<QSet<QString>> cachedJobTitleSet();
+  static void setCachedJobTitleSet(std::optional<QSet<QString>> titles);
+
+  // The list, loaded first (for the language) when it is empty or absent.
+  static QSet<QString> countryNamesSnapshot(const std::optional<QString>& language);
+  static QSet<QString> streetIndicatorsSnapshot(const std::optional<QString>& language);
+  static std::optional<QSet<QString>> jobTitleSetSnapshot();
+  // Loads the keyword lists that are still empty; compiles nothing.
+  static void prewarmCaches(const std::optional<QString>& language);
+  // Forgets the keyword lists and empties the shared match cache.
+  static void flushCaches();
+  // Takes the keyword lock itself: never call it while holding that lock.
+  static void loadKeywordResources(const std::optional<QString>& language = std::nullopt);
+  static void loadKeywordResources(const std::optional<QString>& language,
+                                   const basis::Bundle& bundle);
+  // "<name>.txt" of "<language>.lproj" (not for "en"), merged with or replaced by the
+  // one of "en.lproj" (see Parsella+Keywords.cpp).
+  static QSet<QString> loadWordList(const QString& name, const std::optional<QString>& language,
+                                    bool mergingEnglish, const basis::Bundle& bundle);
+
+  // --- regular-expression access and range mapping ---
+
+  // The first match / all matches of the expression over `range` of the text, answered
+  // from the shared match cache when the same search ran before. None or empty without
+  // searching for an absent expression or an empty pattern. The range must lie inside
+  // the text.
+  std::optional<basis::RegexMatch> cachedFirstMatch(const Expression& regex, const QString& text,
+                                                    basis::TextRange range) const;
+  std::vector<basis::RegexMatch> cachedMatches(const Expression& regex, const QString& text,
+                                               basis::TextRange range) const;
+  // The same without the cache.
+  qsizetype safeNumberOfMatches(const Expression& regex, const QString& text,
+                                basis::TextRange range) const;
+  std::optional<basis::RegexMatch> safeFirstMatch(const Expression& regex, const QString& text,
+                                                  basis::TextRange range) const;
+  QString safeStringByReplacingMatches(const Expression& regex, const QString& text,
+                                       basis::TextRange range,
+                                       const QString& replacementTemplate) const;
+  // The group's range; not found for an index beyond the match's groups.
+  static basis::TextRange safeRegexGroupRange(const basis::RegexMatch& match, qsizetype group);
+  // The group's text in the text the match was found in; none when the group is beyond the
+  // match's groups or did not take part.
+  static std::optional<QString> safeRegexGroupString(const basis::RegexMatch& match,
+                                                     qsizetype group, QStringView text);
+  // Records under `type` where a found value lies, mapped to the text positions must
+  // finally refer to (originalText when given); replaces an earlier range of the type.
+  void addRange(RangeMap& ranges, const ParsedRangeType& type, const QString& matchedText,
+                const std::optional<basis::RegexMatch>& match, const std::optional<QString>& text,
+                const std::optional<QString>& baseText,
+                const std::optional<QString>& originalText) const;
+
+  // --- text sanitising ---
+
+  // Decoration of pasted text removed line by line (dashes, tabs and runs of spaces,
+  // separator lines, leading bullets, emphasis markers, a leading sign-off phrase); the
+  // number of lines is kept, the whole trimmed. Texts of up to 100 characters take a
+  // character pass, longer ones a regular-expression pass with the same result.
+  QString sanitize(const QString& string) const;
+  static QString collapseSpacingAndDashes(const QString& text);
+  static QString sanitizeLines(const QString& text);
+  static QString sanitizeLine(const QString& line);
+  static QString strippingEmphasisMarkers(const QString& text);
+  // The text after a leading sign-off phrase ("Kind regards, Ann" -> "Ann"); none when
+  // the line does not begin with one or holds nothing else.
+  static std::optional<QString> textAfterClosingPhrase(const QString& line);
+
+  // --- word splitting and token lists ---
+
+  static QStringList splitIntoWords(QStringView text);
+  // Also splits at "," and ";".
+  static QStringList splitIntoWordsAtCommas(QStringView text);
+  static QStringList nonEmptyStrings(const QStringList& strings);
+  static QStringList trimmedStrings(const QStringList& strings, const basis::CharacterSet& set);
+  QStringList sanitizedStrings(const QStringList& strings) const;
+  // False for the empty text and for punctuation only.
+  static bool containsNonPunctuation(QStringView text);
+  // The 21 contact label words ("tel", "email", "web" ...), as signature tokens.
+  static const QSet<QString>& contactLabelWords();
+  // Whether a token is contact data or a contact label word ("Tel.", "E-Mail").
+  bool containsContactLabelToken(const QStringList& tokens) const;
+  // A phone number, e-mail or web address, or a bare domain.
+  bool looksLikeInlineContactData(const QString& token) const;
+
+  // --- value sanitisers, labels and key-value lines ---
+
+  // "+" when the trimmed text begins with one, then every number character.
+  QString sanitizePhoneNumber(const QString& phone) const;
+  // Without a leading "mailto:", from the first letter or number, without one trailing
+  // punctuation character, lower-cased. Does not check that the result is an address.
+  QString sanitizeEmailAddress(const QString& email) const;
+  static QString normalizeURLForComparison(const basis::Url& url);
+  // None when the keys are empty or lack the base; otherwise base-2 ... base-99, then
+  // base-100 unchecked.
+  std::optional<QString> nextKey(const QString& base, const QStringList& existing) const;
+  // The label (group 1) and value (group 2, else 3) of a key-value match; what did not
+  // take part leaves the argument as it was.
+  void parseKeyValuePair(const QString& text, const basis::RegexMatch& match,
+                         std::optional<QString>& key, std::optional<QString>& value) const;
+
+  // --- visible e-mail evidence and URL path payloads ---
+
+  // The cleaned address the text shows as an e-mail address, or none.
+  std::optional<QString> sanitizedVisibleEmailEvidenceIgnoringURLPath(const QString& text) const;
+  // The same, but none for a token that is the tail of a web address.
+  std::optional<QString> sanitizedVisibleEmailEvidence(const QString& text) const;
+  // Whether the text reaches an "@" (written or percent-encoded) before any letter or digit.
+  static bool visibleEmailEvidenceStartsWithBoundary(const QString& text);
+  static bool emailDomainLabelsAreValid(const QString& domain);
+  static bool emailLocalPartHasNoURLQuery(const QString& localPart);
+  // The token around the range (delimited by white space and <>;,|:"'()[]{}); none for a
+  // range outside the text.
+  static std::optional<QString> delimitedToken(basis::TextRange range, QStringView text);
+  static basis::TextRange delimitedTokenRange(basis::TextRange range, QStringView text);
+  bool rangeLiesInVisibleEmailEvidence(basis::TextRange range, QStringView text) const;
+  static bool tokenIsBracketedAfterWord(qsizetype position, QStringView text);
+  static bool visibleEmailEvidenceTokenIsURLPathPayload(const QString& token);
+  static bool urlPathEmailTokenFollowsEmailLabel(const QString& token, qsizetype start,
+                                                 QStringView text);
+  static bool urlPathEmailTokenHostMatchesPrecedingName(const QString& token, qsizetype start,
+                                                        QStringView text);
+  static bool joinedLabelsStartWithSurnameParticle(const QString& joined);
+
+  // --- address word lists and line lookups ---
+
+  // Keys of a data detector's address components.
+  static QString streetKey() { return QStringLiteral("Street"); }
+  static QString cityKey() { return QStringLiteral("City"); }
+  static QString stateKey() { return QStringLiteral("State"); }
+  static QString zipKey() { return QStringLiteral("ZIP"); }
+  static QString countryKey() { return QStringLiteral("Country"); }
+  using AddressComponents = QMap<QString, QString>;
+
+  // The 50 states and "DC".
+  static const QStringList& usStateCodes();
+  static bool isValidCountry(const QString& text);
+  static bool containsStreetIndicator(const QString& text);
+  struct CityStateZIP {
+    QString city;
+    QString state;
+    std::optional<QString> zip;
+  };
+  static std::optional<CityStateZIP> usCityStateZIP(const QString& line);
+  // Sets the target from the dictionary when it holds the key (an empty value too).
+  void lookupAndAssign(const QString& key, std::optional<QString>& target,
+                       const AddressComponents& dictionary) const;
+
+  // --- address line classification ---
+
+  static QStringList normalizedAddressTokens(const QString& text);
+  static bool looksLikeStreetStructuredAddressLine(const QString& line, const QStringList& tokens);
+  static bool hasInlinePostalAddressContext(const QString& line, const QStringList& tokens);
+  bool looksLikeAddressComponent(const QString& line, const QStringList& adjacentLines) const;
+  bool looksLikeAdjacentAddressContextLine(const QString& line) const;
+  bool looksLikeSingleWordLocalityLine(const QString& line) const;
+  static bool looksLikeTrailingNumberStreetLine(const QString& line, const QStringList& tokens,
+                                                bool hasAdjacentAddressContext);
+
+  // --- address text parsing ---
+
+  // With a dictionary its street, city, state, ZIP and country; without one
+  // addressComponents() of the text.
+  std::optional<ParsedAddress> parseAddress(
+      const QString& text, const std::optional<AddressComponents>& dictionary) const;
+  // None for text that reads as a phone number, an e-mail or a web address, or that holds
+  // no address.
+  std::optional<ParsedAddress> addressComponents(const QString& text) const;
+  static QStringList trimmedNonEmptyComponents(const QStringList& components);
+
+  // --- value ranges ---
+
+  static std::optional<basis::TextRange> correspondingRange(const QString& value,
+                                                            qsizetype position,
+                                                            const QString& working,
+                                                            const std::optional<QString>& context,
+                                                            const QString& target);
+  static std::optional<basis::TextRange> exactCorrespondingRange(const QString& value,
+                                                                 qsizetype position,
+                                                                 const QString& working,
+                                                                 const QString& target);
+  static std::optional<basis::TextRange> caseInsensitiveRange(const QString& needle,
+                                                              const QString& text, qsizetype lower,
+                                                              qsizetype upper);
+  static std::optional<basis::TextRange> angleBracketedRange(const QString& needle,
+                                                             const QString& text);
+  static bool isEnclosedInAngleBrackets(basis::TextRange range, QStringView text);
+  static void recordEmailAddressRanges(const LabelMap& emailAddresses,
+                                       const std::optional<QString>& text, RangeMap& ranges);
+  static void refineNameRange(const std::optional<ParsedName>& name,
+                              const std::optional<QString>& text, RangeMap& ranges);
+
+  // --- labelled links and contained addresses ---
+
+  // Takes "label <link>" pairs out of the text into the links (the label as the type);
+  // action payloads (mailto:, tel:, maps: ...) leave only their label in the text.
+  void parseFormattedLinks(QString& text, LinkSet& links) const;
+  static bool hasInlinePayloadScheme(const basis::Url& url);
+  // Without the addresses whose single-line text lies inside a longer one's.
+  static std::vector<ParsedAddress> removingContainedAddresses(
+      const std::vector<ParsedAddress>& addresses);
+
+  // --- name token helpers ---
+
+  static const QSet<QString>& surnameParticleSet();
+  // True when the text is one or more surname particles and nothing else ("van der").
+  static bool surnameParticleSequenceIsIncomplete(const QString& text);
+  static bool isCasedOrNumericNonParticleToken(const QString& token);
+  static QSet<QString> surnameMatchKeys(const QString& text);
+  struct CompoundSurnameForms {
+    QStringList full;
+    QStringList initial;
+    QStringList surname;
+  };
+  static CompoundSurnameForms compoundSurnameEmailCandidates(
+      const QString& firstName, const QString& initial, const std::optional<QString>& middleName,
+      const QString& lastName);
+  struct ParticleSurnameForms {
+    QStringList full;
+    QStringList surname;
+    QString finalWord;
+    // Whether a normalised local part spells the surname: contains a full form, or is a
+    // surname form. Always false when the forms are empty.
+    bool matches(const QString& localPart) const;
+  };
+  static ParticleSurnameForms particleSurnameEmailCandidates(const QString& firstName,
+                                                             const QString& initial,
+                                                             const QString& lastName);
+  static bool localPartMatchesSurnameWordForms(const QString& localPart,
+                                               const QStringList& containedForms,
+                                               const QStringList& exactForms);
+  static std::optional<basis::TextRange> rangeOfTokenSequence(const QStringList& tokens,
+                                                              const QString& text, qsizetype from);
+  static std::optional<basis::TextRange> rangeOfNameToken(const QString& token, const QString& text,
+                                                          qsizetype from);
+  static std::optional<basis::TextRange> rangeOfTokenAndFollowingWord(
+      const std::optional<QString>& token, const QString& text, qsizetype from);
+  static std::optional<basis::TextRange> nameRange(const QString& name, const QString& text,
+                                                   const RangeMap& ranges);
+  static QString textAfterLeadingName(const QString& text, const QString& name);
+  static bool isContactDataSeparator(const QString& text, qsizetype position);
+  static QString textBeforeContactDataSeparator(const QString& text);
+  static bool tokenIsInsideURL(const QString& text, basis::TextRange range);
+  static std::optional<ParsedName> extendedNameWithTrailingSurname(const ParsedName& parsed,
+                                                                   const ParsedName& current,
+                                                                   const QString& lastName,
+                                                                   const QString& continuation);
+
+  // --- signature tokens, hosts and registrable domains ---
+
+  // Letters and digits only, lower-cased, German umlauts and "ß" written out, other
+  // accents folded ("Müller & Söhne GmbH" -> "muellersoehnegmbh").
+  static QString normalizeSignatureToken(const QString& text);
+  static std::optional<QString> normalizeDomainHost(const std::optional<QString>& host);
+  // The part of a host an organisation registers ("a.b.example.co.uk" -> "example.co.uk"),
+  // from the library's own short list of multi-label suffixes.
+  static std::optional<QString> registrableDomain(const QString& host);
+  static bool isMultiLabelPublicSuffix(const QStringList& labels);
+  static bool isGenericSecondLevelCountrySuffix(const QStringList& labels);
+  // The signature token of the domain's first label.
+  static std::optional<QString> normalizedRegistrableDomainStem(const QString& domain);
+  // registrableDomain() of the host, then its stem.
+  static std::optional<QString> normalizedRegistrableDomainStemOfHost(const QString& host);
+  static QSet<QString> normalizedLinkDomainStems(const std::vector<ParsedLink>& links);
+  static QSet<QString> normalizedEmailLocalParts(const LabelMap& emailAddresses);
+  static std::optional<QString> sharedEmailAndLinkDomain(const LabelMap& emailAddresses,
+                                                         const std::vector<ParsedLink>& links);
+  static bool looksLikeBareDomain(const QString& text);
+  static QStringList whitespaceSeparatedWords(QStringView text);
+  static QStringList letterDigitRuns(QStringView text);
+  // sanitize() of the text, with a leading "." or "*" of a brand name kept.
+  QString restoringLeadingCompanySymbol(const QString& text) const;
+
+  // --- signature lines ---
+
+  bool looksLikeGreetingLine(const QString& line) const;
+  QSet<QString> normalizedEmailDomainStems(const LabelMap& emailAddresses) const;
+  // (title, company) for a line such as "CEO Acme" beside an address at the acme domain.
+  std::optional<std::pair<QString, QString>> splitTwoWordTitleAndCompany(
+      const QString& line, const LabelMap& emailAddresses) const;
+  struct LocatedLine {
+    QString text;
+    basis::TextRange range;
+  };
+  // The non-blank lines (cut at line feeds), trimmed, with their ranges in the text.
+  static std::vector<LocatedLine> trimmedLinesWithRanges(const QString& text);
+  static std::optional<basis::TextRange> rangeOfTrimmedLine(qsizetype index, const QString& text);
+  bool looksLikePhoneLine(const QString& line) const;
+  // The whole text is an optional "+" and seven or more digits, blanks, "-", "(", ")", ".".
+  static bool matchesPhoneShape(const QString& text);
+  static bool looksLikeURLLine(const QString& line);
+  static bool lineContainsBareDomainWord(const QString& line);
+  static QStringList normalizedCompanyTokens(const QString& line);
+  static bool companyInitialsMatchDomainStem(const QString& line, const QString& stem);
+  static bool explicitCompanyLineMatchesDomainStem(const QString& line, const QString& stem);
+  static bool companyLineMatchesAnyDomainStem(const QString& line, const QSet<QString>& stems);
+  static std::optional<basis::TextRange> rangeOfDomainDerivedValue(
+      const QString& value, const QString& text, const std::vector<ParsedLink>& links,
+      const RangeMap& ranges);
+
+  // --- signature metadata segments ---
+
+  static bool looksLikeLegalMetadataSegment(const QString& segment);
+  static bool pipeMetadataComponentLooksLikeStandaloneAcronym(const QString& component);
+  static bool pipeMetadataComponentIsStandaloneContactLabel(const QString& component);
+  // The value after a known contact label and its colon ("Web: x" -> "x"), else the
+  // component unchanged.
+  static QString valueAfterContactLabel(const QString& component);
+  static bool looksLikeWebAddress(const QString& component, bool allowingUppercase);
+  static bool looksLikeTitleCaseWords(const QString& line);
+  static QString strippingLegalMetadata(const QString& pipeLine);
+
+  // --- job-title keywords ---
+
+  // Whether one of the line's words is in the job-title set (false without a set).
+  static bool lineContainsJobTitleKeyword(const QString& line);
+  static bool looksLikeJobTitlePhrase(const QString& line, qsizetype wordCount,
+                                      bool hasCompanyIdentifier);
+  QString sanitizeJobTitleCandidate(const QString& candidate) const;
+  static void dropCompanyMatchingJobTitle(const std::optional<ParsedName>& name,
+                                          std::optional<QString>& companyName, RangeMap& ranges);
+  // Whether the text is a sales region or market ("EMEA", "Asia Pacific").
+  static bool isRegionLine(const QString& text);
+
+  // --- signature pipe components ---
+
+  QStringList sanitizedPipeComponents(const QString& line) const;
+  bool signaturePipeComponentLooksLikeContactData(const QString& component) const;
+  bool pipeLeadingSegmentLooksLikeOrganizationName(const QString& segment) const;
+  static bool pipePrefixLooksLikeSurnameTail(const QString& candidate, const QString& suffix);
+  static bool pipePrefixSpellsParticleSurname(const QString& candidate, const QString& suffix,
+                                              QStringView text, qsizetype position);
+  static bool pipePrefixFollowsSurnameParticle(const QString& candidate, QStringView text,
+                                               qsizetype position);
+  static std::optional<QString> surnameParticles(qsizetype position, QStringView text);
+  static std::optional<QString> wordBeforeSurnameParticles(qsizetype position, QStringView text);
+  static bool labelPunctuationPrecedes(qsizetype position, QStringView text);
+  static bool keyValueMatch(const basis::RegexMatch& match, basis::TextRange range);
+
+private:
+  std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
+  std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
+  std::optional<ParsedAddress> germanAddressComponents(const QStringList& lines) const;
+  ParsedAddress bottomUpAddressComponents(const QStringList& lines) const;
+  bool hasPostcodeHit(const QString& trimmed) const;
+  static bool isParticleSurname(const QStringList& words);
+
+  template <typename Message>
+  void debugLog(const char* signature, Message&& message) const {
+    if (debugLogging()) writeDebugLine(QString::fromLatin1(signature) + message());
+  }
+  static void writeDebugLine(const QString& line);
+
+  std::atomic<bool> debugLogging_{false};
+  NameOrder nameOrder_ = NameOrder::firstLast;
+  std::optional<QString> nlLanguage_;
+  std::array<Expression, kExpressionCount> expressions_;
+};
+
+} // namespace zentact

@@ -1,0 +1,279 @@
+#include "Parsella/Text/TextTools.h"
+
+#include "basis/text/CaseMapping.h"
+#include "basis/text/CharacterSet.h"
+#include "basis/text/Graphemes.h"
+#include "basis/text/Regex.h"
+#include "basis/time/Locale.h"
+
+#include <QHash>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zentact::text {
+
+QString trimmedWhitespaceAndNewlines(QStringView text) {
+  return basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines());
+}
+
+QString trimmedSpacesAndTabs(QStringView text) {
+  return basis::trimmed(text, basis::CharacterSet::whitespace());
+}
+
+QString currentLocaleIdentifier() {
+  return basis::Locale::current().identifier();
+}
+
+QString foldedLower(QStringView text) {
+  return basis::toLower(
+      basis::folded(text, basis::FoldCase | basis::FoldDiacritics, currentLocaleIdentifier()));
+}
+
+void forEachCharacter(QStringView text, const std::function<bool(QStringView)>& visit) {
+  basis::forEachGrapheme(text,
+                         [&](basis::TextRange r) { return visit(text.mid(r.location, r.length)); });
+}
+
+qsizetype characterCount(QStringView text) {
+  return basis::graphemeCount(text);
+}
+
+QStringView firstCharacter(QStringView text) {
+  const auto r = basis::graphemeRangeAt(text, 0);
+  return r ? text.mid(r->location, r->length) : QStringView();
+}
+
+QStringView lastCharacter(QStringView text) {
+  if (text.isEmpty()) return QStringView();
+  const auto r = basis::graphemeRangeAt(text, text.size() - 1);
+  return r ? text.mid(r->location, r->length) : text.right(1);
+}
+
+QStringList characters(QStringView text) {
+  QStringList out;
+  forEachCharacter(text, [&](QStringView c) {
+    out.append(c.toString());
+    return true;
+  });
+  return out;
+}
+
+namespace {
+
+char32_t firstScalar(QStringView character) {
+  if (character.isEmpty()) return 0;
+  if (character.size() >= 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+    return QChar::surrogateToUcs4(character[0], character[1]);
+  return character[0].unicode();
+}
+
+} // namespace
+
+bool isLetterCharacter(QStringView character) {
+  return !character.isEmpty() && QChar::isLetter(firstScalar(character));
+}
+
+bool isNumberCharacter(QStringView character) {
+  return !character.isEmpty() && QChar::isNumber(firstScalar(character));
+}
+
+bool isAlphanumericCharacter(QStringView character) {
+  return !character.isEmpty() &&
+         basis::CharacterSet::alphanumerics().contains(firstScalar(character));
+}
+
+bool isWhitespaceCharacter(QStringView character) {
+  return !character.isEmpty() &&
+         u_hasBinaryProperty(static_cast<UChar32>(firstScalar(character)), UCHAR_WHITE_SPACE);
+}
+
+bool isNewlineCharacter(QStringView character) {
+  return !character.isEmpty() && basis::CharacterSet::newlines().contains(firstScalar(character));
+}
+
+bool isCasedCharacter(QStringView character) {
+  if (character.isEmpty()) return false;
+  const char32_t c = firstScalar(character);
+  if (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED)) return true;
+  return basis::toUpper(character) != character || basis::toLower(character) != character;
+}
+
+bool isUppercaseCharacter(QStringView character) {
+  if (character.isEmpty()) return false;
+  const char32_t c = firstScalar(character);
+  const bool single = character.size() == QChar::requiresSurrogates(c) + 1;
+  if (single && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE)) return true;
+  return basis::toUpper(character) == character && isCasedCharacter(character);
+}
+
+bool isLowercaseCharacter(QStringView character) {
+  if (character.isEmpty()) return false;
+  const char32_t c = firstScalar(character);
+  const bool single = character.size() == QChar::requiresSurrogates(c) + 1;
+  if (single && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE)) return true;
+  return basis::toLower(character) == character && isCasedCharacter(character);
+}
+
+bool containsNumberCharacter(QStringView text) {
+  bool found = false;
+  forEachCharacter(text, [&](QStringView c) {
+    found = isNumberCharacter(c);
+    return !found;
+  });
+  return found;
+}
+
+bool allCharacters(QStringView text, const std::function<bool(QStringView)>& test) {
+  bool all = true;
+  forEachCharacter(text, [&](QStringView c) {
+    all = test(c);
+    return all;
+  });
+  return all;
+}
+
+bool isLabelCharacter(QStringView character) {
+  return isLetterCharacter(character) || isNumberCharacter(character) || character == u"-";
+}
+
+QStringList runsOfCharacters(QStringView text, const std::function<bool(QStringView)>& keep) {
+  QStringList runs;
+  QString current;
+  forEachCharacter(text, [&](QStringView c) {
+    if (keep(c)) {
+      current += c;
+    } else if (!current.isEmpty()) {
+      runs.append(current);
+      current.clear();
+    }
+    return true;
+  });
+  if (!current.isEmpty()) runs.append(current);
+  return runs;
+}
+
+bool containsLetterCharacter(QStringView text) {
+  bool found = false;
+  forEachCharacter(text, [&](QStringView c) {
+    found = isLetterCharacter(c);
+    return !found;
+  });
+  return found;
+}
+
+QString capitalizedFirstCharacter(QStringView text) {
+  if (text.isEmpty()) return QString();
+  const auto first = basis::graphemeRangeAt(text, 0);
+  const qsizetype n = first ? first->length : 1;
+  return basis::toUpper(text.left(n)) + text.mid(n).toString();
+}
+
+std::optional<qsizetype> indexAfterCharacters(QStringView text, qsizetype from, qsizetype count) {
+  if (from < 0 || from > text.size() || count < 0) return std::nullopt;
+  qsizetype index = from;
+  for (qsizetype i = 0; i < count; ++i) {
+    if (index >= text.size()) return std::nullopt;
+    const auto r = basis::graphemeRangeAt(text, index);
+    index = r ? r->end() : index + 1;
+  }
+  return index;
+}
+
+qsizetype charactersBetween(QStringView text, qsizetype from, qsizetype to) {
+  if (from < 0) from = 0;
+  if (to > text.size()) to = text.size();
+  if (to <= from) return 0;
+  return basis::graphemeCount(text.mid(from, to - from));
+}
+
+namespace {
+
+// The searched text folded one character at a time, with where each character starts
+// in the folded text and in the original.
+struct FoldedText {
+  QString folded;
+  std::vector<qsizetype> foldedStarts;   // one per character, plus the folded end
+  std::vector<qsizetype> originalStarts; // one per character, plus the original end
+};
+
+QString foldCharacter(QStringView c, basis::FoldOptions options, QStringView locale,
+                      QHash<QString, QString>& memo) {
+  if (c.size() == 1 && c[0].unicode() < 0x80) {
+    if ((options & basis::FoldCase) != 0) return QString(QChar(c[0].toLower()));
+    return c.toString();
+  }
+  const QString key = c.toString();
+  auto it = memo.constFind(key);
+  if (it != memo.constEnd()) return *it;
+  const QString value = basis::folded(c, options, locale);
+  memo.insert(key, value);
+  return value;
+}
+
+basis::FoldOptions foldOptionsFor(SearchOptions options) {
+  basis::FoldOptions fold = 0;
+  if ((options & CaseInsensitive) != 0) fold |= basis::FoldCase;
+  if ((options & DiacriticInsensitive) != 0) fold |= basis::FoldDiacritics;
+  return fold;
+}
+
+FoldedText foldPerCharacter(QStringView text, basis::FoldOptions options, QStringView locale) {
+  FoldedText out;
+  out.folded.reserve(text.size());
+  QHash<QString, QString> memo;
+  basis::forEachGrapheme(text, [&](basis::TextRange r) {
+    out.foldedStarts.push_back(out.folded.size());
+    out.originalStarts.push_back(r.location);
+    out.folded += foldCharacter(text.mid(r.location, r.length), options, locale, memo);
+    return true;
+  });
+  out.foldedStarts.push_back(out.folded.size());
+  out.originalStarts.push_back(text.size());
+  return out;
+}
+
+std::optional<size_t> characterStartingAt(const std::vector<qsizetype>& starts, qsizetype index) {
+  const auto it = std::lower_bound(starts.begin(), starts.end(), index);
+  if (it == starts.end() || *it != index) return std::nullopt;
+  return static_cast<size_t>(it - starts.begin());
+}
+
+} // namespace
+
+basis::TextRange find(QStringView text, QStringView needle, SearchOptions options, qsizetype from,
+                      qsizetype to, QStringView locale) {
+  if (to < 0 || to > text.size()) to = text.size();
+  if (from < 0) from = 0;
+  if (needle.isEmpty() || from >= to) return {};
+  const QStringView slice = text.mid(from, to - from);
+  if (options == 0) {
+    const qsizetype at = slice.indexOf(needle);
+    if (at < 0) return {};
+    return {from + at, needle.size()};
+  }
+  const basis::FoldOptions fold = foldOptionsFor(options);
+  const QString foldedNeedle = basis::folded(needle, fold, locale);
+  if (foldedNeedle.isEmpty()) return {};
+  const FoldedText hay = foldPerCharacter(slice, fold, locale);
+  qsizetype at = hay.folded.indexOf(foldedNeedle);
+  while (at >= 0) {
+    const auto first = characterStartingAt(hay.foldedStarts, at);
+    const auto last = characterStartingAt(hay.foldedStarts, at + foldedNeedle.size());
+    if (first && last) {
+      const qsizetype start = hay.originalStarts[*first];
+      return {from + start, hay.originalStarts[*last] - start};
+    }
+    at = hay.folded.indexOf(foldedNeedle, at + 1);
+  }
+  return {};
+}
+
+QString collapsedWhitespace(QStringView text) {
+  static const basis::Regex whitespaceRun(u"\\s+");
+  return whitespaceRun.replacing(text, u" ");
+}
+
+} // namespace zentact::text

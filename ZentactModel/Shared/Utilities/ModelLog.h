@@ -1,0 +1,37 @@
+#pragma once
+// The model's log: one Logwell for the whole library, which the application points at
+// its own log at launch (tests point it at a recorder). Until then messages are
+// dropped. The leveled functions below build their message only when the level is on.
+//
+// Threads: any thread may log. setModelLog() replaces the handler under a lock; a
+// message being logged meanwhile reaches the old or the new handler.
+
+#include "Logwell/Logwell.h"
+
+namespace zentact {
+
+Logwell modelLog();
+void setModelLog(Logwell log);
+
+template <LogMessage M>
+void logError(M&& m) {
+  modelLog().errorLog(std::forward<M>(m));
+}
+template <LogMessage M>
+void logWarn(M&& m) {
+  modelLog().warnLog(std::forward<M>(m));
+}
+template <LogMessage M>
+void logInfo(M&& m) {
+  modelLog().infoLog(std::forward<M>(m));
+}
+template <LogMessage M>
+void logDetailed(M&& m) {
+  modelLog().detailedLog(std::forward<M>(m));
+}
+template <LogMessage M>
+void logLowLevel(M&& m) {
+  modelLog().lowLevelLog(std::forward<M>(m));
+}
+
+} // namespace zentact

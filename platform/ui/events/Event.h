@@ -1,0 +1,45 @@
+#pragma once
+// ui::Event: a mouse, wheel or key event as views receive it. The host makes one from
+// each Qt event; tests make them by hand. Locations are in the window's base
+// coordinates (y up from the bottom left of the content area).
+
+#include <QPointF>
+#include <QString>
+
+namespace ui {
+
+class Window;
+
+struct Event {
+  enum class Type {
+    leftMouseDown,
+    leftMouseUp,
+    leftMouseDragged,
+    rightMouseDown,
+    rightMouseUp,
+    mouseMoved,
+    scrollWheel,
+    keyDown,
+    keyUp,
+  };
+  // Modifier flags, as a bit set.
+  enum Modifier : unsigned { kShift = 1, kControl = 2, kOption = 4, kCommand = 8 };
+
+  Type type = Type::leftMouseDown;
+  QPointF locationInWindow;
+  int clickCount = 1;
+  unsigned modifierFlags = 0;
+  // Wheel deltas (points; positive y scrolls up) and whether they are precise.
+  double scrollingDeltaX = 0;
+  double scrollingDeltaY = 0;
+  bool hasPreciseScrollingDeltas = false;
+  // Key events: the characters and the Qt key code.
+  QString characters;
+  int keyCode = 0;
+  bool isARepeat = false;
+  // Seconds of basis::Clock's monotonic time.
+  double timestamp = 0;
+  Window* window = nullptr;
+};
+
+} // namespace ui

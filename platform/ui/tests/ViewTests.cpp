@@ -1,0 +1,278 @@
+#include "ui/events/Event.h"
+#include "ui/testing/Scene.h"
+#include "ui/view/View.h"
+#include "ui/view/ViewHost.h"
+#include "ui/window/Window.h"
+
+#include "Fundex/CALayer/Layer.h"
+#include "basis/notify/NotificationCenter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::View;
+
+std::shared_ptr<View> makeView(const QRectF& frame) {
+  return std::make_shared<View>(frame);
+}
+
+class FlippedView : public View {
+public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+};
+
+TEST(ViewGeometry, ConversionsFollowFlippednessAndBounds) {
+  ui::testing::Scene scene;
+  auto root = makeView(QRectF(0, 0, 200, 100));
+  auto plain = makeView(QRectF(10.5, 20.25, 50, 40));
+  auto flipped = std::make_shared<FlippedView>(QRectF(5, 5, 20, 10));
+  root->addSubview(plain);
+  plain->addSubview(flipped);
+
+  struct Row {
+    const char* what;
+    const View* from;
+    QPointF point;
+    const View* to;
+    QPointF expected;
+  };
+  const Row rows[] = {
+      {"y up: origin of a subview sits at its frame origin",
+       plain.get(),
+       {0, 0},
+       root.get(),
+       {10.5, 20.25}},
+      {"fractions are kept", plain.get(), {0.125, 0.5}, nullptr, {10.625, 20.75}},
+      // The flipped view's origin is its top-left corner: y 5 + 10 in its superview.
+      {"flipped origin is the top left", flipped.get(), {0, 0}, plain.get(), {5, 15}},
+      {"flipped y grows downwards", flipped.get(), {2, 10}, plain.get(), {7, 5}},
+      {"and back", plain.get(), {7, 5}, flipped.get(), {2, 10}},
+  };
+  for (const Row& row : rows) {
+    const QPointF got = row.from->convertPointTo(row.point, row.to);
+    EXPECT_NEAR(got.x(), row.expected.x(), 1e-9) << row.what;
+    EXPECT_NEAR(got.y(), row.expected.y(), 1e-9) << row.what;
+  }
+
+  // The bounds origin scrolls the content; a bounds size scales it.
+  plain->setBoundsOrigin(QPointF(0, 10));
+  EXPECT_EQ(plain->convertPointTo(QPointF(0, 10), root.get()), QPointF(10.5, 20.25));
+  plain->setBounds(QRectF(0, 0, 100, 80));
+  EXPECT_EQ(plain->convertPointTo(QPointF(100, 80), root.get()), QPointF(60.5, 60.25));
+  EXPECT_EQ(plain->convertRectTo(QRectF(0, 0, 100, 80), root.get()), plain->frame());
+}
+
+TEST(ViewGeometry, FrameChangesResizeBoundsNotifyAndAskForLayout) {
+  ui::testing::Scene scene;
+  auto view = makeView(QRectF(0, 0, 10, 10));
+  int frameChanges = 0;
+  auto token = basis::NotificationCenter::defaultCenter().addObserver(
+      QLatin1String(ui::kViewFrameDidChangeNotification), view.get(),
+      [&](const basis::Notification&) { ++frameChanges; });
+  view->setFrame(QRectF(1, 2, 30.5, 40));
+  EXPECT_EQ(view->bounds(), QRectF(0, 0, 30.5, 40));
+  EXPECT_TRUE(view->needsLayout());
+  view->setFrame(QRectF(1, 2, 30.5, 40)); // unchanged: no notification
+  view->setFrameOrigin(QPointF(3, 4));
+  EXPECT_EQ(frameChanges, 2);
+  view->setPostsFrameChangedNotifications(false);
+  view->setFrameSize(QSizeF(5, 5));
+  EXPECT_EQ(frameChanges, 2);
+}
+
+// Records the hooks the way a base view of the kits uses them: a one-time set-up on
+// the first move into a hierarchy, and the first layout pass told apart.
+class SetUpView : public View {
+public:
+  using View::View;
+  int setUps = 0;
+  bool hasFinishedCreatingView = false;
+  bool initialLayoutCall = true;
+  std::vector<bool> layoutCalls;
+  void initialSetup() {
+    if (hasFinishedCreatingView || !superview()) return;
+    ++setUps;
+    hasFinishedCreatingView = true;
+  }
+  void viewDidMoveToSuperview() override {
+    View::viewDidMoveToSuperview();
+    if (superview()) initialSetup();
+  }
+  void viewDidMoveToWindow() override {
+    View::viewDidMoveToWindow();
+    if (window()) initialSetup();
+  }
+  void layout() override {
+    View::layout();
+    layoutCalls.push_back(initialLayoutCall);
+    initialLayoutCall = false;
+  }
+};
+
+TEST(ViewTree, SetUpOnceOutsideAWindowFirstLayoutAndHiddenHits) {
+  ui::testing::Scene scene;
+  auto view = std::make_shared<SetUpView>(QRectF(0, 0, 50, 50));
+  EXPECT_EQ(view->setUps, 0); // never placed: never set up
+
+  auto container = makeView(QRectF(0, 0, 100, 100));
+  container->addSubview(view);
+  EXPECT_EQ(view->window(), nullptr);
+  EXPECT_EQ(view->setUps, 1); // at once, outside any window
+
+  ui::Window window(QRectF(100, 100, 300, 200), ui::Window::kTitled);
+  window.contentView()->addSubview(container);
+  EXPECT_EQ(view->window(), &window);
+  EXPECT_EQ(view->setUps, 1); // not again in the window
+
+  window.layoutIfNeeded();
+  view->setNeedsLayout();
+  view->layoutSubtreeIfNeeded();
+  view->layoutSubtreeIfNeeded(); // nothing pending: no pass
+  EXPECT_EQ(view->layoutCalls, (std::vector<bool>{true, false}));
+
+  EXPECT_EQ(container->hitTest(QPointF(10, 10)), view.get());
+  view->setHidden(true);
+  EXPECT_EQ(container->hitTest(QPointF(10, 10)), container.get());
+  container->setHidden(true);
+  EXPECT_EQ(window.contentView()->hitTest(QPointF(10, 10)), window.contentView());
+}
+
+class RoundView : public View {
+public:
+  using View::View;
+  // Only the inscribed circle answers.
+  bool isMousePoint(const QPointF& p) const override {
+    const QPointF c = bounds().center();
+    const double r = bounds().width() / 2;
+    return (p.x() - c.x()) * (p.x() - c.x()) + (p.y() - c.y()) * (p.y() - c.y()) <= r * r;
+  }
+};
+
+TEST(ViewTree, HitTestingGoesFrontToBackByZPositionAndPerPoint) {
+  ui::testing::Scene scene;
+  auto root = makeView(QRectF(0, 0, 100, 100));
+  auto back = makeView(QRectF(0, 0, 60, 60));
+  auto front = makeView(QRectF(20, 20, 60, 60));
+  root->addSubview(back);
+  root->addSubview(front);
+  EXPECT_EQ(root->hitTest(QPointF(30, 30)), front.get()); // later subviews are in front
+  back->setWantsLayer(true);
+  back->layer()->setZPosition(1);
+  EXPECT_EQ(root->hitTest(QPointF(30, 30)), back.get()); // a higher zPosition wins
+  EXPECT_EQ(root->hitTest(QPointF(70, 70)), front.get());
+  EXPECT_EQ(root->hitTest(QPointF(100.5, 50)), nullptr); // outside the root
+
+  back->layer()->setZPosition(0);
+  auto round = std::make_shared<RoundView>(QRectF(0.5, 0.5, 20, 20));
+  front->addSubview(round);
+  EXPECT_EQ(root->hitTest(QPointF(31, 31)), round.get());       // centre
+  EXPECT_EQ(root->hitTest(QPointF(20.75, 20.75)), front.get()); // corner of its frame
+}
+
+TEST(ViewTree, OrderingAndRemovalKeepTheTreeConsistent) {
+  ui::testing::Scene scene;
+  auto root = makeView(QRectF(0, 0, 10, 10));
+  auto a = makeView(QRectF()), b = makeView(QRectF()), c = makeView(QRectF());
+  root->addSubview(a);
+  root->addSubview(b);
+  root->addSubview(c, View::Ordering::below, a.get());
+  root->addSubview(b, View::Ordering::below, nullptr); // reordering, not re-adding
+  ASSERT_EQ(root->subviews().size(), 3u);
+  EXPECT_EQ(root->subviews()[0], b);
+  EXPECT_EQ(root->subviews()[1], c);
+  EXPECT_EQ(root->subviews()[2], a);
+  a->addSubview(root); // a cycle is refused
+  EXPECT_EQ(root->superview(), nullptr);
+  c->removeFromSuperview();
+  EXPECT_EQ(c->superview(), nullptr);
+  EXPECT_EQ(root->subviews().size(), 2u);
+  c->setIdentifier(QStringLiteral("c"));
+  b->addSubview(c);
+  EXPECT_EQ(root->viewWithIdentifier(QStringLiteral("c")), c.get());
+  EXPECT_TRUE(c->isDescendantOf(root.get()));
+}
+
+class MouseView : public View {
+public:
+  using View::View;
+  std::vector<std::pair<ui::Event::Type, QPointF>> seen;
+  void mouseDown(const ui::Event& e) override {
+    seen.emplace_back(e.type, convertPointFrom(e.locationInWindow, nullptr));
+  }
+  void mouseUp(const ui::Event& e) override {
+    seen.emplace_back(e.type, convertPointFrom(e.locationInWindow, nullptr));
+  }
+  void mouseDragged(const ui::Event& e) override {
+    seen.emplace_back(e.type, convertPointFrom(e.locationInWindow, nullptr));
+  }
+};
+
+TEST(ViewEvents, PressGoesToTheHitViewAndDragsFollowIt) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  auto target = std::make_shared<MouseView>(QRectF(10, 10, 20, 20));
+  window.contentView()->addSubview(target);
+  ui::Event e;
+  e.type = ui::Event::Type::leftMouseDown;
+  e.locationInWindow = QPointF(15, 15);
+  window.sendEvent(e);
+  e.type = ui::Event::Type::leftMouseDragged;
+  e.locationInWindow = QPointF(150, 90); // outside, still the pressed view's
+  window.sendEvent(e);
+  e.type = ui::Event::Type::leftMouseUp;
+  window.sendEvent(e);
+  ASSERT_EQ(target->seen.size(), 3u);
+  EXPECT_EQ(target->seen[0].second, QPointF(5, 5));
+  EXPECT_EQ(target->seen[1].first, ui::Event::Type::leftMouseDragged);
+  EXPECT_EQ(target->seen[2].first, ui::Event::Type::leftMouseUp);
+}
+
+class FillView : public View {
+public:
+  FillView(const QRectF& frame, QColor color) : View(frame), color_(color) {}
+  void draw(const QRectF&) override;
+  int draws = 0;
+
+private:
+  QColor color_;
+};
+
+void FillView::draw(const QRectF&) {
+  ++draws;
+  ui::currentPainter()->fillRect(QRectF(0, 0, bounds().width(), bounds().height() / 2), color_);
+}
+
+TEST(ViewPainting, HostPaintsYUpAndOnlyDirtyViews) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 100, 100), ui::Window::kTitled);
+  auto bottom = std::make_shared<FillView>(QRectF(0, 0, 100, 50), Qt::red);
+  auto top = std::make_shared<FillView>(QRectF(0, 50, 100, 50), Qt::blue);
+  window.contentView()->addSubview(bottom);
+  window.contentView()->addSubview(top);
+  const QImage image = ui::testing::Scene::render(window);
+  // y up: the lower half of each view is filled, and the "top" view is on top.
+  EXPECT_EQ(image.pixelColor(50, 90), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(50, 40), QColor(Qt::blue));
+  EXPECT_NE(image.pixelColor(50, 10), QColor(Qt::blue));
+  ui::testing::Scene::saveScreenshot(window, QStringLiteral("view-halves"));
+
+  // A change in one view marks only its rectangle (in widget coordinates, y down).
+  ui::testing::Scene::render(window); // paints, which clears the pending area
+  top->setNeedsDisplay();
+  EXPECT_EQ(window.host()->dirtyRect(), QRectF(0, 0, 100, 50));
+  const int bottomDraws = bottom->draws;
+  QImage partial(100, 100, QImage::Format_ARGB32_Premultiplied);
+  partial.fill(Qt::transparent);
+  {
+    QPainter painter(&partial);
+    ui::ViewHost::paintView(painter, *window.frameView(), window.host()->dirtyRect(), 0, false);
+  }
+  EXPECT_EQ(bottom->draws, bottomDraws); // outside the dirty rectangle: not drawn
+}
+
+} // namespace

@@ -1,0 +1,493 @@
+#include "ui/view/View.h"
+
+#include "Fundex/CALayer/Layer.h"
+#include "Fundex/CATransaction/Transaction.h"
+#include "basis/notify/NotificationCenter.h"
+#include "ui/animation/AnimationContext.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/view/ViewHost.h"
+#include "ui/window/Window.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace detail {
+
+QTransform ownToLocal(const View& view) {
+  const QRectF b = view.bounds();
+  const QSizeF f = view.frame().size();
+  const double sx = b.width() != 0 ? f.width() / b.width() : 1;
+  const double sy = b.height() != 0 ? f.height() / b.height() : 1;
+  if (view.isFlipped()) return QTransform(sx, 0, 0, sy, -b.x() * sx, -b.y() * sy);
+  return QTransform(sx, 0, 0, -sy, -b.x() * sx, (b.y() + b.height()) * sy);
+}
+
+QTransform localToParent(const View& view) {
+  const QRectF f = view.frame();
+  const View* super = view.superview();
+  if (!super) return QTransform(1, 0, 0, -1, f.x(), f.y() + f.height());
+  const QPointF corner = super->isFlipped() ? f.topLeft() : QPointF(f.x(), f.y() + f.height());
+  return QTransform::fromTranslate(ownToLocal(*super).map(corner).x(),
+                                   ownToLocal(*super).map(corner).y());
+}
+
+QTransform ownToRootLocal(const View& view) {
+  QTransform m = ownToLocal(view);
+  for (const View* v = &view; v->superview(); v = v->superview()) m = m * localToParent(*v);
+  return m;
+}
+
+QTransform ownToBase(const View& view) {
+  const View* root = &view;
+  while (root->superview()) root = root->superview();
+  return ownToRootLocal(view) * localToParent(*root);
+}
+
+std::vector<View*> subviewsInPaintOrder(const View& view) {
+  const auto zOf = [](const View* v) { return v->layer() ? v->layer()->zPosition() : 0.0; };
+  std::vector<View*> ordered;
+  ordered.reserve(view.subviews().size());
+  for (const auto& s : view.subviews()) ordered.push_back(s.get());
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [&](const View* a, const View* b) { return zOf(a) < zOf(b); });
+  return ordered;
+}
+
+double overflowMargin(const View& view) {
+  const zentact::Layer* layer = view.layer();
+  if (!layer || layer->shadowOpacity() <= 0) return 0;
+  return layer->shadowRadius() * 2 + std::max(std::abs(layer->shadowOffset().width()),
+                                              std::abs(layer->shadowOffset().height()));
+}
+
+} // namespace detail
+
+// The view's side of its layer's delegation. The host draws a view's content itself,
+// in the view's coordinates, so the delegate only answers actions.
+class View::BackingLayerDelegate final : public zentact::LayerDelegate {
+public:
+  explicit BackingLayerDelegate(View& view) : view_(view) {}
+  zentact::LayerActionAnswer actionForLayer(zentact::Layer* layer, const QString& key) override {
+    switch (view_.actionForLayer(layer, key)) {
+      case LayerAction::null:
+        return zentact::LayerActionAnswer::null;
+      case LayerAction::implicit:
+        return zentact::LayerActionAnswer::implicit;
+      case LayerAction::none:
+        break;
+    }
+    return zentact::LayerActionAnswer::none;
+  }
+
+private:
+  View& view_;
+};
+
+namespace {
+
+bool postsNotifications = true;
+
+} // namespace
+
+View::View(const QRectF& frame) : frame_(frame), bounds_(QPointF(0, 0), frame.size()) {}
+
+View::~View() {
+  for (const auto& s : subviews_) {
+    s->superview_ = nullptr;
+    s->setWindowRecursively(nullptr);
+    s->setHostRecursively(nullptr);
+  }
+  if (layer_ && layer_->delegate() == layerDelegate_.get()) layer_->setDelegate(nullptr);
+  if (layer_) layer_->setChangeObserver(nullptr);
+}
+
+void View::notifyFrameChanged(const QRectF& oldFrame) {
+  if (oldFrame == frame_) return;
+  if (postsFrameChanged_ && postsNotifications)
+    basis::NotificationCenter::defaultCenter().post(QLatin1String(kViewFrameDidChangeNotification),
+                                                    this);
+}
+
+void View::setFrame(const QRectF& frame) {
+  const QRectF old = frame_;
+  if (old == frame) return;
+  if (superview_) superview_->invalidateInHost(old);
+  const bool resized = old.size() != frame.size();
+  frame_ = frame;
+  if (resized) {
+    const QSizeF oldSize = old.size();
+    if (bounds_.size() == oldSize || bounds_.isEmpty()) {
+      bounds_.setSize(frame.size());
+    } else {
+      bounds_.setSize(QSizeF(
+          oldSize.width() ? bounds_.width() * frame.width() / oldSize.width() : frame.width(),
+          oldSize.height() ? bounds_.height() * frame.height() / oldSize.height()
+                           : frame.height()));
+    }
+    for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_))
+      s->resizeWithOldSuperviewSize(oldSize);
+    if (layer_ && layer_->needsDisplayOnBoundsChange()) layer_->setNeedsDisplay();
+    needsDisplay_ = true;
+  }
+  syncLayerGeometry();
+  if (superview_)
+    superview_->invalidateInHost(frame_);
+  else
+    invalidateInHost(bounds_);
+  if (resized) setNeedsLayout(true);
+  notifyFrameChanged(old);
+}
+
+void View::setFrameSize(const QSizeF& size) {
+  setFrame(QRectF(frame_.topLeft(), size));
+}
+
+void View::setFrameOrigin(const QPointF& origin) {
+  setFrame(QRectF(origin, frame_.size()));
+}
+
+void View::setBounds(const QRectF& bounds) {
+  if (bounds == bounds_) return;
+  bounds_ = bounds;
+  syncLayerGeometry();
+  invalidateInHost(bounds_);
+  if (postsBoundsChanged_ && postsNotifications)
+    basis::NotificationCenter::defaultCenter().post(QLatin1String(kViewBoundsDidChangeNotification),
+                                                    this);
+}
+
+void View::setBoundsOrigin(const QPointF& origin) {
+  setBounds(QRectF(origin, bounds_.size()));
+}
+
+QPointF View::convertPointTo(const QPointF& point, const View* view) const {
+  const QPointF base = detail::ownToBase(*this).map(point);
+  return view ? detail::ownToBase(*view).inverted().map(base) : base;
+}
+
+QPointF View::convertPointFrom(const QPointF& point, const View* view) const {
+  const QPointF base = view ? detail::ownToBase(*view).map(point) : point;
+  return detail::ownToBase(*this).inverted().map(base);
+}
+
+QRectF View::convertRectTo(const QRectF& rect, const View* view) const {
+  QTransform m = detail::ownToBase(*this);
+  if (view) m = m * detail::ownToBase(*view).inverted();
+  return m.mapRect(rect);
+}
+
+QRectF View::convertRectFrom(const QRectF& rect, const View* view) const {
+  QTransform m = view ? detail::ownToBase(*view) : QTransform();
+  m = m * detail::ownToBase(*this).inverted();
+  return m.mapRect(rect);
+}
+
+QSizeF View::convertSizeTo(const QSizeF& size, const View* view) const {
+  const QRectF r = convertRectTo(QRectF(QPointF(0, 0), size), view);
+  return r.size();
+}
+
+double View::backingScaleFactor() const {
+  return window_ ? window_->backingScaleFactor() : 1;
+}
+
+QRectF View::backingAlignedRect(const QRectF& rect) const {
+  const double scale = backingScaleFactor();
+  const double x0 = std::floor(rect.left() * scale) / scale;
+  const double y0 = std::floor(rect.top() * scale) / scale;
+  const double x1 = std::ceil(rect.right() * scale) / scale;
+  const double y1 = std::ceil(rect.bottom() * scale) / scale;
+  return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+void View::addSubview(std::shared_ptr<View> view) {
+  insertSubview(std::move(view), subviews_.size());
+}
+
+void View::addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo) {
+  std::size_t index = ordering == Ordering::above ? subviews_.size() : 0;
+  for (std::size_t i = 0; relativeTo && i < subviews_.size(); ++i) {
+    if (subviews_[i].get() == relativeTo) {
+      index = ordering == Ordering::above ? i + 1 : i;
+      break;
+    }
+  }
+  insertSubview(std::move(view), index);
+}
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOf(view.get())) return;
+  if (view->superview_ == this) {
+    // Reordering among siblings: no move hooks.
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    const std::size_t from = static_cast<std::size_t>(it - subviews_.begin());
+    subviews_.erase(it);
+    if (index > from) --index;
+    subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+    invalidateInHost(view->frame_);
+    return;
+  }
+  if (view->superview_) view->removeFromSuperview();
+  const Appearance before = view->effectiveAppearance();
+  view->viewWillMoveToSuperview(this);
+  const bool windowChanges = view->window_ != window_;
+  if (windowChanges) {
+    std::function<void(View&)> willMove = [&](View& v) {
+      v.viewWillMoveToWindow(window_);
+      for (const auto& s : v.subviews_) willMove(*s);
+    };
+    willMove(*view);
+  }
+  view->superview_ = this;
+  subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
+  view->setHostRecursively(host_);
+  if (windowChanges) view->setWindowRecursively(window_);
+  didAddSubview(view.get());
+  view->viewDidMoveToSuperview();
+  if (view->effectiveAppearance() != before) view->appearanceChangedRecursively();
+  view->setNeedsLayout(true);
+  invalidateInHost(view->frame_);
+}
+
+void View::removeFromSuperview() {
+  View* super = superview_;
+  if (!super) return;
+  const auto self = shared_from_this(); // alive until the end of this call
+  const Appearance before = effectiveAppearance();
+  super->willRemoveSubview(this);
+  viewWillMoveToSuperview(nullptr);
+  const bool hadWindow = window_ != nullptr;
+  if (hadWindow) {
+    std::function<void(View&)> willMove = [&](View& v) {
+      v.viewWillMoveToWindow(nullptr);
+      for (const auto& s : v.subviews_) willMove(*s);
+    };
+    willMove(*this);
+  }
+  super->invalidateInHost(frame_);
+  auto& siblings = super->subviews_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
+  superview_ = nullptr;
+  setHostRecursively(nullptr);
+  if (hadWindow) setWindowRecursively(nullptr);
+  viewDidMoveToSuperview();
+  if (effectiveAppearance() != before) appearanceChangedRecursively();
+}
+
+bool View::isDescendantOf(const View* view) const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v == view) return true;
+  }
+  return false;
+}
+
+View* View::viewWithIdentifier(const QString& identifier) {
+  if (identifier_ == identifier) return this;
+  for (const auto& s : subviews_) {
+    if (View* found = s->viewWithIdentifier(identifier)) return found;
+  }
+  return nullptr;
+}
+
+void View::setWindowRecursively(Window* window) {
+  window_ = window;
+  for (const auto& s : subviews_) s->setWindowRecursively(window);
+  viewDidMoveToWindow();
+}
+
+void View::setHostRecursively(ViewHost* host) {
+  host_ = host;
+  for (const auto& s : subviews_) s->setHostRecursively(host);
+}
+
+ViewHost* View::host() const {
+  return host_;
+}
+
+void View::setHidden(bool hidden) {
+  if (hidden_ == hidden) return;
+  hidden_ = hidden;
+  if (superview_)
+    superview_->invalidateInHost(frame_);
+  else
+    invalidateInHost(bounds_);
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->hidden_) return true;
+  }
+  return false;
+}
+
+void View::setAlphaValue(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  if (alpha_ == alpha) return;
+  alpha_ = alpha;
+  invalidateInHost(bounds_);
+}
+
+View* View::hitTest(const QPointF& pointInSuperview) {
+  if (hidden_) return nullptr;
+  QTransform ownToParent = detail::ownToLocal(*this) * detail::localToParent(*this);
+  if (superview_) ownToParent = ownToParent * detail::ownToLocal(*superview_).inverted();
+  const QPointF point = ownToParent.inverted().map(pointInSuperview);
+  if (!isMousePoint(point)) return nullptr;
+  const auto ordered = detail::subviewsInPaintOrder(*this);
+  for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+    if (View* hit = (*it)->hitTest(point)) return hit;
+  }
+  return this;
+}
+
+bool View::isMousePoint(const QPointF& point) const {
+  return point.x() >= bounds_.left() && point.x() < bounds_.right() && point.y() >= bounds_.top() &&
+         point.y() < bounds_.bottom();
+}
+
+void View::setNeedsLayout(bool needs) {
+  needsLayout_ = needs;
+  if (needs && host_) host_->scheduleLayout();
+}
+
+void View::layoutSubtreeIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layout();
+  }
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutSubtreeIfNeeded();
+}
+
+void View::setNeedsDisplay(bool needs) {
+  needsDisplay_ = needs;
+  if (needs) invalidateInHost(bounds_);
+}
+
+void View::setNeedsDisplayInRect(const QRectF& rect) {
+  needsDisplay_ = true;
+  invalidateInHost(rect);
+}
+
+void View::invalidateInHost(const QRectF& rectInSelf) {
+  if (!host_) return;
+  // A shadow may reach past the bounds.
+  const double margin = detail::overflowMargin(*this);
+  const QRectF r =
+      detail::ownToRootLocal(*this).mapRect(rectInSelf).adjusted(-margin, -margin, margin, margin);
+  host_->invalidateRect(r);
+}
+
+void View::drawHierarchy(QPainter& painter) {
+  ViewHost::paintView(painter, *this, QRectF(), zentact::currentMediaTime(), false);
+}
+
+QImage View::snapshot(double scale) const {
+  const QSize size(static_cast<int>(std::ceil(frame_.width() * scale)),
+                   static_cast<int>(std::ceil(frame_.height() * scale)));
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const_cast<View*>(this)->drawHierarchy(painter);
+  return image;
+}
+
+void View::setWantsLayer(bool wants) {
+  if (wantsLayer_ == wants) return;
+  wantsLayer_ = wants;
+  if (wants && !layer_)
+    setLayer(makeBackingLayer());
+  else if (!wants && layer_ && layer_->delegate() == layerDelegate_.get())
+    setLayer(nullptr);
+}
+
+void View::setLayer(std::shared_ptr<zentact::Layer> layer) {
+  if (layer_) {
+    if (layer_->delegate() == layerDelegate_.get()) layer_->setDelegate(nullptr);
+    layer_->setChangeObserver(nullptr);
+  }
+  layer_ = std::move(layer);
+  if (layer_) {
+    if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
+    if (!layer_->delegate()) layer_->setDelegate(layerDelegate_.get());
+    layer_->setChangeObserver([this](zentact::Layer*) { invalidateInHost(bounds_); });
+    zentact::Transaction::disableAnimations([&] { syncLayerGeometry(); });
+  }
+  invalidateInHost(bounds_);
+}
+
+std::shared_ptr<zentact::Layer> View::makeBackingLayer() {
+  return std::make_shared<zentact::Layer>();
+}
+
+void View::syncLayerGeometry() {
+  if (!layer_) return;
+  // A backing layer keeps the view's bounds and its frame's centre; the host places
+  // it with the view, so the position only informs readers.
+  layer_->setBounds(QRectF(QPointF(0, 0), bounds_.size()));
+  layer_->setPosition(frame_.center());
+}
+
+LayerAction View::actionForLayer(zentact::Layer* layer, const QString& key) {
+  (void)layer;
+  (void)key;
+  return AnimationContext::current().allowsImplicitAnimation() ? LayerAction::none
+                                                               : LayerAction::null;
+}
+
+zentact::LayerDelegate* View::backingLayerDelegate() {
+  if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
+  return layerDelegate_.get();
+}
+
+void View::setAppearance(std::optional<Appearance> appearance) {
+  const Appearance before = effectiveAppearance();
+  appearance_ = appearance ? std::make_unique<Appearance>(*appearance) : nullptr;
+  if (effectiveAppearance() != before) appearanceChangedRecursively();
+}
+
+Appearance View::effectiveAppearance() const {
+  for (const View* v = this; v; v = v->superview_) {
+    if (v->appearance_) return *v->appearance_;
+  }
+  if (window_) return window_->effectiveAppearance();
+  return Appearance::effectiveApplicationAppearance();
+}
+
+void View::appearanceChangedRecursively() {
+  if (layer_ && wantsUpdateLayer()) needsDisplay_ = true;
+  invalidateInHost(bounds_);
+  effectiveAppearance().performAsCurrentDrawingAppearance(
+      [this] { viewDidChangeEffectiveAppearance(); });
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) {
+    if (!s->appearance_) s->appearanceChangedRecursively();
+  }
+}
+
+void View::mouseDown(const Event& event) {
+  if (superview_) superview_->mouseDown(event);
+}
+void View::mouseUp(const Event& event) {
+  if (superview_) superview_->mouseUp(event);
+}
+void View::mouseDragged(const Event& event) {
+  if (superview_) superview_->mouseDragged(event);
+}
+void View::mouseMoved(const Event& event) {
+  if (superview_) superview_->mouseMoved(event);
+}
+void View::rightMouseDown(const Event& event) {
+  if (superview_) superview_->rightMouseDown(event);
+}
+void View::scrollWheel(const Event& event) {
+  if (superview_) superview_->scrollWheel(event);
+}
+
+} // namespace ui

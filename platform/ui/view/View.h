@@ -1,0 +1,251 @@
+#pragma once
+// ui::View: a rectangle of a window's interface, one node of the view tree that the
+// window's ViewHost paints and dispatches events to. Views are not QWidgets: a frame
+// may be fractional, content may lie outside the bounds, and hitTest and zPosition
+// decide who gets a click, none of which a QWidget allows.
+//
+// Geometry: points are doubles. A view's own coordinate system has its origin at the
+// bottom left with y growing upwards, unless isFlipped() answers true (origin at the
+// top left, y downwards). frame() is the view's rectangle in its superview's
+// coordinates; bounds() is the same rectangle in the view's own coordinates (its
+// origin scrolls the content; a size other than the frame's scales it).
+//
+// Tree: a superview holds its subviews (shared pointers, so a controller may hold a
+// view too); a view knows its superview and window without holding them. Subviews are
+// painted in order, later ones above earlier ones, and a higher layer zPosition lifts
+// a subview above its siblings; hit testing asks them front to back.
+//
+// Life cycle hooks run in this order when a view is added to a superview: the subtree
+// is told viewWillMoveToSuperview / viewWillMoveToWindow, the view is inserted, then
+// viewDidMoveToWindow (subtree, when the window changed) and viewDidMoveToSuperview.
+//
+// Layout and display are lazy: setNeedsLayout / setNeedsDisplay mark the view, and the
+// host runs layout() top down and then paints the dirty rectangles before its next
+// frame. layoutSubtreeIfNeeded() runs the pending layout at once.
+//
+// Threads: main thread only, like every view.
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QImage;
+
+namespace zentact {
+class Layer;
+class LayerDelegate;
+} // namespace zentact
+
+namespace ui::detail {
+void applicationAppearanceChanged();
+}
+
+namespace ui {
+
+class Window;
+class ViewHost;
+class Appearance;
+struct Event;
+
+// Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
+// the view as sender).
+inline constexpr const char* kViewFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+inline constexpr const char* kViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotification";
+
+// What a view answers, as its layer's delegate, for an action key: nothing (the
+// layer's own actions and the default apply), the null action (no animation), or the
+// default implicit animation even where the layer's own actions would give none.
+enum class LayerAction { none, null, implicit };
+
+class View : public std::enable_shared_from_this<View> {
+public:
+  explicit View(const QRectF& frame = QRectF());
+  virtual ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // The name the view answers to in class lookups ("NSView" for this class).
+  virtual QString className() const { return QStringLiteral("NSView"); }
+
+  // --- geometry
+  QRectF frame() const { return frame_; }
+  virtual void setFrame(const QRectF& frame);
+  virtual void setFrameSize(const QSizeF& size);
+  virtual void setFrameOrigin(const QPointF& origin);
+  QRectF bounds() const { return bounds_; }
+  virtual void setBounds(const QRectF& bounds);
+  void setBoundsOrigin(const QPointF& origin);
+  virtual bool isFlipped() const { return false; }
+  // Whether frame and bounds changes post their notifications (default true).
+  bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
+  void setPostsFrameChangedNotifications(bool posts) { postsFrameChanged_ = posts; }
+  bool postsBoundsChangedNotifications() const { return postsBoundsChanged_; }
+  void setPostsBoundsChangedNotifications(bool posts) { postsBoundsChanged_ = posts; }
+
+  // Conversions between this view's coordinates and another view's, which must share
+  // the view tree; nullptr means the window's base coordinates (y up from the bottom
+  // left of the content area; for a view outside any window, its root view's frame
+  // space).
+  QPointF convertPointTo(const QPointF& point, const View* view) const;
+  QPointF convertPointFrom(const QPointF& point, const View* view) const;
+  QRectF convertRectTo(const QRectF& rect, const View* view) const;
+  QRectF convertRectFrom(const QRectF& rect, const View* view) const;
+  QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
+
+  // The scale of the window's backing store (1 outside a window).
+  double backingScaleFactor() const;
+  // The rectangle grown outwards to whole backing pixels.
+  QRectF backingAlignedRect(const QRectF& rect) const;
+
+  // --- tree
+  View* superview() const { return superview_; }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  Window* window() const { return window_; }
+  void addSubview(std::shared_ptr<View> view);
+  enum class Ordering { below, above };
+  // Relative to another subview; nullptr places it below or above all of them.
+  void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
+  void removeFromSuperview();
+  bool isDescendantOf(const View* view) const;
+  // The view itself or the nearest view below it (depth first) whose identifier matches.
+  View* viewWithIdentifier(const QString& identifier);
+  QString identifier() const { return identifier_; }
+  void setIdentifier(const QString& identifier) { identifier_ = identifier; }
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+
+  virtual void viewWillMoveToSuperview(View* newSuperview) { (void)newSuperview; }
+  virtual void viewDidMoveToSuperview() {}
+  virtual void viewWillMoveToWindow(Window* newWindow) { (void)newWindow; }
+  virtual void viewDidMoveToWindow() {}
+  virtual void didAddSubview(View* subview) { (void)subview; }
+  virtual void willRemoveSubview(View* subview) { (void)subview; }
+
+  // --- visibility and hit testing
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  // Hidden itself or inside a hidden ancestor.
+  bool isHiddenOrHasHiddenAncestor() const;
+  // 0 … 1; painted as the opacity of the view and everything inside it.
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha);
+  // The deepest visible view under the point, given in the superview's coordinates;
+  // nullptr when the point is outside the frame or the view is hidden.
+  virtual View* hitTest(const QPointF& pointInSuperview);
+  // Whether the point (own coordinates) is inside the view (default: inside bounds).
+  virtual bool isMousePoint(const QPointF& point) const;
+
+  // --- layout
+  bool needsLayout() const { return needsLayout_; }
+  void setNeedsLayout(bool needs = true);
+  // Places the subviews; the default does nothing. Called by layoutSubtreeIfNeeded.
+  virtual void layout() {}
+  // Runs layout() on every view of the subtree that needs it, parents first.
+  void layoutSubtreeIfNeeded();
+  // Called when the superview's size changed (autoresizing belongs to subclasses).
+  virtual void resizeWithOldSuperviewSize(const QSizeF& oldSize) { (void)oldSize; }
+
+  // --- display
+  bool needsDisplay() const { return needsDisplay_; }
+  void setNeedsDisplay(bool needs = true);
+  void setNeedsDisplayInRect(const QRectF& rect);
+  // Draws the view's own content (not its subviews) into the current painter, which
+  // is set up in the view's coordinates (y up unless flipped); dirtyRect is in them.
+  virtual void draw(const QRectF& dirtyRect) { (void)dirtyRect; }
+  // Whether the view fills its whole bounds with opaque paint.
+  virtual bool isOpaque() const { return false; }
+  // The view and its subtree drawn into any painter (image, PDF, printer), with the
+  // painter's current transform as the view's top-left corner.
+  void drawHierarchy(QPainter& painter);
+  // The view and its subtree as an image at the given scale (bounds size × scale).
+  QImage snapshot(double scale = 1) const;
+
+  // --- layers
+  bool wantsLayer() const { return wantsLayer_; }
+  // On: the view gets a backing layer (made by makeBackingLayer) that the host paints
+  // under its drawing: background, border, corners, shadow, opacity, sublayers.
+  virtual void setWantsLayer(bool wants);
+  zentact::Layer* layer() const { return layer_.get(); }
+  std::shared_ptr<zentact::Layer> layerShared() const { return layer_; }
+  // Replaces the backing layer (a hosting view); nullptr with wantsLayer off removes it.
+  void setLayer(std::shared_ptr<zentact::Layer> layer);
+  virtual std::shared_ptr<zentact::Layer> makeBackingLayer();
+  // With a layer, true means updateLayer() sets the layer up instead of draw().
+  virtual bool wantsUpdateLayer() const { return false; }
+  virtual void updateLayer() {}
+  // The view's answer, as its layer's delegate, for an implicit action: the null
+  // action outside an animation context that allows implicit animation, so that a
+  // view's own changes do not animate unless asked.
+  virtual LayerAction actionForLayer(zentact::Layer* layer, const QString& key);
+  // What a view sets as its backing layer's delegate (forwarding to actionForLayer);
+  // a caller that cleared the delegate sets it back with this.
+  zentact::LayerDelegate* backingLayerDelegate();
+
+  // --- appearance
+  // The appearance set on this view; none inherits from the superview or window.
+  const Appearance* appearance() const { return appearance_.get(); }
+  void setAppearance(std::optional<Appearance> appearance);
+  Appearance effectiveAppearance() const;
+  // Called after the effective appearance changed (also by moving the view).
+  virtual void viewDidChangeEffectiveAppearance() {}
+
+  // --- events (to superview unless handled; see ui/events/Event.h)
+  virtual void mouseDown(const Event& event);
+  virtual void mouseUp(const Event& event);
+  virtual void mouseDragged(const Event& event);
+  virtual void mouseMoved(const Event& event);
+  virtual void rightMouseDown(const Event& event);
+  virtual void scrollWheel(const Event& event);
+  virtual bool acceptsFirstMouse(const Event* event) const {
+    (void)event;
+    return false;
+  }
+  virtual bool mouseDownCanMoveWindow() const { return !isOpaque(); }
+
+  // The host that paints this view, when it is in a window or host.
+  ViewHost* host() const;
+
+protected:
+  // Calls for subclasses that override the setters.
+  void notifyFrameChanged(const QRectF& oldFrame);
+
+private:
+  class BackingLayerDelegate;
+  friend class ViewHost;
+  friend class Window;
+  friend void detail::applicationAppearanceChanged();
+  void setWindowRecursively(Window* window);
+  void setHostRecursively(ViewHost* host);
+  void appearanceChangedRecursively();
+  void syncLayerGeometry();
+  void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  void invalidateInHost(const QRectF& rectInSelf);
+
+  QRectF frame_;
+  QRectF bounds_;
+  View* superview_ = nullptr;
+  Window* window_ = nullptr;
+  ViewHost* host_ = nullptr;
+  std::vector<std::shared_ptr<View>> subviews_;
+  QString identifier_;
+  int tag_ = 0;
+  double alpha_ = 1;
+  bool hidden_ = false;
+  bool needsLayout_ = false;
+  bool needsDisplay_ = true;
+  bool postsFrameChanged_ = true;
+  bool postsBoundsChanged_ = true;
+  bool wantsLayer_ = false;
+  std::shared_ptr<zentact::Layer> layer_;
+  std::unique_ptr<BackingLayerDelegate> layerDelegate_;
+  std::unique_ptr<Appearance> appearance_;
+};
+
+} // namespace ui

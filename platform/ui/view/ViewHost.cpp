@@ -1,0 +1,281 @@
+#include "ui/view/ViewHost.h"
+
+#include "Fundex/CALayer/Layer.h"
+#include "basis/time/Clock.h"
+#include "ui/appearance/Appearance.h"
+#include "ui/events/Event.h"
+#include "ui/layer/LayerPainter.h"
+#include "ui/view/View.h"
+#include "ui/view/ViewGeometry.h"
+#include "ui/window/Window.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+thread_local QPainter* paintingWith = nullptr;
+
+unsigned modifiersOf(Qt::KeyboardModifiers m) {
+  unsigned flags = 0;
+  if (m & Qt::ShiftModifier) flags |= Event::kShift;
+  if (m & Qt::ControlModifier) flags |= Event::kCommand; // the command key's role on Linux
+  if (m & Qt::AltModifier) flags |= Event::kOption;
+  if (m & Qt::MetaModifier) flags |= Event::kControl;
+  return flags;
+}
+
+} // namespace
+
+QPainter* currentPainter() {
+  return paintingWith;
+}
+
+ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+ViewHost::~ViewHost() {
+  if (root_) root_->setHostRecursively(nullptr);
+}
+
+void ViewHost::setRootView(std::shared_ptr<View> root) {
+  if (root_) root_->setHostRecursively(nullptr);
+  root_ = std::move(root);
+  if (root_) {
+    root_->setHostRecursively(this);
+    root_->setFrame(QRectF(QPointF(0, 0), QSizeF(size())));
+  }
+  update();
+}
+
+void ViewHost::invalidateRect(const QRectF& rect) {
+  const QRectF clipped = rect.intersected(QRectF(QPointF(0, 0), QSizeF(size())));
+  if (clipped.isEmpty()) return;
+  dirty_ = dirty_.united(clipped);
+  update(clipped.toAlignedRect());
+}
+
+void ViewHost::scheduleLayout() {
+  update();
+}
+
+void ViewHost::layoutIfNeeded() {
+  if (root_) root_->layoutSubtreeIfNeeded();
+}
+
+void ViewHost::displayLayersIfNeeded(View& view) {
+  if (view.layer() && view.wantsUpdateLayer() && view.needsDisplay()) {
+    view.needsDisplay_ = false;
+    view.effectiveAppearance().performAsCurrentDrawingAppearance([&] { view.updateLayer(); });
+  }
+  for (const auto& s : view.subviews()) displayLayersIfNeeded(*s);
+}
+
+void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
+                         bool placeInParent) {
+  if (view.isHidden() || view.alphaValue() <= 0) return;
+  painter.save();
+  if (placeInParent) painter.setTransform(detail::localToParent(view), true);
+  const QSizeF size = view.frame().size();
+  const bool clips = view.layer() && view.layer()->masksToBounds();
+  bool visible = true;
+  if (!dirty.isEmpty()) {
+    const double m = detail::overflowMargin(view);
+    const QRectF extent =
+        painter.transform().mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
+    visible = extent.intersects(dirty);
+    if (!visible && (clips || view.subviews().empty())) {
+      painter.restore();
+      return;
+    }
+  }
+  painter.setOpacity(painter.opacity() * view.alphaValue());
+  const QTransform toOwn = detail::ownToLocal(view);
+  painter.setTransform(toOwn, true);
+  const QTransform backToLocal = toOwn.inverted();
+
+  auto inside = [&](QPainter& p) {
+    if (visible && !(view.layer() && view.wantsUpdateLayer())) {
+      QRectF dirtyOwn = view.bounds();
+      if (!dirty.isEmpty())
+        dirtyOwn = p.transform().inverted().mapRect(dirty).intersected(dirtyOwn);
+      QPainter* outer = paintingWith;
+      paintingWith = &p;
+      p.save();
+      view.effectiveAppearance().performAsCurrentDrawingAppearance([&] { view.draw(dirtyOwn); });
+      p.restore();
+      paintingWith = outer;
+    }
+    for (View* sub : detail::subviewsInPaintOrder(view)) {
+      p.save();
+      p.setTransform(backToLocal, true);
+      paintView(p, *sub, dirty, mediaTime, true);
+      p.restore();
+    }
+  };
+  if (zentact::Layer* layer = view.layer(); layer && visible) {
+    paintLayerInRect(painter, *layer, view.bounds(), mediaTime, inside);
+  } else {
+    inside(painter);
+  }
+  painter.restore();
+}
+
+void ViewHost::paintEvent(QPaintEvent* event) {
+  if (!root_) return;
+  layoutIfNeeded();
+  displayLayersIfNeeded(*root_);
+  QPainter painter(this);
+  const QRectF dirty = QRectF(event->rect());
+  dirty_ = QRectF();
+  if (window_ && window_->isOpaque()) {
+    const QColor background = window_->backgroundColor().resolved(window_->effectiveAppearance());
+    if (background.alpha() > 0) painter.fillRect(dirty, background);
+  }
+  paintView(painter, *root_, dirty, zentact::currentMediaTime(), false);
+}
+
+void ViewHost::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!root_) return;
+  // The window sets fractional sizes itself; only a size the window system imposed
+  // (one the root does not have, rounded) changes the tree.
+  const QSizeF now(size());
+  const QSizeF rootSize = root_->frame().size();
+  if (std::abs(rootSize.width() - now.width()) >= 1 ||
+      std::abs(rootSize.height() - now.height()) >= 1) {
+    if (window_) {
+      const QRectF f = window_->frame();
+      window_->setFrame(
+          QRectF(f.x(), f.y() + f.height() - now.height(), now.width(), now.height()));
+    } else {
+      root_->setFrame(QRectF(QPointF(0, 0), now));
+    }
+  }
+}
+
+Event ViewHost::mouseEvent(QMouseEvent* event, int type, int clickCount) const {
+  Event e;
+  e.type = static_cast<Event::Type>(type);
+  const double h = root_ ? root_->frame().height() : height();
+  e.locationInWindow = QPointF(event->position().x(), h - event->position().y());
+  e.clickCount = clickCount;
+  e.modifierFlags = modifiersOf(event->modifiers());
+  e.timestamp = basis::Clock::current().monotonicNow();
+  e.window = window_;
+  return e;
+}
+
+void ViewHost::dispatch(const Event& event) {
+  if (!root_) return;
+  layoutIfNeeded();
+  switch (event.type) {
+    case Event::Type::leftMouseDown:
+    case Event::Type::rightMouseDown: {
+      View* hit = root_->hitTest(event.locationInWindow);
+      mouseDownView_ = hit ? hit->weak_from_this() : std::weak_ptr<View>();
+      if (!hit) return;
+      if (event.type == Event::Type::leftMouseDown)
+        hit->mouseDown(event);
+      else
+        hit->rightMouseDown(event);
+      return;
+    }
+    case Event::Type::leftMouseUp:
+    case Event::Type::leftMouseDragged:
+    case Event::Type::rightMouseUp: {
+      const auto target = mouseDownView_.lock();
+      if (!target) return;
+      if (event.type == Event::Type::leftMouseDragged)
+        target->mouseDragged(event);
+      else if (event.type == Event::Type::leftMouseUp)
+        target->mouseUp(event);
+      if (event.type != Event::Type::leftMouseDragged) mouseDownView_.reset();
+      return;
+    }
+    case Event::Type::mouseMoved:
+      if (View* hit = root_->hitTest(event.locationInWindow)) hit->mouseMoved(event);
+      return;
+    case Event::Type::scrollWheel:
+      if (View* hit = root_->hitTest(event.locationInWindow)) hit->scrollWheel(event);
+      return;
+    case Event::Type::keyDown:
+    case Event::Type::keyUp:
+      // Keys belong to the responder chain, which views join through their window.
+      return;
+  }
+}
+
+void ViewHost::mousePressEvent(QMouseEvent* event) {
+  const int type =
+      static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseDown
+                                                          : Event::Type::leftMouseDown);
+  dispatch(mouseEvent(event, type, 1));
+}
+
+void ViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
+  const int type =
+      static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseDown
+                                                          : Event::Type::leftMouseDown);
+  dispatch(mouseEvent(event, type, 2));
+}
+
+void ViewHost::mouseReleaseEvent(QMouseEvent* event) {
+  const int type = static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseUp
+                                                                       : Event::Type::leftMouseUp);
+  dispatch(mouseEvent(event, type, 1));
+}
+
+void ViewHost::mouseMoveEvent(QMouseEvent* event) {
+  const bool dragging = event->buttons() & Qt::LeftButton;
+  dispatch(mouseEvent(
+      event, static_cast<int>(dragging ? Event::Type::leftMouseDragged : Event::Type::mouseMoved),
+      0));
+}
+
+void ViewHost::wheelEvent(QWheelEvent* event) {
+  Event e;
+  e.type = Event::Type::scrollWheel;
+  const double h = root_ ? root_->frame().height() : height();
+  e.locationInWindow = QPointF(event->position().x(), h - event->position().y());
+  e.hasPreciseScrollingDeltas = !event->pixelDelta().isNull();
+  const QPointF delta = e.hasPreciseScrollingDeltas ? QPointF(event->pixelDelta())
+                                                    : QPointF(event->angleDelta()) / 120.0 * 10.0;
+  e.scrollingDeltaX = delta.x();
+  e.scrollingDeltaY = delta.y();
+  e.modifierFlags = modifiersOf(event->modifiers());
+  e.timestamp = basis::Clock::current().monotonicNow();
+  e.window = window_;
+  dispatch(e);
+}
+
+void ViewHost::keyPressEvent(QKeyEvent* event) {
+  QWidget::keyPressEvent(event);
+}
+
+void ViewHost::keyReleaseEvent(QKeyEvent* event) {
+  QWidget::keyReleaseEvent(event);
+}
+
+void ViewHost::closeEvent(QCloseEvent* event) {
+  // The window decides: its delegate may refuse, and closing orders it out.
+  if (window_) {
+    event->ignore();
+    window_->performClose();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+} // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// ui::ViewHost: the one QWidget that paints a tree of ui::View objects and dispatches
+// Qt's input to it, the way one native window hosts a whole views tree. A window
+// owns one; a Qt dialog may embed one for a view-based part.
+//
+// The root view fills the widget. Before each paint the host lays the tree out
+// (layoutSubtreeIfNeeded) and lets layer-backed views that update their layers do
+// so; it then paints only the widget rectangles that views marked dirty, and of those
+// views only the ones that intersect them.
+//
+// Mouse events go to the view under the pointer (hitTest from the root), drags and
+// the release to the view that got the press; wheel events to the view under the
+// pointer; keys to the content view.
+//
+// Main thread only.
+
+#include <QWidget>
+
+#include <memory>
+
+namespace ui {
+
+class View;
+class Window;
+struct Event;
+
+class ViewHost : public QWidget {
+public:
+  explicit ViewHost(QWidget* parent = nullptr);
+  ~ViewHost() override;
+
+  View* rootView() const { return root_.get(); }
+  void setRootView(std::shared_ptr<View> root);
+  // The window that owns the host; nullptr for a host inside a dialog.
+  Window* hostWindow() const { return window_; }
+
+  // Marks a rectangle of the widget for repainting.
+  void invalidateRect(const QRectF& rect);
+  void scheduleLayout();
+  void layoutIfNeeded();
+  // The union of rectangles waiting to be repainted (empty when nothing is dirty).
+  QRectF dirtyRect() const { return dirty_; }
+
+  // Paints a view and its subtree. With placeInParent, the painter's space is the
+  // superview's local space (top-down from its top-left corner), else the view's own
+  // local space. dirty (widget coordinates; empty for everything) skips views outside.
+  static void paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
+                        bool placeInParent);
+
+  // Delivers an event as the widget would deliver the Qt event.
+  void dispatch(const Event& event);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  friend class Window;
+  Event mouseEvent(QMouseEvent* event, int type, int clickCount) const;
+  void displayLayersIfNeeded(View& view);
+
+  std::shared_ptr<View> root_;
+  Window* window_ = nullptr;
+  std::weak_ptr<View> mouseDownView_;
+  QRectF dirty_;
+};
+
+// The painter a view's draw() paints with (nullptr outside painting).
+QPainter* currentPainter();
+
+} // namespace ui
