@@ -33,8 +33,8 @@ QTransform localToParent(const View& view) {
   const View* super = view.superview();
   if (!super) return QTransform(1, 0, 0, -1, f.x(), f.y() + f.height());
   const QPointF corner = super->isFlipped() ? f.topLeft() : QPointF(f.x(), f.y() + f.height());
-  return QTransform::fromTranslate(ownToLocal(*super).map(corner).x(),
-                                   ownToLocal(*super).map(corner).y());
+  const QPointF at = ownToLocal(*super).map(corner);
+  return QTransform::fromTranslate(at.x(), at.y());
 }
 
 QTransform ownToRootLocal(const View& view) {
@@ -54,8 +54,10 @@ std::vector<View*> subviewsInPaintOrder(const View& view) {
   std::vector<View*> ordered;
   ordered.reserve(view.subviews().size());
   for (const auto& s : view.subviews()) ordered.push_back(s.get());
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const View* a, const View* b) { return zOf(a) < zOf(b); });
+  const auto lower = [&](const View* a, const View* b) { return zOf(a) < zOf(b); };
+  // Mostly all at zero: checking is cheaper than sorting.
+  if (!std::is_sorted(ordered.begin(), ordered.end(), lower))
+    std::stable_sort(ordered.begin(), ordered.end(), lower);
   return ordered;
 }
 
@@ -361,7 +363,11 @@ void View::layoutSubtreeIfNeeded() {
     needsLayout_ = false;
     layout();
   }
-  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutSubtreeIfNeeded();
+  // By index, holding each child: a layout may add or remove subviews.
+  for (std::size_t i = 0; i < subviews_.size(); ++i) {
+    const auto child = subviews_[i];
+    child->layoutSubtreeIfNeeded();
+  }
 }
 
 void View::setNeedsDisplay(bool needs) {
