@@ -39,6 +39,12 @@ QPainter* currentPainter() {
   return paintingWith;
 }
 
+QPainter* detail::swapCurrentPainter(QPainter* painter) {
+  QPainter* outer = paintingWith;
+  paintingWith = painter;
+  return outer;
+}
+
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
@@ -110,12 +116,11 @@ void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, dou
       QRectF dirtyOwn = view.bounds();
       if (!dirty.isEmpty())
         dirtyOwn = p.transform().inverted().mapRect(dirty).intersected(dirtyOwn);
-      QPainter* outer = paintingWith;
-      paintingWith = &p;
+      QPainter* outer = detail::swapCurrentPainter(&p);
       p.save();
       view.effectiveAppearance().performAsCurrentDrawingAppearance([&] { view.draw(dirtyOwn); });
       p.restore();
-      paintingWith = outer;
+      detail::swapCurrentPainter(outer);
     }
     for (View* sub : detail::subviewsInPaintOrder(view)) {
       p.save();
