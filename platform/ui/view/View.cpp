@@ -5,6 +5,7 @@
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
@@ -98,7 +99,9 @@ bool postsNotifications = true;
 View::View(const QRectF& frame) : frame_(frame), bounds_(QPointF(0, 0), frame.size()) {}
 
 View::~View() {
+  for (const auto& guide : guides_) guide->setOwningView(nullptr);
   for (const auto& s : subviews_) {
+    s->setLayoutParent(nullptr);
     s->superview_ = nullptr;
     s->setWindowRecursively(nullptr);
     s->setHostRecursively(nullptr);
@@ -141,6 +144,8 @@ void View::setFrame(const QRectF& frame) {
   else
     invalidateInHost(bounds_);
   if (resized) setNeedsLayout(true);
+  // A translated frame is an input of the solver.
+  if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
   notifyFrameChanged(old);
 }
 
@@ -245,6 +250,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     willMove(*view);
   }
   view->superview_ = this;
+  view->setLayoutParent(this);
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
   view->setHostRecursively(host_);
   if (windowChanges) view->setWindowRecursively(window_);
@@ -274,6 +280,7 @@ void View::removeFromSuperview() {
   auto& siblings = super->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   superview_ = nullptr;
+  setLayoutParent(nullptr);
   setHostRecursively(nullptr);
   if (hadWindow) setWindowRecursively(nullptr);
   viewDidMoveToSuperview();
@@ -357,11 +364,15 @@ void View::setNeedsLayout(bool needs) {
 }
 
 void View::layoutSubtreeIfNeeded() {
+  runConstraintPasses();
+}
+
+void View::layoutPendingViews() {
   if (needsLayout_) {
     needsLayout_ = false;
     layout();
   }
-  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutSubtreeIfNeeded();
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutPendingViews();
 }
 
 void View::setNeedsDisplay(bool needs) {
