@@ -57,6 +57,7 @@ namespace ui {
 class Window;
 class ViewHost;
 class ViewAnimator;
+class TrackingArea;
 class Appearance;
 struct Event;
 
@@ -226,6 +227,11 @@ public:
   }
   virtual bool mouseDownCanMoveWindow() const { return !isOpaque(); }
 
+  // Areas that report the pointer entering, leaving and moving (ui/events/EventMonitor.h).
+  void addTrackingArea(std::shared_ptr<TrackingArea> area);
+  void removeTrackingArea(const TrackingArea* area);
+  const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -263,6 +269,7 @@ private:
   std::shared_ptr<zentact::Layer> layer_;
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
+  std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
 };
 
 } // namespace ui
