@@ -508,6 +508,14 @@ zentact::LayerDelegate* View::backingLayerDelegate() {
   return layerDelegate_.get();
 }
 
+void View::addTrackingArea(std::shared_ptr<TrackingArea> area) {
+  if (area) trackingAreas_.push_back(std::move(area));
+}
+
+void View::removeTrackingArea(const TrackingArea* area) {
+  std::erase_if(trackingAreas_, [area](const auto& a) { return a.get() == area; });
+}
+
 ViewAnimator View::animator() {
   return ViewAnimator(*this);
 }

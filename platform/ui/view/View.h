@@ -59,6 +59,7 @@ namespace ui {
 class Window;
 class ViewHost;
 class ViewAnimator;
+class TrackingArea;
 class Appearance;
 class LayoutGuide;
 struct Event;
@@ -292,6 +293,11 @@ public:
   }
   virtual bool mouseDownCanMoveWindow() const { return !isOpaque(); }
 
+  // Areas that report the pointer entering, leaving and moving (ui/events/EventMonitor.h).
+  void addTrackingArea(std::shared_ptr<TrackingArea> area);
+  void removeTrackingArea(const TrackingArea* area);
+  const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -336,6 +342,7 @@ private:
   std::shared_ptr<zentact::Layer> layer_;
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
+  std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   // Constraint layout.
   std::vector<std::shared_ptr<LayoutGuide>> guides_;
   std::vector<layout::LinearConstraint> itemConstraints_;
