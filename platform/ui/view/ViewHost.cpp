@@ -4,6 +4,7 @@
 #include "basis/time/Clock.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/events/Event.h"
+#include "ui/events/EventMonitor.h"
 #include "ui/layer/LayerPainter.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewGeometry.h"
@@ -37,6 +38,12 @@ unsigned modifiersOf(Qt::KeyboardModifiers m) {
 
 QPainter* currentPainter() {
   return paintingWith;
+}
+
+QPainter* detail::swapCurrentPainter(QPainter* painter) {
+  QPainter* outer = paintingWith;
+  paintingWith = painter;
+  return outer;
 }
 
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
@@ -85,21 +92,21 @@ void ViewHost::displayLayersIfNeeded(View& view) {
 void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
                          bool placeInParent) {
   if (view.isHidden() || view.alphaValue() <= 0) return;
-  painter.save();
-  if (placeInParent) painter.setTransform(detail::localToParent(view), true);
+  const QTransform placement = placeInParent ? detail::localToParent(view) : QTransform();
   const QSizeF size = view.frame().size();
   const bool clips = view.layer() && view.layer()->masksToBounds();
   bool visible = true;
   if (!dirty.isEmpty()) {
+    // Views outside the dirty rectangle are skipped before any painter state is saved:
+    // a small change in a large window passes over most views.
     const double m = detail::overflowMargin(view);
-    const QRectF extent =
-        painter.transform().mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
+    const QRectF extent = (placement * painter.transform())
+                              .mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
     visible = extent.intersects(dirty);
-    if (!visible && (clips || view.subviews().empty())) {
-      painter.restore();
-      return;
-    }
+    if (!visible && (clips || view.subviews().empty())) return;
   }
+  painter.save();
+  if (placeInParent) painter.setTransform(placement, true);
   painter.setOpacity(painter.opacity() * view.alphaValue());
   const QTransform toOwn = detail::ownToLocal(view);
   painter.setTransform(toOwn, true);
@@ -110,12 +117,11 @@ void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, dou
       QRectF dirtyOwn = view.bounds();
       if (!dirty.isEmpty())
         dirtyOwn = p.transform().inverted().mapRect(dirty).intersected(dirtyOwn);
-      QPainter* outer = paintingWith;
-      paintingWith = &p;
+      QPainter* outer = detail::swapCurrentPainter(&p);
       p.save();
       view.effectiveAppearance().performAsCurrentDrawingAppearance([&] { view.draw(dirtyOwn); });
       p.restore();
-      paintingWith = outer;
+      detail::swapCurrentPainter(outer);
     }
     for (View* sub : detail::subviewsInPaintOrder(view)) {
       p.save();
@@ -177,9 +183,64 @@ Event ViewHost::mouseEvent(QMouseEvent* event, int type, int clickCount) const {
   return e;
 }
 
-void ViewHost::dispatch(const Event& event) {
+namespace {
+
+void collectAreas(View& view, const QPointF& inWindow,
+                  std::vector<std::shared_ptr<TrackingArea>>& out) {
+  if (view.isHidden()) return;
+  if (!view.trackingAreas().empty()) {
+    const QPointF p = view.convertPointFrom(inWindow, nullptr);
+    for (const auto& area : view.trackingAreas()) {
+      const QRectF r =
+          (area->options() & TrackingArea::kInVisibleRect) ? view.bounds() : area->rect();
+      if (r.contains(p)) out.push_back(area);
+    }
+  }
+  for (const auto& s : view.subviews()) collectAreas(*s, inWindow, out);
+}
+
+} // namespace
+
+void ViewHost::updateTracking(const Event& event) {
+  std::vector<std::shared_ptr<TrackingArea>> now;
+  collectAreas(*root_, event.locationInWindow, now);
+  std::vector<std::shared_ptr<TrackingArea>> before;
+  for (const auto& weak : inside_) {
+    if (auto area = weak.lock()) before.push_back(std::move(area));
+  }
+  const auto in = [](const std::vector<std::shared_ptr<TrackingArea>>& list,
+                     const TrackingArea* area) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.get() == area; });
+  };
+  const auto send = [&](const TrackingArea::Callback& callback, Event::Type type) {
+    if (!callback) return;
+    Event e = event;
+    e.type = type;
+    callback(e);
+  };
+  inside_.assign(now.begin(), now.end());
+  for (const auto& area : before) {
+    if (!in(now, area.get())) send(area->mouseExited, Event::Type::mouseExited);
+  }
+  for (const auto& area : now) {
+    if (!in(before, area.get())) {
+      send(area->mouseEntered, Event::Type::mouseEntered);
+      if (area->options() & TrackingArea::kCursorUpdate)
+        send(area->cursorUpdate, Event::Type::cursorUpdate);
+    } else if (area->options() & TrackingArea::kMouseMoved) {
+      send(area->mouseMoved, Event::Type::mouseMoved);
+    }
+  }
+}
+
+void ViewHost::dispatch(const Event& original) {
   if (!root_) return;
   layoutIfNeeded();
+  const std::optional<Event> filtered = EventMonitor::filter(original);
+  if (!filtered) return;
+  const Event& event = *filtered;
+  if (event.type == Event::Type::mouseMoved || event.type == Event::Type::leftMouseDragged)
+    updateTracking(event);
   switch (event.type) {
     case Event::Type::leftMouseDown:
     case Event::Type::rightMouseDown: {
@@ -213,6 +274,11 @@ void ViewHost::dispatch(const Event& event) {
     case Event::Type::keyDown:
     case Event::Type::keyUp:
       // Keys belong to the responder chain, which views join through their window.
+      return;
+    case Event::Type::mouseEntered:
+    case Event::Type::mouseExited:
+    case Event::Type::cursorUpdate:
+      // Tracking areas get these, not views.
       return;
   }
 }

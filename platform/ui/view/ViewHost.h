@@ -17,11 +17,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace ui {
 
 class View;
 class Window;
+class TrackingArea;
 struct Event;
 
 class ViewHost : public QWidget {
@@ -69,11 +71,21 @@ private:
 
   std::shared_ptr<View> root_;
   Window* window_ = nullptr;
+  void updateTracking(const Event& event);
+
   std::weak_ptr<View> mouseDownView_;
+  // The tracking areas the pointer is in.
+  std::vector<std::weak_ptr<TrackingArea>> inside_;
   QRectF dirty_;
 };
 
-// The painter a view's draw() paints with (nullptr outside painting).
+// The painter a view's draw() (or an image's drawing handler) paints with; nullptr
+// outside painting.
 QPainter* currentPainter();
+
+namespace detail {
+// Makes the painter current and answers the one it replaces.
+QPainter* swapCurrentPainter(QPainter* painter);
+} // namespace detail
 
 } // namespace ui
