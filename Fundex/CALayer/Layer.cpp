@@ -406,12 +406,32 @@ void Layer::startAnimationTicking() {
 
 LayerValue Layer::valueForKey(const QString& key) const {
   const KeyAccess* k = access(key);
-  return k ? k->get(state_) : LayerValue(std::monostate());
+  return k ? k->get(state_) : customValue(key);
+}
+
+LayerValue Layer::presentedValue(const QString& key, double mediaTime) const {
+  LayerValue value = valueForKey(key);
+  const LayerValue model = value;
+  const double local = convertTime(mediaTime);
+  for (const auto& [name, animation] : animations_) {
+    if (animation->keyPath != key) continue;
+    const double t = local - animation->beginTime;
+    if (t >= 0) value = animation->valueAt(t, model);
+  }
+  return value;
 }
 
 bool Layer::setValueForKey(const QString& key, const LayerValue& value) {
   const KeyAccess* k = access(key);
-  if (!k) return false;
+  if (!k) {
+    const LayerValue from = customValue(key);
+    if (std::holds_alternative<std::monostate>(from) || from == value)
+      return !std::holds_alternative<std::monostate>(from);
+    if (!setCustomValue(key, value)) return false;
+    if (auto action = actionForKey(key, from)) addAnimation(std::move(action), key);
+    changed();
+    return true;
+  }
   LayerState next = state_;
   if (!k->set(next, value)) return false;
   const LayerValue from = k->get(state_);

@@ -117,6 +117,9 @@ public:
 
   // The name the layer answers to in class lookups.
   virtual QString className() const { return QStringLiteral("CALayer"); }
+  // A name callers find the layer by among its siblings.
+  const QString& name() const { return name_; }
+  void setName(const QString& name) { name_ = name; }
 
   // --- timing
   double speed = 1;
@@ -229,6 +232,9 @@ public:
 
   // The value of an animatable key in the model state (monostate for unknown keys).
   LayerValue valueForKey(const QString& key) const;
+  // The value a key shows at a media time, its animations applied (the keys of
+  // subclasses too, which presentation() does not hold).
+  LayerValue presentedValue(const QString& key, double mediaTime) const;
   // Sets an animatable key, running its action; false for unknown keys or a value of
   // the wrong kind.
   bool setValueForKey(const QString& key, const LayerValue& value);
@@ -244,6 +250,17 @@ public:
   bool isInDisplayedTree() const;
 
 protected:
+  // Animatable keys of a subclass beyond LayerState: their model value (monostate for
+  // keys it does not have), and storing one (false for an unknown key or kind).
+  virtual LayerValue customValue(const QString& key) const {
+    (void)key;
+    return std::monostate();
+  }
+  virtual bool setCustomValue(const QString& key, const LayerValue& value) {
+    (void)key;
+    (void)value;
+    return false;
+  }
   // Applies a change of a key's value: runs its action, then stores it through set.
   template <typename T>
   void change(const QString& key, T LayerState::*field, const T& value);
@@ -252,6 +269,7 @@ private:
   void startAnimationTicking();
 
   LayerState state_;
+  QString name_;
   bool masksToBounds_ = false;
   bool geometryFlipped_ = false;
   bool needsDisplay_ = false;

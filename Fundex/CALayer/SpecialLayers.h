@@ -61,9 +61,20 @@ public:
   double strokeStart() const { return strokeStart_; }
   double strokeEnd() const { return strokeEnd_; }
   void setStrokeRange(double start, double end);
+  // Dashes and gaps in points, alternating; empty draws a solid line.
+  const std::vector<double>& lineDashPattern() const { return dashPattern_; }
+  void setLineDashPattern(std::vector<double> pattern);
+  // How far into the pattern the stroke starts ("lineDashPhase", animatable).
+  double lineDashPhase() const { return dashPhase_; }
+  void setLineDashPhase(double phase);
 
   bool drawsContent() const override { return !path_.isEmpty(); }
   void drawInContext(QPainter& painter) override;
+
+protected:
+  // "lineDashPhase", "lineWidth", "strokeStart" and "strokeEnd" animate.
+  LayerValue customValue(const QString& key) const override;
+  bool setCustomValue(const QString& key, const LayerValue& value) override;
 
 private:
   QPainterPath path_;
@@ -72,6 +83,8 @@ private:
   double lineWidth_ = 1;
   double strokeStart_ = 0;
   double strokeEnd_ = 1;
+  std::vector<double> dashPattern_;
+  double dashPhase_ = 0;
 };
 
 // A layer whose content is a block that draws into the painter.

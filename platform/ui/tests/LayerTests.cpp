@@ -5,12 +5,15 @@
 #include "ui/window/Window.h"
 
 #include "Fundex/CALayer/Animation.h"
+#include "Fundex/CALayer/EmitterLayer.h"
 #include "Fundex/CALayer/Layer.h"
 #include "Fundex/CALayer/SpecialLayers.h"
 #include "Fundex/CATransaction/Transaction.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +239,58 @@ TEST(LayerAnimations, TimingKeyframesAndSprings) {
   for (double t = 0; t < 2; t += 0.01) peak = std::max(peak, spring.springFraction(t));
   EXPECT_GT(peak, 1.0);
   EXPECT_NEAR(spring.springFraction(spring.settlingDuration()), 1.0, 0.0011);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpecialLayers, DashPhaseAnimatesAndEmittersLiveOnTheClock) {
+  ui::testing::Scene scene;
+  auto root = std::make_shared<Layer>();
+  root->setChangeObserver([](Layer*) {});
+  auto ants = std::make_shared<zentact::ShapeLayer>();
+  ants->setName(QStringLiteral("marchingAntsLayer"));
+  ants->setLineDashPattern({6, 3});
+  root->addSublayer(ants);
+  auto crawl = std::make_shared<zentact::BasicAnimation>();
+  crawl->keyPath = QStringLiteral("lineDashPhase");
+  crawl->fromValue = 0.0;
+  crawl->toValue = -9.0;
+  crawl->duration = 1;
+  crawl->repeatCount = std::numeric_limits<double>::infinity();
+  ants->addAnimation(crawl, QStringLiteral("lineDashPhase"));
+  scene.advance(2.5);
+  const auto phase =
+      ants->presentedValue(QStringLiteral("lineDashPhase"), zentact::currentMediaTime());
+  EXPECT_NEAR(std::get<double>(phase), -4.5, 1e-6); // half way through the third round
+  EXPECT_NE(ants->animationForKey(QStringLiteral("lineDashPhase")), nullptr); // never ends
+  EXPECT_EQ(ants->lineDashPhase(), 0);
+
+  auto emitter = std::make_shared<zentact::EmitterLayer>();
+  emitter->setSeed(7);
+  root->addSublayer(emitter);
+  zentact::EmitterCell cell;
+  cell.birthRate = 10;
+  cell.lifetime = 1;
+  cell.velocity = 100;
+  cell.emissionLongitude = -3.141592653589793 / 2; // downwards
+  emitter->setEmitterShape(zentact::EmitterLayer::Shape::line);
+  emitter->setEmitterSize(QSizeF(100, 0));
+  emitter->setEmitterPosition(QPointF(50, 100));
+  emitter->setEmitterCells({cell});
+  scene.advance(0.5);
+  const auto born = emitter->particles().size();
+  EXPECT_GE(born, 4u);
+  EXPECT_LE(born, 5u);
+  for (const auto& p : emitter->particles()) {
+    EXPECT_GE(p.position.x(), 0);
+    EXPECT_LE(p.position.x(), 100);
+    EXPECT_LT(p.position.y(), 100); // falling
+  }
+  emitter->setBirthRate(0);
+  scene.advance(1.1);
+  EXPECT_TRUE(emitter->particles().empty()); // the last ones lived out
 }
 
 } // namespace
