@@ -303,7 +303,8 @@ void paintLayerInRect(QPainter& painter, Layer& layer, const QRectF& rect, doubl
   painter.save();
   painter.setOpacity(painter.opacity() * std::clamp(s.opacity, 0.0, 1.0));
   withMask(painter, layer, rect, mediaTime, [&](QPainter& p) {
-    paintShadow(p, s, rect, layer.shadowPath());
+    // As on the original platform, masking to bounds clips the layer's own shadow too.
+    if (!layer.masksToBounds()) paintShadow(p, s, rect, layer.shadowPath());
     const bool rounded = s.cornerRadius > 0;
     if (rounded) p.setRenderHint(QPainter::Antialiasing);
     if (s.backgroundColor && s.backgroundColor->alpha() > 0) {

@@ -104,7 +104,6 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   Layer* layer = card->layer();
   layer->setBackgroundColor(QColor(255, 200, 0));
   layer->setCornerRadius(12);
-  layer->setMasksToBounds(true);
   layer->setBorderColor(QColor(Qt::black));
   layer->setBorderWidth(2);
   layer->setShadowOpacity(0.5f);
@@ -128,6 +127,9 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   EXPECT_LT(image.pixelColor(50, 84).lightness(), 255);        // shadow below (offset −3, y up)
   EXPECT_EQ(image.pixelColor(120, 70), QColor(Qt::darkGreen)); // mask's lower half (y up)
   EXPECT_EQ(image.pixelColor(120, 30), QColor(Qt::white));
+
+  layer->setMasksToBounds(true); // clips the shadow with everything else
+  EXPECT_EQ(ui::testing::Scene::render(window).pixelColor(50, 84), QColor(Qt::white));
 }
 
 class GradientImageView : public View {
