@@ -4,22 +4,23 @@
 
 #include "Vcardine/VCardText.h"
 
+#include "basis/text/Regex.h"
+
 #include <limits>
 
 namespace zentact::vcard {
 
 namespace {
 
-const text::VCardRegex& numericEntityRegex() {
-  static const text::VCardRegex re(QStringLiteral("&#(?:(?:x|X)([0-9A-Fa-f]+)|([0-9]+));"), false,
-                                   "Failed to compile numeric entity regex: %s");
+const basis::Regex& numericEntityRegex() {
+  static const basis::Regex re(QStringLiteral("&#(?:(?:x|X)([0-9A-Fa-f]+)|([0-9]+));"));
   return re;
 }
 
-const text::VCardRegex& propertyBoundaryRegex() {
-  static const text::VCardRegex re(
+const basis::Regex& propertyBoundaryRegex() {
+  static const basis::Regex re(
       QStringLiteral("(?i)(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"),
-      false, "Failed to compile property boundary regex: %s", u':');
+      0, u':');
   return re;
 }
 
@@ -73,20 +74,21 @@ QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString
   qsizetype last = 0;
   bool decoded = false;
   for (const auto& m : matches) {
-    out += QStringView(text).mid(last, m.start - last);
+    const basis::TextRange whole = m.range();
+    out += QStringView(text).mid(last, whole.location - last);
     std::optional<quint64> n;
-    if (m.hasGroup(1))
-      n = numberFromString(text.mid(m.groupStart(1), m.groupEnd(1) - m.groupStart(1)), 16);
-    else if (m.hasGroup(2))
-      n = numberFromString(text.mid(m.groupStart(2), m.groupEnd(2) - m.groupStart(2)), 10);
+    if (m.range(1).isFound())
+      n = numberFromString(m.captured(text, 1), 16);
+    else if (m.range(2).isFound())
+      n = numberFromString(m.captured(text, 2), 10);
     QString c = n ? stringFromUnicodeScalar(*n) : QString();
     if (!c.isNull()) {
       out += c;
       decoded = true;
     } else {
-      out += QStringView(text).mid(m.start, m.end - m.start);
+      out += QStringView(text).mid(whole.location, whole.length);
     }
-    last = m.end;
+    last = whole.end();
   }
   if (!decoded) return text;
   out += QStringView(text).mid(last);
@@ -121,9 +123,9 @@ QStringList VCard::candidatePropertyLinesFromLine(const QString& line) {
   };
   qsizetype previousEnd = 0;
   for (size_t k = 0; k < matches.size(); ++k) {
-    const qsizetype s = matches[k].groupStart(1);
+    const qsizetype s = matches[k].range(1).location;
     if (s > previousEnd) take(cleanSegment(line.mid(previousEnd, s - previousEnd), true));
-    const qsizetype rawEnd = k + 1 < matches.size() ? matches[k + 1].start : line.size();
+    const qsizetype rawEnd = k + 1 < matches.size() ? matches[k + 1].range().location : line.size();
     qsizetype end = rawEnd;
     if (end > s) {
       while (end > s && isSeparatorToStrip(line[end - 1])) --end;

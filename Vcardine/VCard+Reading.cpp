@@ -16,7 +16,9 @@ std::optional<VCard::CardList> VCard::vCardsFromString(const QString& text,
                                                        QStringList* cleaningSummaries) {
   if (text.isNull()) return std::nullopt;
   VCardCleaner cleaner;
-  const QString cleaned = cleaner.cleanWithVCardString(text);
+  // A byte-order mark decoded into the text is no character of the first line.
+  const QString cleaned =
+      cleaner.cleanWithVCardString(text.startsWith(QChar(0xFEFF)) ? text.sliced(1) : text);
   if (cleaningSummaries && cleaner.lastDidClean())
     *cleaningSummaries = cleaner.lastCleaningSummaries();
 
@@ -49,7 +51,6 @@ std::shared_ptr<VCard> VCard::firstvCardFromString(const QString& text,
 std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
   const qsizetype start = scanner.location();
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(QStringLiteral("en_US_POSIX"));
   scanner.scanCharacters(isWhitespaceOrLineBreak);
 
   std::shared_ptr<VCard> card;

@@ -43,6 +43,11 @@ void VCard::generate(QString& out, int version, VCardDateFormatter& formatter) c
     if (name.compare(u"X-ABLabel", Qt::CaseInsensitive) == 0 ||
         name.compare(u"X-ABADR", Qt::CaseInsensitive) == 0)
       continue;
+    // A damaged line read as a property BEGIN or END ("END:VCAR\D") would split the
+    // card for every reader of the export: the frame is written only around it.
+    if (name.compare(u"BEGIN", Qt::CaseInsensitive) == 0 ||
+        name.compare(u"END", Qt::CaseInsensitive) == 0)
+      continue;
     const auto list = m_propertyDict.value(name);
     if (!list) continue;
     for (const auto& property : *list) {

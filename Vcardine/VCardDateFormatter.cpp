@@ -1,7 +1,5 @@
 #include "Vcardine/VCardDateFormatter.h"
 
-#include <QDateTime>
-
 #include <charconv>
 #include <cstdlib>
 
@@ -35,11 +33,7 @@ void appendOffset(QString& out, int seconds, bool withColon, bool zForZero) {
 QString VCardDateFormatter::stringFromFields(const VCardDateComponents& f) const {
   QString out;
   const QString& p = pattern_;
-  int offset = 0;
-  if (zone_)
-    offset = zone_->utc ? 0 : zone_->offsetSeconds;
-  else
-    offset = QDateTime::currentDateTime().offsetFromUtc();
+  const int offset = zone_ && !zone_->utc ? zone_->offsetSeconds : 0;
   for (qsizetype i = 0; i < p.size();) {
     QChar c = p[i];
     if (c == u'\'') {

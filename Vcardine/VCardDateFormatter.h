@@ -1,8 +1,8 @@
 #pragma once
 // VCardDateFormatter: the date formatter handed to every parse and generate call.
-// Only date-time values use it: they set its locale, calendar, pattern and zone and
-// format their components with it. The caller owns it; the reader makes one per card
-// with the locale "en_US_POSIX".
+// Only date-time values use it: they set its pattern and zone and format their
+// components with it. The caller owns it; the reader makes one per card. Digits are
+// always ASCII and the calendar Gregorian, whatever the user's locale.
 //
 // Patterns know the letters the vCard forms need: yyyy, MM, dd, HH, mm, ss, Z (+0530)
 // and ZZZZZ (+05:30, Z for a zero offset), with literal text in single quotes.
@@ -35,14 +35,10 @@ class VCardDateFormatter {
 public:
   VCardDateFormatter() = default;
 
-  const QString& localeIdentifier() const { return locale_; }
-  void setLocaleIdentifier(const QString& locale) { locale_ = locale; }
-  // Only "gregorian" is known.
-  const QString& calendarIdentifier() const { return calendar_; }
-  void setCalendarIdentifier(const QString& calendar) { calendar_ = calendar; }
   const QString& dateFormat() const { return pattern_; }
   void setDateFormat(const QString& pattern) { pattern_ = pattern; }
-  // None means the local zone.
+  // The zone the Z letters write; none writes them as UTC (the values set a pattern
+  // with Z letters only for components that carry a zone).
   const std::optional<VCardTimeZone>& timeZone() const { return zone_; }
   void setTimeZone(std::optional<VCardTimeZone> zone) { zone_ = zone; }
 
@@ -51,8 +47,6 @@ public:
   QString stringFromFields(const VCardDateComponents& fields) const;
 
 private:
-  QString locale_;
-  QString calendar_ = QStringLiteral("gregorian");
   QString pattern_;
   std::optional<VCardTimeZone> zone_;
 };

@@ -45,6 +45,9 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
     const QChar c = scanner.peek();
     scanner.setLocation(scanner.location() + 1);
     if (c == u';') {
+      // An empty parameter (Outlook writes "ADR;HOME;PREF;:") is skipped, not fatal.
+      scanner.scanCharacters(text::isHeaderWhitespace);
+      if (scanner.peek() == u';' || scanner.peek() == u':') continue;
       QStringView token;
       if (!scanner.scanQuotedStringOrUptoDelimiters(u"=;:", &token)) return false;
       std::shared_ptr<VCardParameter> parameter;

@@ -54,13 +54,15 @@ void VCardProperty::generate(QString& out, int version, VCardDateFormatter& form
   }
   line += m_name;
   // Values are never written quoted-printable: one read that way is written as
-  // plain UTF-8 text, so its ENCODING and CHARSET no longer apply.
+  // plain UTF-8 text, so its ENCODING no longer applies. Text is always written as
+  // UTF-8, so a CHARSET read with it (which named the bytes it came in) never does:
+  // beside UTF-8 text, "CHARSET=Windows-1252" makes other readers garble it.
   const bool wasQuotedPrintable = m_value && m_value->quotedPrintable() &&
                                   valueOfParameterWithName(QStringLiteral("ENCODING"))
                                           .compare(u"quoted-printable", Qt::CaseInsensitive) == 0;
   for (const QString& name : parametersInSortOrder()) {
-    if (wasQuotedPrintable && (name.compare(u"ENCODING", Qt::CaseInsensitive) == 0 ||
-                               name.compare(u"CHARSET", Qt::CaseInsensitive) == 0))
+    if (name.compare(u"CHARSET", Qt::CaseInsensitive) == 0 ||
+        (wasQuotedPrintable && name.compare(u"ENCODING", Qt::CaseInsensitive) == 0))
       continue;
     line += u';';
     m_parameterDict.value(name)->generate(line, version, formatter);

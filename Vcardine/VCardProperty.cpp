@@ -5,10 +5,11 @@
 #include "Vcardine/values/VCardDateTimeValue.h"
 #include "Vcardine/values/VCardTextValue.h"
 
-#include <QDateTime>
+#include "basis/time/Calendar.h"
+#include "basis/time/TimeZone.h"
+
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
 
 namespace zentact::vcard {
 
@@ -136,17 +137,46 @@ QString VCardProperty::textValue() const {
   return QString();
 }
 
+namespace {
+
+bool isValidDateAndTime(long long year, long long month, long long day, long long hour,
+                        long long minute, long long second) {
+  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year == 0 || month < 1 || month > 12 || day < 1) return false;
+  // Year 0 does not exist in the proleptic Gregorian calendar of the reader: 1 BC is -1.
+  const long long astronomical = year < 0 ? year + 1 : year;
+  const bool leap = astronomical % 4 == 0 && (astronomical % 100 != 0 || astronomical % 400 == 0);
+  const int days = month == 2 && leap ? 29 : kDaysInMonth[month - 1];
+  return day <= days && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+         second < 60;
+}
+
+} // namespace
+
 std::optional<basis::Date> VCardProperty::dateValue() const {
   auto dt = std::dynamic_pointer_cast<VCardDateTimeValue>(m_value);
   if (!dt) return std::nullopt;
   const VCardDateComponents& c = dt->comps();
-  QDate date(c.year.value_or(1), c.month.value_or(1), c.day.value_or(1));
-  QTime time(c.hour.value_or(0), c.minute.value_or(0), c.second.value_or(0));
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  QDateTime when = c.zone
-                       ? QDateTime(date, time, QTimeZone(c.zone->utc ? 0 : c.zone->offsetSeconds))
-                       : QDateTime(date, time, QTimeZone::systemTimeZone());
-  return basis::Date::fromUnix(double(when.toSecsSinceEpoch()));
+  // A floating time (no zone of its own) is wall-clock time in the default zone.
+  std::optional<basis::TimeZone> zone = basis::TimeZone::defaultZone();
+  if (c.zone)
+    zone = c.zone->utc ? basis::TimeZone::utc()
+                       : basis::TimeZone::forSecondsFromGMT(c.zone->offsetSeconds);
+  if (!zone) return std::nullopt;
+  basis::Calendar calendar(basis::Calendar::Identifier::gregorian);
+  calendar.setTimeZone(*zone);
+  basis::DateComponents wanted;
+  wanted.year = c.year.value_or(1);
+  wanted.month = c.month.value_or(1);
+  wanted.day = c.day.value_or(1);
+  wanted.hour = c.hour.value_or(0);
+  wanted.minute = c.minute.value_or(0);
+  wanted.second = c.second.value_or(0);
+  // The calendar would carry 31 April over into May: such components denote no instant.
+  if (!isValidDateAndTime(*wanted.year, *wanted.month, *wanted.day, *wanted.hour, *wanted.minute,
+                          *wanted.second))
+    return std::nullopt;
+  return calendar.date(wanted);
 }
 
 bool VCardProperty::isMultiValueProperty() const {

@@ -91,9 +91,16 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
   QString buffer;
   bool headerExamined = false;
   bool quotedPrintable = false;
-  // Whether the line is an X-ADDRESSBOOKSERVER- property; fixed once its header is
-  // known, so long folded values (photos) do not test it again at every fold.
+  // The header's colon is searched for from where the last search ended, inside or
+  // outside double quotes as it left off: a long line folded many times is searched
+  // once, not once per fold.
+  qsizetype headerSearched = 0;
+  bool headerQuoted = false;
+  // Whether the line is an X-ADDRESSBOOKSERVER- property. That depends only on the text
+  // before the first colon, so it is fixed once a colon is there; before it the answer
+  // is no, and the search for it likewise goes on where it stopped.
   std::optional<bool> addressBookServerLine;
+  qsizetype colonSearched = 0;
   const QChar* const data = text_.constData();
   const qsizetype size = text_.size();
   auto passLineTerminators = [&] {
@@ -102,7 +109,19 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
   for (;;) {
     const qsizetype pieceStart = pos_;
     while (pos_ < size && !text::isLineTerminator(data[pos_])) ++pos_;
-    if (pos_ == pieceStart) break;
+    if (pos_ == pieceStart) {
+      if (buffer.isEmpty()) break;
+      // A continuation that held only its blank (a fold of a complete line). One line
+      // break after it is its own; a further fold may follow, else the line ends.
+      if (pos_ < size && data[pos_] == u'\r') ++pos_; // CR LF, a lone CR or a lone LF
+      if (pos_ < size && data[pos_] == u'\n') ++pos_;
+      if (pos_ < size && text::isSpaceOrTab(data[pos_])) {
+        ++pos_;
+        continue;
+      }
+      passLineTerminators();
+      break;
+    }
     const QStringView piece(data + pieceStart, pos_ - pieceStart);
     if (buffer.isEmpty())
       buffer = piece.toString();
@@ -110,17 +129,17 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
       buffer += piece;
     bool complete = true;
     if (!headerExamined) {
-      bool quoted = false;
-      for (qsizetype i = 0; i < buffer.size(); ++i) {
-        QChar c = buffer[i];
-        if (c == u'"')
-          quoted = !quoted;
-        else if (c == u':' && !quoted) {
+      for (qsizetype i = headerSearched; i < buffer.size(); ++i) {
+        const QChar c = buffer[i];
+        if (c == u'"') {
+          headerQuoted = !headerQuoted;
+        } else if (c == u':' && !headerQuoted) {
           headerExamined = true;
           quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(QStringView(buffer).left(i));
           break;
         }
       }
+      headerSearched = buffer.size();
     }
     if (quotedPrintable) {
       qsizetype i = piece.size() - 1;
@@ -129,22 +148,25 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
     }
     passLineTerminators();
     if (pos_ < size && text::isSpaceOrTab(data[pos_])) {
-      ++pos_; // the fold
-      bool isAddressBookServerLine;
-      if (addressBookServerLine) {
-        isAddressBookServerLine = *addressBookServerLine;
-      } else {
-        isAddressBookServerLine = VCardUtils::lineIsAddressBookServerProperty(buffer);
-        if (headerExamined) addressBookServerLine = isAddressBookServerLine;
+      const QChar fold = data[pos_++];
+      if (!addressBookServerLine) {
+        if (buffer.indexOf(u':', colonSearched) >= 0)
+          addressBookServerLine = VCardUtils::lineIsAddressBookServerProperty(buffer);
+        else
+          colonSearched = buffer.size();
       }
       qsizetype propertyStart = 0;
-      if (isAddressBookServerLine &&
+      if (addressBookServerLine.value_or(false) &&
           VCardUtils::lineBeginsWithAddressBookServerProperty(*this, pos_, &propertyStart)) {
         // Servers indent a further member like a fold; it is a property of its own.
         pos_ = propertyStart;
         break;
       }
-      if (!complete) VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(buffer);
+      if (complete) continue; // the fold's line break ends the line when nothing follows
+      // After a quoted-printable soft break the line break and blank stand for the
+      // blank (version 2.1 folding): "come=" and " to" read "come to".
+      VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(buffer);
+      buffer += fold;
       passLineTerminators();
       continue;
     }

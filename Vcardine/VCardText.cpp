@@ -1,28 +1,25 @@
 #include "Vcardine/VCardText.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/regex.h>
-#include <unicode/uchar.h>
-#include <unicode/utext.h>
+#include "basis/text/CharacterSet.h"
+#include "basis/text/Graphemes.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 
 namespace zentact::vcard::text {
 
+// Both tests run on every character the reader passes over: ASCII, nearly all of
+// them, is decided here (the only space separator in ASCII is the space itself), the
+// rest by basis's sets.
 bool isHeaderWhitespace(char32_t c) {
-  // The only space separator in ASCII is the space itself.
   if (c < 0x80) return c == U'\t' || c == U' ';
-  return u_charType(UChar32(c)) == U_SPACE_SEPARATOR;
+  return basis::CharacterSet::whitespace().contains(c);
 }
 
 bool isWhitespaceOrLineBreak(char32_t c) {
-  return isHeaderWhitespace(c) || (c >= 0x0a && c <= 0x0d) || c == 0x85 || c == 0x2028 ||
-         c == 0x2029;
+  if (c < 0x80) return c == U'\t' || c == U' ' || (c >= 0x0a && c <= 0x0d);
+  return basis::CharacterSet::whitespaceAndNewlines().contains(c);
 }
 
 namespace {
@@ -165,16 +162,16 @@ QString sharedToken(QStringView s) {
 }
 
 bool isAlphabetic(char32_t c) {
-  return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+  return basis::CharacterSet::alphabetic().contains(c);
 }
 bool isNumeric(char32_t c) {
-  return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+  return basis::CharacterSet::numerics().contains(c);
 }
 bool isUWhiteSpace(char32_t c) {
-  return u_isUWhiteSpace(UChar32(c));
+  return basis::CharacterSet::unicodeWhitespace().contains(c);
 }
 bool isUppercase(char32_t c) {
-  return u_isUUppercase(UChar32(c));
+  return basis::CharacterSet::uppercase().contains(c);
 }
 
 char32_t codePointAt(const QString& s, qsizetype pos) {
@@ -193,82 +190,57 @@ char32_t codePointBefore(const QString& s, qsizetype pos) {
   return c.unicode();
 }
 
-QString trimmed(const QString& s, bool (*isTrimmed)(char32_t)) {
-  qsizetype b = 0, e = s.size();
-  while (b < e) {
-    char32_t c = codePointAt(s, b);
-    if (!isTrimmed(c)) break;
-    b += c > 0xffff ? 2 : 1;
-  }
-  while (e > b) {
-    char32_t c = codePointBefore(s, e);
-    if (!isTrimmed(c)) break;
-    e -= c > 0xffff ? 2 : 1;
-  }
-  if (b == 0 && e == s.size()) return s;
-  return s.mid(b, e - b);
-}
-
 namespace {
 
-// One character break iterator per thread: creating one costs far more than a line.
-icu::BreakIterator* characterIterator() {
-  thread_local std::unique_ptr<icu::BreakIterator> it = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> bi(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) {
-      std::fprintf(stderr, "Vcardine: cannot create the character break iterator: %s\n",
-                   u_errorName(status));
-      std::abort();
-    }
-    return bi;
-  }();
-  return it.get();
+// An ASCII unit that is not a blank at both ends means nothing to trim.
+QString trimmedUnlessAsciiEnds(const QString& s, bool (*isTrimmed)(char32_t),
+                               const basis::CharacterSet& set) {
+  if (s.isEmpty()) return s;
+  const char16_t first = s.front().unicode(), last = s.back().unicode();
+  if (first < 0x80 && last < 0x80 && !isTrimmed(first) && !isTrimmed(last)) return s;
+  return basis::trimmed(s, set);
 }
 
-bool needsBreakIterator(const QString& s, qsizetype from) {
-  // ASCII without CR has one grapheme per unit; only CR LF joins two ASCII units.
-  for (qsizetype i = from; i < s.size(); ++i) {
-    ushort u = s[i].unicode();
-    if (u > 0x7e || u == u'\r') return true;
+// ASCII without CR has one grapheme per unit; only CR LF joins two ASCII units.
+bool isSimpleAscii(const QString& s) {
+  for (QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u > 0x7e || u == u'\r') return false;
   }
-  return false;
+  return true;
 }
 
 } // namespace
 
+QString trimWhitespaceAndLineBreaks(const QString& s) {
+  return trimmedUnlessAsciiEnds(s, isWhitespaceOrLineBreak,
+                                basis::CharacterSet::whitespaceAndNewlines());
+}
+
+QString trimHeaderWhitespace(const QString& s) {
+  return trimmedUnlessAsciiEnds(s, isHeaderWhitespace, basis::CharacterSet::whitespace());
+}
+
 std::vector<qsizetype> graphemeBoundaries(const QString& s) {
   std::vector<qsizetype> out;
   out.reserve(size_t(s.size()) + 1);
-  if (!needsBreakIterator(s, 0)) {
+  if (isSimpleAscii(s)) {
     for (qsizetype i = 0; i <= s.size(); ++i) out.push_back(i);
     return out;
   }
-  UErrorCode status = U_ZERO_ERROR;
-  UText ut = UTEXT_INITIALIZER;
-  utext_openUChars(&ut, reinterpret_cast<const UChar*>(s.utf16()), s.size(), &status);
-  icu::BreakIterator* bi = characterIterator();
-  bi->setText(&ut, status);
-  for (int32_t p = bi->first(); p != icu::BreakIterator::DONE; p = bi->next()) out.push_back(p);
-  utext_close(&ut);
-  if (out.empty() || out.back() != s.size()) out.push_back(s.size());
+  for (const basis::TextRange& r : basis::graphemeRanges(s)) out.push_back(r.location);
+  out.push_back(s.size());
   return out;
 }
 
 qsizetype nextGraphemeBoundary(const QString& s, qsizetype pos) {
   if (pos >= s.size()) return s.size();
-  ushort u = s[pos].unicode();
+  // An ASCII character other than CR followed by nothing that combines ends there.
+  const char16_t u = s[pos].unicode();
   if (u < 0x7f && u != u'\r' && (pos + 1 >= s.size() || s[pos + 1].unicode() < 0x300))
     return pos + 1;
-  UErrorCode status = U_ZERO_ERROR;
-  UText ut = UTEXT_INITIALIZER;
-  utext_openUChars(&ut, reinterpret_cast<const UChar*>(s.utf16()), s.size(), &status);
-  icu::BreakIterator* bi = characterIterator();
-  bi->setText(&ut, status);
-  int32_t next = bi->following(int32_t(pos));
-  utext_close(&ut);
-  return next == icu::BreakIterator::DONE ? s.size() : next;
+  const auto range = basis::graphemeRangeAt(s, pos);
+  return range ? range->end() : s.size();
 }
 
 void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&)) {
@@ -294,84 +266,6 @@ qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to) {
       n += 3;
   }
   return n;
-}
-
-struct VCardRegex::Impl {
-  std::unique_ptr<icu::RegexPattern> pattern;
-  QChar matchesEndWith;
-};
-
-VCardRegex::VCardRegex(const QString& pattern, bool caseInsensitive, const char* failureMessage,
-                       QChar matchesEndWith)
-    : impl_(std::make_unique<Impl>()) {
-  impl_->matchesEndWith = matchesEndWith;
-  UErrorCode status = U_ZERO_ERROR;
-  UParseError perr;
-  icu::UnicodeString p(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()));
-  impl_->pattern.reset(
-      icu::RegexPattern::compile(p, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, perr, status));
-  if (U_FAILURE(status)) {
-    std::fprintf(stderr, failureMessage, u_errorName(status));
-    std::fputc('\n', stderr);
-    std::abort();
-  }
-}
-
-VCardRegex::~VCardRegex() = default;
-
-namespace {
-
-std::vector<VCardRegex::Match> runMatches(const icu::RegexPattern& pattern, const QString& text,
-                                          qsizetype end, size_t limit) {
-  std::vector<VCardRegex::Match> out;
-  // Aliases the QString buffer: no copy of the searched text.
-  icu::UnicodeString alias(false, reinterpret_cast<const UChar*>(text.utf16()),
-                           int32_t(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(alias, status));
-  if (U_FAILURE(status)) return out;
-  if (end < text.size()) {
-    m->useTransparentBounds(true);
-    m->useAnchoringBounds(false);
-    m->region(0, int32_t(end), status);
-  }
-  const int32_t groups = m->groupCount();
-  while (m->find(status) && U_SUCCESS(status)) {
-    VCardRegex::Match match;
-    match.start = m->start(status);
-    match.end = m->end(status);
-    for (int32_t g = 1; g <= groups; ++g)
-      match.groups.emplace_back(m->start(g, status), m->end(g, status));
-    out.push_back(std::move(match));
-    if (out.size() >= limit) break;
-  }
-  return out;
-}
-
-} // namespace
-
-std::vector<VCardRegex::Match> VCardRegex::run(const QString& text, size_t limit) const {
-  qsizetype end = text.size();
-  if (!impl_->matchesEndWith.isNull()) {
-    const qsizetype last = text.lastIndexOf(impl_->matchesEndWith);
-    if (last < 0) return {};
-    end = last + 1;
-  }
-  return runMatches(*impl_->pattern, text, end, limit);
-}
-
-std::optional<VCardRegex::Match> VCardRegex::firstMatch(const QString& text) const {
-  auto all = run(text, 1);
-  if (all.empty()) return std::nullopt;
-  return std::move(all.front());
-}
-
-std::vector<VCardRegex::Match> VCardRegex::allMatches(const QString& text) const {
-  return run(text, SIZE_MAX);
-}
-
-size_t VCardRegex::countMatches(const QString& text, size_t limit) const {
-  return run(text, limit).size();
 }
 
 } // namespace zentact::vcard::text

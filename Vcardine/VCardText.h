@@ -1,16 +1,13 @@
 #pragma once
-// Character classes, grapheme walking and compiled ICU expressions shared by the
-// reader, the writer and the cleaner. Internal to Vcardine: other libraries use the
-// public helpers of VCardUtils.h instead.
+// Character classes, trimming and grapheme walking shared by the reader, the writer and
+// the cleaner: basis's text functions behind the ASCII fast paths of the reading loop.
+// Internal to Vcardine: other libraries use the public helpers of VCardUtils.h instead.
 //
-// Thread-safety: every function may run on any thread. A VCardRegex is compiled once
-// and then only matched against, which is safe from any number of threads.
+// Thread-safety: every function may run on any thread.
 
 #include <QList>
 #include <QString>
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace zentact::vcard::text {
@@ -54,7 +51,7 @@ QString upperCasedName(QStringView s);
 // come back as one shared string instead of a new allocation.
 QString sharedToken(QStringView s);
 
-// Unicode properties of one code point.
+// Unicode properties of one code point (basis's sets).
 bool isAlphabetic(char32_t c);
 bool isNumeric(char32_t c);
 bool isUWhiteSpace(char32_t c);
@@ -64,14 +61,10 @@ bool isUppercase(char32_t c);
 char32_t codePointAt(const QString& s, qsizetype pos);
 char32_t codePointBefore(const QString& s, qsizetype pos);
 
-// Trimming with a code-point predicate.
-QString trimmed(const QString& s, bool (*isTrimmed)(char32_t));
-inline QString trimWhitespaceAndLineBreaks(const QString& s) {
-  return trimmed(s, isWhitespaceOrLineBreak);
-}
-inline QString trimHeaderWhitespace(const QString& s) {
-  return trimmed(s, isHeaderWhitespace);
-}
+// basis::trimmed with whitespace and line breaks / header whitespace. Most texts the
+// reader trims have no blank at either end: those come back shared, without a search.
+QString trimWhitespaceAndLineBreaks(const QString& s);
+QString trimHeaderWhitespace(const QString& s);
 
 // UTF-16 offsets where user-perceived characters (extended grapheme clusters) start,
 // followed by s.size().
@@ -84,44 +77,5 @@ void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&));
 
 // Number of UTF-8 octets the UTF-16 range of s takes.
 qsizetype utf8Length(const QString& s, qsizetype from, qsizetype to);
-
-// A compiled ICU regular expression. Offsets are UTF-16 units of the searched text.
-class VCardRegex {
-public:
-  struct Match {
-    qsizetype start = -1, end = -1;
-    // Capture groups 1..n; start -1 when the group did not take part.
-    std::vector<std::pair<qsizetype, qsizetype>> groups;
-    bool hasGroup(int i) const {
-      return i >= 1 && size_t(i) <= groups.size() && groups[i - 1].first >= 0;
-    }
-    qsizetype groupStart(int i) const { return groups[i - 1].first; }
-    qsizetype groupEnd(int i) const { return groups[i - 1].second; }
-  };
-
-  // Stops the program with failureMessage (filled with ICU's error) when the pattern
-  // does not compile: every pattern of the library is a constant.
-  //
-  // matchesEndWith is for patterns whose every match ends with that character (the
-  // header patterns end in ':'): only the text up to its last occurrence is searched.
-  // The matches are the same; a long line without a colon after a position then costs
-  // one pass instead of one scan to the end per position.
-  explicit VCardRegex(const QString& pattern, bool caseInsensitive,
-                      const char* failureMessage = "Failed to compile regex: %s",
-                      QChar matchesEndWith = QChar());
-  ~VCardRegex();
-
-  std::optional<Match> firstMatch(const QString& text) const;
-  std::vector<Match> allMatches(const QString& text) const;
-  // The number of matches, counting no further than limit.
-  size_t countMatches(const QString& text, size_t limit) const;
-  bool matchesAnywhere(const QString& text) const { return firstMatch(text).has_value(); }
-
-private:
-  std::vector<Match> run(const QString& text, size_t limit) const;
-
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
 
 } // namespace zentact::vcard::text

@@ -73,9 +73,10 @@ qsizetype rangeOfUnescapedDelimiter(const QString& text, QChar delimiter, qsizet
 namespace {
 
 int hexValue(char c) {
-  // Only upper-case hexadecimal digits spell a byte; "=3d" is not an escape.
+  // Lower-case digits too: writers use them, and RFC 2045 lets decoders take them.
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
@@ -120,12 +121,127 @@ std::optional<basis::TextEncoding> VCardUtils::encodingForCharset(const QString&
   return basis::encodingForCharset(charset);
 }
 
+namespace {
+
+// A decoded empty text is empty, not absent: callers tell "no data" from "".
+QString present(const QString& text) {
+  return text.isNull() ? QStringLiteral("") : text;
+}
+
+bool looksLikeUtf16(QByteArrayView bytes) {
+  const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() < 2) return false;
+  if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)) return true;
+  return bytes.size() >= 4 &&
+         ((b(1) == 0 && b(3) == 0 && b(0) != 0) || (b(0) == 0 && b(1) != 0 && b(2) == 0));
+}
+
+bool isBlankByte(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The length of the UTF-8 sequence a byte leads; 0 for a byte that leads none.
+int utf8SequenceLength(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+bool isContinuationByte(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// Whether the bytes before `end` stop inside a UTF-8 sequence.
+bool endsInsideCharacter(const unsigned char* b, qsizetype end) {
+  qsizetype k = 0;
+  while (k < 3 && end - k - 1 >= 0 && isContinuationByte(b[end - k - 1])) ++k;
+  return end - k - 1 >= 0 && utf8SequenceLength(b[end - k - 1]) > k + 1;
+}
+
+// The bytes without the folds (a line break and one blank) that split a UTF-8
+// sequence: servers fold by octets, and a character cut in two is valid again joined.
+QByteArray joinFoldsInsideCharacters(QByteArrayView bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  QByteArray out;
+  out.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) {
+    if (b[i] == '\r' || b[i] == '\n') {
+      const qsizetype blank = b[i] == '\r' && i + 1 < n && b[i + 1] == '\n' ? i + 2 : i + 1;
+      if (blank + 1 < n && isBlankByte(char(b[blank])) && isContinuationByte(b[blank + 1]) &&
+          endsInsideCharacter(b, i)) {
+        i = blank;
+        continue;
+      }
+    }
+    out.append(char(b[i]));
+  }
+  return out;
+}
+
+// The charset a content line's header declares (CHARSET=...), when it is one whose
+// bytes keep ASCII as ASCII and so can decode a line on its own.
+std::optional<basis::TextEncoding> declaredCharset(QByteArrayView line) {
+  const qsizetype colon = line.indexOf(':');
+  if (colon < 0) return std::nullopt;
+  const QByteArray header = line.first(colon).toByteArray().toUpper();
+  const qsizetype at = header.indexOf(";CHARSET=");
+  if (at < 0) return std::nullopt;
+  QByteArray name = header.mid(at + 9);
+  if (const qsizetype end = name.indexOf(';'); end >= 0) name.truncate(end);
+  const auto encoding = basis::encodingForCharset(QString::fromLatin1(name).remove(u'"'));
+  if (!encoding || *encoding == basis::TextEncoding::UTF16 ||
+      *encoding == basis::TextEncoding::UTF16LE || *encoding == basis::TextEncoding::UTF16BE)
+    return std::nullopt;
+  return encoding;
+}
+
+// A file that is UTF-8 but for a few lines: each logical line (a line and the folded
+// lines after it) that is not UTF-8 is decoded alone, by the charset its header
+// declares or else by the fallback, so one stray byte garbles only its own line.
+QString decodeLineByLine(QByteArrayView bytes, basis::TextEncoding fallback) {
+  QString out;
+  out.reserve(bytes.size());
+  const qsizetype n = bytes.size();
+  for (qsizetype start = 0; start < n;) {
+    qsizetype end = start;
+    do {
+      const qsizetype lf = bytes.indexOf('\n', end);
+      end = lf < 0 ? n : lf + 1;
+    } while (end < n && isBlankByte(bytes[end]));
+    const QByteArrayView line = bytes.sliced(start, end - start);
+    std::optional<QString> text = basis::decodeText(line, basis::TextEncoding::UTF8);
+    if (!text)
+      if (const auto declared = declaredCharset(line)) text = basis::decodeText(line, *declared);
+    if (!text) text = basis::decodeText(line, fallback, basis::ConversionMode::Lenient);
+    out += *text;
+    start = end;
+  }
+  return out;
+}
+
+} // namespace
+
 QString VCardUtils::stringFromData(const std::optional<QByteArray>& data, const QString& charset) {
   if (!data) return QString();
-  // A decoded empty text is empty, not absent: callers tell "no data" from "".
-  if (auto text = basis::decodeTextWithFallbacks(*data, charset))
-    return text->isNull() ? QString(u""_qs) : *text;
-  return QString();
+  QByteArrayView bytes(*data);
+  if (encodingForCharset(charset) || looksLikeUtf16(bytes)) {
+    if (auto text = basis::decodeTextWithFallbacks(bytes, charset)) return present(*text);
+    return QString();
+  }
+  // A UTF-8 byte-order mark is no character of the text.
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+  if (auto text = basis::decodeText(bytes, basis::TextEncoding::UTF8)) return present(*text);
+  // Not UTF-8 as a whole. A file wholly in another charset reads as the fallbacks
+  // decide for the whole file (Windows-1252, else ISO 8859-1, which takes any byte);
+  // in a UTF-8 file only the lines that are not UTF-8 take that fallback.
+  const basis::TextEncoding fallback = basis::decodeText(bytes, basis::TextEncoding::Windows1252)
+                                           ? basis::TextEncoding::Windows1252
+                                           : basis::TextEncoding::ISOLatin1;
+  const QByteArray joined = joinFoldsInsideCharacters(bytes);
+  if (auto text = basis::decodeText(joined, basis::TextEncoding::UTF8)) return present(*text);
+  return present(decodeLineByLine(joined, fallback));
 }
 
 QByteArray VCardUtils::cleanUTF8(const QByteArray& data) {

@@ -91,10 +91,52 @@ void BM_ReadFileBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two shapes of damaged input that once took quadratic time: one long folded line
+// without a colon, and a long quoted-printable note broken by soft breaks. Linear
+// reading shows as the same MB/s at every size.
+QString longFoldedLineWithoutColon(qsizetype bytes) {
+  QString out = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE");
+  for (qsizetype n = 0; n < bytes; n += 74) out += QString(74, u'x') + QStringLiteral("\r\n ");
+  return out + QStringLiteral("x\r\nEND:VCARD\r\n");
+}
+
+QString longQuotedPrintableNote(qsizetype bytes) {
+  QString out = QStringLiteral("BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;ENCODING=QUOTED-PRINTABLE:");
+  for (qsizetype n = 0; n < bytes; n += 40)
+    out += QStringLiteral("Caf=C3=A9 au lait, two sugars =\r\n");
+  return out + QStringLiteral("end\r\nEND:VCARD\r\n");
+}
+
+void readDamaged(benchmark::State& state, QString (*make)(qsizetype)) {
+  const QString text = make(state.range(0));
+  for (auto _ : state) {
+    auto cards = VCard::vCardsFromString(text);
+    benchmark::DoNotOptimize(cards);
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void BM_ReadLongFoldedLineWithoutColon(benchmark::State& state) {
+  readDamaged(state, longFoldedLineWithoutColon);
+}
+BENCHMARK(BM_ReadLongFoldedLineWithoutColon)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadLongQuotedPrintableNote(benchmark::State& state) {
+  readDamaged(state, longQuotedPrintableNote);
+}
+BENCHMARK(BM_ReadLongQuotedPrintableNote)
+    ->Arg(256 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_WriteCards(benchmark::State& state) {
   const auto cards = *VCard::vCardsFromString(corpus());
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(u"en_US_POSIX"_qs);
   qint64 bytes = 0;
   for (auto _ : state) {
     QString out;

@@ -48,8 +48,10 @@ const QString& VCardCleaner::identifierLocale() {
   return s;
 }
 
-bool VCardCleaner::envelopeTrimCharacterSet(char32_t c) {
-  return text::isWhitespaceOrLineBreak(c) || c == 0xFEFF || c == 0x200B;
+const basis::CharacterSet& VCardCleaner::envelopeTrimCharacterSet() {
+  static const basis::CharacterSet set = basis::CharacterSet::whitespaceAndNewlines().united(
+      basis::CharacterSet::fromCharacters(u"\uFEFF\u200B"));
+  return set;
 }
 
 const QStringList& VCardCleaner::allowlistPatternAlternations() {
@@ -57,16 +59,11 @@ const QStringList& VCardCleaner::allowlistPatternAlternations() {
   return list;
 }
 
-const std::vector<const text::VCardRegex*>& VCardCleaner::allowlistPatternRegexes() {
-  static const std::vector<std::unique_ptr<text::VCardRegex>> owned = [] {
-    std::vector<std::unique_ptr<text::VCardRegex>> out;
+const std::vector<basis::Regex>& VCardCleaner::allowlistPatternRegexes() {
+  static const std::vector<basis::Regex> list = [] {
+    std::vector<basis::Regex> out;
     for (const QString& alt : allowlistPatternAlternations())
-      out.push_back(std::make_unique<text::VCardRegex>(u'^' + alt + u'$', true));
-    return out;
-  }();
-  static const std::vector<const text::VCardRegex*> list = [] {
-    std::vector<const text::VCardRegex*> out;
-    for (const auto& re : owned) out.push_back(re.get());
+      out.emplace_back(u'^' + alt + u'$', basis::Regex::CaseInsensitive);
     return out;
   }();
   return list;
@@ -126,8 +123,8 @@ const QSet<QString>& VCardCleaner::singularPropertiesUpper() {
   return set;
 }
 
-const text::VCardRegex& VCardCleaner::allowedHeaderRegex() {
-  static const text::VCardRegex re = [] {
+const basis::Regex& VCardCleaner::allowedHeaderRegex() {
+  static const basis::Regex re = [] {
     QStringList tokens = allowlistFixedUpper().values();
     // Longest first, so that a longer name wins over its prefix (NOTE before N).
     std::sort(tokens.begin(), tokens.end(), [](const QString& a, const QString& b) {
@@ -136,48 +133,47 @@ const text::VCardRegex& VCardCleaner::allowedHeaderRegex() {
     QStringList pieces;
     for (const QString& t : tokens) pieces << tokenPiece(t);
     for (const QString& alt : allowlistPatternAlternations()) pieces << u"(?:"_qs + alt + u')';
-    return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') +
-                                u')' + kParameterPiece + u':',
-                            false, "Failed to compile header regex: %s", u':');
+    return basis::Regex(QStringLiteral("(?i)") + kGroupPiece + u"(?:"_qs + pieces.join(u'|') +
+                            u')' + kParameterPiece + u':',
+                        0, u':');
   }();
   return re;
 }
 
-const text::VCardRegex& VCardCleaner::anyUpperHeaderRegex() {
-  static const text::VCardRegex re = [] {
+const basis::Regex& VCardCleaner::anyUpperHeaderRegex() {
+  static const basis::Regex re = [] {
     QStringList tokens;
     for (const QString& t : allowlistFixedUpper())
       if (!t.startsWith(u"X-"_qs) && !t.startsWith(u"VND-"_qs)) tokens << t;
     std::sort(tokens.begin(), tokens.end());
     QStringList pieces;
     for (const QString& t : tokens) pieces << tokenPiece(t);
-    return text::VCardRegex(QStringLiteral("(?i)") + kGroupPiece + u"((?:"_qs + pieces.join(u'|') +
-                                QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") +
-                                kParameterPiece + u':',
-                            false, "Failed to compile header regex: %s", u':');
+    return basis::Regex(QStringLiteral("(?i)") + kGroupPiece + u"((?:"_qs + pieces.join(u'|') +
+                            QStringLiteral(R"()|(?:X-|VND-)(?:(?!X-|VND-)[A-Z0-9-])+))") +
+                            kParameterPiece + u':',
+                        0, u':');
   }();
   return re;
 }
 
-const text::VCardRegex& VCardCleaner::groupPrefixRegex() {
-  static const text::VCardRegex re(QStringLiteral(R"((?i)^(?>[A-Za-z][A-Za-z0-9-]{0,9})\.)"),
-                                   false);
+const basis::Regex& VCardCleaner::groupPrefixRegex() {
+  static const basis::Regex re(QStringLiteral(R"((?i)^(?>[A-Za-z][A-Za-z0-9-]{0,9})\.)"));
   return re;
 }
 
-const text::VCardRegex& VCardCleaner::danglingFragmentRegex() {
-  static const text::VCardRegex re(QStringLiteral(R"(((?:X-|VND-)[A-Z0-9-]+)$)"), true);
+const basis::Regex& VCardCleaner::danglingFragmentRegex() {
+  static const basis::Regex re(QStringLiteral(R"(((?:X-|VND-)[A-Z0-9-]+)$)"),
+                               basis::Regex::CaseInsensitive);
   return re;
 }
 
-const text::VCardRegex& VCardCleaner::trailingExtendedHeaderFragmentRegex() {
-  static const text::VCardRegex re(
-      QStringLiteral(R"((?i)((?:X-|VND-)[A-Z0-9-]+(?:;[^:\r\n]*)?\s*)$)"), false);
+const basis::Regex& VCardCleaner::trailingExtendedHeaderFragmentRegex() {
+  static const basis::Regex re(QStringLiteral(R"((?i)((?:X-|VND-)[A-Z0-9-]+(?:;[^:\r\n]*)?\s*)$)"));
   return re;
 }
 
-const text::VCardRegex& VCardCleaner::itemGroupRegex() {
-  static const text::VCardRegex re(QStringLiteral(R"((?i)(item[0-9]{1,4})\.)"), false);
+const basis::Regex& VCardCleaner::itemGroupRegex() {
+  static const basis::Regex re(QStringLiteral(R"((?i)(item[0-9]{1,4})\.)"));
   return re;
 }
 

@@ -1,12 +1,15 @@
 // Removing repeated single-valued metadata properties (the last one stays) and
 // repeated group members (the first one stays), card by card.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include <QHash>
 
 #include <set>
 
 namespace zentact::vcard {
+
+using namespace cleaner_detail;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // Property-header recognition: where a header ends, its group and name, and whether
 // a line begins a property or is only value text.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
-qsizetype VCardCleaner::firstUnquotedColonIndex(const QString& line) {
+qsizetype cleaner_detail::firstUnquotedColonIndex(const QString& line) {
   bool quoted = false;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const QChar c = line[i];
@@ -35,8 +37,9 @@ qsizetype groupPrefixLength(QStringView header) {
 
 } // namespace
 
-std::optional<VCardCleaner::HeaderViews> VCardCleaner::propertyHeaderViews(const QString& line) {
-  const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
+std::optional<cleaner_detail::HeaderViews> cleaner_detail::propertyHeaderViews(
+    const QString& line) {
+  const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
   const QStringView header = QStringView(line).left(colon);
   HeaderViews views;
@@ -52,7 +55,8 @@ std::optional<VCardCleaner::HeaderViews> VCardCleaner::propertyHeaderViews(const
   return views;
 }
 
-std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const QString& line) {
+std::optional<cleaner_detail::HeaderParts> cleaner_detail::propertyHeaderParts(
+    const QString& line) {
   const auto views = propertyHeaderViews(line);
   if (!views) return std::nullopt;
   HeaderParts parts;
@@ -61,7 +65,7 @@ std::optional<VCardCleaner::HeaderParts> VCardCleaner::propertyHeaderParts(const
   return parts;
 }
 
-bool VCardCleaner::nameMayStartWithExtensionPrefix(const QString& line) {
+bool cleaner_detail::nameMayStartWithExtensionPrefix(const QString& line) {
   const auto views = propertyHeaderViews(line);
   if (!views) return false;
   if (views->name.isEmpty()) return false;
@@ -72,19 +76,19 @@ bool VCardCleaner::nameMayStartWithExtensionPrefix(const QString& line) {
 
 bool VCardCleaner::isAllowlistedProperty(const QString& upperName) {
   if (allowlistFixedUpper().contains(upperName)) return true;
-  for (const auto* re : allowlistPatternRegexes())
-    if (re->matchesAnywhere(upperName)) return true;
+  for (const basis::Regex& re : allowlistPatternRegexes())
+    if (re.hasMatch(upperName)) return true;
   return false;
 }
 
 bool VCardCleaner::startsWithAllowedHeader(const QString& line) {
   auto m = allowedHeaderRegex().firstMatch(line);
-  return m && m->start == 0;
+  return m && m->range().location == 0;
 }
 
 bool VCardCleaner::startsWithAnyHeader(const QString& line) {
   auto m = anyUpperHeaderRegex().firstMatch(line);
-  return m && m->start == 0;
+  return m && m->range().location == 0;
 }
 
 bool VCardCleaner::isPlausiblePropertyHeader(const QString& line) {

@@ -1,13 +1,15 @@
 // Doubled carriage returns, unfolding into logical lines, and folding at 75 octets.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include "Vcardine/VCardUtils.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
-QString VCardCleaner::normalizeCRCRLFSeparators(const QString& input, bool* changed) {
+QString cleaner_detail::normalizeCRCRLFSeparators(const QString& input, bool* changed) {
   if (changed) *changed = false;
   if (!containsPair(input, u"\r\r")) return input;
   QString text = input;
@@ -65,12 +67,16 @@ QStringList VCardCleaner::unfoldLines(const QString& input) {
   bool noLineStarted = true;
   for (QStringView piece : pieces) {
     if (!piece.isEmpty() && isSpaceOrTab(piece[0])) {
-      if (!logical.isEmpty()) {
-        // The soft break at the end is the cheap test: most folds are not quoted-printable.
-        if (lineHasQuotedPrintableSoftBreak(logical) && lineUsesQuotedPrintable(logical))
-          logical = removeQuotedPrintableSoftBreakSuffixFrom(logical);
+      // The soft break at the end is the cheap test: most folds are not quoted-printable.
+      // After a soft break the line break and blank stand for the blank (version 2.1
+      // folding), so the blank stays; the break is cut in place, never by a copy.
+      if (!logical.isEmpty() && lineHasQuotedPrintableSoftBreak(logical) &&
+          lineUsesQuotedPrintable(logical)) {
+        VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(logical);
+        logical += piece;
+      } else {
+        logical += piece.mid(1);
       }
-      logical += piece.mid(1);
       continue;
     }
     if (!noLineStarted) {

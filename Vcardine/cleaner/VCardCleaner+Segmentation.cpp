@@ -1,6 +1,7 @@
 // Merged-line segmentation: cutting a logical line that holds several properties into
 // one line per property, only where every cut is backed by a recognisable header.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include <algorithm>
 #include <set>
@@ -8,6 +9,7 @@
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
 namespace {
 
@@ -104,9 +106,10 @@ qsizetype VCardCleaner::itemGroupSuffixOffset(const QString& text) {
 }
 
 qsizetype VCardCleaner::gluedItemGroupPrefixLength(const QString& line,
-                                                   const VCardRegex::Match& match) {
-  if (match.start < 0 || match.end > line.size()) return -1;
-  const QString matched = line.mid(match.start, match.end - match.start);
+                                                   const basis::RegexMatch& match) {
+  const basis::TextRange whole = match.range();
+  if (!whole.isWithin(line.size())) return -1;
+  const QString matched = line.mid(whole.location, whole.length);
   const qsizetype dot = matched.indexOf(u'.');
   if (dot < 0) return -1;
   const qsizetype offset = itemGroupSuffixOffset(matched.left(dot));
@@ -136,9 +139,9 @@ QStringList VCardCleaner::segmentMergedLineIfSafe(const QString& line) {
   std::set<qsizetype> cutSet;
   for (size_t k = 0; k < matches.size(); ++k) {
     const auto& m = matches[k];
-    if (!m.hasGroup(1)) continue;
-    const QString tok = asciiUppercased(line.mid(m.groupStart(1), m.groupEnd(1) - m.groupStart(1)));
-    qsizetype start = m.start;
+    if (!m.range(1).isFound()) continue;
+    const QString tok = asciiUppercased(line.mid(m.range(1).location, m.range(1).length));
+    qsizetype start = m.range().location;
     if (start > 0)
       if (qsizetype glued = gluedItemGroupPrefixLength(line, m); glued >= 0) start += glued;
     const char32_t c = codePointBefore(line, start);
@@ -152,9 +155,10 @@ QStringList VCardCleaner::segmentMergedLineIfSafe(const QString& line) {
     } else if (segmentationCoreNamesUpper().contains(tok)) {
       if (isAlphabetic(c)) {
         // FN glued to N: only a structured name (four separators) makes it a property.
-        const qsizetype tailEnd = k + 1 < matches.size() ? matches[k + 1].start : line.size();
+        const qsizetype tailEnd =
+            k + 1 < matches.size() ? matches[k + 1].range().location : line.size();
         cut = tok == u"N"_qs && name0 == u"FN"_qs &&
-              hasFourUnescapedSemicolons(line.mid(m.end, tailEnd - m.end));
+              hasFourUnescapedSemicolons(line.mid(m.range().end(), tailEnd - m.range().end()));
       } else {
         cut = !isSegmentationGuardCharacter(c);
       }
@@ -210,10 +214,10 @@ QStringList VCardCleaner::postProcessSegmentsAfterSplit(const QStringList& input
     const qsizetype colon = firstUnquotedColonIndex(cur);
     if (colon >= 0 && colon == cur.size() - 1) {
       // Value text glued in front of the next piece's item group belongs to this piece.
-      if (auto m = itemGroupRegex().firstMatch(next); m && m->start > 0) {
-        const QString rest = next.mid(m->start);
-        if (auto h = anyUpperHeaderRegex().firstMatch(rest); h && h->start == 0) {
-          cur += next.left(m->start);
+      if (auto m = itemGroupRegex().firstMatch(next); m && m->range().location > 0) {
+        const QString rest = next.mid(m->range().location);
+        if (auto h = anyUpperHeaderRegex().firstMatch(rest); h && h->range().location == 0) {
+          cur += next.left(m->range().location);
           next = rest;
         }
       }
@@ -222,11 +226,11 @@ QStringList VCardCleaner::postProcessSegmentsAfterSplit(const QStringList& input
     if (asciiUppercased(next).startsWith(u"X-"_qs) && curColon >= 0) {
       if (auto nextParts = propertyHeaderParts(next)) {
         const QString value = cur.mid(curColon + 1);
-        if (auto d = danglingFragmentRegex().firstMatch(value); d && d->hasGroup(1)) {
+        if (auto d = danglingFragmentRegex().firstMatch(value); d && d->range(1).isFound()) {
           const QString fragment =
-              asciiUppercased(value.mid(d->groupStart(1), d->groupEnd(1) - d->groupStart(1)));
+              asciiUppercased(value.mid(d->range(1).location, d->range(1).length));
           if (!fragment.isEmpty() && nextParts->name.startsWith(fragment))
-            cur = cur.left(curColon) + u':' + value.left(d->groupStart(1));
+            cur = cur.left(curColon) + u':' + value.left(d->range(1).location);
         }
       }
     }
@@ -277,7 +281,7 @@ bool colonMayEndHeader(QStringView line, qsizetype colon, bool semicolonBefore) 
 
 } // namespace
 
-bool VCardCleaner::holdsSeveralHeaders(const QString& line) {
+bool cleaner_detail::holdsSeveralHeaders(const QString& line) {
   // Every header the expression matches ends in a colon of its own: the expression
   // runs only on the few lines where two colons may end one (a REV timestamp or a URL
   // has two colons, but no header can end at the second).
@@ -285,7 +289,7 @@ bool VCardCleaner::holdsSeveralHeaders(const QString& line) {
   int candidates = 0;
   for (qsizetype colon = line.indexOf(u':'); colon >= 0; colon = line.indexOf(u':', colon + 1)) {
     if (!colonMayEndHeader(line, colon, firstSemicolon >= 0 && firstSemicolon < colon)) continue;
-    if (++candidates == 2) return anyUpperHeaderRegex().countMatches(line, 2) > 1;
+    if (++candidates == 2) return VCardCleaner::anyUpperHeaderRegex().countMatches(line, 2) > 1;
   }
   return false;
 }

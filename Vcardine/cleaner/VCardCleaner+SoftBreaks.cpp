@@ -1,12 +1,14 @@
 // Quoted-printable soft breaks: joining a value broken over several logical lines
 // without swallowing a real property line that follows the break.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include "Vcardine/VCardUtils.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
 bool VCardCleaner::lineUsesQuotedPrintable(const QString& line) {
   const qsizetype colon = firstUnquotedColonIndex(line);
@@ -28,13 +30,13 @@ QString VCardCleaner::removeQuotedPrintableSoftBreakSuffixFrom(const QString& li
 bool VCardCleaner::lineLooksLikeStandaloneUriContinuation(const QString& line) {
   static const QSet<QString> standaloneSchemes{u"facetime"_qs, u"facetime-audio"_qs, u"mailto"_qs,
                                                u"sip"_qs,      u"sips"_qs,           u"sms"_qs};
-  static const VCardRegex schemePattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"), false);
+  static const basis::Regex schemePattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*$"));
   const QString t = trimWhitespaceAndLineBreaks(line);
   if (t.isEmpty()) return false;
   const qsizetype colon = t.indexOf(u':');
   if (colon < 0) return false;
   const QString scheme = t.left(colon);
-  if (!schemePattern.matchesAnywhere(scheme)) return false;
+  if (!schemePattern.hasMatch(scheme)) return false;
   const QString lower = asciiLowercased(scheme);
   if (!(t.contains(u"://"_qs) || lower == u"urn"_qs || standaloneSchemes.contains(lower)))
     return false;
@@ -62,7 +64,6 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
       append();
       continue;
     }
-    const QString& previous = out.last();
     if (trimWhitespaceAndLineBreaks(line).isEmpty()) {
       append();
       continue;
@@ -86,7 +87,10 @@ QStringList VCardCleaner::mergeQuotedPrintableSoftBreaks(const QStringList& line
       append();
       continue;
     }
-    out.last() = removeQuotedPrintableSoftBreakSuffixFrom(previous) + line;
+    // Joined in place: a long value broken at every line grows once, not by a copy per join.
+    QString& joined = out.last();
+    VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(joined);
+    joined += line;
   }
   return out;
 }

@@ -1,10 +1,12 @@
 // Value repairs: numeric line-break references in member lists and notes, and
 // dangling fragments of extended property names at the end of a value.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
 QStringList VCardCleaner::splitMemberNumericEntitiesWithHeader(const QString& header,
                                                                const QString& value) {
@@ -56,8 +58,8 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value)
   bool changed = false;
   for (;;) {
     auto m = trailingExtendedHeaderFragmentRegex().firstMatch(current);
-    if (!m || !m->hasGroup(1)) break;
-    const qsizetype gs = m->groupStart(1), ge = m->groupEnd(1);
+    if (!m || !m->range(1).isFound()) break;
+    const qsizetype gs = m->range(1).location, ge = m->range(1).end();
     const QString fragment = trimWhitespaceAndLineBreaks(current.mid(gs, ge - gs));
     if (fragment.isEmpty() || fragment.contains(u':')) break;
     if (gs == 0) break; // a value that is nothing but a fragment stays
@@ -74,8 +76,8 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value)
   return changed ? current : value;
 }
 
-QString VCardCleaner::trimDanglingExtendedFragmentsInLine(const QString& line,
-                                                          const QString& upperName) {
+QString cleaner_detail::trimDanglingExtendedFragmentsInLine(const QString& line,
+                                                            const QString& upperName) {
   if (upperName.isNull() || upperName.startsWith(u"X-"_qs) || upperName.startsWith(u"VND-"_qs) ||
       upperName == u"NOTE"_qs)
     return QString();
@@ -86,7 +88,7 @@ QString VCardCleaner::trimDanglingExtendedFragmentsInLine(const QString& line,
   if (!containsIgnoringCase(valueView, u"X-") && !containsIgnoringCase(valueView, u"VND-"))
     return QString();
   const QString value = valueView.toString();
-  const QString repaired = trimDanglingExtendedFragmentsInValue(value);
+  const QString repaired = VCardCleaner::trimDanglingExtendedFragmentsInValue(value);
   if (repaired == value) return QString();
   return line.left(colon) + u':' + repaired;
 }

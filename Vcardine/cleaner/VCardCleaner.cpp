@@ -1,11 +1,13 @@
 // The cleaner's driver: which repair runs on which line, and how the text is rebuilt.
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include "Vcardine/VCardUtils.h"
 
 namespace zentact::vcard {
 
 using namespace text;
+using namespace cleaner_detail;
 
 namespace {
 
@@ -24,7 +26,7 @@ bool isFramedAsCards(const QString& normalized) {
   if (!containsIgnoringCase(normalized, u"BEGIN:VCARD") ||
       !containsIgnoringCase(normalized, u"END:VCARD"))
     return false;
-  const QString trimmedText = trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet);
+  const QString trimmedText = basis::trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet());
   if (trimmedText.isEmpty()) return false;
   // Upper-casing maps each character on its own (and never shortens it), so the ends
   // of the text decide alone; upper-casing a whole file would cost far more.
@@ -39,10 +41,10 @@ bool isFramedAsCards(const QString& normalized) {
 // property (de-duplication), no second header, no dangling extended fragment.
 bool lineNeedsNoRepair(const QString& line) {
   if (line.isEmpty()) return true;
-  const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
+  const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon)))
     return false;
-  const auto views = VCardCleaner::propertyHeaderViews(line);
+  const auto views = cleaner_detail::propertyHeaderViews(line);
   const QString name = views ? upperCasedName(views->name) : QString();
   if (name == VCardCleaner::const_memberUpper()) return false;
   if (name == u"NOTE"_qs) {
@@ -52,13 +54,13 @@ bool lineNeedsNoRepair(const QString& line) {
   if ((name.startsWith(u'X') || name.startsWith(u'V')) &&
       VCardCleaner::singularPropertiesUpper().contains(name))
     return false;
-  if (VCardCleaner::holdsSeveralHeaders(line)) return false;
-  return VCardCleaner::trimDanglingExtendedFragmentsInLine(line, name).isNull();
+  if (cleaner_detail::holdsSeveralHeaders(line)) return false;
+  return cleaner_detail::trimDanglingExtendedFragmentsInLine(line, name).isNull();
 }
 
 } // namespace
 
-std::optional<qsizetype> VCardCleaner::logicalLineCountIfNothingToRepair(const QString& text) {
+std::optional<qsizetype> cleaner_detail::logicalLineCountIfNothingToRepair(const QString& text) {
   // The logical lines as unfoldLines cuts them: a physical line (ended by CR LF, CR or
   // LF) and the lines after it that begin with a space or tab, each without that blank.
   // A line without folds is only viewed; a folded one is joined in a reused buffer.
@@ -109,8 +111,8 @@ QString VCardCleaner::clean(const QString& vCardString) {
   return run(vCardString, true);
 }
 
-QString VCardCleaner::cleanRepairingEachLine(const QString& vCardString) {
-  return run(vCardString, false);
+QString cleaner_detail::cleanRepairingEachLine(VCardCleaner& cleaner, const QString& vCardString) {
+  return cleaner.run(vCardString, false);
 }
 
 QString VCardCleaner::finishUnrepaired(const QString& normalized, bool separatorsRepaired) {
@@ -181,22 +183,22 @@ QString VCardCleaner::run(const QString& vCardString, bool allowShortcut) {
         continue;
       }
       const QString header = line.left(colon), value = line.mid(colon + 1);
-      std::optional<VCardRegex::Match> last;
+      std::optional<basis::RegexMatch> last;
       // Every header ends in a colon: a value without one holds no trailing property.
       if (value.contains(u':'))
         if (auto all = anyUpperHeaderRegex().allMatches(value); !all.empty()) last = all.back();
       bool extracted = false;
-      if (last && last->start > 0 && last->hasGroup(1)) {
-        const QString tok = asciiUppercased(
-            value.mid(last->groupStart(1), last->groupEnd(1) - last->groupStart(1)));
-        const char32_t before = codePointBefore(value, last->start);
+      const qsizetype lastStart = last ? last->range().location : 0;
+      if (lastStart > 0 && last->range(1).isFound()) {
+        const QString tok = asciiUppercased(last->captured(value, 1));
+        const char32_t before = codePointBefore(value, lastStart);
         if ((tok.startsWith(u"X-"_qs) || tok.startsWith(u"VND-"_qs)) &&
             isAllowlistedProperty(tok) && !isUWhiteSpace(before) && before != U'.' &&
             before != U'\\') {
-          const QString note = decodeNoteNumericEntitiesToEscapes(
-              trimTrailingNoteSeparators(value.left(last->start)));
+          const QString note =
+              decodeNoteNumericEntitiesToEscapes(trimTrailingNoteSeparators(value.left(lastStart)));
           output << header + u':' + note;
-          output << postProcessSegmentsAfterSplit(segmentMergedLineIfSafe(value.mid(last->start)));
+          output << postProcessSegmentsAfterSplit(segmentMergedLineIfSafe(value.mid(lastStart)));
           sanitized(kSummaryNoteExtracted);
           extracted = true;
         }

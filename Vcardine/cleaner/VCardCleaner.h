@@ -11,8 +11,13 @@
 // the shared constants (token sets, compiled expressions) are built once, on first use.
 //
 // Lines are logical lines (unfolded, without terminators). Positions are UTF-16 units.
+// The helpers the repairs share without being part of this interface are in
+// VCardCleanerDetail.h.
 
 #include "Vcardine/VCardText.h"
+
+#include "basis/text/CharacterSet.h"
+#include "basis/text/Regex.h"
 
 #include <QSet>
 #include <QString>
@@ -23,6 +28,11 @@
 
 namespace zentact::vcard {
 
+class VCardCleaner;
+namespace cleaner_detail {
+QString cleanRepairingEachLine(VCardCleaner& cleaner, const QString& vCardString);
+}
+
 class VCardCleaner {
 public:
   VCardCleaner() = default;
@@ -31,16 +41,12 @@ public:
   // lastCleaningSummaries. A text that one quick pass proves to need no repair skips
   // the line-by-line pipeline; the result is the same either way.
   QString clean(const QString& vCardString);
-  // The same as clean, but always through the line-by-line pipeline.
-  QString cleanRepairingEachLine(const QString& vCardString);
   QString cleanWithVCardString(const QString& vCardString) { return clean(vCardString); }
 
   // Whether the last run returned a rebuilt or separator-repaired text.
   bool lastDidClean() const { return m_lastDidClean; }
-  void setLastDidClean(bool v) { m_lastDidClean = v; }
   // The summaries of the last run, in line order.
   const QStringList& lastCleaningSummaries() const { return m_lastCleaningSummaries; }
-  void setLastCleaningSummaries(const QStringList& v) { m_lastCleaningSummaries = v; }
   // When on, each run resets the debug counters first; otherwise they accumulate.
   bool debugLoggingEnabled() const { return m_debugLoggingEnabled; }
   void setDebugLoggingEnabled(bool v) { m_debugLoggingEnabled = v; }
@@ -53,48 +59,26 @@ public:
   static const QString& const_memberUpper();
   static const QString& identifierLocale();
   // White space and newlines plus U+FEFF and U+200B.
-  static bool envelopeTrimCharacterSet(char32_t c);
+  static const basis::CharacterSet& envelopeTrimCharacterSet();
   static constexpr int minExtendedFragmentLength = 6;
   static const QStringList& allowlistPatternAlternations();
-  static const std::vector<const text::VCardRegex*>& allowlistPatternRegexes();
+  static const std::vector<basis::Regex>& allowlistPatternRegexes();
   static const QSet<QString>& canonicalPropertyTokensUpper();
   static const QSet<QString>& allowlistFixedUpper();
   static const QSet<QString>& singularPropertiesUpper();
-  static const text::VCardRegex& allowedHeaderRegex();
-  static const text::VCardRegex& anyUpperHeaderRegex();
-  static const text::VCardRegex& groupPrefixRegex();
-  static const text::VCardRegex& danglingFragmentRegex();
-  static const text::VCardRegex& trailingExtendedHeaderFragmentRegex();
-  static const text::VCardRegex& itemGroupRegex();
+  static const basis::Regex& allowedHeaderRegex();
+  static const basis::Regex& anyUpperHeaderRegex();
+  static const basis::Regex& groupPrefixRegex();
+  static const basis::Regex& danglingFragmentRegex();
+  static const basis::Regex& trailingExtendedHeaderFragmentRegex();
+  static const basis::Regex& itemGroupRegex();
 
   // --- Line breaks, unfolding, folding ---
-  static QString normalizeCRCRLFSeparators(const QString& text, bool* changed);
   static QStringList unfoldLines(const QString& text);
   // Physical lines of at most 75 octets; every one after the first begins with a space.
   static QStringList foldLine75(const QString& line);
 
-  // --- Whole-text checks ---
-  // The number of logical lines when no repair applies to the (separator-normalized)
-  // text, which then comes back unchanged; none when a repair may apply. A quick pass
-  // that may answer none for a text that needs nothing, never the reverse.
-  static std::optional<qsizetype> logicalLineCountIfNothingToRepair(const QString& normalized);
-
   // --- Header recognition ---
-  struct HeaderParts {
-    QString group; // none without a group
-    QString name;  // upper-cased
-  };
-  // Position of the first ':' outside double quotes; -1 when there is none.
-  static qsizetype firstUnquotedColonIndex(const QString& line);
-  static std::optional<HeaderParts> propertyHeaderParts(const QString& line);
-  // The same as views of the line, the name as written (not upper-cased).
-  struct HeaderViews {
-    QStringView group, name;
-  };
-  static std::optional<HeaderViews> propertyHeaderViews(const QString& line);
-  // False when the upper-cased name of the line's header certainly does not begin
-  // with "X-" or "VND-" (nor with X or V at all); a test without upper-casing.
-  static bool nameMayStartWithExtensionPrefix(const QString& line);
   static bool isAllowlistedProperty(const QString& upperName);
   static bool startsWithAllowedHeader(const QString& line);
   static bool startsWithAnyHeader(const QString& line);
@@ -111,8 +95,6 @@ public:
   static QString decodeNoteNumericEntitiesToEscapes(const QString& value);
   static QString trimTrailingNoteSeparators(const QString& value);
   static QString trimDanglingExtendedFragmentsInValue(const QString& value);
-  // The repaired line, or none when nothing changed.
-  static QString trimDanglingExtendedFragmentsInLine(const QString& line, const QString& upperName);
 
   // --- Quoted-printable soft breaks ---
   static bool lineUsesQuotedPrintable(const QString& line);
@@ -131,12 +113,8 @@ public:
   // Offset where a trailing "item" and digits begin; -1 if none.
   static qsizetype itemGroupSuffixOffset(const QString& text);
   // UTF-16 length of the value text glued in front of an item group in the match; -1 if none.
-  static qsizetype gluedItemGroupPrefixLength(const QString& line,
-                                              const text::VCardRegex::Match& match);
+  static qsizetype gluedItemGroupPrefixLength(const QString& line, const basis::RegexMatch& match);
   static bool hasFourUnescapedSemicolons(const QString& text);
-  // Whether anyUpperHeaderRegex finds more than one header in the line: the lines the
-  // segmentation takes apart. The regex runs only when two colons may end a header.
-  static bool holdsSeveralHeaders(const QString& line);
 
   // --- De-duplication ---
   static bool containsSingularPropertyIn(const QStringList& lines);
@@ -145,6 +123,7 @@ public:
   static QStringList deduplicateMemberDuplicatesWithinCard(const QStringList& lines);
 
 private:
+  friend QString cleaner_detail::cleanRepairingEachLine(VCardCleaner&, const QString&);
   QString run(const QString& vCardString, bool allowShortcut);
   // The end of a run that repaired nothing: the normalized text, its summary if any.
   QString finishUnrepaired(const QString& normalized, bool separatorsRepaired);

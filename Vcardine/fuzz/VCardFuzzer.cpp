@@ -7,6 +7,7 @@
 #include "Vcardine/VCardDateFormatter.h"
 #include "Vcardine/VCardUtils.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The shortcut for texts that need no repair must answer as the full pipeline does.
   VCardCleaner cleaner, everyLine;
-  if (cleaner.clean(text) != everyLine.cleanRepairingEachLine(text) ||
+  if (cleaner.clean(text) != cleaner_detail::cleanRepairingEachLine(everyLine, text) ||
       cleaner.lastCleaningSummaries() != everyLine.lastCleaningSummaries())
     std::abort();
 
@@ -28,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto cards = VCard::vCardsFromString(text, &summaries);
   if (!cards) return 0;
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(QStringLiteral("en_US_POSIX"));
   for (const auto& card : *cards) {
     for (int version : {2, 3, 4}) {
       QString out;

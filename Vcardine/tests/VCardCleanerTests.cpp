@@ -5,6 +5,7 @@
 
 #include "Vcardine/VCard.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ using C = VCardCleaner;
 
 namespace {
 
-qsizetype firstMatchAt(const text::VCardRegex& re, const QString& s) {
+qsizetype firstMatchAt(const basis::Regex& re, const QString& s) {
   auto m = re.firstMatch(s);
-  return m ? m->start : -1;
+  return m ? m->range().location : -1;
 }
 
-QString group1(const text::VCardRegex& re, const QString& s) {
+QString group1(const basis::Regex& re, const QString& s) {
   auto m = re.firstMatch(s);
-  if (!m || !m->hasGroup(1)) return QString();
-  return s.mid(m->groupStart(1), m->groupEnd(1) - m->groupStart(1));
+  return m ? m->captured(s, 1) : QString();
 }
 
 } // namespace
@@ -63,14 +63,14 @@ TEST(VCardCleanerVocabulary, HeaderExpressions) {
 }
 
 TEST(VCardCleanerHeaders, Recognition) {
-  EXPECT_EQ(C::firstUnquotedColonIndex(u"ADR;LABEL=\"a:b\":x"_qs), 15);
-  EXPECT_FALSE(C::propertyHeaderParts(u"TEL;X=\"open:1"_qs));
+  EXPECT_EQ(cleaner_detail::firstUnquotedColonIndex(u"ADR;LABEL=\"a:b\":x"_qs), 15);
+  EXPECT_FALSE(cleaner_detail::propertyHeaderParts(u"TEL;X=\"open:1"_qs));
   EXPECT_FALSE(C::isPlausiblePropertyHeader(u"TEL;X=\"open:1"_qs));
-  auto parts = C::propertyHeaderParts(u"item1.tel;type=cell:+1"_qs);
+  auto parts = cleaner_detail::propertyHeaderParts(u"item1.tel;type=cell:+1"_qs);
   EXPECT_EQ(parts->group, u"item1"_qs);
   EXPECT_EQ(parts->name, u"TEL"_qs);
-  EXPECT_EQ(C::propertyHeaderParts(u"TEL\\;TYPE=HOME:1"_qs)->name, u"TEL"_qs);
-  auto longGroup = C::propertyHeaderParts(u"abcdefghijk.TEL:1"_qs);
+  EXPECT_EQ(cleaner_detail::propertyHeaderParts(u"TEL\\;TYPE=HOME:1"_qs)->name, u"TEL"_qs);
+  auto longGroup = cleaner_detail::propertyHeaderParts(u"abcdefghijk.TEL:1"_qs);
   EXPECT_TRUE(longGroup->group.isNull());
   EXPECT_EQ(longGroup->name, u"ABCDEFGHIJK.TEL"_qs);
 
@@ -110,7 +110,7 @@ TEST(VCardCleanerLines, CarriageReturnRepair) {
   };
   for (const auto& r : rows) {
     bool changed = false;
-    EXPECT_EQ(C::normalizeCRCRLFSeparators(r.in, &changed), r.out) << r.proves;
+    EXPECT_EQ(cleaner_detail::normalizeCRCRLFSeparators(r.in, &changed), r.out) << r.proves;
     EXPECT_EQ(changed, r.changed) << r.proves;
   }
 }
@@ -125,11 +125,14 @@ TEST(VCardCleanerLines, Unfolding) {
       {u"\r\n\n"_qs, {}, "only line breaks"},
       {u"NOTE:ab\r\n cd\r\n  ef"_qs, {u"NOTE:abcd ef"_qs}, "one blank is removed per fold"},
       {u"NOTE;ENCODING=QUOTED-PRINTABLE:a= \r\n b"_qs,
-       {u"NOTE;ENCODING=QUOTED-PRINTABLE:ab"_qs},
-       "a soft break at a fold goes"},
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:a b"_qs},
+       "a soft break at a fold goes; the line break and blank stand for the blank"},
       {u"NOTE;encoding=quoted-printable:a=\n b"_qs,
-       {u"NOTE;encoding=quoted-printable:ab"_qs},
+       {u"NOTE;encoding=quoted-printable:a b"_qs},
        "the test ignores case"},
+      {u"NOTE:x\r\n \r\nEND:VCARD"_qs,
+       {u"NOTE:x"_qs, u"END:VCARD"_qs},
+       "the line break after a blank continuation ends the line"},
       {u"NOTE:a=\n b"_qs, {u"NOTE:a=b"_qs}, "without the encoding the '=' stays"},
       {u"NOTE:ENCODING=QUOTED-PRINTABLE a=\n b"_qs,
        {u"NOTE:ENCODING=QUOTED-PRINTABLE a=b"_qs},
@@ -251,13 +254,14 @@ TEST(VCardCleanerValueRepairs, DanglingFragments) {
   };
   for (const auto& r : rows)
     EXPECT_EQ(C::trimDanglingExtendedFragmentsInValue(r.value), r.expected) << r.proves;
-  EXPECT_EQ(C::trimDanglingExtendedFragmentsInLine(u"TEL:555X-ABLABEL"_qs, u"TEL"_qs),
+  EXPECT_EQ(cleaner_detail::trimDanglingExtendedFragmentsInLine(u"TEL:555X-ABLABEL"_qs, u"TEL"_qs),
             u"TEL:555"_qs);
   for (const auto& [line, name] : {std::pair{u"X-A:vX-ABLABEL"_qs, u"X-A"_qs},
                                    {u"NOTE:vX-ABLABEL"_qs, u"NOTE"_qs},
                                    {u"TEL555X-ABLABEL"_qs, u"TEL"_qs},
                                    {u"TEL:555"_qs, u"TEL"_qs}})
-    EXPECT_TRUE(C::trimDanglingExtendedFragmentsInLine(line, name).isNull()) << line.toStdString();
+    EXPECT_TRUE(cleaner_detail::trimDanglingExtendedFragmentsInLine(line, name).isNull())
+        << line.toStdString();
 }
 
 TEST(VCardCleanerSegmentation, SplitHelpers) {
@@ -274,9 +278,7 @@ TEST(VCardCleanerSegmentation, SplitHelpers) {
   for (const QString& t : {u"item12"_qs, u"Smithitem"_qs, u"Smithitem1a"_qs})
     EXPECT_EQ(C::itemGroupSuffixOffset(t), -1) << t.toStdString();
   const QString glued = u"FN:Smithitem3.TEL:1"_qs;
-  text::VCardRegex::Match m;
-  m.start = 3;
-  m.end = 18;
+  const basis::RegexMatch m({basis::TextRange{3, 15}});
   EXPECT_EQ(C::gluedItemGroupPrefixLength(glued, m), 5); // "Smith" before item3.
   EXPECT_TRUE(C::hasFourUnescapedSemicolons(u"Doe;John;;;"_qs));
   EXPECT_FALSE(C::hasFourUnescapedSemicolons(u"Doe;John;;\\;"_qs));
@@ -499,8 +501,10 @@ TEST(VCardCleanerPipeline, GroupPrefixOfHeadersMatchesTheGroupPattern) {
   for (const QString& line :
        {u"item1.TEL:1"_qs, u"abcdefghij.TEL:1"_qs, u"abcdefghijk.TEL:1"_qs, u"1item.TEL:1"_qs,
         u"a-b.TEL:1"_qs, u"ä.TEL:1"_qs, u".TEL:1"_qs, u"item1TEL:1"_qs, u"x.:1"_qs}) {
-    auto m = C::groupPrefixRegex().firstMatch(line.left(C::firstUnquotedColonIndex(line)));
-    const QString expected = m && m->start == 0 ? line.left(m->end - 1) : QString();
-    EXPECT_EQ(C::propertyHeaderParts(line)->group, expected) << line.toStdString();
+    auto m =
+        C::groupPrefixRegex().firstMatch(line.left(cleaner_detail::firstUnquotedColonIndex(line)));
+    const QString expected =
+        m && m->range().location == 0 ? line.left(m->range().end() - 1) : QString();
+    EXPECT_EQ(cleaner_detail::propertyHeaderParts(line)->group, expected) << line.toStdString();
   }
 }

@@ -4,6 +4,7 @@
 // upper-case or fold to ASCII), with the straightforward code kept here.
 #include "Vcardine/VCardText.h"
 #include "Vcardine/cleaner/VCardCleaner.h"
+#include "Vcardine/cleaner/VCardCleanerDetail.h"
 
 #include "TestFixtures.h"
 #include "TestPrinting.h"
@@ -47,11 +48,11 @@ qsizetype slowIndexOfIgnoringCase(QStringView text, QStringView needle, qsizetyp
 }
 
 // The header split as it was, with QString copies and QString::toUpper.
-std::optional<VCardCleaner::HeaderParts> slowPropertyHeaderParts(const QString& line) {
-  const qsizetype colon = VCardCleaner::firstUnquotedColonIndex(line);
+std::optional<cleaner_detail::HeaderParts> slowPropertyHeaderParts(const QString& line) {
+  const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon < 0) return std::nullopt;
   const QString header = line.left(colon);
-  VCardCleaner::HeaderParts parts;
+  cleaner_detail::HeaderParts parts;
   QString rest = header;
   qsizetype groupEnd = 0;
   if (!header.isEmpty() && header[0].unicode() < 0x80 && header[0].isLetter()) {
@@ -168,7 +169,7 @@ TEST(VCardFastPaths, PropertyHeaderPartsMatchesTheCopyingForm) {
                            u"a.:x"_qs, u"abcdefghijk.N:x"_qs,         u"\"a:b\":c"_qs,
                            u"note"_qs, u"it\u00E9m.note:x"_qs};
   auto compare = [](const QString& line) {
-    const auto fast = VCardCleaner::propertyHeaderParts(line);
+    const auto fast = cleaner_detail::propertyHeaderParts(line);
     const auto slow = slowPropertyHeaderParts(line);
     ASSERT_EQ(fast.has_value(), slow.has_value()) << line.toStdString();
     if (!fast) return;
@@ -191,8 +192,8 @@ TEST(VCardFastPaths, ExtensionPrefixPrefilterNeverHidesAnExtendedName) {
   const QString prefixes[] = {u"x-"_qs, u"VnD-"_qs, u"item1.x"_qs, u"\u00DF"_qs, u"n"_qs, u""_qs};
   for (int i = 0; i < 20000; ++i) {
     const QString line = prefixes[size_t(i) % std::size(prefixes)] + randomText(rng, 12);
-    if (VCardCleaner::nameMayStartWithExtensionPrefix(line)) continue;
-    const auto parts = VCardCleaner::propertyHeaderParts(line);
+    if (cleaner_detail::nameMayStartWithExtensionPrefix(line)) continue;
+    const auto parts = cleaner_detail::propertyHeaderParts(line);
     if (!parts) continue;
     EXPECT_FALSE(parts->name.startsWith(u'X') || parts->name.startsWith(u'V'))
         << line.toStdString();
@@ -214,13 +215,13 @@ TEST(VCardFastPaths, SeveralHeadersTestMatchesTheExpressionAlone) {
     const QString line = randomPieces(rng, pieces, 12);
     const bool slow = VCardCleaner::countColonsIn(line) >= 2 &&
                       VCardCleaner::anyUpperHeaderRegex().countMatches(line, 2) > 1;
-    ASSERT_EQ(VCardCleaner::holdsSeveralHeaders(line), slow) << line.toStdString();
+    ASSERT_EQ(cleaner_detail::holdsSeveralHeaders(line), slow) << line.toStdString();
     several += slow;
   }
   EXPECT_GT(several, 1000); // both answers are tested often
   for (const QString& line : {u"REV:2023-10-01T12:00:00Z"_qs, u"URL:https://example.com:8080/"_qs})
-    EXPECT_FALSE(VCardCleaner::holdsSeveralHeaders(line)) << line.toStdString();
-  EXPECT_TRUE(VCardCleaner::holdsSeveralHeaders(u"TEL:1X-ABLABEL:work"_qs));
+    EXPECT_FALSE(cleaner_detail::holdsSeveralHeaders(line)) << line.toStdString();
+  EXPECT_TRUE(cleaner_detail::holdsSeveralHeaders(u"TEL:1X-ABLABEL:work"_qs));
 }
 
 TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
@@ -278,7 +279,8 @@ TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
     VCardCleaner quick, full;
     quick.setDebugLoggingEnabled(true);
     full.setDebugLoggingEnabled(true);
-    const QString quickText = quick.clean(text), fullText = full.cleanRepairingEachLine(text);
+    const QString quickText = quick.clean(text),
+                  fullText = cleaner_detail::cleanRepairingEachLine(full, text);
     ASSERT_EQ(quickText, fullText) << text.toStdString();
     ASSERT_EQ(quick.lastCleaningSummaries(), full.lastCleaningSummaries()) << text.toStdString();
     ASSERT_EQ(quick.lastDidClean(), full.lastDidClean()) << text.toStdString();
@@ -286,7 +288,7 @@ TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
     ASSERT_EQ(quick.debugFastPathLines(), full.debugFastPathLines()) << text.toStdString();
     ASSERT_EQ(quick.debugSanitizedLines(), full.debugSanitizedLines()) << text.toStdString();
     ++inputs;
-    if (VCardCleaner::logicalLineCountIfNothingToRepair(text)) ++shortcuts;
+    if (cleaner_detail::logicalLineCountIfNothingToRepair(text)) ++shortcuts;
   };
   for (const QString& base : bases) {
     ASSERT_NO_FATAL_FAILURE(compare(base));
@@ -307,5 +309,5 @@ TEST(VCardFastPaths, CleanerShortcutAgreesWithTheLineByLinePipeline) {
   // Both roads are taken often enough to be compared.
   EXPECT_GT(shortcuts, inputs / 10);
   EXPECT_LT(shortcuts, inputs * 9 / 10);
-  EXPECT_TRUE(VCardCleaner::logicalLineCountIfNothingToRepair(kCleanCard).has_value());
+  EXPECT_TRUE(cleaner_detail::logicalLineCountIfNothingToRepair(kCleanCard).has_value());
 }

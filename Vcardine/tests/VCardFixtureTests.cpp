@@ -34,7 +34,6 @@ std::shared_ptr<T> value(const VCard& card, const char* name) {
 QString write(const VCard::CardList& cards, int version) {
   QString out;
   VCardDateFormatter f;
-  f.setLocaleIdentifier(u"en_US_POSIX"_qs);
   for (const auto& card : cards) card->generate(out, version, f);
   return out;
 }

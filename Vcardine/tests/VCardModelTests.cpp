@@ -9,6 +9,8 @@
 
 #include "TestPrinting.h"
 
+#include "basis/time/TimeZone.h"
+
 #include <gtest/gtest.h>
 
 using namespace zentact::vcard;
@@ -89,6 +91,31 @@ TEST(VCardModel, VersionKindAndRev) {
   EXPECT_TRUE(card.hasRev());
   ASSERT_TRUE(card.rev());
   EXPECT_EQ(card.rev()->unixTime(), 1577934245.0);
+}
+
+TEST(VCardModel, RevisionInstants) {
+  // A floating time is wall-clock time in the default zone; a time with a zone is not.
+  basis::TimeZone::setDefaultZone(*basis::TimeZone::withIdentifier(u"America/New_York"_qs));
+  struct Row {
+    const char* line;
+    std::optional<double> unixTime;
+    const char* proves;
+  } rows[] = {
+      {"REV:2024-01-01T12:00:00", 1704128400.0, "floating: noon in New York is 17:00 UTC"},
+      {"REV:2024-07-01T12:00:00", 1719849600.0, "floating in summer time: 16:00 UTC"},
+      {"REV:2024-01-01T12:00:00Z", 1704110400.0, "UTC"},
+      {"REV:2024-01-01T12:00:00+02:00", 1704103200.0, "a fixed offset"},
+      {"REV:2023-02-29T12:00:00Z", std::nullopt, "no 29 February in 2023"},
+      {"REV:2024-02-29T12:00:00Z", 1709208000.0, "but in 2024"},
+  };
+  for (const Row& row : rows) {
+    VCard card;
+    card.addProperty(parsed(QString::fromLatin1(row.line)));
+    const auto rev = card.rev();
+    ASSERT_EQ(rev.has_value(), row.unixTime.has_value()) << row.proves;
+    if (rev) EXPECT_EQ(rev->unixTime(), *row.unixTime) << row.proves;
+  }
+  basis::TimeZone::resetDefaultZone();
 }
 
 TEST(VCardModel, DefaultTypesAndValueParameter) {

@@ -5,6 +5,7 @@
 #include "Vcardine/VCard.h"
 #include "Vcardine/VCardDateFormatter.h"
 #include "Vcardine/VCardScanner.h"
+#include "Vcardine/VCardUtils.h"
 #include "Vcardine/values/VCardStructuredValues.h"
 #include "Vcardine/values/VCardTextValue.h"
 
@@ -26,7 +27,6 @@ QString text(const std::shared_ptr<VCard>& card, const QString& name) {
 QString write(const VCard& card, int version) {
   QString out;
   VCardDateFormatter f;
-  f.setLocaleIdentifier(u"en_US_POSIX"_qs);
   card.generate(out, version, f);
   return out;
 }
@@ -82,7 +82,7 @@ TEST(VCardReading, CardsAndBoundaries) {
   ASSERT_EQ(early.size(), 1);
   EXPECT_EQ(text(early[0], u"BEGIN"_qs), u"VCARD"_qs);
 
-  auto rejected = read(u"BEGIN:VCARD\nVERSION:3.0\nTEL;;TYPE=HOME:1\nFN:Kept\nEND:VCARD"_qs);
+  auto rejected = read(u"BEGIN:VCARD\nVERSION:3.0\nTEL;TYPE=:1\nFN:Kept\nEND:VCARD"_qs);
   EXPECT_FALSE(rejected[0]->propertiesWithName(u"TEL"_qs));
   EXPECT_EQ(text(rejected[0], u"FN"_qs), u"Kept"_qs);
 }
@@ -167,9 +167,16 @@ TEST(VCardContentLines, Grammar) {
   EXPECT_EQ(line(u"NOTE:   lead"_qs)->textValue(), u"lead"_qs);
   EXPECT_EQ(line(u"ADR;LABEL=\"a:b;c\":;;x;;;;"_qs)->valueOfParameterWithName(u"LABEL"_qs),
             u"a:b;c"_qs);
-  for (const QString& bad : {u"TEL;;TYPE=HOME:1"_qs, u"TEL;TYPE=:1"_qs, u"TEL"_qs, u":x"_qs,
-                             u"VERSION;VALUE=date:3.0"_qs})
+  for (const QString& bad : {u"TEL;TYPE=:1"_qs, u"TEL"_qs, u":x"_qs, u"VERSION;VALUE=date:3.0"_qs})
     EXPECT_FALSE(line(bad)) << bad.toStdString();
+  // An empty parameter is skipped and the property kept.
+  for (const QString& empty :
+       {u"TEL;;TYPE=HOME:1"_qs, u"TEL;TYPE=HOME;:1"_qs, u"TEL;TYPE=HOME; :1"_qs}) {
+    auto tel = line(empty);
+    ASSERT_TRUE(tel) << empty.toStdString();
+    EXPECT_EQ(tel->parameterWithName(u"TYPE"_qs)->values(), QStringList{u"HOME"_qs});
+    EXPECT_EQ(tel->textValue(), u"1"_qs);
+  }
   EXPECT_TRUE(
       std::dynamic_pointer_cast<VCardURIValue>(line(u"NOTE;VALUE=uri:http://x"_qs)->value()));
   EXPECT_TRUE(
@@ -283,5 +290,62 @@ TEST(VCardWriting, FoldingAt75Octets) {
   for (const QString& physical : fold(combining)) {
     EXPECT_LE(physical.toUtf8().size(), 75);
     EXPECT_FALSE(physical.startsWith(u" \u0301"_qs)) << "a mark was cut from its letter";
+  }
+}
+
+TEST(VCardWriting, ExportsOtherReadersReadAlike) {
+  // Raw Windows-1252 bytes read with their CHARSET, written back as UTF-8 text: no
+  // CHARSET may stand beside that text in any version, or readers decode it again.
+  const QByteArray bytes =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nADR;WORK;PREF;CHARSET=Windows-1252:;;Stra\xdf"
+      "e 5;K\xf6ln;;50667;Deutschland\r\nNOTE;CHARSET=UTF-8:ok\r\nEND:VCARD\r\n";
+  const auto card = read(VCardUtils::stringFromData(bytes, QString())).first();
+  for (int version : {2, 3, 4}) {
+    const QString out = write(*card, version);
+    EXPECT_FALSE(out.contains(u"CHARSET", Qt::CaseInsensitive)) << version << out.toStdString();
+    EXPECT_TRUE(out.contains(u"Straße 5;Köln"_qs)) << version;
+    const auto again = read(out).first();
+    EXPECT_EQ(again->propertiesWithName(u"ADR"_qs)->first()->valueOfParameterWithName(u"TYPE"_qs),
+              u"WORK"_qs);
+  }
+
+  // A damaged "END:VCAR\D" inside a card reads as a property END; it is never
+  // written, so the exported card stays one card.
+  const auto damaged = read(
+      u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCAR\\D\r\nBEGIN:x\r\nNOTE:after\r\nEND:VCARD\r\n"_qs);
+  ASSERT_EQ(damaged.size(), 1);
+  ASSERT_TRUE(damaged[0]->propertiesWithName(u"END"_qs));
+  for (int version : {2, 3, 4}) {
+    const QString out = write(*damaged[0], version);
+    EXPECT_EQ(out.count(u"BEGIN:"_qs), 1) << out.toStdString();
+    EXPECT_EQ(out.count(u"END:"_qs), 1) << out.toStdString();
+    const auto again = read(out);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(text(again[0], u"NOTE"_qs), u"after"_qs);
+  }
+}
+
+TEST(VCardReading, BlankContinuationLines) {
+  struct Row {
+    QString text;
+    QStringList lines;
+    const char* proves;
+  } rows[] = {
+      {u"NOTE:a\r\n \r\nEND:VCARD\r\n"_qs,
+       {u"NOTE:a"_qs, u"END:VCARD"_qs},
+       "the line break after a blank continuation ends the line"},
+      {u"NOTE:a\n \n b\nFN:x"_qs, {u"NOTE:ab"_qs, u"FN:x"_qs}, "a fold may follow it directly"},
+      {u"NOTE:a\r\n \r\n\r\nFN:x"_qs, {u"NOTE:a"_qs, u"FN:x"_qs}, "blank lines after it vanish"},
+      {u"NOTE:a\r\n "_qs, {u"NOTE:a"_qs}, "at the end of the text"},
+      {u"NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\n \r\nb"_qs,
+       {u"NOTE;ENCODING=QUOTED-PRINTABLE:a b"_qs},
+       "after a soft break the line goes on"},
+  };
+  for (const auto& row : rows) {
+    VCardScanner scanner(row.text);
+    QStringList lines;
+    QString logical;
+    while (scanner.scanFoldedLineIntoString(&logical)) lines << logical;
+    EXPECT_EQ(lines, row.lines) << row.proves;
   }
 }

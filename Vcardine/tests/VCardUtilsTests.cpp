@@ -59,7 +59,7 @@ TEST(VCardUtils, QuotedPrintable) {
       {u"=E9"_qs, u"ISO-8859-1"_qs, u"é"_qs, "the charset decodes the bytes"},
       {u"ab=\r\ncd"_qs, {}, u"abcd"_qs, "a CR LF soft break vanishes"},
       {u"ab=\ncd"_qs, {}, u"abcd"_qs, "an LF soft break vanishes"},
-      {u"=3d"_qs, {}, u"3d"_qs, "lower-case hex is no escape: only the '=' goes"},
+      {u"=3d=c3=a9"_qs, {}, u"=é"_qs, "lower-case hex digits decode like upper-case ones"},
       {u"=:0"_qs, {}, u":0"_qs, "'=' before a non-hex character is dropped"},
       {u"é=41"_qs, {}, u"é=41"_qs, "text outside ASCII is returned unchanged"},
       {u"ab=4"_qs, {}, u"ab"_qs, "'=' with one byte after it goes with that byte"},

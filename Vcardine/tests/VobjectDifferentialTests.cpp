@@ -273,7 +273,6 @@ TEST(VobjectDifferential, VcardineWritesVobjectReads) {
   QString text;
   QJsonArray expected;
   VCardDateFormatter formatter;
-  formatter.setLocaleIdentifier(u"en_US_POSIX"_qs);
   for (const Card& card : corpus()) {
     makeCard(card)->generate(text, 3, formatter);
     QJsonArray props;

@@ -194,8 +194,6 @@ QString VCardDateTimeValue::dateFormatForVersion(int version) const {
 }
 
 void VCardDateTimeValue::generate(QString& out, int version, VCardDateFormatter& formatter) const {
-  formatter.setLocaleIdentifier(QStringLiteral("en_US_POSIX"));
-  formatter.setCalendarIdentifier(QStringLiteral("gregorian"));
   formatter.setDateFormat(dateFormatForVersion(version));
   formatter.setTimeZone(m_comps.zone);
   VCardDateComponents fields = m_comps;

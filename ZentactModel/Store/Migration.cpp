@@ -181,22 +181,10 @@ bool migrateStore(const QString& source, const QString& target, DBVersion target
   for (qsizetype i = 0; i < steps.size(); ++i) {
     if (progress.stepStarted) progress.stepStarted(int(i));
     const QString destination = temporaryURL();
-    basis::Error error;
-    // A step copies the current store and opens the copy with the next model, which adds
-    // what the next version adds; what cannot be inferred is refused before it changes.
-    if (!replaceStore(destination, current, &error)) {
-      logError([&] {
-        return QStringLiteral("DBController: migration step failed: ") +
-               error.localizedDescription();
-      });
-      destroyStore(destination);
-      dropTemporary();
-      return false;
-    }
+    // The store copies the current store to the destination and brings the copy to the
+    // next model; what cannot be inferred is refused and leaves no destination behind.
     try {
-      store::PersistentStore::Options options;
-      options.failIfModelVersionDiffers = false;
-      store::PersistentStore::open(destination, steps[i].destination, options);
+      store::PersistentStore::migrateStore(current, destination, steps[i].destination);
     } catch (const basis::ErrorException& e) {
       logError(
           [&] { return QStringLiteral("DBController: migration step failed: ") + e.message(); });

@@ -237,8 +237,8 @@ predicate::PredicatePtr ManagedObjectContext::localized(const predicate::Predica
 QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& request) {
   const EntityDescription* entity = entityNamed(request.entityName);
   const Plan p = plan(entity, request, *store_);
-  const bool pending =
-      request.includesPendingChanges && (parent_ || hasChanges() || !unprocessedDeletes_.isEmpty());
+  PendingIDs up;
+  const bool pending = pendingChangesCount(request, entity, up);
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
   const long long offset = std::max(0LL, request.fetchOffset);
 
@@ -248,7 +248,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
 
   // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
   const bool exactFilter = !request.predicate || (p.filter && p.filter->exact);
-  if (!pending && !parent_ && exactFilter && p.order) {
+  if (!pending && exactFilter && p.order) {
     const QString where = p.filter ? p.filter->where : QString();
     const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
     const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
@@ -263,30 +263,23 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     return out;
   }
 
+  // The store's rows that may match, with the unsaved changes of this context and its
+  // ancestors laid over them: an object an ancestor changed is read through it, and the
+  // ones it inserted or updated join the candidates. Unsaved changes of related objects
+  // are not in the rows a relationship path reads, so such paths filter in memory only.
   QList<ManagedObjectPtr> candidates;
-  if (!parent_) {
-    // Unsaved changes of related objects are not in the rows a relationship path reads.
-    const bool usable = p.filter && !(pending && p.filter->throughRelationships);
-    const QString where = usable ? p.filter->where : QString();
-    const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
-    const QList<ObjectSnapshot> rows =
-        store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
-    registered_.reserve(registered_.size() + rows.size());
-    candidates.reserve(rows.size());
-    for (const ObjectSnapshot& s : rows) {
-      candidates.append(adopt(s));
-    }
-  } else {
-    // The parent lists every object of the entity as it sees them; this context's own
-    // changes decide the rest.
-    FetchRequest below(request.entityName);
-    below.includesSubentities = request.includesSubentities;
-    below.includesPendingChanges = request.includesPendingChanges;
-    QList<ObjectID> ids;
-    parent_->performAndWait([&] { ids = parent_->fetchObjectIDs(below); });
-    for (const ObjectID& id : ids) {
-      candidates.append(objectWithID(id));
-    }
+  const bool usable = p.filter && !(pending && p.filter->throughRelationships);
+  const QString where = usable ? p.filter->where : QString();
+  const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
+  const QList<ObjectSnapshot> rows =
+      store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
+  registered_.reserve(registered_.size() + rows.size());
+  candidates.reserve(rows.size() + up.live.size());
+  for (const ObjectSnapshot& s : rows) {
+    candidates.append(up.changed.contains(s.id) ? objectWithID(s.id) : adopt(s));
+  }
+  for (const ObjectID& id : up.live) {
+    candidates.append(objectWithID(id));
   }
   if (request.includesPendingChanges) {
     for (const ManagedObjectPtr& o : updated_ + inserted_) {
@@ -363,7 +356,10 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
   }
   for (const QString& path : keyPaths) {
     QList<ManagedObjectPtr> sources = objects;
-    for (const QString& key : path.split(QLatin1Char('.'))) {
+    const QStringList steps = path.split(QLatin1Char('.'));
+    for (qsizetype step = 0; step < steps.size(); ++step) {
+      const QString& key = steps[step];
+      const bool last = step == steps.size() - 1;
       const RelationshipDescription* r = nullptr;
       for (const ManagedObjectPtr& o : sources) {
         if ((r = o->entity_->relationship(key))) {
@@ -373,11 +369,20 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
       if (!r) {
         break;
       }
+      // Sources of several sub-entities: whether each has the relationship, by entity.
+      QHash<const EntityDescription*, bool> has;
+      auto hasKey = [&](const ManagedObject* o) {
+        auto it = has.find(o->entity_);
+        if (it == has.end()) {
+          it = has.insert(o->entity_, o->entity_->relationship(key) != nullptr);
+        }
+        return *it;
+      };
       QList<long long> keys;
       QSet<long long> asked;
       QList<ManagedObjectPtr> next;
       for (const ManagedObjectPtr& o : sources) {
-        if (o->fault_ || o->inaccessible_ || !o->entity_->relationship(key)) {
+        if (o->fault_ || o->inaccessible_ || !hasKey(o.get())) {
           continue;
         }
         const ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
@@ -395,6 +400,8 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
           keys.isEmpty() ? QList<QPair<long long, ObjectSnapshot>>()
                          : store_->loadRelated(*r, keys);
       QHash<long long, QList<ManagedObjectPtr>> bySource;
+      bySource.reserve(keys.size());
+      registered_.reserve(registered_.size() + rows.size());
       for (const auto& [source, row] : rows) {
         ManagedObjectPtr d = adopt(row, false);
         if (r->toMany) {
@@ -402,13 +409,16 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
         }
       }
       for (const ManagedObjectPtr& o : sources) {
-        if (o->fault_ || o->inaccessible_ || !o->entity_->relationship(key)) {
+        if (o->fault_ || o->inaccessible_ || !hasKey(o.get())) {
           continue;
         }
         ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
         if (r->toMany && !slot.loaded && !o->id_.isTemporaryID()) {
-          slot.many = bySource.value(o->id_.primaryKey());
+          slot.many = bySource.take(o->id_.primaryKey());
           slot.loaded = true;
+        }
+        if (last) {
+          continue;
         }
         if (!r->toMany && slot.one) {
           next.append(slot.one);
@@ -437,10 +447,47 @@ QList<ObjectID> ManagedObjectContext::fetchObjectIDs(const FetchRequest& request
   return out;
 }
 
+bool ManagedObjectContext::pendingChangesCount(const FetchRequest& request,
+                                               const EntityDescription* entity,
+                                               PendingIDs& ancestors) {
+  if (!request.includesPendingChanges) {
+    return false;
+  }
+  if (parent_) {
+    parent_->performAndWait(
+        [&] { parent_->collectPending(entity, request.includesSubentities, ancestors); });
+  }
+  return ancestors.any || hasChanges() || !unprocessedDeletes_.isEmpty();
+}
+
+void ManagedObjectContext::collectPending(const EntityDescription* entity, bool subentities,
+                                          PendingIDs& out) {
+  for (const QList<ManagedObjectPtr>* list : {&inserted_, &updated_, &deleted_}) {
+    for (const ManagedObjectPtr& o : *list) {
+      if (!o->hasChanges() && !o->deleted_) {
+        continue;
+      }
+      out.any = true;
+      out.changed.insert(o->id_);
+      if (!o->deleted_ && o->entity_->isKindOf(entity) && (subentities || o->entity_ == entity)) {
+        out.live.append(o->id_);
+      }
+    }
+  }
+  for (const ManagedObjectPtr& o : unprocessedDeletes_) {
+    out.any = true;
+    out.changed.insert(o->id_);
+  }
+  if (parent_) {
+    parent_->performAndWait([&] { parent_->collectPending(entity, subentities, out); });
+  }
+}
+
 long long ManagedObjectContext::count(const FetchRequest& request) {
-  const bool pending = request.includesPendingChanges && (parent_ || hasChanges());
-  if (!pending && !parent_ && request.fetchLimit <= 0 && request.fetchOffset <= 0) {
-    const EntityDescription* entity = entityNamed(request.entityName);
+  const EntityDescription* entity = entityNamed(request.entityName);
+  PendingIDs up;
+  const bool pending = pendingChangesCount(request, entity, up);
+  if (!pending && request.fetchLimit <= 0 && request.fetchOffset <= 0) {
     const Plan p = plan(entity, request, *store_);
     if (!request.predicate) {
       return store_->countRows(p.entities, QString(), {});

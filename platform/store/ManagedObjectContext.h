@@ -214,6 +214,19 @@ private:
   // Candidates of a fetch with this context's changes applied, unsorted (fetch order).
   QList<ManagedObjectPtr> candidates(const FetchRequest& request, bool* sortedByStore);
   QList<ManagedObjectPtr> fetchObjects(const FetchRequest& request);
+  // What a context and its ancestors hold unsaved, for a child's fetch: the IDs of every
+  // changed object, the inserted and updated ones of the fetched entity, and whether
+  // anything is unsaved at all.
+  struct PendingIDs {
+    QSet<ObjectID> changed;
+    QList<ObjectID> live;
+    bool any = false;
+  };
+  void collectPending(const EntityDescription* entity, bool subentities, PendingIDs& out);
+  // Whether unsaved changes here or in an ancestor take part in the fetch (filling
+  // `ancestors` for a child).
+  bool pendingChangesCount(const FetchRequest& request, const EntityDescription* entity,
+                           PendingIDs& ancestors);
   // The registered object for a fetched row, made or filled from it (its values taken
   // when `refresh`, keeping unsaved changes).
   ManagedObjectPtr adopt(const ObjectSnapshot& row, bool refresh);

@@ -51,8 +51,9 @@ public:
     if (!entity_ || !other.entity_) {
       return entity_ == other.entity_;
     }
+    // The store part is one shared string in nearly every ID: its data compares first.
     return pk_ == other.pk_ && entity_->rootEntity() == other.entity_->rootEntity() &&
-           store_ == other.store_;
+           (store_.constData() == other.store_.constData() || store_ == other.store_);
   }
   bool operator!=(const ObjectID& other) const { return !(*this == other); }
   size_t hash(size_t seed) const;

@@ -22,6 +22,7 @@ using sql::Statement;
 namespace {
 
 const QString kMetadataTable = QStringLiteral("Z_METADATA");
+constexpr qsizetype kAnalyzeAfterInserts = 5000;
 
 QString sqlType(AttributeType t) {
   switch (t) {
@@ -151,6 +152,12 @@ PersistentStorePtr PersistentStore::open(const QString& path, ModelPtr model, Op
     store->db_->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     store->readIdentity(options);
     store->buildLayouts();
+    Statement stats = store->db_->prepare(
+        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"));
+    stats.step();
+    if (stats.columnInt(0) == 0) {
+      store->analyze();
+    }
   } catch (const std::exception& e) {
     store->rethrow(e, StoreErrorCondition::OperationFailed,
                    QStringLiteral("cannot open the store at %1").arg(path));
@@ -1084,6 +1091,10 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
     }
     result.transaction = appendHistory(request.author, request.contextName, history);
     tx->commit();
+    if (request.inserted.size() >= kAnalyzeAfterInserts) {
+      // The tables grew a lot: the planner's statistics are stale.
+      analyze();
+    }
     return result;
   } catch (const std::exception& e) {
     rethrow(e, StoreErrorCondition::SaveFailed, QStringLiteral("the save failed"));
@@ -1194,6 +1205,16 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
     return ids;
   } catch (const std::exception& e) {
     rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("the batch delete failed"));
+  }
+}
+
+void PersistentStore::analyze() {
+  std::lock_guard lock(mutex_);
+  try {
+    db_->exec(QStringLiteral("PRAGMA analysis_limit=1000"));
+    db_->exec(QStringLiteral("ANALYZE"));
+  } catch (const std::exception& e) {
+    rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot analyze the store"));
   }
 }
 

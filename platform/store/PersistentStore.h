@@ -139,6 +139,11 @@ public:
   // store, never a mix. Throws StoreException.
   static void replaceStore(const QString& destination, const QString& source);
 
+  // Gathers the statistics SQLite's planner chooses indexes by (sampling each index, so
+  // it stays quick on large stores). Runs on its own when a store without statistics
+  // opens and after saves that insert many rows. Throws StoreException.
+  void analyze();
+
   // History.
   HistoryToken currentHistoryToken() const;
   // Transactions after the token, oldest first. Throws StoreException

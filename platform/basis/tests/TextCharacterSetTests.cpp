@@ -54,6 +54,34 @@ TEST(TextCharacterSet, StandardSetsFollowUnicodeProperties) {
   }
 }
 
+TEST(TextCharacterSet, PropertySetsDifferFromTheCategorySets) {
+  struct Row {
+    char32_t scalar;
+    bool alphabetic, uppercase, numeric, unicodeWhitespace;
+    const char* proves;
+  };
+  // clang-format off
+  const Row rows[] = {
+      {U'a',   1, 0, 0, 0, "a lower-case letter"},
+      {U'Q',   1, 1, 0, 0, "an upper-case letter"},
+      {0x2160, 1, 1, 1, 0, "Roman numeral one is alphabetic, upper case and numeric"},
+      {0x0301, 0, 0, 0, 0, "a combining acute is a letter-category mark but not alphabetic"},
+      {0x00BD, 0, 0, 1, 0, "one half has a numeric type"},
+      {0x4E94, 1, 0, 1, 0, "the ideograph five is numeric"},
+      {U'\n',  0, 0, 0, 1, "LF is White_Space"},
+      {0x0085, 0, 0, 0, 1, "so is NEL"},
+      {0x200B, 0, 0, 0, 0, "the zero-width space is not"},
+  };
+  // clang-format on
+  for (const Row& row : rows) {
+    EXPECT_EQ(CharacterSet::alphabetic().contains(row.scalar), row.alphabetic) << row.proves;
+    EXPECT_EQ(CharacterSet::uppercase().contains(row.scalar), row.uppercase) << row.proves;
+    EXPECT_EQ(CharacterSet::numerics().contains(row.scalar), row.numeric) << row.proves;
+    EXPECT_EQ(CharacterSet::unicodeWhitespace().contains(row.scalar), row.unicodeWhitespace)
+        << row.proves;
+  }
+}
+
 TEST(TextCharacterSet, BuiltSetsInversionAndTrimming) {
   const auto crlf = CharacterSet::fromCharacters(u"\r\n");
   EXPECT_TRUE(crlf.contains(U'\r'));

@@ -123,3 +123,30 @@ TEST(TextRegex, BadPatternsAreClearErrorsAndEscapingIsLiteral) {
   EXPECT_TRUE(literal.matchesEntirely(tricky));
   EXPECT_FALSE(literal.hasMatch(u"axb"));
 }
+
+TEST(TextRegex, BoundedSearchAndCountingFindWhatAPlainSearchFinds) {
+  const QString header =
+      u"(?:^|[;\\r\\n]\\s*)((?:[A-Z0-9_-]+\\.)?[A-Z0-9_-]+(?:;[^:\\r\\n]*)*:)"_qs;
+  const Regex plain(header, Regex::CaseInsensitive);
+  const Regex bounded(header, Regex::CaseInsensitive, u':');
+  const QString texts[] = {
+      u"X-A:1;X-B:2;item1.X-C;TYPE=x:3"_qs,
+      u"X-A:1;X-B:2;tail without a colon"_qs,
+      u"no colon at all"_qs,
+      u""_qs,
+      u"X-A:😀;X-B;P=\"q\":2"_qs,
+  };
+  for (const QString& text : texts) {
+    const auto expected = plain.allMatches(text);
+    const auto found = bounded.allMatches(text);
+    ASSERT_EQ(found.size(), expected.size()) << text.toStdString();
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i].range(), expected[i].range()) << text.toStdString();
+      EXPECT_EQ(found[i].range(1), expected[i].range(1)) << text.toStdString();
+    }
+    EXPECT_EQ(bounded.countMatches(text, 100), qsizetype(expected.size())) << text.toStdString();
+    EXPECT_EQ(bounded.countMatches(text, 1), expected.empty() ? 0 : 1) << text.toStdString();
+  }
+  EXPECT_EQ(bounded.countMatches(u"X-A:1;X-B:2", 5, TextRange{5, 6}), 1) << "within the range";
+  EXPECT_EQ(plain.countMatches(u"X-A:1", 0), 0) << "a limit of 0 counts nothing";
+}

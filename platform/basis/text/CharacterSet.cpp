@@ -52,6 +52,10 @@ BASIS_STANDARD_SET(letters, u"[\\p{L}\\p{M}]")
 BASIS_STANDARD_SET(decimalDigits, u"[\\p{Nd}]")
 BASIS_STANDARD_SET(alphanumerics, u"[\\p{L}\\p{M}\\p{N}]")
 BASIS_STANDARD_SET(punctuation, u"[\\p{P}]")
+BASIS_STANDARD_SET(alphabetic, u"[\\p{Alphabetic}]")
+BASIS_STANDARD_SET(uppercase, u"[\\p{Uppercase}]")
+BASIS_STANDARD_SET(numerics, u"[\\P{Numeric_Type=None}]")
+BASIS_STANDARD_SET(unicodeWhitespace, u"[\\p{White_Space}]")
 
 #undef BASIS_STANDARD_SET
 

@@ -34,6 +34,12 @@ public:
   static const CharacterSet& alphanumerics();
   // Category P.
   static const CharacterSet& punctuation();
+  // The Unicode properties Alphabetic, Uppercase and White_Space, and every scalar with
+  // a numeric type (digits, other numbers, fractions, numeric ideographs).
+  static const CharacterSet& alphabetic();
+  static const CharacterSet& uppercase();
+  static const CharacterSet& numerics();
+  static const CharacterSet& unicodeWhitespace();
 
   // The scalars of the text (a surrogate pair is one scalar).
   static CharacterSet fromCharacters(QStringView characters);

@@ -19,6 +19,24 @@ public:
   // compiled and documented safe to share between threads; matchers are per call.
   std::unique_ptr<icu::RegexPattern> compiled;
   qsizetype groups = 0;
+  QChar everyMatchEndsWith; // null when the pattern gives no such promise
+
+  // The matcher over the searched range, none when nothing in it can match.
+  std::unique_ptr<icu::RegexMatcher> matcherOver(const icu::UnicodeString& input, QStringView text,
+                                                 TextRange searched) const {
+    qsizetype end = searched.end();
+    if (!everyMatchEndsWith.isNull()) {
+      const qsizetype last =
+          text.mid(searched.location, searched.length).lastIndexOf(everyMatchEndsWith);
+      if (last < 0) return nullptr;
+      end = searched.location + last + 1;
+    }
+    auto m = matcher(input);
+    UErrorCode status = U_ZERO_ERROR;
+    m->region(static_cast<int32_t>(searched.location), static_cast<int32_t>(end), status);
+    if (U_FAILURE(status)) return nullptr;
+    return m;
+  }
 
   std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& input) const {
     UErrorCode status = U_ZERO_ERROR;
@@ -63,10 +81,13 @@ QString RegexMatch::captured(QStringView text, qsizetype group) const {
   return text.mid(r.location, r.length).toString();
 }
 
-Regex::Regex(QStringView pattern, Options options) {
+Regex::Regex(QStringView pattern, Options options) : Regex(pattern, options, QChar()) {}
+
+Regex::Regex(QStringView pattern, Options options, QChar everyMatchEndsWith) {
   auto impl = std::make_shared<Impl>();
   impl->pattern = pattern.toString();
   impl->options = options;
+  impl->everyMatchEndsWith = everyMatchEndsWith;
   if (!pattern.isEmpty()) {
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
@@ -112,12 +133,26 @@ void Regex::forEachMatch(QStringView text, std::optional<TextRange> range,
   const TextRange searched = range.value_or(TextRange{0, text.size()});
   if (!searched.isWithin(text.size())) return;
   const icu::UnicodeString input = icu_text::alias(text);
-  auto m = impl_->matcher(input);
+  auto m = impl_->matcherOver(input, text, searched);
+  if (!m) return;
   UErrorCode status = U_ZERO_ERROR;
-  m->region(static_cast<int32_t>(searched.location), static_cast<int32_t>(searched.end()), status);
   while (U_SUCCESS(status) && m->find(status)) {
     if (!visit(currentMatch(*m))) return;
   }
+}
+
+qsizetype Regex::countMatches(QStringView text, qsizetype limit,
+                              std::optional<TextRange> range) const {
+  if (!impl_->compiled || limit <= 0) return 0;
+  const TextRange searched = range.value_or(TextRange{0, text.size()});
+  if (!searched.isWithin(text.size())) return 0;
+  const icu::UnicodeString input = icu_text::alias(text);
+  auto m = impl_->matcherOver(input, text, searched);
+  if (!m) return 0;
+  qsizetype count = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  while (count < limit && U_SUCCESS(status) && m->find(status)) ++count;
+  return count;
 }
 
 std::optional<RegexMatch> Regex::firstMatch(QStringView text,

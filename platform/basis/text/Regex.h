@@ -63,6 +63,12 @@ public:
   using Options = unsigned;
 
   explicit Regex(QStringView pattern, Options options = 0);
+  // For a pattern whose every match ends with `everyMatchEndsWith` and that looks at
+  // nothing after that character (no lookahead, "$" or "\b" at its end), such as a
+  // header pattern ending in ':'. Searches then stop after the last such character of
+  // the searched range and find the same matches: a long text without it after some
+  // position costs one pass, not one failed attempt running to the end per position.
+  Regex(QStringView pattern, Options options, QChar everyMatchEndsWith);
   static std::optional<Regex> tryCompile(QStringView pattern, Options options = 0);
 
   const QString& pattern() const;
@@ -76,6 +82,10 @@ public:
   void forEachMatch(QStringView text, std::optional<TextRange> range,
                     const std::function<bool(const RegexMatch&)>& visit) const;
   bool hasMatch(QStringView text) const { return firstMatch(text).has_value(); }
+  // The number of matches within the range, counting no further than `limit` (a test
+  // such as "more than one match" stops after the second).
+  qsizetype countMatches(QStringView text, qsizetype limit,
+                         std::optional<TextRange> range = {}) const;
   // Whether the pattern matches the whole text (not just a part of it).
   bool matchesEntirely(QStringView text) const;
 

@@ -194,9 +194,89 @@ QString keyList(const QString& column, const QList<long long>& keys, Translation
 
 std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
                                       const EntityDescription* entity,
-                                      const QString& storeIdentifier, const Schema& schema) {
-  if (p.comparisonPredicateModifier() != predicate::Modifier::Direct) {
+                                      const QString& storeIdentifier, const Schema& schema);
+
+// The to-many relationship a key path on SELF names (one step), or nullptr.
+const RelationshipDescription* toManyOf(const Expression& e, const EntityDescription* entity) {
+  if (e.type() != ExpressionType::KeyPath ||
+      (e.operand() && e.operand()->type() != ExpressionType::EvaluatedObject) ||
+      e.keyPath().contains(QLatin1Char('.'))) {
+    return nullptr;
+  }
+  const RelationshipDescription* r = entity->relationship(e.keyPath());
+  return r && r->toMany ? r : nullptr;
+}
+
+// The rows linked to the outer row through a to-many relationship: a FROM ... WHERE
+// head that a condition on the destination's columns (unqualified) can follow.
+QString linkedRows(const RelationshipDescription& r, const EntityDescription* entity,
+                   const Schema& schema, const QString& what) {
+  const QString outer = entity->tableName() + QStringLiteral(".Z_PK");
+  if (r.isForeignKeyToMany()) {
+    return QStringLiteral("SELECT %1 FROM %2 AS zsub WHERE zsub.%3 = %4")
+        .arg(what, r.destination->tableName(), schema.column(r.inverse->entity, *r.inverse), outer);
+  }
+  return QStringLiteral(
+             "SELECT %1 FROM %2 AS zjoin JOIN %3 AS zsub ON zsub.Z_PK = zjoin.%4 WHERE zjoin.%5 = "
+             "%6")
+      .arg(what, schema.joinTable(r.entity, r), r.destination->tableName(),
+           schema.otherJoinColumn(r.entity, r), schema.joinColumn(r.entity, r), outer);
+}
+
+// Comparisons over to-many relationships, as subqueries of the linked rows:
+// "ANY rel.attribute <op> constant" and "rel.@count <op> number".
+std::optional<Translation> toManyComparison(const predicate::ComparisonPredicate& p,
+                                            const EntityDescription* entity,
+                                            const QString& storeIdentifier, const Schema& schema) {
+  const Expression& left = *p.leftExpression();
+  const Operator op = p.predicateOperatorType();
+  if (p.comparisonPredicateModifier() == predicate::Modifier::Any &&
+      left.type() == ExpressionType::KeyPath &&
+      (!left.operand() || left.operand()->type() == ExpressionType::EvaluatedObject)) {
+    const QString path = left.keyPath();
+    const RelationshipDescription* r =
+        toManyOf(*Expression::keyPath(path.section(QLatin1Char('.'), 0, 0)), entity);
+    if (!r || path.count(QLatin1Char('.')) != 1) {
+      return std::nullopt;
+    }
+    const auto inner = predicate::ComparisonPredicate::make(
+        Expression::keyPath(path.section(QLatin1Char('.'), 1)), p.rightExpression(), op,
+        predicate::Modifier::Direct, p.options());
+    std::optional<Translation> t = comparison(*inner, r->destination, storeIdentifier, schema);
+    if (!t) {
+      return std::nullopt;
+    }
+    t->where = QStringLiteral("EXISTS (%1 AND (%2))")
+                   .arg(linkedRows(*r, entity, schema, QStringLiteral("1")), t->where);
+    t->throughRelationships = true;
+    return t;
+  }
+  if (p.comparisonPredicateModifier() != predicate::Modifier::Direct ||
+      left.type() != ExpressionType::Function || left.function() != QLatin1String("@count") ||
+      !left.operand() || p.rightExpression()->type() != ExpressionType::ConstantValue) {
     return std::nullopt;
+  }
+  const RelationshipDescription* r = toManyOf(*left.operand(), entity);
+  const basis::Value* number = p.rightExpression()->constantValue().valueIf();
+  if (!r || !number || !number->isInteger() || int(op) > int(Operator::NotEqualTo)) {
+    return std::nullopt;
+  }
+  static const char* symbols[] = {"<", "<=", ">", ">=", "=", "<>"};
+  Translation t;
+  t.where = QStringLiteral("(%1) %2 ?")
+                .arg(linkedRows(*r, entity, schema, QStringLiteral("COUNT(*)")),
+                     QLatin1String(symbols[int(op)]));
+  t.bindings.append(*number);
+  t.throughRelationships = true;
+  return t;
+}
+
+std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
+                                      const EntityDescription* entity,
+                                      const QString& storeIdentifier, const Schema& schema) {
+  if (p.comparisonPredicateModifier() != predicate::Modifier::Direct ||
+      p.leftExpression()->type() == ExpressionType::Function) {
+    return toManyComparison(p, entity, storeIdentifier, schema);
   }
   std::optional<Target> target = targetOf(*p.leftExpression(), entity, schema);
   std::optional<QList<basis::KeyValue>> right = constants(*p.rightExpression());
@@ -207,6 +287,13 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
   const bool list = op == Operator::In || op == Operator::Between;
   if (!list && right->size() != 1) {
     return std::nullopt;
+  }
+  if (op == Operator::In && p.rightExpression()->type() == ExpressionType::ConstantValue) {
+    // IN a text looks for the value inside the text: left to memory.
+    const basis::Value* v = p.rightExpression()->constantValue().valueIf();
+    if (v && v->isString()) {
+      return std::nullopt;
+    }
   }
   const basis::KeyValue& c = right->isEmpty() ? basis::KeyValue() : right->front();
   const QString& col = target->column;

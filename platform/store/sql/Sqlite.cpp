@@ -260,7 +260,27 @@ void foldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_null(ctx);
     return;
   }
-  const QString out = preparedText(argText(argv[0]), unsigned(sqlite3_value_int(argv[1])));
+  const unsigned options = unsigned(sqlite3_value_int(argv[1]));
+  // ASCII text is its own normal form and has no diacritics: only case folding can
+  // change it. Most texts are ASCII, and a scan calls this once per row.
+  const auto* utf8 = sqlite3_value_text(argv[0]);
+  const int length = sqlite3_value_bytes(argv[0]);
+  if (utf8 && std::all_of(utf8, utf8 + length, [](unsigned char c) { return c < 0x80; })) {
+    if (options & 4 || !(options & 1) ||
+        std::none_of(utf8, utf8 + length, [](unsigned char c) { return c >= 'A' && c <= 'Z'; })) {
+      sqlite3_result_value(ctx, argv[0]);
+      return;
+    }
+    std::string lower(reinterpret_cast<const char*>(utf8), std::size_t(length));
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') {
+        c = char(c - 'A' + 'a');
+      }
+    }
+    sqlite3_result_text(ctx, lower.data(), length, SQLITE_TRANSIENT);
+    return;
+  }
+  const QString out = preparedText(argText(argv[0]), options);
   sqlite3_result_text16(ctx, out.utf16(), int(out.size() * 2), SQLITE_TRANSIENT);
 }
 

@@ -85,6 +85,23 @@ PredicatePtr comparison(Random& r, bool field) {
                                        Operator::LessThan,    Operator::LessThanOrEqualTo,
                                        Operator::GreaterThan, Operator::GreaterThanOrEqualTo,
                                        Operator::In,          Operator::Between};
+  static const predicate::Options options[] = {
+      0, predicate::CaseInsensitive, predicate::DiacriticInsensitive,
+      predicate::CaseInsensitive | predicate::DiacriticInsensitive, predicate::Normalized};
+  if (!field && r.chance(25)) {
+    // Through the to-many relationships: one stored as the other side's key, one as a
+    // join table.
+    const bool join = r.chance(50);
+    if (r.chance(40)) {
+      return ComparisonPredicate::make(
+          Expression::keyPath(join ? "books.@count" : "fields.@count"),
+          Expression::constant(basis::KeyValue(basis::Value(r.below(4)))), numberOps[r.below(6)]);
+    }
+    return ComparisonPredicate::make(Expression::keyPath(join ? "books.title" : "fields.value"),
+                                     Expression::constant(basis::KeyValue(constantFor(r, "value"))),
+                                     textOps[r.below(9)], predicate::Modifier::Any,
+                                     options[r.below(5)]);
+  }
   const Operator op = text ? textOps[r.below(9)] : numberOps[r.below(8)];
   basis::Value constant;
   if (op == Operator::In || op == Operator::Between) {
@@ -100,9 +117,6 @@ PredicatePtr comparison(Random& r, bool field) {
   } else {
     constant = constantFor(r, leaf);
   }
-  static const predicate::Options options[] = {
-      0, predicate::CaseInsensitive, predicate::DiacriticInsensitive,
-      predicate::CaseInsensitive | predicate::DiacriticInsensitive, predicate::Normalized};
   return ComparisonPredicate::make(Expression::keyPath(key),
                                    Expression::constant(basis::KeyValue(constant)), op,
                                    predicate::Modifier::Direct, options[r.below(5)]);
@@ -167,6 +181,13 @@ void populate(Fixture& f, Random& r) {
     field->setValue("label", r.optionalText());
     if (!r.chance(20)) {
       field->setObject("person", people[r.below(int(people.size()))]);
+    }
+  }
+  for (int i = 0; i < 30; ++i) {
+    ManagedObjectPtr book = f.context->insertNewObject("Book");
+    book->setValue("title", r.text());
+    for (int a = r.below(4); a > 0; --a) {
+      book->addObject("authors", people[r.below(int(people.size()))]);
     }
   }
   ASSERT_TRUE(f.context->save());

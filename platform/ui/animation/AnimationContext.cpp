@@ -121,6 +121,13 @@ bool AnimationContext::stopAnimation(const void* object, const QString& key) {
   return running().erase({object, key}) > 0;
 }
 
+void AnimationContext::stopAnimations(const void* object) {
+  auto& map = running();
+  for (auto it = map.lower_bound({object, QString()});
+       it != map.end() && it->first.first == object;)
+    it = map.erase(it);
+}
+
 bool AnimationContext::isAnimating(const void* object, const QString& key) {
   return running().count({object, key}) > 0;
 }

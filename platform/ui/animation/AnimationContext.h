@@ -50,6 +50,8 @@ public:
                       std::function<void(const zentact::LayerValue&)> apply);
   // Stops the running animation of the property, where it is; false when none runs.
   static bool stopAnimation(const void* object, const QString& key);
+  // Stops every running animation of the object (one that goes away).
+  static void stopAnimations(const void* object);
   // Whether an animator animation of the property is running.
   static bool isAnimating(const void* object, const QString& key);
 

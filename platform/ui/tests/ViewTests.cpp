@@ -5,6 +5,8 @@
 #include "ui/window/Window.h"
 
 #include "Fundex/CALayer/Layer.h"
+#include "basis/archive/KeyedArchiver.h"
+#include "basis/archive/KeyedUnarchiver.h"
 #include "basis/notify/NotificationCenter.h"
 
 #include <QImage>
@@ -172,6 +174,21 @@ TEST(ViewTree, HitTestingGoesFrontToBackByZPositionAndPerPoint) {
   front->addSubview(round);
   EXPECT_EQ(root->hitTest(QPointF(31, 31)), round.get());       // centre
   EXPECT_EQ(root->hitTest(QPointF(20.75, 20.75)), front.get()); // corner of its frame
+}
+
+TEST(ViewCoding, ArchivedViewsComeBackWithFrameFlagsAndIdentity) {
+  View original(QRectF(1.5, 2, 300.25, 40));
+  original.setHidden(true);
+  original.setTag(7);
+  original.setIdentifier(QStringLiteral("field"));
+  basis::KeyedArchiver archiver;
+  original.encode(archiver);
+  basis::KeyedUnarchiver unarchiver(archiver.encodedData(), {});
+  View decoded(unarchiver);
+  EXPECT_EQ(decoded.frame(), original.frame());
+  EXPECT_TRUE(decoded.isHidden());
+  EXPECT_EQ(decoded.tag(), 7);
+  EXPECT_EQ(decoded.identifier(), QStringLiteral("field"));
 }
 
 TEST(ViewTree, OrderingAndRemovalKeepTheTreeConsistent) {

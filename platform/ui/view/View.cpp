@@ -2,8 +2,11 @@
 
 #include "Fundex/CALayer/Layer.h"
 #include "Fundex/CATransaction/Transaction.h"
+#include "basis/archive/KeyedArchiver.h"
+#include "basis/archive/KeyedUnarchiver.h"
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
+#include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
@@ -33,8 +36,8 @@ QTransform localToParent(const View& view) {
   const View* super = view.superview();
   if (!super) return QTransform(1, 0, 0, -1, f.x(), f.y() + f.height());
   const QPointF corner = super->isFlipped() ? f.topLeft() : QPointF(f.x(), f.y() + f.height());
-  return QTransform::fromTranslate(ownToLocal(*super).map(corner).x(),
-                                   ownToLocal(*super).map(corner).y());
+  const QPointF at = ownToLocal(*super).map(corner);
+  return QTransform::fromTranslate(at.x(), at.y());
 }
 
 QTransform ownToRootLocal(const View& view) {
@@ -54,8 +57,10 @@ std::vector<View*> subviewsInPaintOrder(const View& view) {
   std::vector<View*> ordered;
   ordered.reserve(view.subviews().size());
   for (const auto& s : view.subviews()) ordered.push_back(s.get());
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [&](const View* a, const View* b) { return zOf(a) < zOf(b); });
+  const auto lower = [&](const View* a, const View* b) { return zOf(a) < zOf(b); };
+  // Mostly all at zero: checking is cheaper than sorting.
+  if (!std::is_sorted(ordered.begin(), ordered.end(), lower))
+    std::stable_sort(ordered.begin(), ordered.end(), lower);
   return ordered;
 }
 
@@ -97,7 +102,48 @@ bool postsNotifications = true;
 
 View::View(const QRectF& frame) : frame_(frame), bounds_(QPointF(0, 0), frame.size()) {}
 
+namespace {
+
+constexpr std::int64_t kHiddenFlag = std::int64_t(1) << 31;
+
+QString rectText(const QRectF& r) {
+  const auto n = [](double v) { return QString::number(v, 'g', 17); };
+  return QStringLiteral("{{%1, %2}, {%3, %4}}")
+      .arg(n(r.x()), n(r.y()), n(r.width()), n(r.height()));
+}
+
+QRectF rectFromText(const QString& text) {
+  QString digits = text;
+  digits.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+  const QStringList parts = digits.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (parts.size() != 4) return QRectF();
+  double v[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    v[i] = parts[i].trimmed().toDouble(&ok);
+    if (!ok) return QRectF();
+  }
+  return QRectF(v[0], v[1], v[2], v[3]);
+}
+
+} // namespace
+
+View::View(basis::KeyedUnarchiver& coder)
+    : View(rectFromText(coder.decodeString(QStringLiteral("NSFrame")).value_or(QString()))) {
+  hidden_ = (coder.decodeInt64(QStringLiteral("NSvFlags")) & kHiddenFlag) != 0;
+  tag_ = static_cast<int>(coder.decodeInt64(QStringLiteral("NSTag")));
+  identifier_ = coder.decodeString(QStringLiteral("NSIdentifier")).value_or(QString());
+}
+
+void View::encode(basis::KeyedArchiver& coder) const {
+  coder.encodeString(QStringLiteral("NSFrame"), rectText(frame_));
+  coder.encodeInt64(QStringLiteral("NSvFlags"), hidden_ ? kHiddenFlag : 0);
+  coder.encodeInt64(QStringLiteral("NSTag"), tag_);
+  if (!identifier_.isEmpty()) coder.encodeString(QStringLiteral("NSIdentifier"), identifier_);
+}
+
 View::~View() {
+  AnimationContext::stopAnimations(this);
   for (const auto& s : subviews_) {
     s->superview_ = nullptr;
     s->setWindowRecursively(nullptr);
@@ -361,7 +407,11 @@ void View::layoutSubtreeIfNeeded() {
     needsLayout_ = false;
     layout();
   }
-  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutSubtreeIfNeeded();
+  // By index, holding each child: a layout may add or remove subviews.
+  for (std::size_t i = 0; i < subviews_.size(); ++i) {
+    const auto child = subviews_[i];
+    child->layoutSubtreeIfNeeded();
+  }
 }
 
 void View::setNeedsDisplay(bool needs) {
@@ -445,6 +495,10 @@ LayerAction View::actionForLayer(zentact::Layer* layer, const QString& key) {
 zentact::LayerDelegate* View::backingLayerDelegate() {
   if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
   return layerDelegate_.get();
+}
+
+ViewAnimator View::animator() {
+  return ViewAnimator(*this);
 }
 
 void View::setAppearance(std::optional<Appearance> appearance) {

@@ -38,6 +38,11 @@
 class QPainter;
 class QImage;
 
+namespace basis {
+class KeyedArchiver;
+class KeyedUnarchiver;
+} // namespace basis
+
 namespace zentact {
 class Layer;
 class LayerDelegate;
@@ -51,6 +56,7 @@ namespace ui {
 
 class Window;
 class ViewHost;
+class ViewAnimator;
 class Appearance;
 struct Event;
 
@@ -67,6 +73,12 @@ enum class LayerAction { none, null, implicit };
 class View : public std::enable_shared_from_this<View> {
 public:
   explicit View(const QRectF& frame = QRectF());
+  // A view read from a keyed archive (an interface file): "NSFrame" (the rectangle as
+  // text, "{{x, y}, {w, h}}"), "NSvFlags" (hidden when bit 31 is set), "NSTag",
+  // "NSIdentifier". Throws basis::ArchiveException when a value has the wrong kind.
+  explicit View(basis::KeyedUnarchiver& coder);
+  // Writes what the archive constructor reads.
+  virtual void encode(basis::KeyedArchiver& coder) const;
   virtual ~View();
   View(const View&) = delete;
   View& operator=(const View&) = delete;
@@ -187,6 +199,11 @@ public:
   // What a view sets as its backing layer's delegate (forwarding to actionForLayer);
   // a caller that cleared the delegate sets it back with this.
   zentact::LayerDelegate* backingLayerDelegate();
+
+  // --- animation
+  // Changes through the animator animate with the current AnimationContext
+  // (ui/animation/ViewAnimator.h).
+  ViewAnimator animator();
 
   // --- appearance
   // The appearance set on this view; none inherits from the superview or window.

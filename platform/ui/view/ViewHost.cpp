@@ -39,6 +39,12 @@ QPainter* currentPainter() {
   return paintingWith;
 }
 
+QPainter* detail::swapCurrentPainter(QPainter* painter) {
+  QPainter* outer = paintingWith;
+  paintingWith = painter;
+  return outer;
+}
+
 ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
@@ -85,21 +91,21 @@ void ViewHost::displayLayersIfNeeded(View& view) {
 void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
                          bool placeInParent) {
   if (view.isHidden() || view.alphaValue() <= 0) return;
-  painter.save();
-  if (placeInParent) painter.setTransform(detail::localToParent(view), true);
+  const QTransform placement = placeInParent ? detail::localToParent(view) : QTransform();
   const QSizeF size = view.frame().size();
   const bool clips = view.layer() && view.layer()->masksToBounds();
   bool visible = true;
   if (!dirty.isEmpty()) {
+    // Views outside the dirty rectangle are skipped before any painter state is saved:
+    // a small change in a large window passes over most views.
     const double m = detail::overflowMargin(view);
-    const QRectF extent =
-        painter.transform().mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
+    const QRectF extent = (placement * painter.transform())
+                              .mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
     visible = extent.intersects(dirty);
-    if (!visible && (clips || view.subviews().empty())) {
-      painter.restore();
-      return;
-    }
+    if (!visible && (clips || view.subviews().empty())) return;
   }
+  painter.save();
+  if (placeInParent) painter.setTransform(placement, true);
   painter.setOpacity(painter.opacity() * view.alphaValue());
   const QTransform toOwn = detail::ownToLocal(view);
   painter.setTransform(toOwn, true);
@@ -110,12 +116,11 @@ void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, dou
       QRectF dirtyOwn = view.bounds();
       if (!dirty.isEmpty())
         dirtyOwn = p.transform().inverted().mapRect(dirty).intersected(dirtyOwn);
-      QPainter* outer = paintingWith;
-      paintingWith = &p;
+      QPainter* outer = detail::swapCurrentPainter(&p);
       p.save();
       view.effectiveAppearance().performAsCurrentDrawingAppearance([&] { view.draw(dirtyOwn); });
       p.restore();
-      paintingWith = outer;
+      detail::swapCurrentPainter(outer);
     }
     for (View* sub : detail::subviewsInPaintOrder(view)) {
       p.save();

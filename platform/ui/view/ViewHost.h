@@ -73,7 +73,13 @@ private:
   QRectF dirty_;
 };
 
-// The painter a view's draw() paints with (nullptr outside painting).
+// The painter a view's draw() (or an image's drawing handler) paints with; nullptr
+// outside painting.
 QPainter* currentPainter();
+
+namespace detail {
+// Makes the painter current and answers the one it replaces.
+QPainter* swapCurrentPainter(QPainter* painter);
+} // namespace detail
 
 } // namespace ui

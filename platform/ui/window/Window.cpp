@@ -75,8 +75,7 @@ Window::Window(const QRectF& contentRect, unsigned styleMask)
 }
 
 Window::~Window() {
-  AnimationContext::stopAnimation(this, QStringLiteral("alphaValue"));
-  AnimationContext::stopAnimation(this, QStringLiteral("frame"));
+  AnimationContext::stopAnimations(this);
   if (sheetParent_) sheetParent_->sheet_ = nullptr;
   if (sheet_) sheet_->sheetParent_ = nullptr;
   if (parent_) erase(parent_->children_, this);
