@@ -232,6 +232,21 @@ void Layer::setContents(const QImage& image) {
   changed();
 }
 
+void Layer::setContentsGravity(ContentsGravity gravity) {
+  gravity_ = gravity;
+  changed();
+}
+
+void Layer::setContentsScale(double scale) {
+  if (scale > 0) contentsScale_ = scale;
+  changed();
+}
+
+void Layer::setShadowPath(std::optional<QPainterPath> path) {
+  shadowPath_ = std::move(path);
+  changed();
+}
+
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
   insertSublayer(std::move(layer), sublayers_.size());
 }
@@ -357,9 +372,8 @@ LayerState Layer::presentation(double mediaTime) const {
   for (const auto& [key, animation] : animations_) {
     const KeyAccess* k = access(animation->keyPath);
     if (!k) continue;
-    const double t = local - animation->beginTime;
-    if (t < 0) continue;
-    k->set(shown, animation->valueAt(t, k->get(state_)));
+    if (const auto t = animation->shownTime(local - animation->beginTime))
+      k->set(shown, animation->valueAt(*t, k->get(state_)));
   }
   return shown;
 }
@@ -406,12 +420,32 @@ void Layer::startAnimationTicking() {
 
 LayerValue Layer::valueForKey(const QString& key) const {
   const KeyAccess* k = access(key);
-  return k ? k->get(state_) : LayerValue(std::monostate());
+  return k ? k->get(state_) : customValue(key);
+}
+
+LayerValue Layer::presentedValue(const QString& key, double mediaTime) const {
+  LayerValue value = valueForKey(key);
+  const LayerValue model = value;
+  const double local = convertTime(mediaTime);
+  for (const auto& [name, animation] : animations_) {
+    if (animation->keyPath != key) continue;
+    if (const auto t = animation->shownTime(local - animation->beginTime))
+      value = animation->valueAt(*t, model);
+  }
+  return value;
 }
 
 bool Layer::setValueForKey(const QString& key, const LayerValue& value) {
   const KeyAccess* k = access(key);
-  if (!k) return false;
+  if (!k) {
+    const LayerValue from = customValue(key);
+    if (std::holds_alternative<std::monostate>(from) || from == value)
+      return !std::holds_alternative<std::monostate>(from);
+    if (!setCustomValue(key, value)) return false;
+    if (auto action = actionForKey(key, from)) addAnimation(std::move(action), key);
+    changed();
+    return true;
+  }
   LayerState next = state_;
   if (!k->set(next, value)) return false;
   const LayerValue from = k->get(state_);

@@ -27,6 +27,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -83,6 +84,19 @@ enum LayerCorner : unsigned {
 
 enum class CornerCurve { circular, continuous };
 
+// How contents fill the bounds: stretched, fitted or filled keeping the aspect
+// ratio, or placed at their own size (in points: pixels over contentsScale).
+enum class ContentsGravity {
+  resize,
+  resizeAspect,
+  resizeAspectFill,
+  center,
+  top,
+  bottom,
+  left,
+  right
+};
+
 // The plain look of a layer: what presentation() answers with animations applied.
 struct LayerState {
   QRectF bounds;
@@ -117,6 +131,9 @@ public:
 
   // The name the layer answers to in class lookups.
   virtual QString className() const { return QStringLiteral("CALayer"); }
+  // A name callers find the layer by among its siblings.
+  const QString& name() const { return name_; }
+  void setName(const QString& name) { name_ = name; }
 
   // --- timing
   double speed = 1;
@@ -181,9 +198,21 @@ public:
   // The layer whose alpha masks this one (in this layer's coordinates).
   Layer* mask() const { return mask_.get(); }
   void setMask(std::shared_ptr<Layer> mask);
-  // An image drawn to fill the bounds; a null image for none.
+  // An image drawn into the bounds by the gravity; a null image for none.
   const QImage& contents() const { return contents_; }
   void setContents(const QImage& image);
+  ContentsGravity contentsGravity() const { return gravity_; }
+  void setContentsGravity(ContentsGravity gravity);
+  // Pixels of the contents per point (for placing them at their own size), and of
+  // what the layer draws.
+  double contentsScale() const { return contentsScale_; }
+  void setContentsScale(double scale);
+  // The outline the shadow follows instead of the rounded bounds.
+  const std::optional<QPainterPath>& shadowPath() const { return shadowPath_; }
+  void setShadowPath(std::optional<QPainterPath> path);
+  // Kept for callers that ask; painting is always direct.
+  bool shouldRasterize() const { return shouldRasterize_; }
+  void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
 
   // --- tree
   Layer* superlayer() const { return superlayer_; }
@@ -229,6 +258,9 @@ public:
 
   // The value of an animatable key in the model state (monostate for unknown keys).
   LayerValue valueForKey(const QString& key) const;
+  // The value a key shows at a media time, its animations applied (the keys of
+  // subclasses too, which presentation() does not hold).
+  LayerValue presentedValue(const QString& key, double mediaTime) const;
   // Sets an animatable key, running its action; false for unknown keys or a value of
   // the wrong kind.
   bool setValueForKey(const QString& key, const LayerValue& value);
@@ -244,6 +276,17 @@ public:
   bool isInDisplayedTree() const;
 
 protected:
+  // Animatable keys of a subclass beyond LayerState: their model value (monostate for
+  // keys it does not have), and storing one (false for an unknown key or kind).
+  virtual LayerValue customValue(const QString& key) const {
+    (void)key;
+    return std::monostate();
+  }
+  virtual bool setCustomValue(const QString& key, const LayerValue& value) {
+    (void)key;
+    (void)value;
+    return false;
+  }
   // Applies a change of a key's value: runs its action, then stores it through set.
   template <typename T>
   void change(const QString& key, T LayerState::*field, const T& value);
@@ -252,6 +295,7 @@ private:
   void startAnimationTicking();
 
   LayerState state_;
+  QString name_;
   bool masksToBounds_ = false;
   bool geometryFlipped_ = false;
   bool needsDisplay_ = false;
@@ -259,6 +303,10 @@ private:
   bool ticking_ = false;
   std::shared_ptr<Layer> mask_;
   QImage contents_;
+  ContentsGravity gravity_ = ContentsGravity::resize;
+  double contentsScale_ = 1;
+  std::optional<QPainterPath> shadowPath_;
+  bool shouldRasterize_ = false;
   Layer* superlayer_ = nullptr;
   std::vector<std::shared_ptr<Layer>> sublayers_;
   LayerDelegate* delegate_ = nullptr;

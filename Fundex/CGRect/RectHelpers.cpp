@@ -49,6 +49,18 @@ QPointF center(const QRectF& rect) {
   return rect.normalized().center();
 }
 
+QPointF midPoint(const QRectF& rect) {
+  return center(rect);
+}
+
+QRectF absolute(const QRectF& rect, const QPointF&) {
+  return rect;
+}
+
+QRectF relative(const QRectF& rect, const QPointF&) {
+  return rect;
+}
+
 double area(const QRectF& rect) {
   return rect.width() * rect.height();
 }

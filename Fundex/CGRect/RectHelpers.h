@@ -23,6 +23,8 @@ QPointF topRight(const QRectF& rect);
 QPointF bottomLeft(const QRectF& rect);
 QPointF bottomRight(const QRectF& rect);
 QPointF center(const QRectF& rect);
+// The same point as center(), under the name layout code reads it by.
+QPointF midPoint(const QRectF& rect);
 // Stored width × stored height.
 double area(const QRectF& rect);
 // The rectangle's stored size moved to the middle of `other` vertically, horizontally or both.
@@ -39,6 +41,10 @@ QRectF scaled(const QRectF& rect, double factor, const QSizeF& maxSize);
 // Each stored number made integral, halves away from zero.
 QRectF rounded(const QRectF& rect);
 QRectF alignedToHalfPixels(const QRectF& rect);
+// Conversions of a centre point between absolute and relative coordinates: no caller
+// settles what such a conversion means, so both answer the rectangle unchanged.
+QRectF absolute(const QRectF& rect, const QPointF& centerPoint);
+QRectF relative(const QRectF& rect, const QPointF& centerPoint);
 
 struct RectHash {
   std::size_t operator()(const QRectF& rect) const;

@@ -1,9 +1,8 @@
 #include "Fundex/Codable/CodableAnyHashable.h"
 
 #include "basis/data/Base64.h"
+#include "basis/text/Regex.h"
 #include "basis/time/ISO8601DateFormatter.h"
-
-#include <QRegularExpression>
 
 namespace zentact {
 
@@ -15,9 +14,9 @@ const basis::ISO8601DateFormatter& dateFormatter() {
 }
 
 bool isUuidText(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral(
-      "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-  return pattern.match(text).hasMatch();
+  static const basis::Regex pattern(QStringLiteral(
+      "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
+  return pattern.matchesEntirely(text);
 }
 
 bool isHashable(const DynamicValue& value) {

@@ -1,6 +1,5 @@
 #include "Fundex/Data/DataExtensions.h"
 
-#include "basis/defaults/StateFolders.h"
 #include "basis/values/Json.h"
 
 #include <QDir>
@@ -21,7 +20,9 @@ basis::Value jsonObject(const QByteArray& data) {
 }
 
 basis::Url writeToTemporaryFile(const QByteArray& data, const QString& name) {
-  if (!basis::isPlainFileName(name))
+  const bool plain = !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+                     !name.contains(u'\\') && !name.contains(QChar(0));
+  if (!plain)
     throw TemporaryFileException(QStringLiteral("not a plain file name: \"%1\"").arg(name));
   const QString path = QDir(QDir::tempPath()).filePath(name);
   QSaveFile file(path);

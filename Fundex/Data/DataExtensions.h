@@ -33,8 +33,8 @@ public:
 // Writes the data atomically (a side file then replaces the destination, so an
 // existing file of that name is replaced whole or not at all) to the file `name` in
 // the process's temporary folder, and returns its URL. `name` must be one plain file
-// name: empty names, ".", "..", names with a path separator, NUL or a leading "." are
-// refused. A refused name or a failed write throws TemporaryFileException; no URL is
+// name: empty names, ".", "..", and names with a path separator or NUL are refused; a
+// leading "." is allowed (a hidden file stays inside the folder). A refused name or a failed write throws TemporaryFileException; no URL is
 // ever returned for a file that was not written.
 basis::Url writeToTemporaryFile(const QByteArray& data, const QString& name);
 

@@ -174,12 +174,11 @@ void setNanosecond(Date& date, long long value) {
   assign(date,
          changed(date, CalendarUnit::nanosecond, CalendarUnit::second, value, calendarOf(date)));
 }
+// Within the same second, like every other writer: searching for the next later date
+// with that millisecond would move 14:07:09.1239 to 14:07:10.005 for 5.
 void setMillisecond(Date& date, long long value) {
-  const Calendar calendar = calendarOf(date);
-  const long long nanoseconds = value * 1000000;
-  const auto range = calendar.range(CalendarUnit::nanosecond, CalendarUnit::second, date);
-  if (!range || !range->contains(nanoseconds)) return;
-  assign(date, calendar.dateBySetting(CalendarUnit::nanosecond, nanoseconds, date));
+  assign(date, changed(date, CalendarUnit::nanosecond, CalendarUnit::second, value * 1000000,
+                       calendarOf(date)));
 }
 
 bool isInFuture(Date date) {

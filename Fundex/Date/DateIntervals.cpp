@@ -1,6 +1,6 @@
 #include "Fundex/Date/DateIntervals.h"
 
-#include <QtGlobal>
+#include "Fundex/Global/FundexLog.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,12 +24,13 @@ QString shortest(double value) {
 
 DateInterval interval(Date start, Date end, bool inclusiveOfEndDate) {
   if (start > end) {
-    qWarning("%s",
-             qPrintable(QStringLiteral(
-                            "Cannot form a date interval because its endpoints are not ordered. "
-                            "start=%1 end=%2")
-                            .arg(shortest(start.secondsSinceReferenceDate()),
-                                 shortest(end.secondsSinceReferenceDate()))));
+    fundexLog().warnLog([&] {
+      return QStringLiteral(
+                 "Cannot form a date interval because its endpoints are not ordered. start=%1 "
+                 "end=%2")
+          .arg(shortest(start.secondsSinceReferenceDate()),
+               shortest(end.secondsSinceReferenceDate()));
+    });
     return DateInterval{start, 0};
   }
   double duration = end.timeIntervalSince(start);

@@ -168,10 +168,11 @@ std::optional<Date> beginning(Date date, CalendarUnit unit, const Calendar& cale
 }
 
 std::optional<Date> end(Date date, CalendarUnit unit, const Calendar& calendar) {
-  const Calendar current = Calendar::current();
+  // Adding and truncating both in the given calendar: the current calendar's zone may
+  // put the date in another month (and then a month later in yet another).
   const auto minusOneSecond = [&](std::optional<Date> d) -> std::optional<Date> {
     if (!d) return std::nullopt;
-    return current.dateByAdding(CalendarUnit::second, -1, *d);
+    return calendar.dateByAdding(CalendarUnit::second, -1, *d);
   };
   switch (unit) {
     case CalendarUnit::year:
@@ -179,12 +180,12 @@ std::optional<Date> end(Date date, CalendarUnit unit, const Calendar& calendar) 
     case CalendarUnit::hour:
     case CalendarUnit::minute:
     case CalendarUnit::second: {
-      const auto next = current.dateByAdding(unit, 1, date);
+      const auto next = calendar.dateByAdding(unit, 1, date);
       if (!next) return std::nullopt;
       return minusOneSecond(truncated(*next, *truncationUnits(unit), calendar));
     }
     case CalendarUnit::day: {
-      const auto next = current.dateByAdding(CalendarUnit::day, 1, date);
+      const auto next = calendar.dateByAdding(CalendarUnit::day, 1, date);
       if (!next) return std::nullopt;
       return minusOneSecond(calendar.startOfDay(*next));
     }
@@ -192,7 +193,7 @@ std::optional<Date> end(Date date, CalendarUnit unit, const Calendar& calendar) 
     case CalendarUnit::weekOfMonth: {
       const auto start = truncated(date, *truncationUnits(unit), calendar);
       if (!start) return std::nullopt;
-      return minusOneSecond(current.dateByAdding(CalendarUnit::day, 7, *start));
+      return minusOneSecond(calendar.dateByAdding(CalendarUnit::day, 7, *start));
     }
     default:
       return std::nullopt;

@@ -5,16 +5,21 @@
 #include <QStringList>
 
 #include <charconv>
+#include <cmath>
 
 namespace zentact {
 
 namespace {
 
-// The shortest decimal text that reads back as the same double.
+// The platform's default text of a double: the shortest decimal that reads back as the
+// same value, an integral one still written as a real ("48.0", not "48").
 QString shortestDecimal(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return QString::fromLatin1(buffer, result.ptr - buffer);
+  QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+  if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+    text += QStringLiteral(".0");
+  return text;
 }
 
 } // namespace

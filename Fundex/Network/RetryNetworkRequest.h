@@ -39,7 +39,8 @@ basis::Task<T> retryNetworkRequest(int times, double delay,
     try {
       co_return co_await operation();
     } catch (const HTTPStatusCodeError& error) {
-      if (attempt == times || !retryOn(error)) throw;
+      // The predicate hears of every status failure, the last attempt's too.
+      if (!retryOn(error) || attempt == times) throw;
     }
     // Whole nanoseconds, as every wait of the system is counted.
     const double wait = std::trunc((attempt - 1) * delay * 1e9) / 1e9;

@@ -34,6 +34,7 @@ protected:
   std::vector<double> attemptTimes;
   std::optional<int> result;
   QString failure;
+  std::function<bool(const HTTPStatusCodeError&)> retryOn = gatewayStatus;
 
   void run(int times, double delay, std::vector<std::function<void()>> attempts,
            double timeout = 100) {
@@ -49,7 +50,7 @@ protected:
            std::function<basis::Task<int>()> operation) -> basis::Task<void> {
           try {
             self->result =
-                co_await retryNetworkRequest<int>(times, delay, gatewayStatus, operation);
+                co_await retryNetworkRequest<int>(times, delay, self->retryOn, operation);
           } catch (const basis::Exception& e) {
             self->failure = e.message();
           }
@@ -97,6 +98,12 @@ TEST_F(RetryTest, OtherErrorsPassOnAtOnce) {
   }
   run(0, 1.0, {});
   EXPECT_FALSE(failure.isEmpty()) << "no attempts at all is refused";
+
+  int asked = 0;
+  retryOn = [&](const HTTPStatusCodeError& e) { return ++asked, gatewayStatus(e); };
+  attemptTimes.clear();
+  run(2, 1.0, {failWith(503), failWith(502)});
+  EXPECT_EQ(asked, 2) << "the predicate is asked before the attempt count ends the loop";
 }
 
 TEST_F(RetryTest, CancellationDuringAWaitEndsTheLoop) {

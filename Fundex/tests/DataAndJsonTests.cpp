@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 using namespace zentact;
@@ -39,6 +40,10 @@ TEST(DataExtensions, TemporaryFilesAreWrittenWholeUnderPlainNamesOnly) {
     EXPECT_THROW(writeToTemporaryFile("x", QString::fromLatin1(bad)), TemporaryFileException)
         << bad;
   EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath("../escape.txt")));
+  const basis::Url hidden = writeToTemporaryFile("h", QStringLiteral(".") + name);
+  EXPECT_EQ(QFileInfo(hidden.filePath()).dir(), QDir(QDir::tempPath()))
+      << "a hidden file stays in the temporary folder";
+  QFile::remove(hidden.filePath());
 
   // A folder of that name cannot be replaced by a file: the failure is reported.
   const QString folder =

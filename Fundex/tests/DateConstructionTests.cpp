@@ -78,6 +78,11 @@ TEST_F(DateConstructionTest, InPlaceWritersStayInRange) {
     row.write(date, row.value);
     EXPECT_EQ(date, row.expected) << row.proves;
   }
+  Date later = utcDate(2024, 4, 10, 14, 7, 9.1239);
+  setMillisecond(later, 5);
+  EXPECT_NEAR(later.secondsSinceReferenceDate(),
+              utcDate(2024, 4, 10, 14, 7, 9.005).secondsSinceReferenceDate(), 1e-6)
+      << "the millisecond is replaced within the same second, not searched for later";
   EXPECT_FALSE(setYear(april10, 0, Calendar()));
   EXPECT_EQ(setYear(utcDate(2024, 2, 29), 2023, Calendar()), utcDate(2023, 2, 28));
   EXPECT_FALSE(setMonth(april10, 0, Calendar()));

@@ -3,6 +3,7 @@
 #include "Fundex/Date/DateConstruction.h"
 #include "Fundex/Date/DateIntervals.h"
 #include "Fundex/Date/DateRounding.h"
+#include "Fundex/Global/FundexLog.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,12 @@ TEST_F(DateRoundingTest, BeginningsAndEnds) {
     EXPECT_EQ(end(date, row.unit, gregorian), row.end) << int(row.unit);
   }
   EXPECT_EQ(stripTime(date), utcDate(2024, 3, 5));
+
+  // Only the given calendar counts: in New York the 30th of January at 00:00 UTC is still
+  // the 29th, and a month from there would end February.
+  basis::TimeZone::setDefaultZone(zone("America/New_York"));
+  EXPECT_EQ(end(utcDate(2024, 1, 30), CalendarUnit::month, gregorian),
+            utcDate(2024, 1, 31, 23, 59, 59));
 }
 
 TEST_F(DateRoundingTest, DaySpansAndIsoWeeks) {
@@ -129,7 +136,14 @@ TEST_F(DateRoundingTest, Intervals) {
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(60), false).duration, 59);
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(60), true).duration, 60);
   EXPECT_EQ(rangeIntervalFrom(ten.addingTimeInterval(60), ten, false), (DateInterval{ten, 59}));
+  QStringList warnings;
+  setFundexLog(Logwell([&](const QString& message, Logwell::LogType type) {
+    if (type == Logwell::LogType::warn) warnings << message;
+  }));
   EXPECT_EQ(rangeInterval(ten, ten.addingTimeInterval(-60), false), (DateInterval{ten, 0}));
+  setFundexLog(Logwell::printing());
+  ASSERT_EQ(warnings.size(), 1) << "reversed ends are reported on the library's log";
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Cannot form a date interval")));
 
   const DateInterval fiveDays{utcDate(2024, 3, 1, 10), 5 * 86400};
   EXPECT_EQ(index(fiveDays, fiveDays.end(), gregorian), 5);

@@ -134,6 +134,9 @@ TEST(Geometry, Rectangles) {
   EXPECT_EQ(bottomLeft(negative), QPointF(6, 16));
   EXPECT_EQ(bottomRight(negative), QPointF(10, 16));
   EXPECT_EQ(center(negative), QPointF(8, 13));
+  EXPECT_EQ(midPoint(negative), QPointF(8, 13));
+  EXPECT_EQ(absolute(negative, QPointF(3, 4)), negative);
+  EXPECT_EQ(relative(negative, QPointF(3, 4)), negative);
   EXPECT_EQ(area(negative), -24);
   EXPECT_EQ(aligned(QRectF(10, 70, 20, 10), QRectF(0, 0, 100, 50), AlignmentMode::vertical),
             QRectF(10, 20, 20, 10));

@@ -80,4 +80,9 @@ TEST(MapItemText, NamesAndAddresses) {
                                                    .country = QStringLiteral("France")};
   EXPECT_EQ(getEffectivePostalAddress(nameless, true),
             QStringLiteral("48.8566:2.3522, Rue de Rivoli, Paris 75001, France"));
+  nameless.placemark.latitude = 48;
+  nameless.placemark.longitude = -16;
+  EXPECT_TRUE(getEffectivePostalAddress(nameless, true).startsWith(QStringLiteral("48.0:-16.0, ")))
+      << getEffectivePostalAddress(nameless, true).toStdString()
+      << "whole coordinates keep their decimal point";
 }

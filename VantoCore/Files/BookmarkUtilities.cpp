@@ -1,18 +1,11 @@
 #include "VantoCore/Files/BookmarkUtilities.h"
 
-#include "Fundex/String/StringConversions.h"
 #include "VantoCore/Logging/Logging.h"
-#include "VantoCore/Utilities/ApplicationInformation.h"
-#include "basis/bundle/Bundle.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/values/PropertyList.h"
-#include "ui/application/Application.h"
-#include "ui/panels/OpenPanel.h"
-#include "ui/restoration/RestorationCoder.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -20,6 +13,7 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace zentact {
 
@@ -34,7 +28,7 @@ constexpr long long kFileReadCorruptFileError = 259;
 constexpr long long kFileReadNoSuchFileError = 260;
 constexpr long long kFileReadUnsupportedSchemeError = 262;
 
-QMutex expandedLock;
+std::mutex expandedLock;
 QSet<QString>& expandedPaths() {
   static QSet<QString> paths;
   return paths;
@@ -131,51 +125,15 @@ QString expandingTilde(const QString& path) {
   return path;
 }
 
-QString standardized(const QString& path) {
-  return path.isEmpty() ? path : QDir::cleanPath(expandingTilde(path));
+std::mutex interfaceLock;
+std::shared_ptr<BookmarkUtilities::Interface>& boundInterface() {
+  static std::shared_ptr<BookmarkUtilities::Interface> bound;
+  return bound;
 }
 
-// "/a/b" -> "/a", "/a" -> "/", "a" -> "".
-QString deletingLastPathComponent(const QString& path) {
-  QString trimmed = path;
-  while (trimmed.size() > 1 && trimmed.endsWith(u'/')) trimmed.chop(1);
-  const auto slash = trimmed.lastIndexOf(u'/');
-  if (slash < 0) return {};
-  return slash == 0 ? u"/"_qs : trimmed.left(slash);
-}
-
-QString lastPathComponent(const QString& path) {
-  QString trimmed = path;
-  while (trimmed.size() > 1 && trimmed.endsWith(u'/')) trimmed.chop(1);
-  return trimmed == u"/" ? trimmed : trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
-}
-
-// The pattern with each "%@" replaced by the next argument, in one pass (an argument
-// holding "%@" stays as it is).
-QString withArguments(const QString& pattern, const QStringList& arguments) {
-  QString text;
-  qsizetype next = 0;
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == u'%' && i + 1 < pattern.size() && pattern[i + 1] == u'@' &&
-        next < arguments.size()) {
-      text += arguments[next++];
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
-}
-
-QString localized(const char* english) {
-  return strings::localized(QString::fromUtf8(english));
-}
-
-// An agent application has no window of its own in front: its panel would open behind
-// the application the user works in.
-void activateIfAgent() {
-  if (!basis::Bundle::main().objectForInfoDictionaryKey(u"LSUIElement"_qs).isNull())
-    ui::activateApplication();
+std::shared_ptr<BookmarkUtilities::Interface> currentInterface() {
+  std::lock_guard<std::mutex> locker(interfaceLock);
+  return boundInterface();
 }
 
 bool canList(const QString& folder) {
@@ -235,7 +193,7 @@ bool BookmarkUtilities::addNormalBookmark(const std::optional<basis::Url>& url,
   const bool added =
       addBookmarkForFileURL(url, {}, kCreationMinimalBookmark, kNormalBookmarksKey, error);
   // Plain bookmarks travel with the restorable state.
-  if (added) ui::invalidateRestorableState();
+  if (const auto bound = added ? currentInterface() : nullptr) bound->restorableStateChanged();
   return added;
 }
 
@@ -349,95 +307,17 @@ std::optional<basis::Url> BookmarkUtilities::secureFileURLFromPath(
 }
 
 std::optional<basis::Url> BookmarkUtilities::askUserForSecureFileURLToPath(const QString& path) {
-  const QString requested = standardized(path);
-  const QFileInfo info(requested);
-  const bool exists = info.exists();
-  // A missing item is created in its folder.
-  const QString working = exists ? requested : standardized(deletingLastPathComponent(requested));
-  const bool isDirectory = exists ? info.isDir() : true;
-  // Each missing folder gets its own question, the outermost first.
-  if (!QFileInfo::exists(working) && working.size() > 1 && !askUserForSecureFileURLToPath(working))
+  const auto bound = currentInterface();
+  if (!bound) {
+    logDetailed([&] { return u"[Bookmark] no interface to ask the user for: "_qs + path; });
     return std::nullopt;
+  }
+  return bound->askUserForSecureFileURLToPath(path);
+}
 
-  const QString app = appName();
-  QString title, message, folder;
-  if (isDirectory) {
-    logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, is directory: "_qs + path; });
-    title = withArguments(localized("%@: Folder Access Required"), {app});
-    folder = working;
-    message =
-        exists ? withArguments(
-                     localized("%@ cannot access this information without your permission.\n"
-                               "\"Read-only\" access is required to the folder \"%@\" where this "
-                               "information resides.\n\nPlease click the Allow button to proceed."),
-                     {app, lastPathComponent(folder)})
-               : withArguments(
-                     localized("%@ requires permission to create \"%@\" in the folder \"%@\".\n"
-                               "Please click the Allow button."),
-                     {app, lastPathComponent(requested), lastPathComponent(folder)});
-  } else {
-    logDetailed([&] { return u"[Bookmark] askUsedForSecurePath, is file: "_qs + path; });
-    title = withArguments(localized("%@: File Access Required"), {app});
-    folder = deletingLastPathComponent(working);
-    message = withArguments(localized("%@ requires permission to access \"%@\".\n"
-                                      "Please select the file below and click the Allow button."),
-                            {app, lastPathComponent(requested)});
-  }
-  if (folder.isEmpty()) {
-    logDetailed([&] {
-      return u"[Bookmark] askUsedForSecurePath, ignoring, invalid empty folder path: "_qs + path;
-    });
-    return std::nullopt;
-  }
-
-  BookmarkUtilities delegate;
-  delegate.path = working;
-  const auto foundDifferent = [&](const std::optional<basis::Url>& url) {
-    logDetailed([&] {
-      return u"[Bookmark] askUsedForSecurePath, found different for path: "_qs + path + u" -> "_qs +
-             describe(url);
-    });
-  };
-  try {
-    if (exists) {
-      ui::OpenPanel panel;
-      panel.setTitle(title);
-      panel.setMessage(message);
-      panel.setPrompt(localized("Allow"));
-      panel.setAllowsMultipleSelection(false);
-      panel.setShowsHiddenFiles(false);
-      panel.setDirectoryUrl(basis::Url::fromFilePath(folder, true));
-      panel.setCanChooseDirectories(isDirectory);
-      panel.setCanChooseFiles(!isDirectory);
-      if (!isDirectory) panel.setAllowedFileExtensions({QFileInfo(requested).suffix()});
-      panel.setDelegate(&delegate);
-      activateIfAgent();
-      if (panel.runModal() != ui::kModalResponseOK) return std::nullopt;
-      foundDifferent(panel.url());
-      return panel.url();
-    }
-    ui::SavePanel panel;
-    panel.setTitle(title);
-    panel.setMessage(message);
-    panel.setPrompt(localized("Allow"));
-    panel.setShowsHiddenFiles(false);
-    panel.setDirectoryUrl(basis::Url::fromFilePath(folder, true));
-    panel.setNameFieldStringValue(lastPathComponent(requested));
-    panel.setDelegate(&delegate);
-    activateIfAgent();
-    if (panel.runModal() != ui::kModalResponseOK) return std::nullopt;
-    const auto chosen = panel.url();
-    if (chosen && standardized(chosen->filePath()) == requested) {
-      QDir().mkpath(requested);
-      if (!QFileInfo(requested).isDir()) return std::nullopt;
-      return chosen;
-    }
-    foundDifferent(chosen);
-    return chosen;
-  } catch (const basis::Exception& failure) {
-    logInfo([&] { return u"askUserForSecureFileURLToPath error: "_qs + failure.message(); });
-    return std::nullopt;
-  }
+void BookmarkUtilities::setInterface(std::shared_ptr<Interface> interface) {
+  std::lock_guard<std::mutex> locker(interfaceLock);
+  boundInterface() = std::move(interface);
 }
 
 bool BookmarkUtilities::saveSecureFileURL(const std::optional<basis::Url>& url,
@@ -465,23 +345,13 @@ void BookmarkUtilities::cleanSecureFileURLs() {
   cleanSecureFileURLsWithKey(kNormalBookmarksKey);
 }
 
-void BookmarkUtilities::willEncodeRestorableState(ui::RestorationEncoder& coder) {
+QList<basis::Url> BookmarkUtilities::resolvableNormalBookmarkURLs() {
   QList<basis::Url> urls;
   for (const auto& value : entries(kNormalBookmarksKey)) {
     const auto data = value.toData();
     if (const auto url = data ? resolve(*data).usable() : std::nullopt) urls.append(*url);
   }
-  if (!urls.isEmpty()) coder.encodeUrls(kNormalBookmarksKey, urls);
-}
-
-void BookmarkUtilities::didDecodeRestorableState(ui::RestorationDecoder& coder) {
-  if (!coder.containsValue(kNormalBookmarksKey)) return;
-  try {
-    coder.decodeUrls(kNormalBookmarksKey);
-  } catch (const basis::ArchiveException& failure) {
-    logDetailed(
-        [&] { return u"[Bookmark] restorable bookmarks unreadable: "_qs + failure.message(); });
-  }
+  return urls;
 }
 
 std::optional<QByteArray> BookmarkUtilities::transportDataForSecureFileURL(const basis::Url& url) {
@@ -501,17 +371,17 @@ std::optional<basis::Url> BookmarkUtilities::secureFileURLFromTransportData(
 }
 
 void BookmarkUtilities::noteURLExpandedFromSecureBookmark(const basis::Url& url) {
-  QMutexLocker locker(&expandedLock);
+  std::lock_guard<std::mutex> locker(expandedLock);
   expandedPaths().insert(expandedKey(url.path()));
 }
 
 void BookmarkUtilities::clearExpandedURLWithPath(const QString& path) {
-  QMutexLocker locker(&expandedLock);
+  std::lock_guard<std::mutex> locker(expandedLock);
   expandedPaths().remove(expandedKey(path));
 }
 
 bool BookmarkUtilities::isURLExpandedFromSecureBookmark(const basis::Url& url) {
-  QMutexLocker locker(&expandedLock);
+  std::lock_guard<std::mutex> locker(expandedLock);
   return expandedPaths().contains(expandedKey(url.path()));
 }
 
@@ -522,9 +392,5 @@ bool BookmarkUtilities::startAccessingSecureFileURL(const basis::Url& url) {
 
 // Nothing was taken when access started, so nothing is released.
 void BookmarkUtilities::stopAccessingSecureFileURL(const basis::Url&) {}
-
-bool BookmarkUtilities::panelShouldEnableUrl(const basis::Url& url) const {
-  return url.isFileUrl() && url.path().compare(path, Qt::CaseInsensitive) == 0;
-}
 
 } // namespace zentact

@@ -1,9 +1,12 @@
 #pragma once
 // BookmarkUtilities: file bookmarks kept in the standard user defaults, so that files and
-// folders the user chose once are found again across launches; the open and save panels
-// that ask the user for a file or folder when no bookmark exists yet; and the set of
-// paths resolved from security-scoped bookmarks, whose access is started and stopped
-// around use.
+// folders the user chose once are found again across launches; asking the user for a
+// file or folder when no bookmark exists yet; and the set of paths resolved from
+// security-scoped bookmarks, whose access is started and stopped around use.
+//
+// Asking the user needs a display: the interface half (VantoCoreUI's BookmarkPanels)
+// binds an Interface at launch that shows the panels and keeps the restorable state.
+// Without one (the command line, the mail extension) asking answers none.
 //
 // Defaults: "secureBookmarks" (security-scoped) and "normalBookmarks" (plain), each a
 // dictionary from a key to bookmark data. The key is the file's path; the same data may
@@ -25,27 +28,35 @@
 // Threads: class-level operations, any thread, except that asking the user (and so
 // secureFileURLFromPath with its flag set) shows a modal panel and must run on the main
 // thread; elsewhere, and in a process without an application object, no panel can be
-// shown and asking answers none. The expanded set is guarded by a lock; the defaults are
-// read and written without one of their own. An instance is the panels' delegate.
+// shown and asking answers none. The expanded set and the bound interface are guarded by
+// a lock; the defaults are read and written without one of their own.
 
 #include "basis/core/Error.h"
 #include "basis/url/Url.h"
-#include "ui/panels/SavePanel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
-
-namespace ui {
-class RestorationDecoder;
-class RestorationEncoder;
-} // namespace ui
 
 namespace zentact {
 
-class BookmarkUtilities : public ui::FilePanelDelegate {
+class BookmarkUtilities {
 public:
+  // What the bookmarks need of the interface.
+  class Interface {
+  public:
+    virtual ~Interface() = default;
+    // Shows the panels for the path (see askUserForSecureFileURLToPath).
+    virtual std::optional<basis::Url> askUserForSecureFileURLToPath(const QString& path) = 0;
+    // A plain bookmark was added: the restorable state that carries them changed.
+    virtual void restorableStateChanged() = 0;
+  };
+  // Binds the interface (none unbinds it); the application does so at launch.
+  static void setInterface(std::shared_ptr<Interface> interface);
+
   static inline const QString kSecureBookmarksKey = QStringLiteral("secureBookmarks");
   static inline const QString kNormalBookmarksKey = QStringLiteral("normalBookmarks");
 
@@ -76,11 +87,8 @@ public:
   // Drops the entries of both kinds whose key is no existing file.
   static void cleanSecureFileURLs();
 
-  // Puts the URLs of the plain bookmarks that still resolve under "normalBookmarks".
-  static void willEncodeRestorableState(ui::RestorationEncoder& coder);
-  // Reads the URLs under "normalBookmarks" back; reading them is all it does (they
-  // carry no access with them here). Damaged state is logged and ignored.
-  static void didDecodeRestorableState(ui::RestorationDecoder& coder);
+  // The URLs of the plain bookmarks that still resolve, for the restorable state.
+  static QList<basis::Url> resolvableNormalBookmarkURLs();
 
   // Bookmark data (no options) for passing a file on; none when it cannot be made.
   static std::optional<QByteArray> transportDataForSecureFileURL(const basis::Url& url);
@@ -93,14 +101,15 @@ public:
   static std::optional<basis::Url> getNormalBookmark(const QString& path);
   static bool addSecureBookmark(const std::optional<basis::Url>& url, const QString& alternateKey,
                                 basis::Error* error);
-  // Also marks the application's restorable state as changed.
+  // Also tells the interface that the restorable state changed.
   static bool addNormalBookmark(const std::optional<basis::Url>& url, basis::Error* error);
   static void removeSecureBookmark(const QString& path);
   static void removeNormalBookmark(const QString& path);
 
-  // Asks the user, through an open panel for an existing item or a save panel for one
-  // to be created (each missing folder above it asked for first, outermost first), and
-  // answers the URL granted; none when cancelled or when no panel can be shown.
+  // Asks the user, through the bound interface's open panel for an existing item or save
+  // panel for one to be created (each missing folder above it asked for first, outermost
+  // first), and answers the URL granted; none when cancelled, when no panel can be
+  // shown, or when no interface is bound.
   static std::optional<basis::Url> askUserForSecureFileURLToPath(const QString& path);
 
   // The expanded set: paths resolved from security-scoped bookmarks.
@@ -122,10 +131,6 @@ public:
   static std::optional<basis::Url> getFileURLFromBookmarkPath(const QString& path, unsigned options,
                                                               const QString& key);
   static void cleanSecureFileURLsWithKey(const QString& key);
-
-  // As panel delegate: enables only the file URL whose path is `path`, ignoring case.
-  QString path;
-  bool panelShouldEnableUrl(const basis::Url& url) const override;
 };
 
 } // namespace zentact

@@ -345,7 +345,8 @@ QRectF placeRectIntoRectList(const QList<Rectangle>& list, const QRectF& rect, c
     double rowY = 100;
     for (const Rectangle& r : list)
       if (r.rect.y() <= candidate.y()) rowY = std::max(rowY, maxY(r.rect));
-    if (rowY + rect.height() >= maxY(area)) return QRectF();
+    // A row that does not rise would be tried again without end: no room either.
+    if (rowY <= candidate.y() || rowY + rect.height() >= maxY(area)) return QRectF();
     candidate = QRectF(area.x(), rowY, rect.width(), rect.height());
   }
 }

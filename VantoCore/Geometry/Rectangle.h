@@ -67,7 +67,8 @@ public:
   QRectF rect, textRect, timeRect, travelRect, checkboxRect, originalRect, joinButtonRect,
       priorityRect;
   QRectF startTimeRect, endTimeRect;
-  QSizeF actualTextSize;
+  // Zero until measured (QSizeF alone starts at -1 by -1, an invalid size).
+  QSizeF actualTextSize{0, 0};
   bool leftCap = false, rightCap = false, topCap = false, bottomCap = false;
   bool leftFade = false, rightFade = false, isMultiLine = false, isClipped = false,
        checkboxSelected = false;

@@ -108,10 +108,6 @@ void logLowLevel(M&& m) {
   logging_detail::leveled(kLogMaskLowLevel, LogFlag::verbose, std::forward<M>(m));
 }
 
-// Accepts a message and drops it unevaluated, whatever the mask.
-template <LogMessage M>
-void logDebug(M&&) {}
-
 // The general form: logs only when `level` and `flag` share a bit (the process mask
 // is not consulted). Flags 1, 2, 4 and 8 are recorded as given; any other value is
 // recorded as verbose.

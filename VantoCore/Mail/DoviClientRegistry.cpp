@@ -10,6 +10,7 @@ namespace {
 
 // DoviMate's other identifier: the same client, whatever spelling the system reports.
 const QString kDoviMateAlias = QStringLiteral("com.freron.mailmate");
+const QString kDoviMateIdentifier = QStringLiteral("com.freron.DoviMate");
 
 } // namespace
 
@@ -84,7 +85,7 @@ QString DoviClientRegistry::canonicalBundleIdentifier(const QString& bundleIdent
 QList<const DoviClient*> DoviClientRegistry::installedClients(const os::Workspace& workspace) {
   QList<const DoviClient*> installed;
   for (const DoviClient* c : allClients())
-    if (workspace.urlForApplication(c->bundleIdentifier())) installed.append(c);
+    if (applicationURL(c->bundleIdentifier(), workspace)) installed.append(c);
   return installed;
 }
 
@@ -100,7 +101,15 @@ QList<const DoviClient*> DoviClientRegistry::runningPreferenceOrderedClients() {
 
 std::optional<QString> DoviClientRegistry::applicationURL(const QString& bundleIdentifier,
                                                           const os::Workspace& workspace) {
-  return workspace.urlForApplication(bundleIdentifier);
+  if (auto url = workspace.urlForApplication(bundleIdentifier)) return url;
+  // A client known under two identifiers may be installed under either.
+  if (canonicalBundleIdentifier(bundleIdentifier)
+          .compare(kDoviMateIdentifier, Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  for (const QString& other : {kDoviMateIdentifier, kDoviMateAlias})
+    if (other.compare(bundleIdentifier, Qt::CaseInsensitive) != 0)
+      if (auto url = workspace.urlForApplication(other)) return url;
+  return std::nullopt;
 }
 
 std::optional<DoviAppEntry> DoviClientRegistry::doridUdodeEntry(
@@ -128,12 +137,15 @@ QList<DoviAppChoice> DoviClientRegistry::doridUdodeChoices(const MailtoHandlerPr
     choices.append({doridUdodeEntry(handler->bundleIdentifier, handler->bundleDisplayName),
                     handler->applicationURL, true, handler->bundleDisplayName,
                     opensWeb(handler->applicationURL)});
-    seen.insert(handler->bundleIdentifier.toLower());
+    seen.insert(canonicalBundleIdentifier(handler->bundleIdentifier).toLower());
   }
+  // Keyed by the table's spelling, so a client registered under its other identifier
+  // still meets its entry.
   QHash<QString, MailtoHandler> handlers;
-  for (const MailtoHandler& handler : provider.mailtoHandlers())
-    if (!handlers.contains(handler.bundleIdentifier.toLower()))
-      handlers.insert(handler.bundleIdentifier.toLower(), handler);
+  for (const MailtoHandler& handler : provider.mailtoHandlers()) {
+    const QString key = canonicalBundleIdentifier(handler.bundleIdentifier).toLower();
+    if (!handlers.contains(key)) handlers.insert(key, handler);
+  }
   for (const DoviAppEntry& entry : doridUdodeEntries()) {
     const QString key = entry.bundleIdentifier.toLower();
     if (seen.contains(key) || !handlers.contains(key)) continue;

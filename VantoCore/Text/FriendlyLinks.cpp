@@ -1,6 +1,6 @@
 #include "VantoCore/Text/FriendlyLinks.h"
 
-#include <QRegularExpression>
+#include "basis/text/Regex.h"
 
 #include <array>
 #include <utility>
@@ -58,14 +58,10 @@ QStringList findAndReplaceKnownURLsToFriendlyLinks(
                               result << link;
                           });
 
-  static const QRegularExpression messageLink(
-      QStringLiteral("message:(?:%3C|<)[^%<>\\s]+?(?:%3E|>)"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const basis::Regex messageLink(QStringLiteral("message:(?:%3C|<)[^%<>\\s]+?(?:%3E|>)"),
+                                        basis::Regex::CaseInsensitive);
   std::vector<basis::TextRange> matches;
-  for (auto it = messageLink.globalMatch(text.string()); it.hasNext();) {
-    const auto match = it.next();
-    matches.push_back({match.capturedStart(), match.capturedLength()});
-  }
+  for (const auto& match : messageLink.allMatches(text.string())) matches.push_back(match.range());
   const basis::Value linkFont = font.value_or(kDefaultLinkFont);
   const basis::Value linkColor = color.value_or(kDefaultLinkColor);
   qsizetype shift = 0;

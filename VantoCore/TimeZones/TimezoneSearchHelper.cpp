@@ -75,7 +75,9 @@ QString TimeZoneWrapper::meta() const {
 }
 
 QList<TimeZoneWrapper> TimezoneSearchHelper::loadTimezonesIfNeeded() {
-  const auto bundle = basis::Bundle::forCodeAddress(
+  // The library's resource bundle, where the build writes the generated city list.
+  const auto bundle = basis::Bundle::moduleBundle(
+      QStringLiteral("VantoCore.bundle"),
       reinterpret_cast<const void*>(&TimezoneSearchHelper::loadTimezones));
   const auto path =
       bundle ? bundle->pathForResource(QStringLiteral("timezones"), QStringLiteral("json"))

@@ -9,10 +9,68 @@ namespace zentact {
 
 namespace {
 bool hasFacebookEmail(const AddressBookPerson& person) {
-  return std::any_of(person.emails.cbegin(), person.emails.cend(),
-                     [](const QString& e) { return e.contains(u"facebook", Qt::CaseInsensitive); });
+  const auto& entries = person.emails.entries;
+  return std::any_of(entries.cbegin(), entries.cend(), [](const AddressBookMultiValue::Entry& e) {
+    return e.value.toString().value_or(QString()).contains(u"facebook", Qt::CaseInsensitive);
+  });
+}
+
+std::optional<QString> stringOf(const basis::Value& value) {
+  return value.toString();
+}
+
+std::optional<QMap<QString, QString>> addressOf(const basis::Value& value) {
+  const auto dictionary = value.toDictionary();
+  if (!dictionary) return std::nullopt;
+  QMap<QString, QString> address;
+  for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it)
+    if (const auto text = it.value().toString()) address.insert(it.key(), *text);
+  return address;
+}
+
+basis::Value groupValue(const AddressBookGroup& group, const AddressBookPerson& person,
+                        AddressBookProperty property) {
+  const AddressBookMultiValue& values = *person.multiValue(property);
+  if (values.entries.isEmpty()) return {};
+  qsizetype index = 0;
+  if (const auto identifier = group.distributionIdentifier(property, person.uniqueId)) {
+    const auto found = values.indexForIdentifier(*identifier);
+    if (!found) return {};
+    index = *found;
+  }
+  return values.entries[index].value;
 }
 } // namespace
+
+std::optional<qsizetype> AddressBookMultiValue::indexForIdentifier(
+    const QString& identifier) const {
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    if (entries[i].identifier == identifier) return i;
+  return std::nullopt;
+}
+
+const AddressBookMultiValue* AddressBookPerson::multiValue(AddressBookProperty property) const {
+  switch (property) {
+    case AddressBookProperty::email:
+      return &emails;
+    case AddressBookProperty::phone:
+      return &phones;
+    case AddressBookProperty::address:
+      return &addresses;
+    case AddressBookProperty::organization:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<QString> AddressBookGroup::distributionIdentifier(AddressBookProperty property,
+                                                                const QString& personId) const {
+  const auto member = distributionIdentifiers.constFind(personId);
+  if (member == distributionIdentifiers.cend()) return std::nullopt;
+  const auto identifier = member->constFind(property);
+  if (identifier == member->cend()) return std::nullopt;
+  return *identifier;
+}
 
 QString AddressbookUtilities::fullNameForPerson(const AddressBookPerson& person, int nameOrder) {
   if (person.flags & 1) return person.organization;
@@ -29,6 +87,59 @@ QString AddressbookUtilities::fullNameForPerson(const AddressBookPerson& person,
   QString name = firstNameFirst ? first : last;
   appendStringWithSpace(name, firstNameFirst ? last : first);
   return name;
+}
+
+std::optional<QString> AddressbookUtilities::companyNameForPerson(
+    const QList<AddressBookPerson>& linkedCards) {
+  if (linkedCards.isEmpty()) return std::nullopt;
+  return compositeValueForProperty(linkedCards, AddressBookProperty::organization)
+      .toString()
+      .value_or(QString());
+}
+
+std::optional<QString> AddressbookUtilities::primaryEmailForPerson(
+    const QList<AddressBookPerson>& linkedCards) {
+  return stringOf(compositeValueForProperty(linkedCards, AddressBookProperty::email));
+}
+
+std::optional<QString> AddressbookUtilities::primaryPhoneForPerson(
+    const QList<AddressBookPerson>& linkedCards) {
+  return stringOf(compositeValueForProperty(linkedCards, AddressBookProperty::phone));
+}
+
+std::optional<QMap<QString, QString>> AddressbookUtilities::primaryAddressDictForPerson(
+    const QList<AddressBookPerson>& linkedCards) {
+  return addressOf(compositeValueForProperty(linkedCards, AddressBookProperty::address));
+}
+
+std::optional<QString> AddressbookUtilities::emailForPerson(const AddressBookGroup& group,
+                                                            const AddressBookPerson& person) {
+  return stringOf(groupValue(group, person, AddressBookProperty::email));
+}
+
+std::optional<QString> AddressbookUtilities::phoneForPerson(const AddressBookGroup& group,
+                                                            const AddressBookPerson& person) {
+  return stringOf(groupValue(group, person, AddressBookProperty::phone));
+}
+
+std::optional<QMap<QString, QString>> AddressbookUtilities::addressDictForPerson(
+    const AddressBookGroup& group, const AddressBookPerson& person) {
+  return addressOf(groupValue(group, person, AddressBookProperty::address));
+}
+
+basis::Value AddressbookUtilities::compositeValueForProperty(
+    const QList<AddressBookPerson>& linkedCards, AddressBookProperty property) {
+  for (const AddressBookPerson& card : linkedPeopleInOrder(linkedCards)) {
+    if (property == AddressBookProperty::organization) {
+      if (!card.organization.isEmpty()) return card.organization;
+      continue;
+    }
+    const AddressBookMultiValue& values = *card.multiValue(property);
+    if (values.entries.isEmpty()) continue;
+    const qsizetype index = values.indexForIdentifier(values.primaryIdentifier).value_or(0);
+    return values.entries[index].value;
+  }
+  return {};
 }
 
 std::optional<QString> AddressbookUtilities::summaryFromAddressDict(

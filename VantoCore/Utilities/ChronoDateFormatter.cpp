@@ -137,7 +137,7 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
       lastEntered_->text == key.text && lastEntered_->referenceSecond == key.referenceSecond &&
       lastEntered_->hint == key.hint) {
     if (lastParsedObj_) {
-      logDebug([&] { return QStringLiteral("DATEFORMATTER: CHRONO LAST PARSED %1").arg(text); });
+      logDetailed([&] { return QStringLiteral("DATEFORMATTER: CHRONO LAST PARSED %1").arg(text); });
       if (value) *value = lastParsedObj_;
       return true;
     }
@@ -152,7 +152,7 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
     return false;
   }
   prepareCalendar();
-  logDebug([&] {
+  logDetailed([&] {
     return QStringLiteral("DATEFORMATTER: CHRONO PARSING '%1' (hide date: %2, hide time: %3)")
         .arg(text)
         .arg(hideDates_)
@@ -169,7 +169,7 @@ bool ChronoDateFormatter::getObjectValue(std::optional<Date>* value, const QStri
     const auto found =
         parser_->parse(parserText, hideDates_, hideTimes_, reference, calendar_, filter);
     if (!found.empty()) {
-      logDebug([&] {
+      logDetailed([&] {
         return QStringLiteral("DATEFORMATTER: CHRONO found: %1 matches").arg(found.size());
       });
       const bool hintInForce =

@@ -124,11 +124,15 @@ std::optional<QString> DoviUtilities::userNameFromChangedByDict(
       display = (full && !holdsParts) ? full : std::optional<QString>(named);
     }
   }
-  QString email = changedByValue(changedBy, "email-address");
-  if (email.isEmpty())
-    email = emailFromDoviToString(changedBy.value(QStringLiteral("href"))).value_or(QString());
+  std::optional<QString> email;
+  if (const QString address = changedByValue(changedBy, "email-address"); !address.isEmpty())
+    email = address;
+  else if (const auto href = changedBy.constFind(QStringLiteral("href")); href != changedBy.cend())
+    email = emailFromDoviToString(*href);
+  // Nothing to name the author by: none, not an empty name.
   if (!display) display = email;
-  if (nameAndEmail) *nameAndEmail = fullEmailForName(display, email, false, false);
+  if (nameAndEmail)
+    *nameAndEmail = fullEmailForName(display, email.value_or(QString()), false, false);
   return display;
 }
 

@@ -10,9 +10,6 @@
 #include "basis/dispatch/DispatchQueue.h"
 #include "basis/time/Clock.h"
 
-#include <chrono>
-#include <thread>
-
 namespace zentact {
 
 namespace {
@@ -141,7 +138,7 @@ DoviEnvironment& DoviUtilities::environment() {
         logInfoLine(
             QStringLiteral("doviAttachment: the desktop has no Automation settings to open"));
       },
-      [](double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); },
+      [](double seconds) { basis::sleepBlocking(seconds); },
       [](const std::optional<QString>& scriptPath) {
         return os::automationConsentStatus(scriptPath);
       },

@@ -1,6 +1,6 @@
 #include "VantoCore/Utilities/MiscCategories+Decoding.h"
 
-#include <QtDebug>
+#include "VantoCore/Logging/Logging.h"
 
 namespace zentact {
 
@@ -41,10 +41,12 @@ QString removeInvalidCharsFromString(const QString& text) {
     }
     if (!result[i].isSurrogate()) continue;
     const ushort unit = result[i].unicode();
-    qWarning(
-        "Invalid UTF-8 sequence encountered at position %lld. Code: %hu (%X). Replacing with "
-        "\xEF\xBF\xBD",
-        static_cast<long long>(i), unit, unit);
+    logWarn([&] {
+      return QStringLiteral(
+                 "Invalid UTF-8 sequence encountered at position %1. Code: %2 (%3). "
+                 "Replacing with \uFFFD")
+          .arg(QString::number(i), QString::number(unit), QString::number(unit, 16).toUpper());
+    });
     result[i] = QChar(0xFFFD);
   }
   return result;

@@ -7,6 +7,8 @@
 // Pure functions; any thread. The element-name set and the invalid-XML set are built
 // once per process. An HTMLToPlainTextConverter is used from one thread at a time.
 
+#include "basis/values/AttributedString.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -39,6 +41,18 @@ QString stringByPreservingNonHTMLTags(const QString& text);
 // line breaks. Entities stay.
 QString stringByRemovingHTML(const QString& text);
 QString stringByConvertingHTMLToPlainText(const QString& text);
+
+// HTML as styled text through Qt's rich-text importer: fonts (bold, italic, headings),
+// colours, underlines and links (in the palette's link colour) become attributes, and
+// blocks (paragraphs, list items, table cells) are separated by line breaks, without
+// margins. With `preservingSourceNewlines` the line breaks of the source's text stay
+// line breaks. A font size above 0 is the default size.
+// Fonts need the application's QGuiApplication: call from its thread.
+basis::AttributedString attributedStringByTurningHTMLToPlainTextUsingCoreTextUsingFontSize(
+    const QString& html, double fontSize, bool preservingSourceNewlines);
+// The text of the above, with source line breaks preserved.
+QString stringByTurningHTMLToPlainTextUsingCoreTextUsingFontSize(const QString& html,
+                                                                 double fontSize);
 
 // Plain text of an HTML document: read as XML (text nodes kept, "br" and "p" elements
 // starting new lines); when that fails, through the HTML parser.

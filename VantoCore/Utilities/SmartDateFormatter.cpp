@@ -101,7 +101,7 @@ SmartDateFormatter::~SmartDateFormatter() = default;
 
 template <class Message>
 void SmartDateFormatter::debug(Message&& message) const {
-  if (debugLogging_) logDebug(std::forward<Message>(message));
+  if (debugLogging_) logDetailed(std::forward<Message>(message));
 }
 
 std::unique_ptr<SmartDateFormatter> SmartDateFormatter::copy() const {

@@ -1,51 +1,29 @@
 #include "VantoCore/Files/BookmarkUtilities.h"
 
-#include "GuiTestSupport.h"
-#include "VantoCore/Utilities/ApplicationInformation.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/testing/TestSupport.h"
-#include "ui/application/Application.h"
-#include "ui/restoration/RestorationCoder.h"
-#include "ui/testing/FileDialogScript.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 
 #include <cstdio>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 using namespace zentact;
-using ui::testing::FileDialogScript;
 
 namespace {
 
-// What a panel showed the user.
-struct Shown {
-  QString title, message, prompt, directory, nameField;
-  QFileDialog::FileMode mode = QFileDialog::AnyFile;
-  QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
-  QStringList nameFilters;
-  bool hiddenFiles = true;
+// Stands in for the interface half: counts what the bookmarks ask of it.
+struct CountingInterface : BookmarkUtilities::Interface {
+  std::optional<basis::Url> askUserForSecureFileURLToPath(const QString&) override {
+    ++asked;
+    return std::nullopt;
+  }
+  void restorableStateChanged() override { ++stateChanges; }
+  int asked = 0;
+  int stateChanges = 0;
 };
-
-Shown record(const QFileDialog& dialog) {
-  Shown shown;
-  shown.title = dialog.windowTitle();
-  if (const auto* label = dialog.findChild<QLabel*>(u"message"_qs)) shown.message = label->text();
-  shown.prompt = dialog.labelText(QFileDialog::Accept);
-  shown.directory = dialog.directory().absolutePath();
-  if (const auto* name = dialog.findChild<QLineEdit*>(u"fileNameEdit"_qs))
-    shown.nameField = name->text();
-  shown.mode = dialog.fileMode();
-  shown.acceptMode = dialog.acceptMode();
-  shown.nameFilters = dialog.nameFilters();
-  shown.hiddenFiles = dialog.filter().testFlag(QDir::Hidden);
-  return shown;
-}
 
 basis::Value::Dictionary stored(const QString& key) {
   return basis::UserDefaults::standard()->dictionaryForKey(key).value_or(
@@ -59,9 +37,8 @@ basis::Url fileUrl(const QString& path) {
 class Bookmarks : public ::testing::Test {
 protected:
   void SetUp() override {
-    ensureGuiApplication();
-    // The file dialog keeps Qt's settings, and the documents folder is read, under the
-    // test's own configuration folder.
+    BookmarkUtilities::setInterface(interface);
+    // The documents folder is read under the test's own configuration folder.
     qputenv("XDG_CONFIG_HOME", basis::testing::testHome().toUtf8());
     for (const auto& key :
          {BookmarkUtilities::kSecureBookmarksKey, BookmarkUtilities::kNormalBookmarksKey})
@@ -78,7 +55,10 @@ protected:
     out.write(bytes);
   }
 
+  void TearDown() override { BookmarkUtilities::setInterface(nullptr); }
+
   QString folder, file;
+  std::shared_ptr<CountingInterface> interface = std::make_shared<CountingInterface>();
 };
 
 TEST_F(Bookmarks, StoredBookmarkResolvesUnderItsKeys) {
@@ -117,12 +97,11 @@ TEST_F(Bookmarks, StaleBookmarkIsDroppedWithoutAPanel) {
   const QString other = folder + u"/b.txt"_qs;
   write(other, "new");
   ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
-  FileDialogScript script({});
   EXPECT_EQ(BookmarkUtilities::getSecureBookmark(file), std::nullopt);
   EXPECT_EQ(BookmarkUtilities::getSecureBookmark(u"~/a.txt"_qs), std::nullopt);
   EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).isEmpty())
       << "both stale entries removed";
-  EXPECT_EQ(script.dialogsSeen(), 0);
+  EXPECT_EQ(interface->asked, 0);
 
   struct Row {
     const char* proves;
@@ -137,7 +116,6 @@ TEST_F(Bookmarks, StaleBookmarkIsDroppedWithoutAPanel) {
 }
 
 TEST_F(Bookmarks, ReachableItemGainsASecureBookmarkSilently) {
-  FileDialogScript script({});
   EXPECT_EQ(BookmarkUtilities::secureFileURLFromPath(file, true), fileUrl(file));
   EXPECT_TRUE(stored(BookmarkUtilities::kSecureBookmarksKey).contains(file));
   EXPECT_TRUE(BookmarkUtilities::isURLExpandedFromSecureBookmark(fileUrl(file)));
@@ -160,7 +138,7 @@ TEST_F(Bookmarks, ReachableItemGainsASecureBookmarkSilently) {
   EXPECT_FALSE(BookmarkUtilities::addNormalBookmark(
       *basis::Url::fromString(u"https://example.com/a"_qs), &error));
   EXPECT_EQ(error.code(), 262) << "not a file URL";
-  EXPECT_EQ(script.dialogsSeen(), 0);
+  EXPECT_EQ(interface->asked, 0);
 }
 
 TEST_F(Bookmarks, DocumentsFolderNeedsNoBookmark) {
@@ -179,6 +157,16 @@ TEST_F(Bookmarks, DocumentsFolderNeedsNoBookmark) {
       BookmarkUtilities::addSecureBookmark(fileUrl(folder + u"/later.txt"_qs), {}, &error));
 }
 
+TEST_F(Bookmarks, AskingGoesToTheBoundInterface) {
+  EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(file), std::nullopt);
+  EXPECT_EQ(interface->asked, 1);
+  BookmarkUtilities::setInterface(nullptr);
+  EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(file), std::nullopt)
+      << "without a display nothing can be asked";
+  EXPECT_TRUE(BookmarkUtilities::addNormalBookmark(fileUrl(file), nullptr));
+  EXPECT_EQ(interface->stateChanges, 0);
+}
+
 TEST_F(Bookmarks, SaveRemoveAndClean) {
   const QString notes = folder + u"/notes"_qs;
   EXPECT_TRUE(BookmarkUtilities::saveSecureFileURL(fileUrl(file), true));
@@ -187,8 +175,7 @@ TEST_F(Bookmarks, SaveRemoveAndClean) {
   EXPECT_TRUE(BookmarkUtilities::saveSecureFileURL(basis::Url::fromFilePath(notes, true), false));
   EXPECT_TRUE(stored(BookmarkUtilities::kNormalBookmarksKey).contains(notes))
       << "kept under the path without \"/\"";
-  EXPECT_TRUE(ui::isRestorableStateInvalidated())
-      << "plain bookmarks travel with the restorable state";
+  EXPECT_EQ(interface->stateChanges, 1) << "plain bookmarks travel with the restorable state";
   EXPECT_FALSE(BookmarkUtilities::saveSecureFileURL(fileUrl(folder + u"/missing"_qs), true));
 
   ASSERT_TRUE(BookmarkUtilities::addNormalBookmark(fileUrl(file), nullptr));
@@ -206,200 +193,6 @@ TEST_F(Bookmarks, SaveRemoveAndClean) {
   EXPECT_EQ(stored(BookmarkUtilities::kSecureBookmarksKey).keys(), QStringList{notes});
   EXPECT_EQ(stored(BookmarkUtilities::kNormalBookmarksKey).keys(), QStringList{notes});
   EXPECT_FALSE(BookmarkUtilities::isURLExpandedFromSecureBookmark(fileUrl(file)));
-}
-
-TEST_F(Bookmarks, RestorableStateCarriesResolvablePlainBookmarks) {
-  {
-    ui::RestorationEncoder empty;
-    BookmarkUtilities::willEncodeRestorableState(empty);
-    EXPECT_FALSE(ui::RestorationDecoder(empty.encodedData())
-                     .containsValue(BookmarkUtilities::kNormalBookmarksKey));
-  }
-  const QString gone = folder + u"/gone.txt"_qs;
-  write(gone, "x");
-  ASSERT_TRUE(BookmarkUtilities::addNormalBookmark(fileUrl(file), nullptr));
-  ASSERT_TRUE(BookmarkUtilities::addNormalBookmark(fileUrl(gone), nullptr));
-  QFile::remove(gone);
-
-  ui::RestorationEncoder encoder;
-  BookmarkUtilities::willEncodeRestorableState(encoder);
-  ui::RestorationDecoder decoder(encoder.encodedData());
-  EXPECT_EQ(decoder.decodeUrls(BookmarkUtilities::kNormalBookmarksKey),
-            QList<basis::Url>{fileUrl(file)});
-  ui::RestorationDecoder again(encoder.encodedData());
-  BookmarkUtilities::didDecodeRestorableState(again);
-}
-
-TEST(BookmarkPanelDelegate, EnablesOnlyItsPathIgnoringCase) {
-  BookmarkUtilities delegate;
-  delegate.path = u"/tmp/Notes/a.txt"_qs;
-  struct Row {
-    const char* proves;
-    basis::Url url;
-    bool enabled;
-  };
-  const QList<Row> rows = {
-      {"its path", basis::Url::fromFilePath(u"/tmp/Notes/a.txt"_qs, false), true},
-      {"in another case", basis::Url::fromFilePath(u"/TMP/notes/A.TXT"_qs, false), true},
-      {"a neighbour", basis::Url::fromFilePath(u"/tmp/Notes/b.txt"_qs, false), false},
-      {"its folder", basis::Url::fromFilePath(u"/tmp/Notes"_qs, true), false},
-      {"not a file URL", *basis::Url::fromString(u"https://host/tmp/Notes/a.txt"_qs), false},
-  };
-  for (const Row& row : rows)
-    EXPECT_EQ(delegate.panelShouldEnableUrl(row.url), row.enabled) << row.proves;
-}
-
-// The panels are answered for real: each script step reads what the user would see and
-// settles the dialog.
-class BookmarkPanels : public Bookmarks {};
-
-TEST_F(BookmarkPanels, ExistingItemsAreAskedForWithAnOpenPanel) {
-  const QString notes = folder + u"/notes"_qs;
-  const QString app = appName();
-  struct Row {
-    const char* proves;
-    QString path;
-    bool confirm;
-    QString title, message, directory;
-    QFileDialog::FileMode mode;
-    QStringList nameFilters;
-  };
-  const QList<Row> rows = {
-      {"a folder: chosen as the folder shown",
-       notes,
-       true,
-       app + u": Folder Access Required"_qs,
-       app +
-           u" cannot access this information without your permission.\n\"Read-only\" access is "
-           u"required to the "
-           u"folder \"notes\" where this information resides.\n\nPlease click the Allow button to proceed."_qs,
-       notes,
-       QFileDialog::Directory,
-       {}},
-      {"a file: its folder shown, only its extension listed",
-       file,
-       true,
-       app + u": File Access Required"_qs,
-       app +
-           u" requires permission to access \"a.txt\".\nPlease select the file below and click the Allow button."_qs,
-       folder,
-       QFileDialog::ExistingFile,
-       {u"*.txt"_qs}},
-      {"cancelled: nothing",
-       file,
-       false,
-       app + u": File Access Required"_qs,
-       {},
-       folder,
-       QFileDialog::ExistingFile,
-       {u"*.txt"_qs}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.proves);
-    Shown shown;
-    FileDialogScript script({[&](QFileDialog& dialog) {
-      shown = record(dialog);
-      if (!row.confirm)
-        FileDialogScript::cancel(dialog);
-      else if (row.mode == QFileDialog::Directory)
-        FileDialogScript::confirm(dialog);
-      else
-        FileDialogScript::choose(dialog, row.path);
-    }});
-    const auto url = BookmarkUtilities::askUserForSecureFileURLToPath(row.path + u"/./"_qs);
-    EXPECT_EQ(script.dialogsSeen(), 1);
-    EXPECT_EQ(url, row.confirm ? std::optional(basis::Url::fromFilePath(row.path)) : std::nullopt);
-    EXPECT_EQ(shown.title, row.title);
-    if (!row.message.isEmpty()) {
-      EXPECT_EQ(shown.message, row.message);
-    }
-    EXPECT_EQ(shown.prompt, u"Allow"_qs);
-    EXPECT_EQ(shown.directory, row.directory);
-    EXPECT_EQ(shown.mode, row.mode);
-    EXPECT_EQ(shown.nameFilters.filter(u"*."_qs), row.nameFilters);
-    EXPECT_FALSE(shown.hiddenFiles);
-  }
-}
-
-TEST_F(BookmarkPanels, EachMissingFolderIsCreatedThroughItsOwnSavePanelOutermostFirst) {
-  const QString outer = folder + u"/outer"_qs, inner = outer + u"/inner"_qs;
-  QList<Shown> shown;
-  FileDialogScript script({[&](QFileDialog& dialog) {
-                             shown << record(dialog);
-                             FileDialogScript::confirm(dialog);
-                           },
-                           [&](QFileDialog& dialog) {
-                             shown << record(dialog);
-                             FileDialogScript::confirm(dialog);
-                           }});
-  const auto url = BookmarkUtilities::askUserForSecureFileURLToPath(inner);
-  EXPECT_EQ(script.dialogsSeen(), 2);
-  EXPECT_EQ(url, basis::Url::fromFilePath(inner, false));
-  EXPECT_TRUE(QFileInfo(inner).isDir());
-  ASSERT_EQ(shown.size(), 2);
-  const QString app = appName();
-  struct Expected {
-    QString directory, name, message;
-  };
-  const QList<Expected> expected = {
-      {folder, u"outer"_qs,
-       app + u" requires permission to create \"outer\" in the folder \""_qs +
-           QFileInfo(folder).fileName() + u"\".\nPlease click the Allow button."_qs},
-      {outer, u"inner"_qs,
-       app +
-           u" requires permission to create \"inner\" in the folder \"outer\".\nPlease click the Allow button."_qs},
-  };
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(shown[i].acceptMode, QFileDialog::AcceptSave);
-    EXPECT_EQ(shown[i].title, app + u": Folder Access Required"_qs);
-    EXPECT_EQ(shown[i].directory, expected[i].directory);
-    EXPECT_EQ(shown[i].nameField, expected[i].name);
-    EXPECT_EQ(shown[i].message, expected[i].message);
-  }
-}
-
-TEST_F(BookmarkPanels, SavePanelAnswersWhatTheUserChose) {
-  const QString wanted = folder + u"/wanted"_qs, elsewhere = folder + u"/elsewhere"_qs;
-  struct Row {
-    const char* proves;
-    QString path;
-    bool confirm;
-    QString choice;
-    std::optional<basis::Url> url;
-  };
-  const QList<Row> rows = {
-      {"another place: answered, nothing created", wanted, true, elsewhere,
-       basis::Url::fromFilePath(elsewhere, false)},
-      {"cancelled: nothing", wanted, false, {}, std::nullopt},
-      {"an outer folder refused: no inner question",
-       wanted + u"/deeper"_qs,
-       false,
-       {},
-       std::nullopt},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.proves);
-    FileDialogScript script({[&](QFileDialog& dialog) {
-      if (row.confirm)
-        FileDialogScript::choose(dialog, row.choice);
-      else
-        FileDialogScript::cancel(dialog);
-    }});
-    EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(row.path), row.url);
-    EXPECT_EQ(script.dialogsSeen(), 1);
-    EXPECT_FALSE(QFileInfo::exists(wanted));
-    EXPECT_FALSE(QFileInfo::exists(elsewhere))
-        << "the panel only chooses; creating is the caller's";
-  }
-}
-
-TEST_F(BookmarkPanels, NoPanelWhereNoneCanBeShown) {
-  std::optional<basis::Url> url = fileUrl(file);
-  std::thread([&] { url = BookmarkUtilities::askUserForSecureFileURLToPath(file); }).join();
-  EXPECT_EQ(url, std::nullopt);
-  EXPECT_EQ(BookmarkUtilities::askUserForSecureFileURLToPath(u"relative"_qs), std::nullopt)
-      << "no folder to show";
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "Fundex/AttributedStrings/TextAttributes.h"
+#include "GuiTestSupport.h"
 #include "VantoCore/Utilities/HTMLEntities.h"
 #include "VantoCore/Utilities/MiscCategories+HTML.h"
 
@@ -64,4 +66,30 @@ TEST(HTML, Entities) {
   EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b & \"é\" 😀"_qs),
             u"a&lt;b &amp; &quot;&eacute;&quot; &#128512;");
   EXPECT_EQ(stringByEncodingHTMLEntities(u"a<b é"_qs, true), u"a&lt;b é");
+}
+
+TEST(HTML, StyledTextFromHTML) {
+  ensureGuiApplication();
+  using namespace zentact::attributed;
+  const QString html =
+      QStringLiteral("<p>one</p><p>two <b>bold</b>\n<a href=\"https://example.com/\">link</a></p>");
+  const auto styled =
+      attributedStringByTurningHTMLToPlainTextUsingCoreTextUsingFontSize(html, 20, false);
+  EXPECT_EQ(styled.string(), QStringLiteral("one\ntwo bold link"));
+  // Fonts in their stored form: the system font, regular and bold, at the given size.
+  EXPECT_EQ(styled.attribute(kFontAttribute, 0), basis::Value(QStringLiteral("r/20")));
+  EXPECT_EQ(styled.attribute(kFontAttribute, 8), basis::Value(QStringLiteral("b/20")));
+  EXPECT_EQ(styled.attribute(kLinkAttribute, 13),
+            basis::Value(QStringLiteral("https://example.com/")));
+  EXPECT_TRUE(colorFromValue(styled.attribute(kForegroundColorAttribute, 13)));
+  EXPECT_TRUE(styled.attribute(kLinkAttribute, 8).isNull());
+
+  EXPECT_EQ(stringByTurningHTMLToPlainTextUsingCoreTextUsingFontSize(
+                QStringLiteral("a\r\nb <i>c\nd</i><br>e"), 0),
+            QStringLiteral("a\nb c\nd\ne"))
+      << "source line breaks kept, CR LF as one";
+  EXPECT_EQ(stringByTurningHTMLToPlainTextUsingCoreTextUsingFontSize(
+                QStringLiteral("<table><tr><td>x</td><td>y</td></tr></table>"), 0),
+            QStringLiteral("x\ny"))
+      << "no empty blocks around the table";
 }

@@ -160,12 +160,7 @@ TEST_F(LoggingTest, FlagTestsAndTheGeneralForm) {
         return QStringLiteral("skipped");
       },
       0x01, 2);
-  logDebug([&] {
-    ++evaluated;
-    return QStringLiteral("dropped");
-  });
-  EXPECT_EQ(evaluated, 2)
-      << "the general form tests its own level, not the mask; logDebug evaluates nothing";
+  EXPECT_EQ(evaluated, 2) << "the general form tests its own level, not the mask";
   const QList<LogRecord> records = written();
   ASSERT_EQ(records.size(), 2);
   EXPECT_EQ(records[0].flag, LogFlag::verbose) << "flag 3 is recorded as verbose";

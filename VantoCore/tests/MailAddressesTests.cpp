@@ -154,6 +154,7 @@ TEST_F(FullEmail, ChangedBy) {
   const QMap<QString, QString> hrefOnly{{"href", "mailto:j%40x@x.org"}};
   EXPECT_EQ(DoviUtilities::userNameFromChangedByDict(hrefOnly, nullptr),
             QStringLiteral("j@x@x.org"));
+  EXPECT_EQ(DoviUtilities::userNameFromChangedByDict({}, nullptr), std::nullopt);
 }
 
 } // namespace

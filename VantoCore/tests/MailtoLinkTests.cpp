@@ -140,6 +140,23 @@ TEST_F(MailtoHandlersTest, ProviderAndOfferedChoices) {
   EXPECT_FALSE(choices[2].opensWebLinks);
 }
 
+TEST_F(MailtoHandlersTest, DoviMateIsOfferedUnderItsSecondIdentifier) {
+  const QString custom = add("org.example.Custom", "Custom");
+  const QString doviMate = add("com.freron.mailmate", "DoviMate (installed)");
+  workspace->setHandlers("mailto", {custom, doviMate}, custom);
+  const auto choices =
+      DoviClientRegistry::doridUdodeChoices(WorkspaceMailtoHandlerProvider(workspace));
+  ASSERT_EQ(choices.size(), 2);
+  EXPECT_EQ(choices[1].entry.bundleIdentifier, QStringLiteral("com.freron.DoviMate"));
+  EXPECT_EQ(choices[1].applicationURL, doviMate);
+
+  const auto installed = DoviClientRegistry::installedClients(*workspace);
+  ASSERT_EQ(installed.size(), 1);
+  EXPECT_EQ(installed[0]->displayName(), QStringLiteral("DoviMate"));
+  EXPECT_EQ(DoviClientRegistry::applicationURL(QStringLiteral("com.freron.DoviMate"), *workspace),
+            doviMate);
+}
+
 TEST(DoviClientRegistry, Lookups) {
   using R = DoviClientRegistry;
   EXPECT_EQ(R::client(QStringLiteral("COM.APPLE.DOVI"))->displayName(), QStringLiteral("Dovi"));

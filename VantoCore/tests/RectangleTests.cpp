@@ -45,6 +45,7 @@ TEST(Rectangle, LayoutRecordsAndLists) {
   EXPECT_EQ(item.timeRect, QRectF()); // empty areas stay
   EXPECT_EQ(item.priorityRect, QRectF(2, 2, 2, 2));
   EXPECT_TRUE(item.description().endsWith(u"features = (leftCap)"));
+  EXPECT_EQ(Rectangle().actualTextSize, QSizeF(0, 0)) << "text not measured yet has no size";
 
   auto cell = std::make_shared<int>(1);
   QList<Rectangle> list{Rectangle::rectangleWithRect({0, 0, 50, 20}),
@@ -62,4 +63,10 @@ TEST(Rectangle, LayoutRecordsAndLists) {
   EXPECT_EQ(placeRectIntoRectList(list, {0, 0, 30, 10}, {0, 0, 110, 105}), QRectF());
   cell.reset();
   EXPECT_EQ(rectangleForCell(list, cell), nullptr);
+
+  // The second row is blocked by a box that starts below its top, and nothing at or above
+  // the row reaches past the row's floor: the next row would be the same one again.
+  const QList<Rectangle> blocked{Rectangle::rectangleWithRect({0, 0, 100, 20}),
+                                 Rectangle::rectangleWithRect({0, 110, 100, 50})};
+  EXPECT_EQ(placeRectIntoRectList(blocked, {0, 0, 40, 20}, {0, 0, 100, 1000}), QRectF());
 }

@@ -1,4 +1,8 @@
 #include "DateParsingFixture.h"
+#include "VantoCore/Logging/LogHub.h"
+#include "VantoCore/Logging/LogSink.h"
+#include "VantoCore/Logging/Logging.h"
+#include "VantoCore/Utilities/ChronoDateFormatter.h"
 #include "VantoCore/Utilities/SmartDateFormatter.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +103,28 @@ TEST_F(SmartDateFormatterTest, DateAndTimeGetNoonAppended) {
   EXPECT_EQ(wallClock(parse(formatter, "tomorrow")), QStringLiteral("2024-03-06 12:00"));
   EXPECT_EQ(wallClock(parse(formatter, "tomorrow 9:00")), QStringLiteral("2024-03-06 09:00"));
   EXPECT_EQ(wallClock(parse(formatter, "friday at 5pm")), QStringLiteral("2024-03-08 17:00"));
+}
+
+TEST_F(SmartDateFormatterTest, DebugLinesReachTheLogAtDetailedLevel) {
+  const auto savedMask = defaultDebugLevel().load();
+  setDefaultLogLevel(kLogMaskInitial);
+  const auto sink = std::make_shared<MemoryLogSink>();
+  LogHub::shared().addSink(sink);
+  auto formatter = dates("MM/dd/yy");
+  parse(*formatter, "3/7");
+  formatter->setDebugLogging(true);
+  parse(*formatter, "3/8");
+  std::optional<Date> value;
+  ChronoDateFormatter().getObjectValue(&value, QStringLiteral("next friday"), nullptr);
+  LogHub::shared().flush();
+  LogHub::shared().removeSink(sink);
+  setDefaultLogLevel(savedMask);
+  QStringList lines;
+  for (const LogRecord& record : sink->records()) lines.append(record.text);
+  EXPECT_EQ(lines.filter(QStringLiteral("SmartFormatter: process date")),
+            QStringList{QStringLiteral("SmartFormatter: process date '3/8'")})
+      << "only while the formatter's debug logging is on";
+  EXPECT_FALSE(lines.filter(QStringLiteral("DATEFORMATTER: CHRONO PARSING")).isEmpty());
 }
 
 TEST_F(SmartDateFormatterTest, TimesOfDay) {

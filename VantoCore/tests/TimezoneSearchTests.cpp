@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 using namespace zentact;
@@ -65,3 +67,20 @@ TEST(TimezoneSearch, MalformedResourcesGiveNothing) {
 }
 
 } // namespace
+
+TEST(TimezoneSearch, ShippedCityListFindsCitiesAndZones) {
+  const auto entries = TimezoneSearchHelper::loadTimezonesIfNeeded();
+  ASSERT_GT(entries.size(), 1000) << "the generated city list ships beside the library";
+  const auto has = [&](const QString& city, const QString& zone) {
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const TimeZoneWrapper& entry) {
+      return entry.city() == city && entry.timeZoneName() == zone;
+    });
+  };
+  EXPECT_TRUE(has(QStringLiteral("Boston"), QStringLiteral("America/New_York")));
+  EXPECT_TRUE(has(QStringLiteral("Berlin"), QStringLiteral("Europe/Berlin")));
+  EXPECT_TRUE(has(QStringLiteral("Europe/Berlin"), QStringLiteral("Europe/Berlin")))
+      << "each zone a city uses gets its own entry";
+  EXPECT_TRUE(std::all_of(entries.cbegin(), entries.cend(), [](const TimeZoneWrapper& entry) {
+    return entry.timeZone();
+  })) << "every zone of the list is one the time-zone database knows";
+}

@@ -1,5 +1,6 @@
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
+#include "ZentactModel/Shared/Utilities/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/DateHelpers.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "basis/bundle/StringsFile.h"
@@ -275,6 +276,7 @@ void registerModelArchiveClasses() {
     }
     registry.addClassNameAlias(QStringLiteral("NSCursor"), QStringLiteral("IgnoredCodedClass"));
     predicate::registerArchiveClasses();
+    registerAttributedTextArchiveClasses();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "basis/dispatch/DispatchQueue.h"
 
 #include "basis/dispatch/DispatchInternal.h"
+#include "basis/dispatch/DispatchSemaphore.h"
 #include "basis/dispatch/MainLoop.h"
 #include "basis/dispatch/ThreadPool.h"
 #include "basis/dispatch/TimerService.h"
@@ -463,6 +464,13 @@ void DispatchQueue::concurrentPerform(std::size_t iterations,
   work();
   std::unique_lock lock(shared->mutex);
   if (shared->finished != total) shared->caller.park(lock, shared->cv);
+}
+
+void sleepBlocking(double seconds) {
+  if (!(seconds > 0)) return;
+  auto done = std::make_shared<DispatchSemaphore>(0, QStringLiteral("sleepBlocking"));
+  DispatchQueue::global().asyncAfter(seconds, [done] { done->signal(); });
+  done->wait();
 }
 
 } // namespace basis

@@ -185,4 +185,9 @@ private:
   std::shared_ptr<detail::QueueImpl> impl_;
 };
 
+// Blocks the calling thread for `seconds` on the installed clock, like a sleep: a timer
+// of the global queue ends the wait, so under a TestClock it ends when the clock is
+// advanced past it, without real waiting (never on the thread that advances it).
+void sleepBlocking(double seconds);
+
 } // namespace basis

@@ -242,7 +242,16 @@ TEST(ISO8601DateFormatter, OptionSetsWriteTheirForms) {
       {F::withYear | F::withMonth | F::withDay | F::withTime | F::withTimeZone, "GMT", at,
        "20240305T140709Z"},
       {F::withYear | F::withWeekOfYear | F::withDay | F::withDashSeparatorInDate, "GMT", at,
-       "2024-W10-2"},
+       "2024-W10-02"},
+      {F::withYear | F::withWeekOfYear | F::withDay, "GMT", utc(2016, 10, 8), "2016W4006"},
+      {F::withWeekOfYear | F::withDay | F::withDashSeparatorInDate, "GMT", at, "W10-02"},
+      {F::withYear | F::withDay | F::withDashSeparatorInDate, "GMT", at, "2024-065"},
+      {F::withDay, "GMT", at, "065"},
+      {F::withYear | F::withMonth | F::withDay | F::withDashSeparatorInDate | F::withTimeZone,
+       "Europe/Berlin", at, "2024-03-05+0100"},
+      {F::withTime | F::withColonSeparatorInTime | F::withTimeZone, "America/New_York", at,
+       "09:07:09-0500"},
+      {F::withInternetDateTime, "Africa/Monrovia", utc(1960, 1, 1), "1959-12-31T23:15:30-00:44:30"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.expected);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace basis;
@@ -63,6 +64,25 @@ TEST(DispatchQueue, AsyncAfterFiresOnlyWhenTheVirtualClockReachesTheDeadline) {
   EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"m0", "q1", "m2"}));
   loop.advance(0.001);
   EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"m0", "q1", "m2", "q5"}));
+}
+
+TEST(DispatchQueue, BlockingSleepEndsWhenTheVirtualClockPassesIt) {
+  TestLoop loop;
+  const double start = loop.clock().monotonicNow();
+  std::atomic<bool> woke{false};
+  double wokeAt = 0;
+  std::thread sleeper([&] {
+    sleepBlocking(3);
+    wokeAt = loop.clock().monotonicNow();
+    woke = true;
+  });
+  // Whenever the sleeper sets its timer, stepping the clock eventually passes it.
+  while (!woke) {
+    loop.clock().advance(0.5);
+    std::this_thread::yield();
+  }
+  sleeper.join();
+  EXPECT_GE(wokeAt - start, 3.0);
 }
 
 TEST(DispatchQueue, TimersSetByTimersWithinOneAdvanceFireAtTheirOwnDeadline) {

@@ -163,6 +163,20 @@ TEST(PlistTest, OwnRoundTripsKeepWhatXmlWouldBend) {
   EXPECT_EQ(basis::readPropertyList(basis::writePropertyList(v, PropertyListFormat::Binary)), v);
 }
 
+TEST(PlistTest, DistantPastIsWrittenInYearZero) {
+  const Value distantPast(basis::Date::distantPast());
+  const QByteArray xml = basis::writePropertyList(distantPast, PropertyListFormat::Xml);
+  EXPECT_TRUE(xml.contains("<date>0000-12-30T00:00:00Z</date>")) << xml.toStdString();
+  EXPECT_EQ(basis::readPropertyList(xml), distantPast);
+  EXPECT_EQ(
+      basis::readPropertyList(basis::writePropertyList(distantPast, PropertyListFormat::Binary)),
+      distantPast);
+  EXPECT_EQ(basis::readPropertyList(basis::writePropertyList(Value(basis::Date(-63145526400.0)),
+                                                             PropertyListFormat::Xml)),
+            Value(basis::Date(-63145526400.0)))
+      << "0000-01-01, the first day the text spells";
+}
+
 TEST(PlistTest, WritingRefusesWhatTheFormCannotHold) {
   struct Case {
     const char* proves;
@@ -176,6 +190,7 @@ TEST(PlistTest, WritingRefusesWhatTheFormCannotHold) {
       {"XML 1.0 has no U+0001", Value("a\x01"), PropertyListFormat::Xml},
       {"UTF-8 has no lone surrogate", Value(QString(QChar(0xD800))), PropertyListFormat::Xml},
       {"the XML date text ends at year 9999", Value(basis::Date(3e11)), PropertyListFormat::Xml},
+      {"and starts at year 0", Value(basis::Date(-63145526401.0)), PropertyListFormat::Xml},
   };
   for (const auto& c : cases)
     EXPECT_THROW(basis::writePropertyList(c.value, c.format), PropertyListException) << c.proves;

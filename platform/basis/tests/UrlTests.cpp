@@ -222,6 +222,9 @@ TEST(Url, PathComponentsAndOperations) {
       {"file:///home/u/.profile", {"/", "home", "u", ".profile"}, ".profile", "", false},
       {"a/b.txt", {"a", "b.txt"}, "b.txt", "txt", false},
       {"http://h/a%2Fb", {"/", "a/b"}, "a/b", "", false},
+      {"http://h/a.b%2Fc", {"/", "a.b/c"}, "a.b/c", "", false},
+      {"http://h/a%2Fb.c", {"/", "a/b.c"}, "a/b.c", "c", false},
+      {"file:///tmp/x.", {"/", "tmp", "x."}, "x.", "", false},
   };
   for (const Row& row : rows) {
     const Url u = url(row.text);
@@ -264,6 +267,12 @@ TEST(Url, PathComponentsAndOperations) {
        "keeps trailing /"},
       {"http://h/.profile", [](const Url& u) { return u.deletingPathExtension(); },
        "http://h/.profile", "leading dot is no extension"},
+      {"file:///tmp/x.", [](const Url& u) { return u.deletingPathExtension(); }, "file:///tmp/x.",
+       "a trailing dot is no extension"},
+      {"http://h/a.b%2Fc", [](const Url& u) { return u.deletingPathExtension(); },
+       "http://h/a.b%2Fc", "an extension never holds a /"},
+      {"http://h/a%2Fb.c", [](const Url& u) { return u.deletingPathExtension(); }, "http://h/a%2Fb",
+       "an encoded / before the extension stays"},
       {"http://h/c",
        [](const Url& u) { return u.appendingPathExtension(QStringLiteral("tar gz")); },
        "http://h/c.tar%20gz", "extension encoded"},
@@ -368,6 +377,21 @@ TEST(UrlComponents, BuildsAndRefusesInconsistentUrls) {
   colon.setPath(QStringLiteral("a:b"));
   EXPECT_FALSE(colon.url()) << "would read as a scheme";
   EXPECT_FALSE(UrlComponents().url()) << "nothing at all";
+
+  // A user, password or port without a host still forms an authority, with an empty host.
+  UrlComponents noHost;
+  ASSERT_TRUE(noHost.setScheme(QStringLiteral("http")));
+  noHost.setUser(QStringLiteral("u"));
+  EXPECT_EQ(noHost.string(), some("http://u@"));
+  noHost.setPassword(QStringLiteral("p"));
+  ASSERT_TRUE(noHost.setPort(8080));
+  noHost.setPath(QStringLiteral("/x"));
+  EXPECT_EQ(noHost.string(), some("http://u:p@:8080/x"));
+  noHost.setPath(QStringLiteral("x"));
+  EXPECT_FALSE(noHost.string()) << "an authority needs a path starting with /";
+  UrlComponents portOnly;
+  ASSERT_TRUE(portOnly.setPort(1));
+  EXPECT_EQ(portOnly.string(), some("//:1"));
 
   // Encoded setters refuse text the component may not hold.
   UrlComponents s;

@@ -223,7 +223,7 @@ TEST(PlistDateTextTest, CalendarEdges) {
   }
   EXPECT_EQ(basis::parsePlistDateText("2001-02Z"), basis::Date(2678400.0));
   for (const char* bad : {"2001-02-29T00:00:00Z", "2001-13-01T00:00:00Z", "2001-01-01T24:00:00Z",
-                          "2001-01-01T00:00:00", "2001-1-01T00:00:00Z", "0000-01-01T00:00:00Z", ""})
+                          "2001-01-01T00:00:00", "2001-1-01T00:00:00Z", "-001-01-01T00:00:00Z", ""})
     EXPECT_FALSE(basis::parsePlistDateText(bad)) << bad;
   EXPECT_FALSE(basis::plistDateText(basis::Date(NAN)));
 }

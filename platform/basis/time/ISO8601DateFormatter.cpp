@@ -6,41 +6,37 @@ namespace basis {
 
 namespace {
 
+// The platform's composition: each field present adds itself, a date separator only
+// after an earlier date field, the date-time separator only after a date; the day is
+// the weekday (two digits) in a week date, the day of the month with a month, and the
+// day of the year otherwise.
 QString patternFor(ISO8601DateFormatter::Options o) {
   using F = ISO8601DateFormatter;
-  const QString dash = (o & F::withDashSeparatorInDate) ? QStringLiteral("-") : QString();
-  const QString colon = (o & F::withColonSeparatorInTime) ? QStringLiteral(":") : QString();
-  QString date;
-  if (o & F::withWeekOfYear) {
-    // Week dates count ISO weeks of the week-based year; the day is 1 (Monday) to 7.
-    date = QStringLiteral("YYYY") + dash + QStringLiteral("'W'ww");
-    if (o & F::withDay) date += dash + QStringLiteral("e");
-  } else if (o & F::withYear) {
-    date = QStringLiteral("yyyy");
-    if (o & F::withMonth) {
-      date += dash + QStringLiteral("MM");
-      if (o & F::withDay) date += dash + QStringLiteral("dd");
-    } else if (o & F::withDay) {
-      date += dash + QStringLiteral("DDD");
-    }
-  } else if (o & F::withMonth) {
-    date = QStringLiteral("MM");
-    if (o & F::withDay) date += dash + QStringLiteral("dd");
-  } else if (o & F::withDay) {
-    date = QStringLiteral("dd");
-  }
-  QString time;
+  const bool week = o & F::withWeekOfYear;
+  QString pattern;
+  const auto dateField = [&](const QString& field) {
+    if (!pattern.isEmpty() && (o & F::withDashSeparatorInDate)) pattern += u'-';
+    pattern += field;
+  };
+  if (o & F::withYear) pattern += week ? QStringLiteral("YYYY") : QStringLiteral("yyyy");
+  if (o & F::withMonth) dateField(QStringLiteral("MM"));
+  if (week) dateField(QStringLiteral("'W'ww"));
+  if (o & F::withDay)
+    dateField(week                 ? QStringLiteral("ee")
+              : (o & F::withMonth) ? QStringLiteral("dd")
+                                   : QStringLiteral("DDD"));
   if (o & F::withTime) {
-    time = QStringLiteral("HH") + colon + QStringLiteral("mm") + colon + QStringLiteral("ss");
-    if (o & F::withFractionalSeconds) time += QStringLiteral(".SSS");
+    if (!pattern.isEmpty())
+      pattern += (o & F::withSpaceBetweenDateAndTime) ? QStringLiteral(" ") : QStringLiteral("'T'");
+    const QString colon = (o & F::withColonSeparatorInTime) ? QStringLiteral(":") : QString();
+    pattern += QStringLiteral("HH") + colon + QStringLiteral("mm") + colon + QStringLiteral("ss");
+    if (o & F::withFractionalSeconds) pattern += QStringLiteral(".SSS");
   }
+  // "Z" for GMT, else the offset, with seconds only when it has them.
   if (o & F::withTimeZone)
-    time += (o & F::withColonSeparatorInTimeZone) ? QStringLiteral("XXX") : QStringLiteral("XX");
-  if (date.isEmpty()) return time;
-  if (time.isEmpty()) return date;
-  return date +
-         ((o & F::withSpaceBetweenDateAndTime) ? QStringLiteral(" ") : QStringLiteral("'T'")) +
-         time;
+    pattern +=
+        (o & F::withColonSeparatorInTimeZone) ? QStringLiteral("XXXXX") : QStringLiteral("XXXX");
+  return pattern;
 }
 
 } // namespace

@@ -50,7 +50,10 @@ public:
   void setOptions(Options options);
   TimeZone timeZone() const { return zone_; }
   void setTimeZone(const TimeZone& zone);
-  // The date pattern the options make ("yyyy-MM-dd'T'HH:mm:ss.SSSXXX").
+  // The date pattern the options make ("yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX"), composed as
+  // the platform composes it: a week date's day is two digits ("2016-W40-06"), a day
+  // without month is the day of the year ("2016-280"), the zone follows the time
+  // directly ("20161006T123456+0200") and stands without "T" after a date alone.
   QString pattern() const;
 
   QString string(Date date) const;

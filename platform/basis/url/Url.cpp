@@ -104,7 +104,9 @@ QString Url::lastPathComponent() const {
 QString Url::pathExtension() const {
   const QString last = lastPathComponent();
   const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-  return dot <= 0 ? QString() : last.mid(dot + 1);
+  if (dot <= 0) return QString();
+  const QString extension = last.mid(dot + 1);
+  return extension.contains(QLatin1Char('/')) ? QString() : extension;
 }
 
 bool Url::isFileUrl() const {
@@ -160,7 +162,7 @@ Url Url::deletingPathExtension() const {
   const auto [path, trailing] = withoutTrailingSlash(own_.path_);
   const qsizetype lastStart = path.lastIndexOf(QLatin1Char('/')) + 1;
   const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-  if (dot <= lastStart) return *this;
+  if (dot <= lastStart || pathExtension().isEmpty()) return *this;
   return withOwnPath(path.left(dot) + (trailing ? QStringLiteral("/") : QString()));
 }
 

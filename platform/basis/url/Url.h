@@ -58,8 +58,9 @@ public:
   QStringList pathComponents() const;
   // The last of pathComponents(); "/" for the root, empty without a path.
   QString lastPathComponent() const;
-  // The text after the last "." of the last component; empty when there is none or
-  // the component only starts with "." (".profile").
+  // The text after the last "." of the last component; empty when there is none, when
+  // the component only starts with "." (".profile"), and when that text is empty ("x.")
+  // or holds a "/" (an encoded one, "a.b%2Fc"): an extension never does.
   QString pathExtension() const;
   std::optional<QString> query() const { return absolute_.percentEncodedQuery(); }
   std::optional<QString> fragment() const { return absolute_.percentEncodedFragment(); }
@@ -77,6 +78,7 @@ public:
   // "/a/b" and "/a/b/" give "/a/"; the root and an empty path stay as they are; a
   // single relative component gives "./".
   Url deletingLastPathComponent() const;
+  // Without "." and pathExtension(); unchanged when pathExtension() is empty.
   Url deletingPathExtension() const;
   // The path with "." and ".." segments removed.
   Url standardized() const;

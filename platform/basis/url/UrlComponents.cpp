@@ -170,14 +170,14 @@ UrlComponents UrlComponents::fromUrl(const Url& url, bool resolvingAgainstBase) 
 QString UrlComponents::compose() const {
   QString out;
   if (scheme_) out += *scheme_ + QLatin1Char(':');
-  if (host_) {
+  if (hasAuthority()) {
     out += QLatin1String("//");
     if (user_ || password_) {
       out += user_.value_or(QString());
       if (password_) out += QLatin1Char(':') + *password_;
       out += QLatin1Char('@');
     }
-    out += *host_;
+    out += host_.value_or(QString());
     if (port_) out += QLatin1Char(':') + *port_;
   }
   out += path_;
@@ -186,10 +186,17 @@ QString UrlComponents::compose() const {
   return out;
 }
 
+// A user, password or port stands in an authority even without a host (then empty), as
+// the platform writes it, rather than being dropped.
+bool UrlComponents::hasAuthority() const {
+  return host_ || user_ || password_ || port_;
+}
+
 std::optional<QString> UrlComponents::string() const {
-  if (host_ && !path_.isEmpty() && !path_.startsWith(QLatin1Char('/'))) return std::nullopt;
-  if (!host_ && path_.startsWith(QLatin1String("//"))) return std::nullopt;
-  if (!scheme_ && !host_ && firstSegmentHasColon(path_)) return std::nullopt;
+  const bool authority = hasAuthority();
+  if (authority && !path_.isEmpty() && !path_.startsWith(QLatin1Char('/'))) return std::nullopt;
+  if (!authority && path_.startsWith(QLatin1String("//"))) return std::nullopt;
+  if (!scheme_ && !authority && firstSegmentHasColon(path_)) return std::nullopt;
   return compose();
 }
 

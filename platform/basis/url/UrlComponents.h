@@ -39,9 +39,10 @@ public:
   // The URL's own components, or those of its absolute form when resolving.
   static UrlComponents fromUrl(const Url& url, bool resolvingAgainstBase);
 
-  // The URL these components form; none when they form no valid URL (a host with a
-  // path that does not start with "/", a path starting with "//" without a host, a
-  // scheme-less first path segment with ":", or nothing at all).
+  // The URL these components form; none when they form no valid URL (an authority with
+  // a path that does not start with "/", a path starting with "//" without an authority,
+  // a scheme-less first path segment with ":", or nothing at all). A user, password or
+  // port forms an authority with an empty host when no host is set.
   std::optional<Url> url() const;
   // The text these components form; none in the same cases as url().
   std::optional<QString> string() const;
@@ -102,7 +103,7 @@ private:
   static UrlComponents resolve(const UrlComponents& base, const UrlComponents& reference);
   // The text of the components as they stand, without the consistency checks.
   QString compose() const;
-  bool hasAuthority() const { return host_.has_value(); }
+  bool hasAuthority() const;
 
   std::optional<QString> scheme_;
   std::optional<QString> user_;

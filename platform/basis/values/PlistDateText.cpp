@@ -42,8 +42,9 @@ unsigned daysInMonth(std::int64_t y, unsigned m) {
   return kDays[m - 1];
 }
 
-// Unix seconds of 0001-01-01 and of 10000-01-01.
-constexpr double kFirstUnix = -62135596800.0;
+// Unix seconds of 0000-01-01 and of 10000-01-01. Year 0 is written and read because
+// Date::distantPast() falls in it (0000-12-30), and other implementations write it so.
+constexpr double kFirstUnix = -62167219200.0;
 constexpr double kEndUnix = 253402300800.0;
 
 } // namespace
@@ -90,9 +91,8 @@ std::optional<Date> parsePlistDateText(QByteArrayView text) {
   }
   if (pos != text.size() - 1 || text[pos] != 'Z') return std::nullopt;
   const auto [year, month, day, hour, minute, second] = values;
-  if (year < 1 || month < 1 || month > 12 || day < 1 ||
-      static_cast<unsigned>(day) > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-      second > 59)
+  if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month) ||
+      hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
   const std::int64_t days =
       daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));

@@ -11,7 +11,8 @@
 namespace basis {
 
 // Whole seconds, rounded down (the text has no fraction); none for dates outside the
-// years 0001 to 9999 or not finite, which the form cannot spell.
+// years 0000 to 9999 or not finite, which the form cannot spell. Date::distantPast() is
+// "0000-12-30T00:00:00Z".
 std::optional<QByteArray> plistDateText(Date date);
 // Reads the full form, or a prefix of it ending in 'Z' ("2001-01Z" is January 1st);
 // none for anything else, including impossible fields (month 13, February 30th).

@@ -93,7 +93,7 @@ void writeElement(QByteArray& out, const Value& v, int depth) {
     case Value::Type::Date: {
       const auto text = plistDateText(*v.toDate());
       if (!text)
-        fail(QStringLiteral("a date outside the years 1 to 9999 cannot be written as XML"));
+        fail(QStringLiteral("a date outside the years 0 to 9999 cannot be written as XML"));
       out.append("<date>").append(*text).append("</date>\n");
       return;
     }

@@ -38,7 +38,7 @@ public:
 Value readPropertyList(QByteArrayView bytes, PropertyListFormat* format = nullptr);
 // Throws PropertyListException for what the form cannot hold: null values, and in XML
 // strings with control characters other than tab, line feed and carriage return, lone
-// surrogates, and dates outside the years 1 to 9999.
+// surrogates, and dates outside the years 0 to 9999.
 QByteArray writePropertyList(const Value& value, PropertyListFormat format);
 
 // The shared UID convention (see above).

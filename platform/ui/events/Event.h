@@ -11,17 +11,22 @@ namespace ui {
 class Window;
 
 struct Event {
+  // The original platform's numbers, so event masks (1 << type) keep their values.
   enum class Type {
-    leftMouseDown,
-    leftMouseUp,
-    leftMouseDragged,
-    rightMouseDown,
-    rightMouseUp,
-    mouseMoved,
-    scrollWheel,
-    keyDown,
-    keyUp,
+    leftMouseDown = 1,
+    leftMouseUp = 2,
+    rightMouseDown = 3,
+    rightMouseUp = 4,
+    mouseMoved = 5,
+    leftMouseDragged = 6,
+    mouseEntered = 8,
+    mouseExited = 9,
+    keyDown = 10,
+    keyUp = 11,
+    cursorUpdate = 17,
+    scrollWheel = 22,
   };
+  static constexpr unsigned long long maskOf(Type type) { return 1ull << static_cast<int>(type); }
   // Modifier flags, as a bit set.
   enum Modifier : unsigned { kShift = 1, kControl = 2, kOption = 4, kCommand = 8 };
 

@@ -89,9 +89,13 @@ private:
   friend class LayoutItem;
 
   void itemDestroyed(const LayoutItem* item);
-  layout::LinearConstraint makeLinear() const;
   void rebuildLinear();
 
+public:
+  // A fresh solver form with the current constant and priority.
+  layout::LinearConstraint makeLinear() const;
+
+private:
   LayoutItem* firstItem_ = nullptr;
   LayoutItem* secondItem_ = nullptr;
   LayoutAttribute firstAttribute_ = LayoutAttribute::notAnAttribute;

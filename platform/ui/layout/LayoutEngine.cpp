@@ -21,6 +21,10 @@ void LayoutEngine::reportUnsatisfiable(LayoutConstraint* constraint) {
 
 LayoutEngine::LayoutEngine(LayoutItem* root) : root_(root) {}
 
+LayoutEngine::LayoutEngine(LayoutItem* root, Measuring) : root_(root), measuring_(true) {
+  build();
+}
+
 void LayoutEngine::build() {
   std::vector<LayoutItem*> items{root_};
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -28,19 +32,36 @@ void LayoutEngine::build() {
   for (LayoutItem* item : items) item->addItemConstraints(*this);
   for (LayoutItem* item : items) {
     for (const auto& constraint : item->installed_) {
+      if (measuring_) {
+        // The tree's own engine keeps the constraint's solver form; this one solves a copy.
+        (void)solver_.addConstraint(constraint->makeLinear());
+        continue;
+      }
       constraint->rebuildLinear();
       add(constraint.get());
     }
   }
+  changed_ = true;
 }
 
 void LayoutEngine::solve() {
+  // Activations wait for the solve, as a pass would meet them: a constraint made to hold
+  // together with a change that comes a moment later is never refused on the way.
+  std::vector<LayoutConstraint*> waiting;
+  waiting.swap(pending_);
+  for (LayoutConstraint* constraint : waiting) {
+    if (solver_.addConstraint(constraint->linear())) continue;
+    reportUnsatisfiable(constraint);
+    broken_.push_back(constraint);
+  }
   solver_.updateVariables();
 }
 
 bool LayoutEngine::addItemConstraint(const layout::LinearConstraint& constraint,
                                      const LayoutItem* item) {
+  changed_ = true;
   if (solver_.addConstraint(constraint)) return true;
+  if (measuring_) return false;
   LayoutConstraint::log().errorLog([&] {
     return QStringLiteral("Layout: unable to satisfy the size of %1; leaving it unsatisfied")
         .arg(item->layoutDescription());
@@ -49,32 +70,39 @@ bool LayoutEngine::addItemConstraint(const layout::LinearConstraint& constraint,
 }
 
 void LayoutEngine::removeItemConstraint(const layout::LinearConstraint& constraint) {
+  changed_ = true;
   if (solver_.hasConstraint(constraint)) solver_.removeConstraint(constraint);
   tryBrokenAgain();
 }
 
+bool LayoutEngine::take(std::vector<LayoutConstraint*>& list, LayoutConstraint* constraint) {
+  auto it = std::find(list.begin(), list.end(), constraint);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
 void LayoutEngine::add(LayoutConstraint* constraint) {
-  if (solver_.addConstraint(constraint->linear())) return;
-  reportUnsatisfiable(constraint);
-  broken_.push_back(constraint);
+  changed_ = true;
+  pending_.push_back(constraint);
 }
 
 void LayoutEngine::remove(LayoutConstraint* constraint) {
-  auto it = std::find(broken_.begin(), broken_.end(), constraint);
-  if (it != broken_.end()) {
-    broken_.erase(it);
-    return;
-  }
+  changed_ = true;
+  if (take(pending_, constraint) || take(broken_, constraint)) return;
   solver_.removeConstraint(constraint->linear());
   tryBrokenAgain();
 }
 
 void LayoutEngine::changeConstant(LayoutConstraint* constraint, double solverConstant) {
-  auto it = std::find(broken_.begin(), broken_.end(), constraint);
-  if (it != broken_.end()) {
-    broken_.erase(it);
+  changed_ = true;
+  if (std::find(pending_.begin(), pending_.end(), constraint) != pending_.end()) {
     constraint->rebuildLinear();
-    add(constraint);
+    return;
+  }
+  if (take(broken_, constraint)) {
+    constraint->rebuildLinear();
+    pending_.push_back(constraint);
     return;
   }
   if (!solver_.updateConstant(constraint->linear(), solverConstant)) {
@@ -87,21 +115,20 @@ void LayoutEngine::changeConstant(LayoutConstraint* constraint, double solverCon
 }
 
 void LayoutEngine::changePriority(LayoutConstraint* constraint) {
-  auto it = std::find(broken_.begin(), broken_.end(), constraint);
-  if (it == broken_.end()) solver_.removeConstraint(constraint->linear());
-  if (it != broken_.end()) broken_.erase(it);
+  changed_ = true;
+  if (!take(pending_, constraint) && !take(broken_, constraint))
+    solver_.removeConstraint(constraint->linear());
   constraint->rebuildLinear();
-  add(constraint);
+  pending_.push_back(constraint);
 }
 
 void LayoutEngine::tryBrokenAgain() {
-  if (broken_.empty()) return;
-  std::vector<LayoutConstraint*> waiting;
-  waiting.swap(broken_);
-  for (LayoutConstraint* constraint : waiting) {
+  // The next solve tries them again.
+  for (LayoutConstraint* constraint : broken_) {
     constraint->rebuildLinear();
-    if (!solver_.addConstraint(constraint->linear())) broken_.push_back(constraint);
+    pending_.push_back(constraint);
   }
+  broken_.clear();
 }
 
 } // namespace ui

@@ -7,13 +7,15 @@
 // activations, deactivations, constant and priority changes reach the solver one at a
 // time. A change of the tree's shape drops the engine (LayoutItem::invalidateLayoutEngine).
 //
-// A required constraint the solver refuses is logged once and kept aside; after every
-// removal or constant change in the tree the kept ones are tried again.
+// Activations reach the solver at the next solve (as they would at the next pass); a
+// required constraint the solver refuses then is logged once and kept aside; after every
+// removal or constant change in the tree the kept ones are tried again at the next solve.
 //
 // Threads: the interface's main thread only.
 
 #include "ui/layout/Solver.h"
 
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -24,10 +26,18 @@ class LayoutConstraint;
 class LayoutEngine {
 public:
   explicit LayoutEngine(LayoutItem* root);
+  // A measuring engine solves the root's subtree alone, for fitting sizes: built at
+  // once, with its own copies of the constraints, and thrown away after.
+  enum class Measuring { measuring };
+  LayoutEngine(LayoutItem* root, Measuring);
   LayoutEngine(const LayoutEngine&) = delete;
   LayoutEngine& operator=(const LayoutEngine&) = delete;
 
   LayoutItem* root() const { return root_; }
+  bool isMeasuring() const { return measuring_; }
+  // Whether anything reached the solver since the last call (a pass that changed
+  // constraints or intrinsic sizes runs again).
+  bool takeChanged() { return std::exchange(changed_, false); }
   // Solves and writes every item's variables.
   void solve();
 
@@ -37,7 +47,7 @@ public:
   void removeItemConstraint(const layout::LinearConstraint& constraint);
   layout::Solver& solver() { return solver_; }
 
-  // The required constraints that currently cannot hold.
+  // The required constraints that could not hold at the last solve.
   const std::vector<LayoutConstraint*>& unsatisfiedConstraints() const { return broken_; }
 
 private:
@@ -50,11 +60,16 @@ private:
   void changeConstant(LayoutConstraint* constraint, double solverConstant);
   void changePriority(LayoutConstraint* constraint);
   void tryBrokenAgain();
+  static bool take(std::vector<LayoutConstraint*>& list, LayoutConstraint* constraint);
   static void reportUnsatisfiable(LayoutConstraint* constraint);
 
   LayoutItem* root_;
+  bool measuring_ = false;
+  bool changed_ = false;
   layout::Solver solver_;
   std::vector<LayoutConstraint*> broken_;
+  // Activated since the last solve, added to the solver by the next one.
+  std::vector<LayoutConstraint*> pending_;
 };
 
 } // namespace ui

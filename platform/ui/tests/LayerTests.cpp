@@ -5,12 +5,15 @@
 #include "ui/window/Window.h"
 
 #include "Fundex/CALayer/Animation.h"
+#include "Fundex/CALayer/EmitterLayer.h"
 #include "Fundex/CALayer/Layer.h"
 #include "Fundex/CALayer/SpecialLayers.h"
 #include "Fundex/CATransaction/Transaction.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +104,6 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   Layer* layer = card->layer();
   layer->setBackgroundColor(QColor(255, 200, 0));
   layer->setCornerRadius(12);
-  layer->setMasksToBounds(true);
   layer->setBorderColor(QColor(Qt::black));
   layer->setBorderWidth(2);
   layer->setShadowOpacity(0.5f);
@@ -125,6 +127,9 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   EXPECT_LT(image.pixelColor(50, 84).lightness(), 255);        // shadow below (offset −3, y up)
   EXPECT_EQ(image.pixelColor(120, 70), QColor(Qt::darkGreen)); // mask's lower half (y up)
   EXPECT_EQ(image.pixelColor(120, 30), QColor(Qt::white));
+
+  layer->setMasksToBounds(true); // clips the shadow with everything else
+  EXPECT_EQ(ui::testing::Scene::render(window).pixelColor(50, 84), QColor(Qt::white));
 }
 
 class GradientImageView : public View {
@@ -228,6 +233,33 @@ TEST(LayerAnimations, TimingKeyframesAndSprings) {
   scene.advance(0.375);
   EXPECT_EQ(layer->presentation().position, QPointF(10, 5));
 
+  // Fill modes: what a kept animation shows after its end and before its begin.
+  struct FillRow {
+    zentact::Animation::FillMode mode;
+    double before, after;
+  };
+  const FillRow fills[] = {
+      {zentact::Animation::FillMode::removed, 1, 1}, // the model value both times
+      {zentact::Animation::FillMode::forwards, 1, 0.2},
+      {zentact::Animation::FillMode::backwards, 0.8, 1},
+      {zentact::Animation::FillMode::both, 0.8, 0.2},
+  };
+  for (const FillRow& row : fills) {
+    auto faded = std::make_shared<Layer>();
+    auto fade = std::make_shared<zentact::BasicAnimation>();
+    fade->keyPath = QStringLiteral("opacity");
+    fade->fromValue = 0.8;
+    fade->toValue = 0.2;
+    fade->duration = 1;
+    fade->beginTime = zentact::currentMediaTime() + 1;
+    fade->isRemovedOnCompletion = false;
+    fade->fillMode = row.mode;
+    faded->addAnimation(fade, QStringLiteral("fade"));
+    EXPECT_DOUBLE_EQ(faded->presentation().opacity, row.before) << int(row.mode);
+    scene.advance(2.5);
+    EXPECT_DOUBLE_EQ(faded->presentation().opacity, row.after) << int(row.mode);
+  }
+
   zentact::SpringAnimation spring;
   spring.fromValue = 0.0;
   spring.toValue = 100.0;
@@ -236,6 +268,107 @@ TEST(LayerAnimations, TimingKeyframesAndSprings) {
   for (double t = 0; t < 2; t += 0.01) peak = std::max(peak, spring.springFraction(t));
   EXPECT_GT(peak, 1.0);
   EXPECT_NEAR(spring.springFraction(spring.settlingDuration()), 1.0, 0.0011);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SpecialLayers, DashPhaseAnimatesAndEmittersLiveOnTheClock) {
+  ui::testing::Scene scene;
+  auto root = std::make_shared<Layer>();
+  root->setChangeObserver([](Layer*) {});
+  auto ants = std::make_shared<zentact::ShapeLayer>();
+  ants->setName(QStringLiteral("marchingAntsLayer"));
+  ants->setLineDashPattern({6, 3});
+  root->addSublayer(ants);
+  auto crawl = std::make_shared<zentact::BasicAnimation>();
+  crawl->keyPath = QStringLiteral("lineDashPhase");
+  crawl->fromValue = 0.0;
+  crawl->toValue = -9.0;
+  crawl->duration = 1;
+  crawl->repeatCount = std::numeric_limits<double>::infinity();
+  ants->addAnimation(crawl, QStringLiteral("lineDashPhase"));
+  scene.advance(2.5);
+  const auto phase =
+      ants->presentedValue(QStringLiteral("lineDashPhase"), zentact::currentMediaTime());
+  EXPECT_NEAR(std::get<double>(phase), -4.5, 1e-6); // half way through the third round
+  EXPECT_NE(ants->animationForKey(QStringLiteral("lineDashPhase")), nullptr); // never ends
+  EXPECT_EQ(ants->lineDashPhase(), 0);
+
+  auto emitter = std::make_shared<zentact::EmitterLayer>();
+  emitter->setSeed(7);
+  root->addSublayer(emitter);
+  zentact::EmitterCell cell;
+  cell.birthRate = 10;
+  cell.lifetime = 1;
+  cell.velocity = 100;
+  cell.emissionLongitude = -3.141592653589793 / 2; // downwards
+  emitter->setEmitterShape(zentact::EmitterLayer::Shape::line);
+  emitter->setEmitterSize(QSizeF(100, 0));
+  emitter->setEmitterPosition(QPointF(50, 100));
+  emitter->setEmitterCells({cell});
+  scene.advance(0.5);
+  const auto born = emitter->particles().size();
+  EXPECT_GE(born, 4u);
+  EXPECT_LE(born, 5u);
+  for (const auto& p : emitter->particles()) {
+    EXPECT_GE(p.position.x(), 0);
+    EXPECT_LE(p.position.x(), 100);
+    EXPECT_LT(p.position.y(), 100); // falling
+  }
+  emitter->setBirthRate(0);
+  scene.advance(1.1);
+  EXPECT_TRUE(emitter->particles().empty()); // the last ones lived out
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayerPainting, ContentsGravityTextAndShadowPaths) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  window.setBackgroundColor(QColor(Qt::white));
+  auto pictureView = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  window.contentView()->addSubview(pictureView);
+  pictureView->setWantsLayer(true);
+  QImage wide(40, 20, QImage::Format_ARGB32_Premultiplied);
+  wide.fill(Qt::red);
+  for (int x = 0; x < 40; ++x) wide.setPixelColor(x, 0, Qt::blue); // its top row
+  pictureView->layer()->setContents(wide);
+  pictureView->layer()->setContentsGravity(zentact::ContentsGravity::resizeAspect);
+
+  auto label = std::make_shared<zentact::TextLayer>();
+  label->setFrame(QRectF(110, 10, 80, 30));
+  label->setString(QStringLiteral("A rather long text"));
+  label->setFontSize(14);
+  label->setForegroundColor(Qt::black);
+  label->setTruncationMode(zentact::TextLayer::Truncation::end);
+  auto shadowed = std::make_shared<Layer>();
+  shadowed->setFrame(QRectF(120, 60, 30, 30));
+  QPainterPath circle;
+  circle.addEllipse(QRectF(0, 0, 30, 30));
+  shadowed->setShadowPath(circle);
+  shadowed->setShadowOpacity(1);
+  shadowed->setShadowOffset(QSizeF(0, 0));
+  auto holder = std::make_shared<View>(QRectF(0, 0, 200, 100));
+  window.contentView()->addSubview(holder);
+  holder->setWantsLayer(true);
+  holder->layer()->addSublayer(label);
+  holder->layer()->addSublayer(shadowed);
+
+  const QImage image = ui::testing::Scene::render(window);
+  ui::testing::Scene::saveScreenshot(window, QStringLiteral("layer-gravity-text-shadowpath"));
+  // 40 × 20 fitted into 100 × 100: 100 × 50, centred; upright (its top row on top).
+  EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::white));
+  EXPECT_GT(image.pixelColor(50, 26).blue(), image.pixelColor(50, 26).red()); // blue row on top
+  EXPECT_LT(image.pixelColor(135, 25).lightness(), 200); // the circle's shadow, no background
+  bool inked = false; // some text was drawn (no font metrics asserted)
+  for (int x = 110; x < 190 && !inked; ++x)
+    for (int y = 60; y < 90 && !inked; ++y) inked = image.pixelColor(x, y).lightness() < 128;
+  EXPECT_TRUE(inked);
 }
 
 } // namespace

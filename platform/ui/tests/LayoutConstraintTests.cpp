@@ -1,6 +1,6 @@
 // Constraints, anchors, guides and the visual format over a small tree of plain layout
 // items (no views): what is solved, what is refused and logged, what the model reads back.
-#include "Logwell/Logwell.h"
+#include "LayoutLogCapture.h"
 #include "ui/layout/LayoutConstraint.h"
 #include "ui/layout/LayoutEngine.h"
 #include "ui/layout/LayoutGuide.h"
@@ -49,20 +49,6 @@ private:
   bool rightToLeft_;
   std::vector<std::unique_ptr<Box>> children_;
   std::vector<LayoutGuide*> guides_;
-};
-
-// Captures what the layout code logs.
-class LogCapture {
-public:
-  LogCapture() : saved_(LayoutConstraint::log()) {
-    LayoutConstraint::log() =
-        zentact::Logwell([this](const QString& message, auto) { messages.push_back(message); });
-  }
-  ~LogCapture() { LayoutConstraint::log() = saved_; }
-  std::vector<QString> messages;
-
-private:
-  zentact::Logwell saved_;
 };
 
 QRectF solved(LayoutItem& item) {
@@ -162,7 +148,7 @@ TEST(LayoutConstraint, ConstantAndOptionalPriorityChangeWhileActive) {
 }
 
 TEST(LayoutConstraint, RequiredPriorityCannotChangeWhileActive) {
-  LogCapture log;
+  LayoutLogCapture log;
   Window window(100, 100);
   Box* box = window.root.add(std::make_unique<Box>(QStringLiteral("box")));
   auto c = box->widthAnchor().constraintEqualToConstant(10)->activate();
@@ -175,7 +161,7 @@ TEST(LayoutConstraint, RequiredPriorityCannotChangeWhileActive) {
 }
 
 TEST(LayoutConstraint, UnsatisfiableRequiredIsLoggedOnceAndLeftUnsatisfied) {
-  LogCapture log;
+  LayoutLogCapture log;
   Window window(300, 100);
   Box* box = window.root.add(std::make_unique<Box>(QStringLiteral("box")));
   box->widthAnchor().constraintEqualTo(window.root.widthAnchor())->activate();
@@ -195,7 +181,7 @@ TEST(LayoutConstraint, UnsatisfiableRequiredIsLoggedOnceAndLeftUnsatisfied) {
 }
 
 TEST(LayoutConstraint, NoCommonAncestorLeavesItInactive) {
-  LogCapture log;
+  LayoutLogCapture log;
   Box a(QStringLiteral("a")), b(QStringLiteral("b"));
   auto c = a.widthAnchor().constraintEqualTo(b.widthAnchor());
   c->setActive(true);

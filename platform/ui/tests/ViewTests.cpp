@@ -1,4 +1,5 @@
 #include "ui/events/Event.h"
+#include "ui/events/EventMonitor.h"
 #include "ui/testing/Scene.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
@@ -247,6 +248,52 @@ TEST(ViewEvents, PressGoesToTheHitViewAndDragsFollowIt) {
   EXPECT_EQ(target->seen[0].second, QPointF(5, 5));
   EXPECT_EQ(target->seen[1].first, ui::Event::Type::leftMouseDragged);
   EXPECT_EQ(target->seen[2].first, ui::Event::Type::leftMouseUp);
+}
+
+TEST(ViewEvents, MonitorsSeeEventsFirstAndTrackingAreasReportCrossings) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  auto target = std::make_shared<MouseView>(QRectF(10, 10, 20, 20));
+  window.contentView()->addSubview(target);
+  std::vector<ui::Event::Type> crossings;
+  auto area = std::make_shared<ui::TrackingArea>(
+      QRectF(), ui::TrackingArea::kMouseEnteredAndExited | ui::TrackingArea::kCursorUpdate |
+                    ui::TrackingArea::kInVisibleRect);
+  area->mouseEntered = area->mouseExited =
+      area->cursorUpdate = [&](const ui::Event& e) { crossings.push_back(e.type); };
+  target->addTrackingArea(area);
+
+  // Mask 27: left down, right down, right up (and bit 0), as the kits ask for clicks.
+  int seen = 0;
+  const auto token =
+      ui::EventMonitor::addLocalMonitor(27, [&](const ui::Event& e) -> std::optional<ui::Event> {
+        ++seen;
+        if (e.clickCount == 2) return std::nullopt; // swallowed
+        return e;
+      });
+  EXPECT_EQ(ui::Event::maskOf(ui::Event::Type::leftMouseDown) |
+                ui::Event::maskOf(ui::Event::Type::rightMouseDown) |
+                ui::Event::maskOf(ui::Event::Type::rightMouseUp) | 1,
+            27u);
+  ui::Event e;
+  e.locationInWindow = QPointF(15, 15);
+  e.clickCount = 2;
+  window.sendEvent(e);
+  EXPECT_TRUE(target->seen.empty());
+  e.clickCount = 1;
+  window.sendEvent(e);
+  EXPECT_EQ(target->seen.size(), 1u);
+  EXPECT_EQ(seen, 2);
+  ui::EventMonitor::removeMonitor(token);
+
+  e.type = ui::Event::Type::mouseMoved;
+  for (const QPointF p : {QPointF(5, 5), QPointF(15, 15), QPointF(20, 20), QPointF(50, 50)}) {
+    e.locationInWindow = p;
+    window.sendEvent(e);
+  }
+  EXPECT_EQ(crossings, (std::vector<ui::Event::Type>{ui::Event::Type::mouseEntered,
+                                                     ui::Event::Type::cursorUpdate,
+                                                     ui::Event::Type::mouseExited}));
 }
 
 class FillView : public View {

@@ -9,6 +9,7 @@
 #include "basis/notify/NotificationCenter.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,20 @@ TEST(Windows, ChildWindowsSheetsZoomAndFullScreen) {
   EXPECT_EQ(parent.frame(), QRectF(0, 0, 1440, 900));
   parent.toggleFullScreen();
   EXPECT_EQ(parent.frame(), QRectF(110, 120, 400, 300));
+}
+
+TEST(Windows, ModalRunsEndWithTheirResponse) {
+  ui::testing::Scene scene;
+  Window dialog(QRectF(0, 0, 200, 100), Window::kTitled);
+  Window* seen = nullptr;
+  QTimer::singleShot(0, [&] {
+    seen = Window::modalWindow();
+    Window::stopModal(ui::kModalResponseOK);
+  });
+  EXPECT_EQ(Window::runModal(dialog), ui::kModalResponseOK);
+  EXPECT_EQ(seen, &dialog);
+  EXPECT_TRUE(dialog.isKeyWindow());
+  EXPECT_EQ(Window::modalWindow(), nullptr);
 }
 
 TEST(Windows, FrameAutosaveAndRestoration) {

@@ -8,6 +8,7 @@
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
@@ -144,7 +145,9 @@ void View::encode(basis::KeyedArchiver& coder) const {
 
 View::~View() {
   AnimationContext::stopAnimations(this);
+  for (const auto& guide : guides_) guide->setOwningView(nullptr);
   for (const auto& s : subviews_) {
+    s->setLayoutParent(nullptr);
     s->superview_ = nullptr;
     s->setWindowRecursively(nullptr);
     s->setHostRecursively(nullptr);
@@ -187,6 +190,8 @@ void View::setFrame(const QRectF& frame) {
   else
     invalidateInHost(bounds_);
   if (resized) setNeedsLayout(true);
+  // A translated frame is an input of the solver.
+  if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
   notifyFrameChanged(old);
 }
 
@@ -291,6 +296,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     willMove(*view);
   }
   view->superview_ = this;
+  view->setLayoutParent(this);
   subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
   view->setHostRecursively(host_);
   if (windowChanges) view->setWindowRecursively(window_);
@@ -320,6 +326,7 @@ void View::removeFromSuperview() {
   auto& siblings = super->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   superview_ = nullptr;
+  setLayoutParent(nullptr);
   setHostRecursively(nullptr);
   if (hadWindow) setWindowRecursively(nullptr);
   viewDidMoveToSuperview();
@@ -363,6 +370,7 @@ void View::setHidden(bool hidden) {
     superview_->invalidateInHost(frame_);
   else
     invalidateInHost(bounds_);
+  if (arrangingView_) arrangingView_->arrangedSubviewDidChangeHidden(this);
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
@@ -403,6 +411,10 @@ void View::setNeedsLayout(bool needs) {
 }
 
 void View::layoutSubtreeIfNeeded() {
+  runConstraintPasses();
+}
+
+void View::layoutPendingViews() {
   if (needsLayout_) {
     needsLayout_ = false;
     layout();
@@ -410,7 +422,7 @@ void View::layoutSubtreeIfNeeded() {
   // By index, holding each child: a layout may add or remove subviews.
   for (std::size_t i = 0; i < subviews_.size(); ++i) {
     const auto child = subviews_[i];
-    child->layoutSubtreeIfNeeded();
+    child->layoutPendingViews();
   }
 }
 
@@ -495,6 +507,14 @@ LayerAction View::actionForLayer(zentact::Layer* layer, const QString& key) {
 zentact::LayerDelegate* View::backingLayerDelegate() {
   if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
   return layerDelegate_.get();
+}
+
+void View::addTrackingArea(std::shared_ptr<TrackingArea> area) {
+  if (area) trackingAreas_.push_back(std::move(area));
+}
+
+void View::removeTrackingArea(const TrackingArea* area) {
+  std::erase_if(trackingAreas_, [area](const auto& a) { return a.get() == area; });
 }
 
 ViewAnimator View::animator() {

@@ -25,6 +25,8 @@
 //
 // Threads: main thread only, like every view.
 
+#include "ui/layout/LayoutItem.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -57,7 +59,9 @@ namespace ui {
 class Window;
 class ViewHost;
 class ViewAnimator;
+class TrackingArea;
 class Appearance;
+class LayoutGuide;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -70,7 +74,14 @@ inline constexpr const char* kViewBoundsDidChangeNotification = "NSViewBoundsDid
 // default implicit animation even where the layer's own actions would give none.
 enum class LayerAction { none, null, implicit };
 
-class View : public std::enable_shared_from_this<View> {
+// Constraint-based layout (View+Layout.cpp): a view is a LayoutItem. Its frame comes from
+// the solved constraints when translatesAutoresizingMaskIntoConstraints is off;
+// otherwise its frame (kept up by its autoresizing mask) is fed to the solver as
+// required constraints. The pass of layoutSubtreeIfNeeded(): updateConstraints() where
+// needed, solve, set the frames of constrained views, layout() where needed; a pass
+// that changed intrinsic sizes or constraints runs again, at most kMaxLayoutPasses
+// times (then it is logged and left).
+class View : public std::enable_shared_from_this<View>, public LayoutItem {
 public:
   explicit View(const QRectF& frame = QRectF());
   // A view read from a keyed archive (an interface file): "NSFrame" (the rectangle as
@@ -161,8 +172,69 @@ public:
   virtual void layout() {}
   // Runs layout() on every view of the subtree that needs it, parents first.
   void layoutSubtreeIfNeeded();
-  // Called when the superview's size changed (autoresizing belongs to subclasses).
-  virtual void resizeWithOldSuperviewSize(const QSizeF& oldSize) { (void)oldSize; }
+  // Called when the superview's size changed: moves and sizes the view by its
+  // autoresizing mask.
+  virtual void resizeWithOldSuperviewSize(const QSizeF& oldSize);
+
+  // --- constraint-based layout
+  static constexpr double kNoIntrinsicMetric = -1;
+  static constexpr int kMaxLayoutPasses = 8;
+  enum AutoresizingMask : unsigned {
+    kViewNotSizable = 0,
+    kViewMinXMargin = 1,
+    kViewWidthSizable = 2,
+    kViewMaxXMargin = 4,
+    kViewMinYMargin = 8,
+    kViewHeightSizable = 16,
+    kViewMaxYMargin = 32,
+  };
+  enum class UserInterfaceLayoutDirection { leftToRight = 0, rightToLeft = 1 };
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+  UserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return direction_; }
+  void setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction);
+  // The size the content wants; kNoIntrinsicMetric in a dimension without one.
+  virtual QSizeF intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
+  void invalidateIntrinsicContentSize();
+  LayoutPriority contentHuggingPriority(LayoutOrientation orientation) const;
+  void setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation);
+  LayoutPriority contentCompressionResistancePriority(LayoutOrientation orientation) const;
+  void setContentCompressionResistancePriority(LayoutPriority priority,
+                                               LayoutOrientation orientation);
+  // The smallest size the constraints inside the view allow (its own frame and
+  // constraints to views outside left out).
+  QSizeF fittingSize();
+  LayoutYAxisAnchor firstBaselineAnchor() { return {this, LayoutAttribute::firstBaseline}; }
+  LayoutYAxisAnchor lastBaselineAnchor() { return {this, LayoutAttribute::lastBaseline}; }
+  // The older form: activating a constraint (it installs itself on the common ancestor).
+  void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  void removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+  void removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
+  void addLayoutGuide(std::shared_ptr<LayoutGuide> guide);
+  void removeLayoutGuide(LayoutGuide* guide);
+  const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
+  bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
+  void setNeedsUpdateConstraints(bool needs = true);
+  // Where a view makes or changes its constraints before a pass; the default does
+  // nothing.
+  virtual void updateConstraints() {}
+  void updateConstraintsForSubtreeIfNeeded();
+  // The stack view that arranges this view, told when it is hidden or shown (a detached
+  // view has no superview to tell).
+  View* arrangingView() const { return arrangingView_; }
+  void setArrangingView(View* view) { arrangingView_ = view; }
+  virtual void arrangedSubviewDidChangeHidden(View* view) { (void)view; }
+
+  // LayoutItem
+  void forEachLayoutChild(const std::function<void(LayoutItem*)>& visit) const override;
+  QString layoutDescription() const override;
+  bool isRightToLeft() const override {
+    return direction_ == UserInterfaceLayoutDirection::rightToLeft;
+  }
+  void addItemConstraints(LayoutEngine& engine) override;
 
   // --- display
   bool needsDisplay() const { return needsDisplay_; }
@@ -226,6 +298,11 @@ public:
   }
   virtual bool mouseDownCanMoveWindow() const { return !isOpaque(); }
 
+  // Areas that report the pointer entering, leaving and moving (ui/events/EventMonitor.h).
+  void addTrackingArea(std::shared_ptr<TrackingArea> area);
+  void removeTrackingArea(const TrackingArea* area);
+  const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -244,6 +321,13 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  // Constraint layout (View+Layout.cpp).
+  void runConstraintPasses();
+  void layoutPendingViews();
+  void applySolvedFrames();
+  std::vector<layout::LinearConstraint> makeItemConstraints(bool withFrame) const;
+  void refreshItemConstraints();
+  void layoutChanged();
 
   QRectF frame_;
   QRectF bounds_;
@@ -263,6 +347,18 @@ private:
   std::shared_ptr<zentact::Layer> layer_;
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
+  std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  // Constraint layout.
+  std::vector<std::shared_ptr<LayoutGuide>> guides_;
+  std::vector<layout::LinearConstraint> itemConstraints_;
+  LayoutPriority hugging_[2] = {kLayoutPriorityDefaultLow, kLayoutPriorityDefaultLow};
+  LayoutPriority compression_[2] = {kLayoutPriorityDefaultHigh, kLayoutPriorityDefaultHigh};
+  unsigned autoresizingMask_ = kViewNotSizable;
+  UserInterfaceLayoutDirection direction_ = UserInterfaceLayoutDirection::leftToRight;
+  bool translatesMask_ = true;
+  bool needsUpdateConstraints_ = false;
+  bool applyingFrames_ = false;
+  View* arrangingView_ = nullptr;
 };
 
 } // namespace ui

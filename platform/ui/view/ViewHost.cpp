@@ -4,6 +4,7 @@
 #include "basis/time/Clock.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/events/Event.h"
+#include "ui/events/EventMonitor.h"
 #include "ui/layer/LayerPainter.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewGeometry.h"
@@ -182,9 +183,64 @@ Event ViewHost::mouseEvent(QMouseEvent* event, int type, int clickCount) const {
   return e;
 }
 
-void ViewHost::dispatch(const Event& event) {
+namespace {
+
+void collectAreas(View& view, const QPointF& inWindow,
+                  std::vector<std::shared_ptr<TrackingArea>>& out) {
+  if (view.isHidden()) return;
+  if (!view.trackingAreas().empty()) {
+    const QPointF p = view.convertPointFrom(inWindow, nullptr);
+    for (const auto& area : view.trackingAreas()) {
+      const QRectF r =
+          (area->options() & TrackingArea::kInVisibleRect) ? view.bounds() : area->rect();
+      if (r.contains(p)) out.push_back(area);
+    }
+  }
+  for (const auto& s : view.subviews()) collectAreas(*s, inWindow, out);
+}
+
+} // namespace
+
+void ViewHost::updateTracking(const Event& event) {
+  std::vector<std::shared_ptr<TrackingArea>> now;
+  collectAreas(*root_, event.locationInWindow, now);
+  std::vector<std::shared_ptr<TrackingArea>> before;
+  for (const auto& weak : inside_) {
+    if (auto area = weak.lock()) before.push_back(std::move(area));
+  }
+  const auto in = [](const std::vector<std::shared_ptr<TrackingArea>>& list,
+                     const TrackingArea* area) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.get() == area; });
+  };
+  const auto send = [&](const TrackingArea::Callback& callback, Event::Type type) {
+    if (!callback) return;
+    Event e = event;
+    e.type = type;
+    callback(e);
+  };
+  inside_.assign(now.begin(), now.end());
+  for (const auto& area : before) {
+    if (!in(now, area.get())) send(area->mouseExited, Event::Type::mouseExited);
+  }
+  for (const auto& area : now) {
+    if (!in(before, area.get())) {
+      send(area->mouseEntered, Event::Type::mouseEntered);
+      if (area->options() & TrackingArea::kCursorUpdate)
+        send(area->cursorUpdate, Event::Type::cursorUpdate);
+    } else if (area->options() & TrackingArea::kMouseMoved) {
+      send(area->mouseMoved, Event::Type::mouseMoved);
+    }
+  }
+}
+
+void ViewHost::dispatch(const Event& original) {
   if (!root_) return;
   layoutIfNeeded();
+  const std::optional<Event> filtered = EventMonitor::filter(original);
+  if (!filtered) return;
+  const Event& event = *filtered;
+  if (event.type == Event::Type::mouseMoved || event.type == Event::Type::leftMouseDragged)
+    updateTracking(event);
   switch (event.type) {
     case Event::Type::leftMouseDown:
     case Event::Type::rightMouseDown: {
@@ -218,6 +274,11 @@ void ViewHost::dispatch(const Event& event) {
     case Event::Type::keyDown:
     case Event::Type::keyUp:
       // Keys belong to the responder chain, which views join through their window.
+      return;
+    case Event::Type::mouseEntered:
+    case Event::Type::mouseExited:
+    case Event::Type::cursorUpdate:
+      // Tracking areas get these, not views.
       return;
   }
 }

@@ -17,11 +17,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace ui {
 
 class View;
 class Window;
+class TrackingArea;
 struct Event;
 
 class ViewHost : public QWidget {
@@ -69,7 +71,11 @@ private:
 
   std::shared_ptr<View> root_;
   Window* window_ = nullptr;
+  void updateTracking(const Event& event);
+
   std::weak_ptr<View> mouseDownView_;
+  // The tracking areas the pointer is in.
+  std::vector<std::weak_ptr<TrackingArea>> inside_;
   QRectF dirty_;
 };
 
