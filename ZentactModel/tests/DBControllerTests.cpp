@@ -318,7 +318,8 @@ TEST(DBControllerContexts, FactoriesAndTheEditingRegistry) {
   ASSERT_FALSE(f.open());
   auto root = f.controller->createPrivateManagedObjectContextWithAutomaticMerge(true);
   auto child = f.controller->createPrivateChildManagedObjectContext(false);
-  EXPECT_EQ(root->transactionAuthor(), DBController::persistentHistoryAuthorName());
+  root->performAndWait(
+      [&] { EXPECT_EQ(root->transactionAuthor(), DBController::persistentHistoryAuthorName()); });
   EXPECT_EQ(child->parent(), f.controller->mainQueueObjectContext());
   EXPECT_FALSE(f.controller->isEditingContext(root));
   EXPECT_FALSE(f.controller->isEditingContext(f.controller->mainQueueObjectContext()));
@@ -496,7 +497,8 @@ TEST(ContextExtras, MetadataAndFetchingAgainElsewhere) {
   auto saved = main->insertNewObject(QStringLiteral("Book"));
   ASSERT_TRUE(saveOrRollback(main, false, false));
   auto worker = f.controller->createPrivateManagedObjectContextWithAutomaticMerge(false);
-  auto unsaved = worker->insertNewObject(QStringLiteral("Book"));
+  store::ManagedObjectPtr unsaved;
+  worker->performAndWait([&] { unsaved = worker->insertNewObject(QStringLiteral("Book")); });
   const auto found = getExistingObjects(worker, QList<store::ManagedObjectPtr>{saved, unsaved});
   ASSERT_EQ(found.size(), 2);
   EXPECT_EQ(found[0]->managedObjectContext(), worker.get());

@@ -101,7 +101,7 @@ TEST(Screens, SizesAlignToTheWindowsBackingPixels) {
 TEST(Windows, KeyMainOrderAndRefusableClose) {
   ui::testing::Scene scene;
   Window a(QRectF(0, 0, 200, 100), Window::kTitled | Window::kClosable);
-  Window b(QRectF(50, 50, 200, 100), Window::kTitled);
+  Window b(QRectF(50, 50, 200, 100), Window::kTitled | Window::kClosable);
   Window floating(QRectF(0, 0, 100, 100), Window::kBorderless); // never key
   floating.setLevel(Window::kFloatingLevel);
   int becameKey = 0;
@@ -128,6 +128,8 @@ TEST(Windows, KeyMainOrderAndRefusableClose) {
   b.setDelegate(&refuser);
   b.performClose();
   EXPECT_TRUE(b.isVisible());
+  floating.performClose(); // no close button: stays, and its delegate is not asked
+  EXPECT_TRUE(floating.isVisible());
   refuser.allow = true;
   b.performClose();
   EXPECT_FALSE(b.isVisible());
@@ -190,8 +192,7 @@ TEST(Windows, FrameAutosaveAndRestoration) {
     EXPECT_TRUE(first.setFrameAutosaveName(name));
     Window second(QRectF(0, 0, 10, 10), Window::kTitled);
     EXPECT_FALSE(second.setFrameAutosaveName(name)); // one window per name
-    first.setFrame(QRectF(30, 40, 320, 240));
-    first.saveFrameUsingName(name);
+    first.setFrame(QRectF(30, 40, 320, 240));        // saved as it changes
   }
   EXPECT_TRUE(basis::UserDefaults::standard()
                   ->stringForKey(QStringLiteral("NSWindow Frame Inspector"))
