@@ -96,6 +96,11 @@ public:
 
   // The name the view answers to in class lookups ("NSView" for this class).
   virtual QString className() const { return QStringLiteral("NSView"); }
+  // Whether the view is an instance of the class of that name: its own class or
+  // "NSView"; subclasses between add their names (see ui/view/ClassNames.h).
+  virtual bool isKindOfClassNamed(const QString& name) const {
+    return name == className() || name == QLatin1String("NSView");
+  }
 
   // --- geometry
   QRectF frame() const { return frame_; }
