@@ -203,6 +203,12 @@ void View::setFrameOrigin(const QPointF& origin) {
   setFrame(QRectF(origin, frame_.size()));
 }
 
+void View::scaleUnitSquareToSize(const QSizeF& size) {
+  if (size.width() <= 0 || size.height() <= 0) return;
+  setBounds(QRectF(bounds_.topLeft(),
+                   QSizeF(bounds_.width() / size.width(), bounds_.height() / size.height())));
+}
+
 void View::setBounds(const QRectF& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;

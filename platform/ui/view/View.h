@@ -62,6 +62,7 @@ class ViewAnimator;
 class TrackingArea;
 class Appearance;
 class LayoutGuide;
+class ScrollView;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -110,6 +111,9 @@ public:
   QRectF bounds() const { return bounds_; }
   virtual void setBounds(const QRectF& bounds);
   void setBoundsOrigin(const QPointF& origin);
+  // Scales the view's coordinate system: one unit becomes `size` points of the frame
+  // (the bounds shrink by that factor, the frame stays).
+  void scaleUnitSquareToSize(const QSizeF& size);
   virtual bool isFlipped() const { return false; }
   // Whether frame and bounds changes post their notifications (default true).
   bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
@@ -143,6 +147,8 @@ public:
   void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
   void removeFromSuperview();
   bool isDescendantOf(const View* view) const;
+  // The nearest scroll view above this view (scroll/ScrollView.cpp).
+  ScrollView* enclosingScrollView() const;
   // The view itself or the nearest view below it (depth first) whose identifier matches.
   View* viewWithIdentifier(const QString& identifier);
   QString identifier() const { return identifier_; }
