@@ -251,7 +251,9 @@ QSizeF View::convertSizeTo(const QSizeF& size, const View* view) const {
 }
 
 double View::backingScaleFactor() const {
-  return window_ ? window_->backingScaleFactor() : 1;
+  if (window_) return window_->backingScaleFactor();
+  // A host inside a Qt dialog: the scale of the screen it is on.
+  return host_ ? host_->devicePixelRatioF() : 1;
 }
 
 QRectF View::backingAlignedRect(const QRectF& rect) const {

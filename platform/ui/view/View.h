@@ -131,7 +131,8 @@ public:
   QRectF convertRectFrom(const QRectF& rect, const View* view) const;
   QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
 
-  // The scale of the window's backing store (1 outside a window).
+  // The scale of the window's backing store (of its host's screen for a host in a Qt
+  // dialog; 1 outside any).
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
