@@ -62,6 +62,7 @@ class ViewAnimator;
 class TrackingArea;
 class Appearance;
 class LayoutGuide;
+class ScrollView;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -110,6 +111,9 @@ public:
   QRectF bounds() const { return bounds_; }
   virtual void setBounds(const QRectF& bounds);
   void setBoundsOrigin(const QPointF& origin);
+  // Scales the view's coordinate system: one unit becomes `size` points of the frame
+  // (the bounds shrink by that factor, the frame stays).
+  void scaleUnitSquareToSize(const QSizeF& size);
   virtual bool isFlipped() const { return false; }
   // Whether frame and bounds changes post their notifications (default true).
   bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
@@ -127,7 +131,8 @@ public:
   QRectF convertRectFrom(const QRectF& rect, const View* view) const;
   QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
 
-  // The scale of the window's backing store (1 outside a window).
+  // The scale of the window's backing store (of its host's screen for a host in a Qt
+  // dialog; 1 outside any).
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
@@ -142,6 +147,8 @@ public:
   void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
   void removeFromSuperview();
   bool isDescendantOf(const View* view) const;
+  // The nearest scroll view above this view (scroll/ScrollView.cpp).
+  ScrollView* enclosingScrollView() const;
   // The view itself or the nearest view below it (depth first) whose identifier matches.
   View* viewWithIdentifier(const QString& identifier);
   QString identifier() const { return identifier_; }
