@@ -19,8 +19,11 @@ DBController::DBController() : temporarySupportFolder(QDir::tempPath()) {}
 DBController::~DBController() = default;
 
 std::shared_ptr<DBController> DBController::shared() {
-  static const std::shared_ptr<DBController> controller = std::make_shared<DBController>();
-  return controller;
+  // Lives as long as the process and is never destroyed: at exit the queues its store
+  // and watcher use may already be gone.
+  static const auto* controller =
+      new std::shared_ptr<DBController>(std::make_shared<DBController>());
+  return *controller;
 }
 
 bool DBController::isDBOpen() const {
@@ -119,9 +122,12 @@ store::ManagedObjectContextPtr DBController::createPrivateManagedObjectContextWi
     bool autoMerge) {
   auto context = store::ManagedObjectContext::make(
       store::ManagedObjectContext::ConcurrencyType::PrivateQueue, persistentStore());
-  configurePersistentHistoryAuthor(context);
-  context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
-  if (autoMerge) context->setAutomaticallyMergesChangesFromParent(true);
+  // A private context is set up on its own queue, which nothing else uses yet.
+  context->performAndWait([&] {
+    configurePersistentHistoryAuthor(context);
+    context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
+    if (autoMerge) context->setAutomaticallyMergesChangesFromParent(true);
+  });
   return registerContext(std::move(context));
 }
 
@@ -129,9 +135,11 @@ store::ManagedObjectContextPtr DBController::createPrivateChildManagedObjectCont
     bool autoMergeWithParent) {
   auto context = store::ManagedObjectContext::makeChild(
       store::ManagedObjectContext::ConcurrencyType::PrivateQueue, mainQueueObjectContext());
-  configurePersistentHistoryAuthor(context);
-  context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
-  context->setAutomaticallyMergesChangesFromParent(autoMergeWithParent);
+  context->performAndWait([&] {
+    configurePersistentHistoryAuthor(context);
+    context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
+    context->setAutomaticallyMergesChangesFromParent(autoMergeWithParent);
+  });
   return registerContext(std::move(context));
 }
 

@@ -384,6 +384,10 @@ std::optional<ObjectID> PersistentStore::objectIDForURI(const QString& uri) cons
 
 basis::Value PersistentStore::metadata() const {
   std::lock_guard lock(mutex_);
+  return metadataLocked();
+}
+
+basis::Value PersistentStore::metadataLocked() const {
   try {
     Statement& st =
         db_->cached(QStringLiteral("SELECT Z_UUID, Z_PLIST FROM Z_METADATA WHERE Z_VERSION = 1"));
@@ -404,7 +408,7 @@ basis::Value PersistentStore::metadata() const {
 void PersistentStore::setMetadata(const basis::Value& metadata) {
   std::lock_guard lock(mutex_);
   try {
-    basis::Value current = this->metadata();
+    basis::Value current = metadataLocked();
     const basis::Value out = callersMetadataWithStoreKeys(metadata, current);
     Statement& st =
         db_->cached(QStringLiteral("UPDATE Z_METADATA SET Z_PLIST = ? WHERE Z_VERSION = 1"));
@@ -521,7 +525,9 @@ void PersistentStore::migrateStore(const QString& from, const QString& to, Model
   try {
     open(to, std::move(model), options);
   } catch (const StoreException&) {
-    destroyStore(to);
+    // The migration's error is the one to report; a copy that cannot be removed now is
+    // replaced by the next attempt.
+    (void)destroyStore(to);
     throw;
   }
 }
@@ -711,6 +717,10 @@ long long PersistentStore::countRows(const QList<const EntityDescription*>& enti
 
 QList<long long> PersistentStore::allocateKeys(const EntityDescription* root, int count) {
   std::lock_guard lock(mutex_);
+  return allocateKeysLocked(root, count);
+}
+
+QList<long long> PersistentStore::allocateKeysLocked(const EntityDescription* root, int count) {
   try {
     const bool outer = sqlite3_get_autocommit(db_->handle()) != 0;
     std::optional<Transaction> tx;
@@ -954,7 +964,7 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
       }
     }
     for (auto it = needKeys.begin(); it != needKeys.end(); ++it) {
-      const QList<long long> keys = allocateKeys(it.key(), int(it->size()));
+      const QList<long long> keys = allocateKeysLocked(it.key(), int(it->size()));
       for (qsizetype k = 0; k < it->size(); ++k) {
         const qsizetype i = (*it)[k];
         permanent[i] = ObjectID::permanent(&request.inserted[i]->entity(), identifier_, keys[k]);
@@ -997,63 +1007,30 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
         continue;
       }
       // Someone else saved (or deleted) the row since this object read it.
-      switch (request.policy) {
-        case MergePolicyKind::Error:
+      MergeResolution m = resolveMerge(request.policy, stored, row, *o);
+      switch (m.action) {
+        case MergeResolution::Action::Conflict:
           conflicts.append(row.id.uriRepresentation());
           continue;
-        case MergePolicyKind::Rollback:
-        case MergePolicyKind::MergeByPropertyStoreTrump:
-          if (!stored) {
-            result.vanished.append(o.get());
-            continue;
-          }
+        case MergeResolution::Action::Drop:
+          result.vanished.append(o.get());
+          continue;
+        case MergeResolution::Action::Reinsert:
+          writeRow(m.row, true);
+          result.versions.insert(o.get(), 1);
+          change(HistoryChange::Type::Insert, row.id);
+          writeJoins(*o, ids, true);
+          continue;
+        case MergeResolution::Action::Write:
+          writeRow(m.row, false);
+          writeJoins(*o, ids, false);
+          change(HistoryChange::Type::Update, row.id, keys);
           break;
-        case MergePolicyKind::MergeByPropertyObjectTrump:
-        case MergePolicyKind::Overwrite:
-          if (!stored) {
-            row.version = 1;
-            writeRow(row, true);
-            result.versions.insert(o.get(), 1);
-            change(HistoryChange::Type::Insert, row.id);
-            writeJoins(*o, ids, true);
-            continue;
-          }
+        case MergeResolution::Action::Keep:
           break;
       }
-      ObjectSnapshot merged = *stored;
-      if (request.policy == MergePolicyKind::Overwrite) {
-        merged.attributes = row.attributes;
-        merged.toOne = row.toOne;
-      } else if (request.policy != MergePolicyKind::Rollback) {
-        const bool storeTrumps = request.policy == MergePolicyKind::MergeByPropertyStoreTrump;
-        for (const AttributeDescription& a : o->entity().attributes()) {
-          if (!o->changedAttributes_[a.index]) {
-            continue;
-          }
-          // Store trump: our change stands only where the store kept the value we read.
-          if (!storeTrumps || stored->attributes[a.index] == o->committed_[a.index]) {
-            merged.attributes[a.index] = row.attributes[a.index];
-          }
-        }
-        for (const RelationshipDescription& r : o->entity().relationships()) {
-          if (r.toMany || !o->changedRelationships_[r.index]) {
-            continue;
-          }
-          if (!storeTrumps || stored->toOne[r.index] == o->committedToOne_[r.index]) {
-            merged.toOne[r.index] = row.toOne[r.index];
-          }
-        }
-      }
-      merged.version = stored->version + 1;
-      if (request.policy != MergePolicyKind::Rollback) {
-        writeRow(merged, false);
-        writeJoins(*o, ids, false);
-        change(HistoryChange::Type::Update, row.id, keys);
-      } else {
-        merged.version = stored->version;
-      }
-      result.versions.insert(o.get(), merged.version);
-      result.merged.append(merged);
+      result.versions.insert(o.get(), m.row.version);
+      result.merged.append(std::move(m.row));
     }
     for (const ManagedObjectPtr& o : request.deleted) {
       const ObjectID& id = o->objectID();
@@ -1093,7 +1070,7 @@ PersistentStore::SaveResult PersistentStore::save(const SaveRequest& request) {
     tx->commit();
     if (request.inserted.size() >= kAnalyzeAfterInserts) {
       // The tables grew a lot: the planner's statistics are stale.
-      analyze();
+      analyzeLocked();
     }
     return result;
   } catch (const std::exception& e) {
@@ -1210,6 +1187,10 @@ QList<ObjectID> PersistentStore::batchDelete(const QList<const EntityDescription
 
 void PersistentStore::analyze() {
   std::lock_guard lock(mutex_);
+  analyzeLocked();
+}
+
+void PersistentStore::analyzeLocked() {
   try {
     db_->exec(QStringLiteral("PRAGMA analysis_limit=1000"));
     db_->exec(QStringLiteral("ANALYZE"));

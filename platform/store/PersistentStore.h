@@ -14,13 +14,14 @@
 // logic instead of stalling a queue. Database files are created with mode 0600.
 //
 // Thread-safety: every member may be called from any thread; one mutex serialises the
-// use of the connection. Contexts are the usual callers; the row and save members are
-// their internals.
+// use of the connection (members named ...Locked expect it held). Contexts are the
+// usual callers; the row and save members are their internals.
 
 #include "basis/core/Error.h"
 #include "basis/time/Date.h"
 #include "basis/values/Value.h"
 #include "store/ManagedObject.h"
+#include "store/MergePolicy.h"
 #include "store/ObjectID.h"
 #include "store/model/Model.h"
 
@@ -133,7 +134,7 @@ public:
   static void setMetadataForStore(const QString& path, const basis::Value& metadata);
   // Removes the store file and its WAL and shared-memory files; false (and the error)
   // when a file could not be removed. A missing store is no error.
-  static bool destroyStore(const QString& path, basis::Error* error = nullptr);
+  [[nodiscard]] static bool destroyStore(const QString& path, basis::Error* error = nullptr);
   // Copies the store at `source` over the one at `destination` page by page through
   // the backup API, in one step, so a reader of the destination sees the old or the new
   // store, never a mix. Throws StoreException.
@@ -175,13 +176,7 @@ public:
   // Keys for new objects of the root entities, given out in one transaction.
   QList<long long> allocateKeys(const EntityDescription* root, int count);
 
-  enum class MergePolicyKind {
-    Error,
-    MergeByPropertyStoreTrump,
-    MergeByPropertyObjectTrump,
-    Overwrite,
-    Rollback
-  };
+  using MergePolicyKind = store::MergePolicyKind;
   struct SaveRequest {
     QList<ManagedObjectPtr> inserted, updated, deleted;
     MergePolicyKind policy = MergePolicyKind::Error;
@@ -217,6 +212,9 @@ public:
 
 private:
   PersistentStore(QString path, ModelPtr model);
+  basis::Value metadataLocked() const;
+  QList<long long> allocateKeysLocked(const EntityDescription* root, int count);
+  void analyzeLocked();
   void createSchema();
   void readIdentity(const Options& options);
   void buildLayouts();
@@ -274,7 +272,7 @@ private:
   QHash<const EntityDescription*, sql::Statement*> insertStatements_, updateStatements_;
   QString identifier_;
   std::unique_ptr<sql::Schema> schema_;
-  mutable std::recursive_mutex mutex_;
+  mutable std::mutex mutex_;
   std::unique_ptr<sql::Connection> db_;
 };
 

@@ -135,6 +135,9 @@ TEST(CQMarkdownListLineContextScanner, MarkersCodeAndParagraphs) {
   expectMarkers("Some text\n2. x", {kNone, QStringLiteral("2.")});
   expectMarkers("- a\n2. x", {kDash, kNone});
   expectMarkers("[a]: /u\n- x", {kNone, kDash});
+  // A definition spread over lines swallows its destination and title lines.
+  expectMarkers("[a]:\n/url\n\"t\"\n- x", {kNone, kNone, kNone, kDash});
+  expectMarkers("[a]: /u \"open\n- still title\"\n- x", {kNone, kNone, kDash});
   const auto indented = scan("- a\n    more");
   EXPECT_FALSE(indented[1].code);
   const auto outside = scan("    - x");
@@ -191,4 +194,22 @@ TEST(CQMarkdownListContinuationDecision, ReturnAfterAMarker) {
   const auto stale = CQMarkdownParser().editorAnalysis(QStringLiteral("```\n- a"));
   EXPECT_EQ(CQMarkdownListContinuationDecision::decision(QStringLiteral("- a"), {3, 0}, &stale),
             insert(3, "\n- "));
+}
+
+// The cursors only move forward: the work of a scan grows with the lines and ranges, not
+// with their product.
+TEST(CQMarkdownListLineContextScanner, CursorWorkIsLinear) {
+  QString source;
+  markdown::RangeList excluded, boundaries;
+  for (int i = 0; i < 2000; ++i) {
+    excluded.push_back({source.size(), 1});
+    boundaries.push_back({source.size() + 2, 1});
+    source += QStringLiteral("- item\n");
+  }
+  auto diagnostics = std::make_shared<CQMarkdownListScanDiagnostics>();
+  Scanner::Scanner scanner(source, excluded, boundaries, diagnostics);
+  for (qsizetype p = 0; p < source.size(); p += 7) scanner.context({p, 7});
+  EXPECT_LE(diagnostics->exclusionComparisonCount, 2 * 2000 + 1);
+  EXPECT_LE(diagnostics->stateBoundaryComparisonCount, 2000);
+  EXPECT_GT(diagnostics->exclusionComparisonCount, 0);
 }

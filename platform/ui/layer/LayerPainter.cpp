@@ -155,6 +155,44 @@ void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect,
   painter.restore();
 }
 
+// The shadow of what a layer without background draws: its content's alpha, blurred
+// offscreen on every paint (the content may change, so nothing is kept).
+void paintContentShadow(QPainter& painter, const LayerState& s, const QRectF& rect,
+                        const std::function<void(QPainter&)>& body) {
+  const double scale = deviceScale(painter);
+  const int pad = static_cast<int>(std::ceil(std::max(0.0, s.shadowRadius) * 2 * scale)) + 1;
+  const QRect pixels =
+      painter.transform().mapRect(rect).toAlignedRect().adjusted(-pad, -pad, pad, pad);
+  if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) return;
+  QImage content(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  content.fill(Qt::transparent);
+  {
+    QPainter p(&content);
+    p.setRenderHints(painter.renderHints());
+    p.setTransform(painter.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    body(p);
+  }
+  QColor color = *s.shadowColor;
+  color.setAlphaF(static_cast<float>(color.alphaF() * s.shadowOpacity));
+  const QImage alpha = blurredAlpha(
+      content, static_cast<int>(std::round(std::max(0.0, s.shadowRadius) * scale / 2)));
+  QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(color);
+  {
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alpha);
+  }
+  // The offset in device pixels (its direction follows the space: y up or down).
+  const QPointF offset =
+      painter.transform().map(QPointF(s.shadowOffset.width(), s.shadowOffset.height())) -
+      painter.transform().map(QPointF(0, 0));
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(QPointF(pixels.topLeft()) + offset, tinted);
+  painter.restore();
+}
+
 // Where the contents go in the bounds, by the layer's gravity; yUp tells which edge is
 // the top.
 QRectF contentsRect(const Layer& layer, const QRectF& rect, bool yUp) {
@@ -303,27 +341,37 @@ void paintLayerInRect(QPainter& painter, Layer& layer, const QRectF& rect, doubl
   painter.save();
   painter.setOpacity(painter.opacity() * std::clamp(s.opacity, 0.0, 1.0));
   withMask(painter, layer, rect, mediaTime, [&](QPainter& p) {
-    paintShadow(p, s, rect, layer.shadowPath());
-    const bool rounded = s.cornerRadius > 0;
-    if (rounded) p.setRenderHint(QPainter::Antialiasing);
-    if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
-      if (rounded)
-        p.fillPath(layerOutline(s, rect), *s.backgroundColor);
-      else
-        p.fillRect(rect, *s.backgroundColor);
-    }
-    p.save();
-    if (layer.masksToBounds()) {
-      if (rounded)
-        p.setClipPath(layerOutline(s, rect), Qt::IntersectClip);
-      else
-        p.setClipRect(rect, Qt::IntersectClip);
-    }
-    paintContents(p, layer, rect);
-    if (inside) inside(p);
-    for (Layer* sub : layer.sublayersInPaintOrder()) paintLayer(p, *sub, mediaTime);
-    p.restore();
-    paintBorder(p, s, rect);
+    const auto body = [&](QPainter& q) {
+      const bool rounded = s.cornerRadius > 0;
+      if (rounded) q.setRenderHint(QPainter::Antialiasing);
+      if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
+        if (rounded)
+          q.fillPath(layerOutline(s, rect), *s.backgroundColor);
+        else
+          q.fillRect(rect, *s.backgroundColor);
+      }
+      q.save();
+      if (layer.masksToBounds()) {
+        if (rounded)
+          q.setClipPath(layerOutline(s, rect), Qt::IntersectClip);
+        else
+          q.setClipRect(rect, Qt::IntersectClip);
+      }
+      paintContents(q, layer, rect);
+      if (inside) inside(q);
+      for (Layer* sub : layer.sublayersInPaintOrder()) paintLayer(q, *sub, mediaTime);
+      q.restore();
+      paintBorder(q, s, rect);
+    };
+    // As on the original platform, masking to bounds clips the layer's own shadow too.
+    const bool shadowed =
+        !layer.masksToBounds() && s.shadowOpacity > 0 && s.shadowColor && s.shadowColor->isValid();
+    const bool filled = s.backgroundColor && s.backgroundColor->alpha() > 0;
+    if (shadowed && (filled || layer.shadowPath()))
+      paintShadow(p, s, rect, layer.shadowPath());
+    else if (shadowed)
+      paintContentShadow(p, s, rect, body);
+    body(p);
   });
   painter.restore();
 }

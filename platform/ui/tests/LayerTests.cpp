@@ -104,7 +104,6 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   Layer* layer = card->layer();
   layer->setBackgroundColor(QColor(255, 200, 0));
   layer->setCornerRadius(12);
-  layer->setMasksToBounds(true);
   layer->setBorderColor(QColor(Qt::black));
   layer->setBorderWidth(2);
   layer->setShadowOpacity(0.5f);
@@ -128,6 +127,9 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   EXPECT_LT(image.pixelColor(50, 84).lightness(), 255);        // shadow below (offset −3, y up)
   EXPECT_EQ(image.pixelColor(120, 70), QColor(Qt::darkGreen)); // mask's lower half (y up)
   EXPECT_EQ(image.pixelColor(120, 30), QColor(Qt::white));
+
+  layer->setMasksToBounds(true); // clips the shadow with everything else
+  EXPECT_EQ(ui::testing::Scene::render(window).pixelColor(50, 84), QColor(Qt::white));
 }
 
 class GradientImageView : public View {
@@ -363,6 +365,17 @@ TEST(LayerPainting, ContentsGravityTextAndShadowPaths) {
   EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::white));
   EXPECT_GT(image.pixelColor(50, 26).blue(), image.pixelColor(50, 26).red()); // blue row on top
   EXPECT_LT(image.pixelColor(135, 25).lightness(), 200); // the circle's shadow, no background
+  // A layer with neither background nor shadow path casts the shadow of its content.
+  zentact::Transaction::disableAnimations([&] {
+    label->setShadowOpacity(1);
+    label->setShadowRadius(0);
+    label->setShadowOffset(QSizeF(0, -20)); // 20 points down
+  });
+  const QImage withShadow = ui::testing::Scene::render(window);
+  int darkBelow = 0;
+  for (int x = 110; x < 190; ++x)
+    for (int y = 80; y < 100; ++y) darkBelow += withShadow.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(darkBelow, 0);
   bool inked = false; // some text was drawn (no font metrics asserted)
   for (int x = 110; x < 190 && !inked; ++x)
     for (int y = 60; y < 90 && !inked; ++y) inked = image.pixelColor(x, y).lightness() < 128;

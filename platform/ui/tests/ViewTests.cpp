@@ -1,6 +1,7 @@
 #include "ui/events/Event.h"
 #include "ui/events/EventMonitor.h"
 #include "ui/testing/Scene.h"
+#include "ui/view/ClassNames.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
@@ -175,6 +176,24 @@ TEST(ViewTree, HitTestingGoesFrontToBackByZPositionAndPerPoint) {
   front->addSubview(round);
   EXPECT_EQ(root->hitTest(QPointF(31, 31)), round.get());       // centre
   EXPECT_EQ(root->hitTest(QPointF(20.75, 20.75)), front.get()); // corner of its frame
+}
+
+TEST(ViewTree, TheWindowsFrameViewIsFoundByClassName) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 100, 100), ui::Window::kTitled);
+  auto child = makeView(QRectF(0, 0, 10, 10));
+  window.contentView()->addSubview(child);
+  ASSERT_TRUE(ui::classExists(QStringLiteral("NSThemeFrame")));
+  // The top-most view below the frame view, walking up.
+  View* top = child.get();
+  while (top->superview() && !top->superview()->isKindOfClassNamed(QStringLiteral("NSThemeFrame")))
+    top = top->superview();
+  EXPECT_EQ(top, window.contentView());
+  EXPECT_EQ(window.frameView()->className(), QStringLiteral("NSThemeFrame"));
+  EXPECT_TRUE(window.frameView()->isKindOfClassNamed(QStringLiteral("NSView")));
+  EXPECT_FALSE(ui::classExists(QStringLiteral("CQNoSuchView")));
+  ui::registerClassName(QStringLiteral("CQNoSuchView"));
+  EXPECT_TRUE(ui::classExists(QStringLiteral("CQNoSuchView")));
 }
 
 TEST(ViewCoding, ArchivedViewsComeBackWithFrameFlagsAndIdentity) {

@@ -203,6 +203,12 @@ void View::setFrameOrigin(const QPointF& origin) {
   setFrame(QRectF(origin, frame_.size()));
 }
 
+void View::scaleUnitSquareToSize(const QSizeF& size) {
+  if (size.width() <= 0 || size.height() <= 0) return;
+  setBounds(QRectF(bounds_.topLeft(),
+                   QSizeF(bounds_.width() / size.width(), bounds_.height() / size.height())));
+}
+
 void View::setBounds(const QRectF& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
@@ -245,7 +251,9 @@ QSizeF View::convertSizeTo(const QSizeF& size, const View* view) const {
 }
 
 double View::backingScaleFactor() const {
-  return window_ ? window_->backingScaleFactor() : 1;
+  if (window_) return window_->backingScaleFactor();
+  // A host inside a Qt dialog: the scale of the screen it is on.
+  return host_ ? host_->devicePixelRatioF() : 1;
 }
 
 QRectF View::backingAlignedRect(const QRectF& rect) const {
@@ -370,6 +378,7 @@ void View::setHidden(bool hidden) {
     superview_->invalidateInHost(frame_);
   else
     invalidateInHost(bounds_);
+  if (arrangingView_) arrangingView_->arrangedSubviewDidChangeHidden(this);
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {

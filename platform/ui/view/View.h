@@ -62,6 +62,7 @@ class ViewAnimator;
 class TrackingArea;
 class Appearance;
 class LayoutGuide;
+class ScrollView;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -96,6 +97,11 @@ public:
 
   // The name the view answers to in class lookups ("NSView" for this class).
   virtual QString className() const { return QStringLiteral("NSView"); }
+  // Whether the view is an instance of the class of that name: its own class or
+  // "NSView"; subclasses between add their names (see ui/view/ClassNames.h).
+  virtual bool isKindOfClassNamed(const QString& name) const {
+    return name == className() || name == QLatin1String("NSView");
+  }
 
   // --- geometry
   QRectF frame() const { return frame_; }
@@ -105,6 +111,9 @@ public:
   QRectF bounds() const { return bounds_; }
   virtual void setBounds(const QRectF& bounds);
   void setBoundsOrigin(const QPointF& origin);
+  // Scales the view's coordinate system: one unit becomes `size` points of the frame
+  // (the bounds shrink by that factor, the frame stays).
+  void scaleUnitSquareToSize(const QSizeF& size);
   virtual bool isFlipped() const { return false; }
   // Whether frame and bounds changes post their notifications (default true).
   bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
@@ -122,7 +131,8 @@ public:
   QRectF convertRectFrom(const QRectF& rect, const View* view) const;
   QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
 
-  // The scale of the window's backing store (1 outside a window).
+  // The scale of the window's backing store (of its host's screen for a host in a Qt
+  // dialog; 1 outside any).
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
@@ -137,6 +147,8 @@ public:
   void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
   void removeFromSuperview();
   bool isDescendantOf(const View* view) const;
+  // The nearest scroll view above this view (scroll/ScrollView.cpp).
+  ScrollView* enclosingScrollView() const;
   // The view itself or the nearest view below it (depth first) whose identifier matches.
   View* viewWithIdentifier(const QString& identifier);
   QString identifier() const { return identifier_; }
@@ -222,6 +234,11 @@ public:
   // nothing.
   virtual void updateConstraints() {}
   void updateConstraintsForSubtreeIfNeeded();
+  // The stack view that arranges this view, told when it is hidden or shown (a detached
+  // view has no superview to tell).
+  View* arrangingView() const { return arrangingView_; }
+  void setArrangingView(View* view) { arrangingView_ = view; }
+  virtual void arrangedSubviewDidChangeHidden(View* view) { (void)view; }
 
   // LayoutItem
   void forEachLayoutChild(const std::function<void(LayoutItem*)>& visit) const override;
@@ -353,6 +370,7 @@ private:
   bool translatesMask_ = true;
   bool needsUpdateConstraints_ = false;
   bool applyingFrames_ = false;
+  View* arrangingView_ = nullptr;
 };
 
 } // namespace ui
