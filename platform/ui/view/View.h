@@ -371,6 +371,9 @@ private:
   bool needsUpdateConstraints_ = false;
   bool applyingFrames_ = false;
   View* arrangingView_ = nullptr;
+  friend class ConstraintBuilder;
+  // The constraints the builder made, one per attribute.
+  std::vector<std::pair<LayoutAttribute, std::shared_ptr<LayoutConstraint>>> built_;
 };
 
 } // namespace ui
