@@ -125,8 +125,17 @@ void Window::setFrame(const QRectF& requested, bool display) {
                              std::max(minSize_.height(), maxSize_.height())));
   if (frame == frame_) return;
   const QRectF old = frame_;
+  const double oldScale = backingScaleFactor();
   frame_ = frame;
   applyFrameToWidget();
+  if (backingScaleFactor() != oldScale) {
+    std::function<void(View&)> tell = [&](View& v) {
+      v.viewDidChangeBackingProperties();
+      for (const auto& s : v.subviews()) tell(*s);
+    };
+    tell(*frameView_);
+    host_->update();
+  }
   if (old.size() != frame.size()) {
     frameView_->setFrame(QRectF(QPointF(0, 0), frame.size()));
     frameView_->setNeedsLayout(true);
