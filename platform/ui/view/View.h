@@ -136,6 +136,11 @@ public:
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
+  // Called after the backing scale changed (the window moved to another screen).
+  virtual void viewDidChangeBackingProperties() {}
+  // The part of the bounds not clipped away by ancestors (empty outside a window's
+  // visible area or when hidden).
+  QRectF visibleRect() const;
 
   // --- tree
   View* superview() const { return superview_; }
@@ -262,6 +267,8 @@ public:
   void drawHierarchy(QPainter& painter);
   // The view and its subtree as an image at the given scale (bounds size × scale).
   QImage snapshot(double scale = 1) const;
+  // Part of the view (own coordinates) and its subtree, as an image at a scale.
+  QImage snapshot(const QRectF& rect, double scale) const;
 
   // --- layers
   bool wantsLayer() const { return wantsLayer_; }
