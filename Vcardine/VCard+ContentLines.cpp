@@ -96,6 +96,8 @@ QString VCard::normalizedStringByDecodingNumericEntitiesFromString(const QString
 }
 
 bool VCard::mayHoldMergedAddressBookServerProperties(const QString& line) {
+  // Two occurrences of the 20-character prefix need 40 characters: most lines are shorter.
+  if (line.size() < 40) return false;
   const qsizetype first = text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-");
   return first >= 0 && text::indexOfIgnoringCase(line, u"X-ADDRESSBOOKSERVER-", first + 1) >= 0;
 }

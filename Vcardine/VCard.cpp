@@ -1,17 +1,19 @@
 #include "Vcardine/VCard.h"
 
+#include "Vcardine/VCardText.h"
+
 namespace zentact::vcard {
 
 void VCard::addProperty(const std::shared_ptr<VCardProperty>& property) {
   if (!property) return;
-  const QString key = property->name().toUpper();
+  const QString key = text::upperCased(property->name());
   auto& list = m_propertyDict[key];
   if (!list) list = std::make_shared<PropertyList>();
   list->append(property);
 }
 
 std::shared_ptr<VCard::PropertyList> VCard::propertiesWithName(const QString& name) const {
-  return m_propertyDict.value(name.toUpper());
+  return m_propertyDict.value(text::upperCased(name));
 }
 
 std::optional<VCard::PropertyList> VCard::propertiesWithName(const QString& name,
@@ -26,7 +28,7 @@ std::optional<VCard::PropertyList> VCard::propertiesWithName(const QString& name
 }
 
 bool VCard::removePropertiesWithName(const QString& name) {
-  return m_propertyDict.remove(name.toUpper()) > 0;
+  return m_propertyDict.remove(text::upperCased(name)) > 0;
 }
 
 std::shared_ptr<VCardProperty> VCard::firstProperty(const QString& upperName) const {

@@ -1,5 +1,6 @@
 #include "Vcardine/VCardParameter.h"
 
+#include "Vcardine/VCardText.h"
 #include "Vcardine/VCardUtils.h"
 
 namespace zentact::vcard {
@@ -7,7 +8,7 @@ namespace zentact::vcard {
 std::shared_ptr<VCardParameter> VCardParameter::parameterWithName(const QString& name,
                                                                   const QString& value) {
   auto p = std::make_shared<VCardParameter>();
-  p->m_name = name.toUpper();
+  p->m_name = text::upperCased(name);
   p->m_values << VCardUtils::decodeParameterTextValue(value);
   return p;
 }

@@ -11,47 +11,57 @@
 #include <QHash>
 #include <QSet>
 
+#include <unordered_map>
+
 namespace zentact::vcard {
 
 namespace {
 
 using TypeTable = QMap<QString, QString>;
 
-// A name table looked up the way objectForCaseInsensitiveKey does (the exact key, else
-// the first key equal ignoring case), with the second step indexed: property names
-// are looked up for every property read.
-struct NameTable {
-  TypeTable exact;
-  QHash<QString, QString> exactIndex; // exact, hashed for lookups
-  QHash<QString, QString> byUpperName;
-
-  void finish() {
-    for (auto it = exact.begin(); it != exact.end(); ++it) {
-      exactIndex.insert(it.key(), *it);
-      if (!byUpperName.contains(it.key().toUpper())) byUpperName.insert(it.key().toUpper(), *it);
-    }
-  }
-  QString find(const QString& name) const {
-    if (auto it = exactIndex.find(name); it != exactIndex.end()) return *it;
-    return byUpperName.value(name.toUpper());
-  }
+// Both default-type tables in one index, looked up the way objectForCaseInsensitiveKey
+// does (the exact key, else the first key equal ignoring case). No two keys of a table
+// are equal ignoring case, so both steps come to one lookup of the upper-cased name;
+// property names are looked up for every property read, and the reader's names are
+// upper-cased already.
+struct DefaultTypes {
+  QString belowVersion4; // the override for versions 2.1 and 3.0, or none
+  QString any;           // the type of every version, or none
 };
 
 struct PropertyTables {
-  NameTable defaultType, defaultTypeV23;
+  TypeTable defaultType, defaultTypeV23;
   TypeTable equivalentType;
-  QSet<QString> multiValues;
+  QStringList upperNames; // owns the characters the index keys view
+  std::unordered_map<std::u16string_view, DefaultTypes, text::ShortTextHash> byUpperName;
+
+  void index() {
+    for (const TypeTable* table : {&defaultType, &defaultTypeV23})
+      for (auto it = table->begin(); it != table->end(); ++it)
+        if (!upperNames.contains(it.key().toUpper())) upperNames << it.key().toUpper();
+    for (const QString& upper : upperNames) {
+      DefaultTypes& types = byUpperName[std::u16string_view(
+          reinterpret_cast<const char16_t*>(upper.utf16()), size_t(upper.size()))];
+      for (auto it = defaultType.begin(); it != defaultType.end(); ++it)
+        if (it.key().toUpper() == upper) types.any = *it;
+      for (auto it = defaultTypeV23.begin(); it != defaultTypeV23.end(); ++it)
+        if (it.key().toUpper() == upper) types.belowVersion4 = *it;
+    }
+  }
+  const DefaultTypes* find(const QString& name) const {
+    const QString upper = text::upperCased(name);
+    const auto it = byUpperName.find(std::u16string_view(
+        reinterpret_cast<const char16_t*>(upper.utf16()), size_t(upper.size())));
+    return it == byUpperName.end() ? nullptr : &it->second;
+  }
 
   PropertyTables() {
     auto addTo = [](TypeTable& t, const char* type, const char* names) {
       for (const QString& n : QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts))
         t.insert(n, QString::fromLatin1(type));
     };
-    auto add = [&](auto& table, const char* type, const char* names) {
-      if constexpr (std::is_same_v<std::decay_t<decltype(table)>, NameTable>)
-        addTo(table.exact, type, names);
-      else
-        addTo(table, type, names);
+    auto add = [&](TypeTable& table, const char* type, const char* names) {
+      addTo(table, type, names);
     };
     add(defaultType, "text",
         "AGENT BIRTHPLACE CATEGORIES CLASS CLIENTPIDMAP DEATHPLACE EMAIL EXPERTISE FN HOBBY "
@@ -75,9 +85,7 @@ struct PropertyTables {
     add(defaultTypeV23, "Geo3.0", "GEO");
     add(defaultTypeV23, "utc-offset", "TZ");
     add(equivalentType, "text", "Address N Gender Org Geo3.0 Custom");
-    defaultType.finish();
-    defaultTypeV23.finish();
-    multiValues = {u"NICKNAME"_qs, u"CATEGORIES"_qs, u"X-OSTREL-LOCAL-CATEGORIES"_qs};
+    index();
   }
 };
 
@@ -115,9 +123,10 @@ std::shared_ptr<VCardProperty> VCardProperty::propertyForVersion(long version) {
 }
 
 QString VCardProperty::defaultTypeForVersion(int version) const {
-  if (version < 4)
-    if (QString t = tables().defaultTypeV23.find(m_name); !t.isNull()) return t;
-  if (QString t = tables().defaultType.find(m_name); !t.isNull()) return t;
+  if (const DefaultTypes* types = tables().find(m_name)) {
+    if (version < 4 && !types->belowVersion4.isNull()) return types->belowVersion4;
+    if (!types->any.isNull()) return types->any;
+  }
   return QStringLiteral("text");
 }
 
@@ -180,12 +189,13 @@ std::optional<basis::Date> VCardProperty::dateValue() const {
 }
 
 bool VCardProperty::isMultiValueProperty() const {
-  return tables().multiValues.contains(m_name);
+  // Compared exactly, as the names are listed: three comparisons cost less than a hash.
+  return m_name == u"CATEGORIES" || m_name == u"NICKNAME" || m_name == u"X-OSTREL-LOCAL-CATEGORIES";
 }
 
 void VCardProperty::addParameter(const std::shared_ptr<VCardParameter>& parameter) {
   if (!parameter) return;
-  const QString key = parameter->name().toUpper();
+  const QString key = text::upperCased(parameter->name());
   if (auto it = m_parameterDict.find(key); it != m_parameterDict.end()) {
     (*it)->addValues(parameter->values());
     return;
@@ -194,11 +204,11 @@ void VCardProperty::addParameter(const std::shared_ptr<VCardParameter>& paramete
 }
 
 std::shared_ptr<VCardParameter> VCardProperty::parameterWithName(const QString& name) const {
-  return m_parameterDict.value(name.toUpper());
+  return m_parameterDict.value(text::upperCased(name));
 }
 
 void VCardProperty::removeParameterWithName(const QString& name) {
-  m_parameterDict.remove(name.toUpper());
+  m_parameterDict.remove(text::upperCased(name));
 }
 
 QString VCardProperty::valueOfParameterWithName(const QString& name) const {

@@ -108,7 +108,7 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
   };
   for (;;) {
     const qsizetype pieceStart = pos_;
-    while (pos_ < size && !text::isLineTerminator(data[pos_])) ++pos_;
+    pos_ = text::lineEnd(data, pos_, size);
     if (pos_ == pieceStart) {
       if (buffer.isEmpty()) break;
       // A continuation that held only its blank (a fold of a complete line). One line

@@ -46,6 +46,7 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
                                          : first;
   const char16_t* p = text.utf16();
   const qsizetype last = text.size() - n;
+  if (last < from) return -1;
   auto matchesAt = [&](qsizetype i) {
     qsizetype k = 0;
     while (k < n && foldToAsciiUpper(p[i + k]) == needle[k].unicode()) ++k;
@@ -110,7 +111,7 @@ const char* const kKnownTokens =
     "DATE uri URI "
     "date-time timestamp 1 2 3";
 
-using NameMap = std::unordered_map<std::u16string_view, QString>;
+using NameMap = std::unordered_map<std::u16string_view, QString, ShortTextHash>;
 
 // Each key views the characters of its own value, which the map keeps alive.
 NameMap buildMap(const char* words) {
@@ -134,6 +135,34 @@ const NameMap& knownTokens() {
 constexpr qsizetype kLongestKnown = 40;
 
 } // namespace
+
+QString upperCased(const QString& s) {
+  for (const QChar c : s) {
+    const char16_t u = c.unicode();
+    if (u > 0x7f || (u >= u'a' && u <= u'z')) return s.toUpper();
+  }
+  return s;
+}
+
+bool mayHoldExtensionPrefix(QStringView text) {
+  for (qsizetype dash = text.indexOf(u'-'); dash >= 0; dash = text.indexOf(u'-', dash + 1)) {
+    // The characters that fold to X, N and V ignoring case include no other ASCII.
+    const auto is = [&](qsizetype i, char16_t upper) {
+      const char16_t c = i >= 0 ? text[i].unicode() : 0;
+      return (c | 0x20) == (upper | 0x20) || c > 0x7f;
+    };
+    if (is(dash - 1, u'X') || (is(dash - 1, u'D') && is(dash - 2, u'N') && is(dash - 3, u'V')))
+      return true;
+  }
+  return false;
+}
+
+qsizetype lineEnd(const QChar* data, qsizetype pos, qsizetype size) {
+  // Every character of a line is tested: one comparison decides nearly all of them.
+  const char16_t* p = reinterpret_cast<const char16_t*>(data);
+  while (pos < size && (p[pos] > u'\r' || (p[pos] != u'\r' && p[pos] != u'\n'))) ++pos;
+  return pos;
+}
 
 QString upperCasedName(QStringView s) {
   if (s.isEmpty() || s.size() > kLongestKnown) return s.toString().toUpper();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 namespace zentact::vcard::text {
@@ -43,6 +44,16 @@ inline bool containsIgnoringCase(QStringView text, QStringView upperAsciiNeedle)
 // text over a whole file.
 bool containsPair(QStringView text, QStringView pair);
 
+// The text upper-cased exactly as QString::toUpper() does it, shared without a copy when
+// it holds no lower-case ASCII and nothing outside ASCII (map keys of names already
+// upper-cased by the reader).
+QString upperCased(const QString& s);
+// Whether the text may hold "X-" or "VND-" ignoring case: one search for '-' instead
+// of one per prefix. False means it certainly holds neither.
+bool mayHoldExtensionPrefix(QStringView text);
+// The end of the line that starts at pos: the first CR or LF at or after it, or size.
+qsizetype lineEnd(const QChar* data, qsizetype pos, qsizetype size);
+
 // The text upper-cased exactly as QString::toUpper() does it. The names every card
 // repeats (property and parameter names) come back as one shared string, so reading
 // a card allocates nothing for them.
@@ -71,6 +82,17 @@ QString trimHeaderWhitespace(const QString& s);
 std::vector<qsizetype> graphemeBoundaries(const QString& s);
 // The end of the grapheme cluster that starts at pos.
 qsizetype nextGraphemeBoundary(const QString& s, qsizetype pos);
+
+// A hash for the short names and tokens of cards (FNV-1a over the UTF-16 units): the
+// reader looks names up for every property and parameter, and the general-purpose
+// string hashes cost several times more on texts this short.
+struct ShortTextHash {
+  size_t operator()(std::u16string_view text) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (const char16_t c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+  }
+};
 
 // Sorts names by rank, then by plain ordinal comparison (character codes).
 void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&));

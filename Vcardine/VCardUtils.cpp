@@ -524,7 +524,9 @@ void VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(QString& line) {
 }
 
 bool VCardUtils::headerDeclaresQuotedPrintable(QStringView header) {
-  // Both forms hold the encoding's name: most headers fail this one search.
+  // Both forms hold the encoding's name: most headers fail this one search, and a
+  // header too short to hold it needs none.
+  if (header.size() < 16) return false;
   qsizetype i = indexOfIgnoringCase(header, u"QUOTED-PRINTABLE");
   if (i < 0) return false;
   if (containsIgnoringCase(header, u"ENCODING=QUOTED-PRINTABLE")) return true;

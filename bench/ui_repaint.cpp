@@ -51,7 +51,6 @@ struct Scene {
       zentact::Layer* layer = view->layer();
       layer->setBackgroundColor(colorOf(i));
       layer->setCornerRadius(kRadius);
-      layer->setMasksToBounds(true);
       layer->setBorderColor(QColor(60, 60, 60));
       layer->setBorderWidth(1);
       if (i % 10 == 0) {

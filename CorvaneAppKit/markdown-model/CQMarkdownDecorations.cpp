@@ -262,6 +262,9 @@ DecorationMatches customDecorationMatches(const QString& source,
         {0, source.size()}, normalizedRanges(collector.customDecorationCandidateRanges));
     exclusions.insert(exclusions.end(), gaps.begin(), gaps.end());
   }
+  // Every scanner and filter normalises the exclusions again; normalised once here, they
+  // find them in order.
+  exclusions = normalizedRanges(exclusions);
   const MatchList highlights = removingMatchesWithUnsupportedContent(
       highlightMatches(source, exclusions), collector.unsupportedSourceRanges);
   MatchList underlines = removingMatchesWithUnsupportedContent(

@@ -87,6 +87,11 @@ CQMarkdownEditorSpanCollector::CQMarkdownEditorSpanCollector(
       source(std::move(text)),
       sourceMap(std::move(map)) {}
 
+const markdown::LineTable& CQMarkdownEditorSpanCollector::lineTable() const {
+  if (!lines_) lines_ = std::make_unique<markdown::LineTable>(source);
+  return *lines_;
+}
+
 std::optional<TextRange> CQMarkdownEditorSpanCollector::sourceRange(Node node) const {
   return sourceMap->utf16Range(node.sourceRange());
 }
@@ -322,7 +327,7 @@ CQMarkdownEditorSpanCollector::enclosingDelimiterMatch(Node node, const TextRang
     if (const auto outer = test(*textRange)) return std::pair{*outer, *textRange};
   }
   const auto line =
-      markdown::lineRangeAt(view, std::min(std::max<qsizetype>(r.location, 0), view.size() - 1));
+      lineTable().lineAt(std::min(std::max<qsizetype>(r.location, 0), view.size() - 1));
   qsizetype widest = 0;
   for (const auto& pair : pairs)
     widest = std::max({widest, QStringView(pair.opening).size(), QStringView(pair.closing).size()});
@@ -406,10 +411,23 @@ std::optional<TextRange> CQMarkdownEditorSpanCollector::inlineHTMLElementRange(
     ++nameEnd;
   const QString closing = QStringLiteral("</") + text.mid(1, nameEnd - 1).toString() + u'>';
   const QStringView view(source);
-  qsizetype regionEnd = range.end();
-  while (regionEnd < view.size() && !markdown::isLineBreakUnit(view[regionEnd])) ++regionEnd;
-  const qsizetype found = view.first(regionEnd).indexOf(closing, range.end(), Qt::CaseInsensitive);
-  if (found < 0) return std::nullopt;
+  // The region ends at the first "\n" or "\r" after the node (or the end of the source).
+  if (!(nextBreak_.from <= range.end() && range.end() <= nextBreak_.at)) {
+    qsizetype at = range.end();
+    while (at < view.size() && !markdown::isLineBreakUnit(view[at])) ++at;
+    nextBreak_ = {range.end(), at};
+  }
+  const qsizetype regionEnd = nextBreak_.at;
+  const QString key = closing.toLower();
+  ClosingTagSearch& search = closingTagSearches_[key];
+  const bool reusable = search.regionEnd == regionEnd && search.from <= range.end() &&
+                        (search.found == basis::kNotFound || search.found >= range.end());
+  if (!reusable) {
+    const qsizetype at = view.first(regionEnd).indexOf(closing, range.end(), Qt::CaseInsensitive);
+    search = {range.end(), regionEnd, at < 0 ? basis::kNotFound : at};
+  }
+  const qsizetype found = search.found;
+  if (found == basis::kNotFound) return std::nullopt;
   return TextRange{range.location, found + closing.size() - range.location};
 }
 

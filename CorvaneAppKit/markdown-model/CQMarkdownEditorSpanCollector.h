@@ -11,13 +11,16 @@
 #include "CorvaneAppKit/markdown-model/CQMarkdownEditorSpan.h"
 #include "CorvaneAppKit/markdown-model/CQMarkdownSourceMap.h"
 #include "CorvaneAppKit/markdown-model/MarkdownDocument.h"
+#include "CorvaneAppKit/markdown-model/MarkdownText.h"
 
 #include "basis/text/TextRange.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -88,6 +91,21 @@ private:
       const std::vector<InlineDelimiterPair>& pairs) const;
   std::optional<basis::TextRange> inlineHTMLElementRange(QStringView text,
                                                          const basis::TextRange& range) const;
+
+  // Nodes come in document order, so lookups on one long line can share their work: the
+  // line table is built on first use, and the last search for each closing tag is kept.
+  const markdown::LineTable& lineTable() const;
+  struct ClosingTagSearch {
+    qsizetype from = 0;
+    qsizetype regionEnd = 0;
+    qsizetype found = basis::kNotFound;
+  };
+  mutable std::unique_ptr<markdown::LineTable> lines_;
+  mutable QHash<QString, ClosingTagSearch> closingTagSearches_;
+  struct {
+    qsizetype from = 0;
+    qsizetype at = -1; // the first line-break unit at or after `from`
+  } mutable nextBreak_;
 };
 
 namespace markdown {

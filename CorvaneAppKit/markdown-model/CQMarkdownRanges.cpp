@@ -25,7 +25,10 @@ RangeList sortedRanges(const RangeList& ranges) {
   result.reserve(ranges.size());
   for (const TextRange& range : ranges)
     if (isValidRange(range)) result.push_back(range);
-  std::sort(result.begin(), result.end(), rangeLess);
+  // Lists usually arrive in document order already.
+  auto less = [](const TextRange& a, const TextRange& b) { return rangeLess(a, b); };
+  if (!std::is_sorted(result.begin(), result.end(), less))
+    std::sort(result.begin(), result.end(), less);
   return result;
 }
 

@@ -85,13 +85,18 @@ std::optional<CQMarkdownUnderlineEdit::Snapshot> CQMarkdownUnderlineEdit::Snapsh
 
   RangeList escapeSources;
   std::vector<SourceAtom> escapeAtoms;
+  const RangeList sortedPieces = markdown::sortedRanges(pieces);
+  // Text pieces do not overlap: only the last one starting at or before a range can hold it.
+  auto insideOnePiece = [&](const TextRange& range) {
+    auto it =
+        std::upper_bound(sortedPieces.begin(), sortedPieces.end(), range.location,
+                         [](qsizetype value, const TextRange& r) { return value < r.location; });
+    return it != sortedPieces.begin() && markdown::containsRange(*(it - 1), range);
+  };
   for (const TextRange& backslash :
        markdown::backslashEscapeRanges(source, c.codeExclusionRanges)) {
     const TextRange whole{backslash.location, backslash.length + 1};
-    const bool insidePiece = std::any_of(pieces.begin(), pieces.end(), [&](const TextRange& piece) {
-      return markdown::containsRange(piece, whole);
-    });
-    if (!insidePiece) continue;
+    if (!insideOnePiece(whole)) continue;
     const TextRange escaped{backslash.end(), 1};
     escapeAtoms.push_back({whole, escaped, escaped});
     escapeSources.push_back(whole);
@@ -117,11 +122,12 @@ std::optional<CQMarkdownUnderlineEdit::Snapshot> CQMarkdownUnderlineEdit::Snapsh
       text.push_back(part);
   // Text ranges never cross a line end nor end in blanks at one.
   const QStringView view(source);
+  const markdown::LineTable lines(view);
   for (const TextRange& range : markdown::normalizedRanges(text)) {
     qsizetype g = range.location;
     const qsizetype end = range.end();
     for (;;) {
-      const markdown::LineRange line = markdown::lineRangeAt(view, g);
+      const markdown::LineRange line = lines.lineAt(g);
       qsizetype j = std::min(end, line.contentsEnd);
       if (g < j && end >= line.contentsEnd)
         while (j > g && markdown::isSpaceOrTab(view[j - 1])) --j;

@@ -5,6 +5,7 @@
 #include <cmark-gfm.h>
 
 #include <cstring>
+#include <mutex>
 
 // Node types the extensions register at run time; the extensions library exports them but
 // installs no header that declares them.
@@ -23,7 +24,10 @@ namespace {
 
 // A parser with the model's options and extensions, or null when one cannot be set up.
 cmark_parser* newParser() {
-  cmark_gfm_core_extensions_ensure_registered();
+  // cmark-gfm's registration guards itself with a plain flag, so two threads parsing for
+  // the first time could both fill the extension registry; register exactly once.
+  static std::once_flag registration;
+  std::call_once(registration, cmark_gfm_core_extensions_ensure_registered);
   cmark_parser* parser = cmark_parser_new(Document::kParseOptions);
   if (!parser) return nullptr;
   for (const char* name : Document::kExtensionNames) {

@@ -78,6 +78,27 @@ LineRange lineRangeAt(QStringView text, qsizetype p) {
   return lineRangeFrom(text, start);
 }
 
+LineTable::LineTable(QStringView text) {
+  for (qsizetype start = 0;;) {
+    const LineRange line = lineRangeFrom(text, start);
+    lines_.push_back(line);
+    if (line.end >= text.size() || line.end == line.start) break;
+    start = line.end;
+  }
+  // A text ending with a terminator has a last, empty line after it.
+  if (lines_.back().end > lines_.back().contentsEnd && lines_.back().end == text.size())
+    lines_.push_back({text.size(), text.size(), text.size()});
+}
+
+LineRange LineTable::lineAt(qsizetype p) const {
+  // The last line that starts at or before p, unless p is inside that line's terminator
+  // pair... which still belongs to it; a position equal to a line's end belongs to the next.
+  auto it =
+      std::upper_bound(lines_.begin(), lines_.end(), p,
+                       [](qsizetype value, const LineRange& line) { return value < line.start; });
+  return it == lines_.begin() ? lines_.front() : *(it - 1);
+}
+
 bool isEscapedAt(QStringView text, qsizetype i) {
   qsizetype count = 0;
   while (i - count - 1 >= 0 && text[i - count - 1] == u'\\') ++count;

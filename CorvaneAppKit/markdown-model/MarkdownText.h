@@ -50,6 +50,17 @@ LineRange lineRangeAt(QStringView text, qsizetype p);
 // The line from a known line start.
 LineRange lineRangeFrom(QStringView text, qsizetype start);
 
+// Every line of a text, found once, for texts asked about many positions.
+class LineTable {
+public:
+  explicit LineTable(QStringView text);
+  // The same line as lineRangeAt.
+  LineRange lineAt(qsizetype p) const;
+
+private:
+  std::vector<LineRange> lines_;
+};
+
 // Whether the unit at i is preceded by an odd number of consecutive backslashes.
 bool isEscapedAt(QStringView text, qsizetype i);
 constexpr bool isSpaceOrTab(QChar c) {

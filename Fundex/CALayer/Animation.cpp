@@ -116,6 +116,14 @@ bool Animation::isFinishedAt(double localTime) const {
   return std::isfinite(activeDuration()) && localTime >= activeDuration() - 1e-9;
 }
 
+std::optional<double> Animation::shownTime(double localTime) const {
+  const bool backwards = fillMode == FillMode::backwards || fillMode == FillMode::both;
+  const bool forwards = fillMode == FillMode::forwards || fillMode == FillMode::both;
+  if (localTime < 0) return backwards ? std::optional<double>(0.0) : std::nullopt;
+  if (isFinishedAt(localTime) && !isRemovedOnCompletion && !forwards) return std::nullopt;
+  return localTime;
+}
+
 double Animation::progressAt(double localTime) const {
   if (duration <= 0) return 1;
   double t = std::min(std::max(localTime, 0.0), activeDuration());

@@ -55,6 +55,10 @@ public:
   double repeatCount = 0;
   bool autoreverses = false;
   bool isRemovedOnCompletion = true;
+  // Whether the animation shows before it begins (backwards) and after it ends
+  // (forwards, while it stays on the layer); otherwise the model value shows then.
+  enum class FillMode { removed, forwards, backwards, both };
+  FillMode fillMode = FillMode::removed;
   // Called once: true when it ran to its end, false when removed before.
   std::function<void(bool finished)> completion;
 
@@ -63,6 +67,9 @@ public:
   // The eased progress at a local time since the start (clamped to the end).
   double progressAt(double localTime) const;
   bool isFinishedAt(double localTime) const;
+  // The time whose value shows at a local time, by the fill mode; none when the model
+  // value shows.
+  std::optional<double> shownTime(double localTime) const;
   // The value shown at a local time, given the model value of the key.
   virtual LayerValue valueAt(double localTime, const LayerValue& modelValue) const = 0;
 };

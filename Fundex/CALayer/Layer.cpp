@@ -232,6 +232,21 @@ void Layer::setContents(const QImage& image) {
   changed();
 }
 
+void Layer::setContentsGravity(ContentsGravity gravity) {
+  gravity_ = gravity;
+  changed();
+}
+
+void Layer::setContentsScale(double scale) {
+  if (scale > 0) contentsScale_ = scale;
+  changed();
+}
+
+void Layer::setShadowPath(std::optional<QPainterPath> path) {
+  shadowPath_ = std::move(path);
+  changed();
+}
+
 void Layer::addSublayer(std::shared_ptr<Layer> layer) {
   insertSublayer(std::move(layer), sublayers_.size());
 }
@@ -357,9 +372,8 @@ LayerState Layer::presentation(double mediaTime) const {
   for (const auto& [key, animation] : animations_) {
     const KeyAccess* k = access(animation->keyPath);
     if (!k) continue;
-    const double t = local - animation->beginTime;
-    if (t < 0) continue;
-    k->set(shown, animation->valueAt(t, k->get(state_)));
+    if (const auto t = animation->shownTime(local - animation->beginTime))
+      k->set(shown, animation->valueAt(*t, k->get(state_)));
   }
   return shown;
 }
@@ -415,8 +429,8 @@ LayerValue Layer::presentedValue(const QString& key, double mediaTime) const {
   const double local = convertTime(mediaTime);
   for (const auto& [name, animation] : animations_) {
     if (animation->keyPath != key) continue;
-    const double t = local - animation->beginTime;
-    if (t >= 0) value = animation->valueAt(t, model);
+    if (const auto t = animation->shownTime(local - animation->beginTime))
+      value = animation->valueAt(*t, model);
   }
   return value;
 }

@@ -27,6 +27,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -82,6 +83,19 @@ enum LayerCorner : unsigned {
 };
 
 enum class CornerCurve { circular, continuous };
+
+// How contents fill the bounds: stretched, fitted or filled keeping the aspect
+// ratio, or placed at their own size (in points: pixels over contentsScale).
+enum class ContentsGravity {
+  resize,
+  resizeAspect,
+  resizeAspectFill,
+  center,
+  top,
+  bottom,
+  left,
+  right
+};
 
 // The plain look of a layer: what presentation() answers with animations applied.
 struct LayerState {
@@ -184,9 +198,21 @@ public:
   // The layer whose alpha masks this one (in this layer's coordinates).
   Layer* mask() const { return mask_.get(); }
   void setMask(std::shared_ptr<Layer> mask);
-  // An image drawn to fill the bounds; a null image for none.
+  // An image drawn into the bounds by the gravity; a null image for none.
   const QImage& contents() const { return contents_; }
   void setContents(const QImage& image);
+  ContentsGravity contentsGravity() const { return gravity_; }
+  void setContentsGravity(ContentsGravity gravity);
+  // Pixels of the contents per point (for placing them at their own size), and of
+  // what the layer draws.
+  double contentsScale() const { return contentsScale_; }
+  void setContentsScale(double scale);
+  // The outline the shadow follows instead of the rounded bounds.
+  const std::optional<QPainterPath>& shadowPath() const { return shadowPath_; }
+  void setShadowPath(std::optional<QPainterPath> path);
+  // Kept for callers that ask; painting is always direct.
+  bool shouldRasterize() const { return shouldRasterize_; }
+  void setShouldRasterize(bool rasterize) { shouldRasterize_ = rasterize; }
 
   // --- tree
   Layer* superlayer() const { return superlayer_; }
@@ -277,6 +303,10 @@ private:
   bool ticking_ = false;
   std::shared_ptr<Layer> mask_;
   QImage contents_;
+  ContentsGravity gravity_ = ContentsGravity::resize;
+  double contentsScale_ = 1;
+  std::optional<QPainterPath> shadowPath_;
+  bool shouldRasterize_ = false;
   Layer* superlayer_ = nullptr;
   std::vector<std::shared_ptr<Layer>> sublayers_;
   LayerDelegate* delegate_ = nullptr;

@@ -161,6 +161,82 @@ void ShapeLayer::drawInContext(QPainter& painter) {
   painter.restore();
 }
 
+void TextLayer::setString(const QString& string) {
+  string_ = string;
+  changed();
+}
+
+void TextLayer::setFont(const QFont& font) {
+  font_ = font;
+  changed();
+}
+
+void TextLayer::setFontSize(double size) {
+  fontSize_ = size;
+  changed();
+}
+
+void TextLayer::setForegroundColor(const QColor& color) {
+  foregroundColor_ = color;
+  changed();
+}
+
+void TextLayer::setAlignmentMode(Alignment alignment) {
+  alignment_ = alignment;
+  changed();
+}
+
+void TextLayer::setWrapped(bool wrapped) {
+  wrapped_ = wrapped;
+  changed();
+}
+
+void TextLayer::setTruncationMode(Truncation truncation) {
+  truncation_ = truncation;
+  changed();
+}
+
+void TextLayer::drawInContext(QPainter& painter) {
+  const QRectF b = bounds();
+  painter.save();
+  // Text runs top-down: in a y-up space the layer's top is its maximum y.
+  if (painter.transform().m22() < 0) {
+    painter.translate(0, b.top() + b.bottom());
+    painter.scale(1, -1);
+  }
+  QFont font = font_;
+  font.setPointSizeF(fontSize_);
+  painter.setFont(font);
+  painter.setPen(foregroundColor_);
+  int flags = Qt::AlignTop;
+  switch (alignment_) {
+    case Alignment::natural:
+    case Alignment::left:
+      flags |= Qt::AlignLeft;
+      break;
+    case Alignment::right:
+      flags |= Qt::AlignRight;
+      break;
+    case Alignment::center:
+      flags |= Qt::AlignHCenter;
+      break;
+    case Alignment::justified:
+      flags |= Qt::AlignJustify;
+      break;
+  }
+  QString text = string_;
+  if (wrapped_) {
+    flags |= Qt::TextWordWrap;
+  } else if (truncation_ != Truncation::none) {
+    const Qt::TextElideMode mode = truncation_ == Truncation::start    ? Qt::ElideLeft
+                                   : truncation_ == Truncation::middle ? Qt::ElideMiddle
+                                                                       : Qt::ElideRight;
+    text = painter.fontMetrics().elidedText(text, mode, static_cast<int>(b.width()));
+  }
+  painter.drawText(b, flags, text);
+  painter.restore();
+}
+
 void DrawingLayer::setBlock(Block block) {
   block_ = std::move(block);
   setNeedsDisplay();

@@ -5,6 +5,7 @@
 
 #include "Fundex/CALayer/Layer.h"
 
+#include <QFont>
 #include <QPainterPath>
 
 #include <functional>
@@ -85,6 +86,43 @@ private:
   double strokeEnd_ = 1;
   std::vector<double> dashPattern_;
   double dashPhase_ = 0;
+};
+
+// A layer that draws a string in one font and colour, upright whichever way its space
+// runs, aligned and wrapped in its bounds or cut short with an ellipsis.
+class TextLayer : public Layer {
+public:
+  enum class Alignment { natural, left, right, center, justified };
+  enum class Truncation { none, start, end, middle };
+  QString className() const override { return QStringLiteral("CATextLayer"); }
+
+  const QString& string() const { return string_; }
+  void setString(const QString& string);
+  const QFont& font() const { return font_; }
+  void setFont(const QFont& font);
+  // In points; 36 unless set.
+  double fontSize() const { return fontSize_; }
+  void setFontSize(double size);
+  QColor foregroundColor() const { return foregroundColor_; }
+  void setForegroundColor(const QColor& color);
+  Alignment alignmentMode() const { return alignment_; }
+  void setAlignmentMode(Alignment alignment);
+  bool isWrapped() const { return wrapped_; }
+  void setWrapped(bool wrapped);
+  Truncation truncationMode() const { return truncation_; }
+  void setTruncationMode(Truncation truncation);
+
+  bool drawsContent() const override { return !string_.isEmpty(); }
+  void drawInContext(QPainter& painter) override;
+
+private:
+  QString string_;
+  QFont font_;
+  double fontSize_ = 36;
+  QColor foregroundColor_{255, 255, 255};
+  Alignment alignment_ = Alignment::natural;
+  bool wrapped_ = false;
+  Truncation truncation_ = Truncation::none;
 };
 
 // A layer whose content is a block that draws into the painter.

@@ -276,7 +276,8 @@ bool colonMayEndHeader(QStringView line, qsizetype colon, bool semicolonBefore) 
     if (!isAsciiLetter(c) && !(c >= u'0' && c <= u'9') && c != u'-') break;
   }
   const QStringView run = line.mid(start, colon - start);
-  return containsIgnoringCase(run, u"X-") || containsIgnoringCase(run, u"VND-");
+  return mayHoldExtensionPrefix(run) &&
+         (containsIgnoringCase(run, u"X-") || containsIgnoringCase(run, u"VND-"));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ QString VCardCleaner::trimTrailingNoteSeparators(const QString& value) {
 
 QString VCardCleaner::trimDanglingExtendedFragmentsInValue(const QString& value) {
   // Every fragment begins with X- or VND-: most values hold neither.
-  if (!containsIgnoringCase(value, u"X-") && !containsIgnoringCase(value, u"VND-")) return value;
+  if (!mayHoldExtensionPrefix(value)) return value;
   QString current = value;
   bool changed = false;
   for (;;) {
@@ -85,8 +85,7 @@ QString cleaner_detail::trimDanglingExtendedFragmentsInLine(const QString& line,
   if (colon < 0) return QString();
   // Every fragment begins with X- or VND-: most values hold neither, and need no copy.
   const QStringView valueView = QStringView(line).mid(colon + 1);
-  if (!containsIgnoringCase(valueView, u"X-") && !containsIgnoringCase(valueView, u"VND-"))
-    return QString();
+  if (!mayHoldExtensionPrefix(valueView)) return QString();
   const QString value = valueView.toString();
   const QString repaired = VCardCleaner::trimDanglingExtendedFragmentsInValue(value);
   if (repaired == value) return QString();

@@ -67,10 +67,7 @@ std::optional<qsizetype> cleaner_detail::logicalLineCountIfNothingToRepair(const
   const QChar* const data = text.constData();
   const qsizetype size = text.size();
   if (size > 0 && isSpaceOrTab(data[0])) return std::nullopt; // a text that opens with a fold
-  auto lineEnd = [&](qsizetype from) {
-    while (from < size && !isLineTerminator(data[from])) ++from;
-    return from;
-  };
+  auto lineEnd = [&](qsizetype from) { return text::lineEnd(data, from, size); };
   // Where the physical line after a terminator at end starts; -1 after the last line.
   auto nextLineStart = [&](qsizetype end) -> qsizetype {
     if (end >= size) return -1;

@@ -119,9 +119,12 @@ store::ManagedObjectContextPtr DBController::createPrivateManagedObjectContextWi
     bool autoMerge) {
   auto context = store::ManagedObjectContext::make(
       store::ManagedObjectContext::ConcurrencyType::PrivateQueue, persistentStore());
-  configurePersistentHistoryAuthor(context);
-  context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
-  if (autoMerge) context->setAutomaticallyMergesChangesFromParent(true);
+  // A private context is set up on its own queue, which nothing else uses yet.
+  context->performAndWait([&] {
+    configurePersistentHistoryAuthor(context);
+    context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
+    if (autoMerge) context->setAutomaticallyMergesChangesFromParent(true);
+  });
   return registerContext(std::move(context));
 }
 
@@ -129,9 +132,11 @@ store::ManagedObjectContextPtr DBController::createPrivateChildManagedObjectCont
     bool autoMergeWithParent) {
   auto context = store::ManagedObjectContext::makeChild(
       store::ManagedObjectContext::ConcurrencyType::PrivateQueue, mainQueueObjectContext());
-  configurePersistentHistoryAuthor(context);
-  context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
-  context->setAutomaticallyMergesChangesFromParent(autoMergeWithParent);
+  context->performAndWait([&] {
+    configurePersistentHistoryAuthor(context);
+    context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);
+    context->setAutomaticallyMergesChangesFromParent(autoMergeWithParent);
+  });
   return registerContext(std::move(context));
 }
 

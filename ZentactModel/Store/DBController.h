@@ -233,6 +233,9 @@ public:
   store::ManagedObjectContextPtr createChildManagedObjectContextForEdits();
   void releaseEditingContext(const store::ManagedObjectContextPtr& context);
   bool isEditingContext(const store::ManagedObjectContextPtr& context) const;
+  // Tracks a context made elsewhere (a data migration's own context) like the factories'
+  // ones, so a reopening drains and resets it too. Any thread.
+  store::ManagedObjectContextPtr registerContext(store::ManagedObjectContextPtr context);
   // The handed-out contexts still alive: editing ones first, then the others.
   QList<store::ManagedObjectContextPtr> trackedManagedObjectContexts() const;
 
@@ -274,7 +277,6 @@ private:
   void resetTrackedContexts(const QList<store::ManagedObjectContextPtr>& contexts);
   std::unique_ptr<PersistentContainer> loadContainer(const QString& databasePath,
                                                      OpenMigrationPolicy policy);
-  store::ManagedObjectContextPtr registerContext(store::ManagedObjectContextPtr context);
 
   // History state.
   QString persistentHistoryTokenDefaultsKey() const;

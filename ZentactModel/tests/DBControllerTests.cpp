@@ -318,7 +318,8 @@ TEST(DBControllerContexts, FactoriesAndTheEditingRegistry) {
   ASSERT_FALSE(f.open());
   auto root = f.controller->createPrivateManagedObjectContextWithAutomaticMerge(true);
   auto child = f.controller->createPrivateChildManagedObjectContext(false);
-  EXPECT_EQ(root->transactionAuthor(), DBController::persistentHistoryAuthorName());
+  root->performAndWait(
+      [&] { EXPECT_EQ(root->transactionAuthor(), DBController::persistentHistoryAuthorName()); });
   EXPECT_EQ(child->parent(), f.controller->mainQueueObjectContext());
   EXPECT_FALSE(f.controller->isEditingContext(root));
   EXPECT_FALSE(f.controller->isEditingContext(f.controller->mainQueueObjectContext()));
@@ -435,4 +436,112 @@ TEST(DBControllerIdentity, OneApplicationNameAndStorageMode) {
   EXPECT_EQ(DBController::preferredStorageModeForCurrentProcess(false), DBStorageMode::appGroup);
   EXPECT_TRUE(
       DBController::persistentHistoryAuthorName().startsWith(QStringLiteral("VantoModel.")));
+}
+
+TEST(DBControllerOpen, AGivenPathAndTheOnCompletionForm) {
+  ControllerFixture f;
+  const QString path = basis::testing::makeTempDir() + QStringLiteral("/elsewhere.vsql");
+  bool done = false;
+  f.controller->openDb(
+      DBStorageMode::appGroup, f.appName, false,
+      [&](std::optional<basis::Error> e) {
+        EXPECT_FALSE(e);
+        done = true;
+      },
+      OpenMigrationPolicy::migrateIfNeeded, path);
+  f.loop.runUntil([&] { return done; }, 30);
+  EXPECT_EQ(f.controller->persistentStore()->path(), path);
+  EXPECT_FALSE(QFileInfo::exists(f.databasePath())) << "not the support path of the mode";
+
+  ControllerFixture g;
+  DBController::setAppGroupContainerResolver([] { return QString(); });
+  bool called = false;
+  g.controller->openDbWithOnCompletion(DBStorageMode::appGroup, g.appName, false,
+                                       [&] { called = true; });
+  g.loop.runUntil([&] { return called; }, 30);
+  EXPECT_TRUE(called) << "called although the open failed";
+  EXPECT_FALSE(g.controller->isOpen());
+}
+
+TEST(DBControllerOpen, AStoreLockedByAnotherProcessIsReportedNotTouched) {
+  ControllerFixture f;
+  makeStoreRecording(f.databasePath(), QStringLiteral("1_8_15"));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(f.databasePath()).constData(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  const auto error = f.open();
+  sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), 256);
+  EXPECT_FALSE(f.controller->isOpen());
+  EXPECT_EQ(f.controller->readDBMetaDataVersion(f.databasePath(), false), QStringLiteral("1_8_15"));
+}
+
+TEST(ContextExtras, MetadataAndFetchingAgainElsewhere) {
+  ControllerFixture f;
+  ASSERT_FALSE(f.open());
+  auto main = f.controller->mainQueueObjectContext();
+  setMetaData(main, basis::Value(QStringLiteral("a")), QStringLiteral("k1"));
+  setMetaData(main, basis::Value(QStringLiteral("b")), QStringLiteral("k2"));
+  f.loop.drain();
+  EXPECT_EQ(metaData(main)["k1"], basis::Value(QStringLiteral("a")))
+      << "overlapping writes keep each other";
+  EXPECT_EQ(metaData(main)["k2"], basis::Value(QStringLiteral("b")));
+  setMetaData(main, basis::Value(), QStringLiteral("k1"));
+  f.loop.drain();
+  EXPECT_FALSE(metaData(main).contains(QStringLiteral("k1")));
+
+  auto saved = main->insertNewObject(QStringLiteral("Book"));
+  ASSERT_TRUE(saveOrRollback(main, false, false));
+  auto worker = f.controller->createPrivateManagedObjectContextWithAutomaticMerge(false);
+  store::ManagedObjectPtr unsaved;
+  worker->performAndWait([&] { unsaved = worker->insertNewObject(QStringLiteral("Book")); });
+  const auto found = getExistingObjects(worker, QList<store::ManagedObjectPtr>{saved, unsaved});
+  ASSERT_EQ(found.size(), 2);
+  EXPECT_EQ(found[0]->managedObjectContext(), worker.get());
+  EXPECT_EQ(found[1], unsaved) << "a temporary ID is looked up nowhere";
+  EXPECT_EQ(getExistingObjects(worker, QList<store::ObjectID>{saved->objectID()}).size(), 1);
+}
+
+namespace {
+// Data migrations that take one step and succeed; the progress they show makes the open
+// wait, so a second open arrives while it runs.
+class QuickMigrations : public DataMigrations {
+public:
+  int pendingSteps(DBController&, const QString&) override { return 1; }
+  basis::Task<void> run(std::shared_ptr<DBController>, QString,
+                        std::shared_ptr<MigrationProgress>) override {
+    co_return;
+  }
+};
+} // namespace
+
+TEST(DBControllerOpen, JoinersAreReleasedBeforeTheOpenersOwnCallbackAndShareItsFailure) {
+  ControllerFixture f;
+  f.controller->setDataMigrations(std::make_shared<QuickMigrations>());
+  QStringList order;
+  auto first = f.controller->openDbInternal(DBStorageMode::appGroup, f.appName, false,
+                                            OpenMigrationPolicy::migrateIfNeeded, std::nullopt,
+                                            [&] { order << QStringLiteral("first"); });
+  auto second = f.controller->openDbInternal(DBStorageMode::appGroup, f.appName, false,
+                                             OpenMigrationPolicy::migrateIfNeeded, std::nullopt,
+                                             [&] { order << QStringLiteral("second"); });
+  basis::detach(std::move(first), basis::DispatchQueue::main());
+  basis::detach(std::move(second), basis::DispatchQueue::main());
+  f.loop.runUntil([&] { return order.size() == 2; }, 30);
+  EXPECT_EQ(order, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+
+  ControllerFixture g;
+  writeBytes(g.databasePath(), QByteArray(4096, 'x'));
+  QList<std::optional<basis::Error>> errors;
+  for (int i = 0; i < 2; ++i)
+    g.controller->openDb(DBStorageMode::appGroup, g.appName, false,
+                         [&](std::optional<basis::Error> e) { errors.append(e); });
+  g.loop.runUntil([&] { return errors.size() == 2; }, 30);
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_EQ(errors[0], errors[1]);
+  EXPECT_TRUE(errors[1]) << "a second open of the bad file fails the same way";
 }

@@ -104,3 +104,53 @@ TEST(HistoryMerging, AClosedStoreCallsCompletionsAtOnceAndAGarbageTokenIsDropped
   ASSERT_TRUE(mergeNow(f));
   EXPECT_NE(basis::UserDefaults::standard()->dataForKey(tokenKey), QByteArray("garbage"));
 }
+
+TEST(HistoryMerging, AnUnusableTokenIsDroppedAndTheWholeHistoryMerged) {
+  LogRecorder log;
+  ControllerFixture f;
+  const QString suffix = basis::Bundle::main().bundleIdentifier().value_or(QString()) +
+                         QStringLiteral(".1.") + f.appName;
+  const QString tokenKey =
+      QStringLiteral("VantoModel.DBController.PersistentHistoryToken.") + suffix;
+  basis::UserDefaults::standard()->set(
+      tokenKey, basis::Value(store::HistoryToken(QStringLiteral("ANOTHER-STORE"), 7).data()));
+  ASSERT_FALSE(f.open());
+  ASSERT_TRUE(mergeNow(f));
+  EXPECT_EQ(
+      log.count(QStringLiteral("DBController: persistent history fetch failed; clearing token "
+                               "and retrying from nil (reason=storeOpen): ")),
+      1);
+  // The other store's token is gone; a token stored since is this store's.
+  const auto stored = basis::UserDefaults::standard()->dataForKey(tokenKey);
+  if (stored)
+    EXPECT_EQ(store::HistoryToken::fromData(*stored).storeIdentifier(),
+              f.controller->persistentStore()->identifier());
+}
+
+TEST(HistoryMerging, PruningIsSpacedByItsPolicy) {
+  LogRecorder log;
+  ControllerFixture f;
+  ASSERT_FALSE(f.open());
+  ASSERT_TRUE(mergeNow(f));
+  const QString pruned = QStringLiteral("DBController: pruned persistent history (before=");
+  EXPECT_EQ(log.count(pruned), 1) << "the first pass prunes";
+  ASSERT_TRUE(mergeNow(f));
+  EXPECT_EQ(log.count(pruned), 1) << "not again within six hours";
+  const QString suffix = basis::Bundle::main().bundleIdentifier().value_or(QString()) +
+                         QStringLiteral(".1.") + f.appName;
+  basis::UserDefaults::standard()->set(
+      QStringLiteral("VantoModel.DBController.PersistentHistoryPrunePolicyVersion.") + suffix, 1);
+  ASSERT_TRUE(mergeNow(f));
+  EXPECT_EQ(log.count(pruned), 2) << "an older policy prunes at once";
+  f.loop.clock().advance(6 * 3600);
+  ASSERT_TRUE(mergeNow(f));
+  EXPECT_EQ(log.count(pruned), 3) << "six hours later";
+}
+
+TEST(HistoryMerging, TestStoresArePrunedNever) {
+  LogRecorder log;
+  ControllerFixture f;
+  ASSERT_FALSE(f.open(DBStorageMode::unitTest));
+  ASSERT_TRUE(mergeNow(f));
+  EXPECT_EQ(log.count(QStringLiteral("DBController: pruned persistent history")), 0);
+}

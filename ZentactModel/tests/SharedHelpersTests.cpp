@@ -200,3 +200,17 @@ TEST(DateHelpers, YearlessShortDatesAndAllDayValues) {
   EXPECT_FALSE(trimmed.hour);
   EXPECT_TRUE(trimmed.day);
 }
+
+TEST(Weekday, JsonIsTheBareNumber) {
+  EXPECT_EQ(basis::encodeJsonBytes(QList<Weekday>{Weekday::saturday}), QByteArray("[6]"));
+  EXPECT_EQ(basis::decodeJsonBytes<QList<Weekday>>("[6]"), QList<Weekday>{Weekday::saturday});
+  EXPECT_THROW(basis::decodeJsonBytes<QList<Weekday>>("[9]"), basis::CodingException);
+}
+
+TEST(DateHelpers, WeekendDaysOfTheCalendar) {
+  basis::Calendar calendar;
+  calendar.setLocale(basis::Locale(QStringLiteral("en_US")));
+  QList<int> days = weekendDays(calendar);
+  std::sort(days.begin(), days.end());
+  EXPECT_EQ(days, (QList<int>{1, 7}));
+}

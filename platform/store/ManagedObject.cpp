@@ -172,6 +172,12 @@ const RelationshipDescription& ManagedObject::relationshipFor(const QString& key
   return *r;
 }
 
+void ManagedObject::checkQueue() const {
+  if (context_) {
+    context_->checkQueue();
+  }
+}
+
 void ManagedObject::fireFault() const {
   if (fault_ && context_) {
     context_->fulfillFault(const_cast<ManagedObject*>(this));
@@ -194,12 +200,14 @@ void ManagedObject::ensureLoaded(const RelationshipDescription& r) const {
 }
 
 basis::Value ManagedObject::value(const QString& key) const {
+  checkQueue();
   const AttributeDescription& a = attributeFor(key);
   fireFault();
   return values_[a.index];
 }
 
 void ManagedObject::setValue(const QString& key, const basis::Value& value) {
+  checkQueue();
   const AttributeDescription& a = attributeFor(key);
   std::optional<basis::Value> v = coerced(a, value);
   if (!v) {
@@ -216,12 +224,14 @@ void ManagedObject::setValue(const QString& key, const basis::Value& value) {
 }
 
 ManagedObjectPtr ManagedObject::object(const QString& key) const {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, false);
   fireFault();
   return relationships_[r.index].one;
 }
 
 void ManagedObject::setObject(const QString& key, const ManagedObjectPtr& object) {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, false);
   fireFault();
   if (relationships_[r.index].one == object) {
@@ -242,12 +252,14 @@ void ManagedObject::setObject(const QString& key, const ManagedObjectPtr& object
 }
 
 QList<ManagedObjectPtr> ManagedObject::objects(const QString& key) const {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, true);
   ensureLoaded(r);
   return relationships_[r.index].many;
 }
 
 void ManagedObject::setObjects(const QString& key, const QList<ManagedObjectPtr>& objects) {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, true);
   ensureLoaded(r);
   const QList<ManagedObjectPtr> old = relationships_[r.index].many;
@@ -262,6 +274,7 @@ void ManagedObject::setObjects(const QString& key, const QList<ManagedObjectPtr>
 }
 
 void ManagedObject::addObject(const QString& key, const ManagedObjectPtr& object) {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, true);
   if (!object) {
     return;
@@ -280,6 +293,7 @@ void ManagedObject::addObject(const QString& key, const ManagedObjectPtr& object
 }
 
 void ManagedObject::removeObject(const QString& key, const ManagedObjectPtr& object) {
+  checkQueue();
   const RelationshipDescription& r = relationshipFor(key, true);
   ensureLoaded(r);
   if (!object || !relationships_[r.index].many.contains(object)) {
@@ -392,6 +406,7 @@ void ManagedObject::unlinkInverse(const RelationshipDescription& r, ManagedObjec
 }
 
 basis::KeyValue ManagedObject::valueForKey(const QString& key) const {
+  checkQueue();
   if (const AttributeDescription* a = entity_->attribute(key)) {
     fireFault();
     return basis::KeyValue(values_[a->index]);
@@ -416,6 +431,7 @@ basis::KeyValue ManagedObject::valueForKey(const QString& key) const {
 }
 
 void ManagedObject::setValueForKey(const basis::KeyValue& value, const QString& key) {
+  checkQueue();
   if (entity_->attribute(key)) {
     if (!value.isValue()) {
       refuse(QStringLiteral("%1.%2 takes a value, not an object").arg(entity_->name(), key), key);
@@ -453,6 +469,7 @@ void ManagedObject::setValueForKey(const basis::KeyValue& value, const QString& 
 }
 
 basis::Value::Dictionary ManagedObject::changedValues() const {
+  checkQueue();
   basis::Value::Dictionary out;
   for (const AttributeDescription& a : entity_->attributes()) {
     if (changedAttributes_[a.index]) {
@@ -471,6 +488,7 @@ basis::Value::Dictionary ManagedObject::changedValues() const {
 }
 
 basis::Value::Dictionary ManagedObject::committedValues(const QStringList& keys) const {
+  checkQueue();
   fireFault();
   basis::Value::Dictionary out;
   for (const AttributeDescription& a : entity_->attributes()) {

@@ -146,6 +146,7 @@ private:
 
   // An empty instance of the entity's registered class (no ID, no defaults).
   static ManagedObjectPtr instantiate(const EntityDescription* entity);
+  void checkQueue() const;
   void fireFault() const;
   // Saved: the current values become the committed ones.
   void commit(long long version);

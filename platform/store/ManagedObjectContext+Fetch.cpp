@@ -432,6 +432,7 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
 }
 
 QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request) {
+  checkQueue();
   QList<ManagedObjectPtr> out = fetchObjects(request);
   if (!request.relationshipKeyPathsForPrefetching.isEmpty()) {
     prefetch(out, request.relationshipKeyPathsForPrefetching);
@@ -440,6 +441,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetch(const FetchRequest& request)
 }
 
 QList<ObjectID> ManagedObjectContext::fetchObjectIDs(const FetchRequest& request) {
+  checkQueue();
   QList<ObjectID> out;
   for (const ManagedObjectPtr& o : fetchObjects(request)) {
     out.append(o->id_);
@@ -484,6 +486,7 @@ void ManagedObjectContext::collectPending(const EntityDescription* entity, bool 
 }
 
 long long ManagedObjectContext::count(const FetchRequest& request) {
+  checkQueue();
   const EntityDescription* entity = entityNamed(request.entityName);
   PendingIDs up;
   const bool pending = pendingChangesCount(request, entity, up);
@@ -500,6 +503,7 @@ long long ManagedObjectContext::count(const FetchRequest& request) {
 }
 
 basis::Value::Array ManagedObjectContext::fetchDictionaries(const FetchRequest& request) {
+  checkQueue();
   const EntityDescription* entity = entityNamed(request.entityName);
   QStringList keys = request.propertiesToFetch;
   if (keys.isEmpty()) {
@@ -542,6 +546,7 @@ basis::Value::Array ManagedObjectContext::fetchDictionaries(const FetchRequest& 
 }
 
 QList<ObjectID> ManagedObjectContext::batchDelete(const FetchRequest& request) {
+  checkQueue();
   if (parent_) {
     badRequest(QStringLiteral("a batch delete runs on a context over the store"));
   }

@@ -1,6 +1,8 @@
 #include "store/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -50,6 +52,20 @@ ManagedObjectContextPtr ManagedObjectContext::makeChild(ConcurrencyType type,
       new ManagedObjectContext(type, std::move(store), std::move(parent)));
 }
 
+void ManagedObjectContext::checkQueue() const {
+  if constexpr (kChecksQueues) {
+    const bool here = queue_.isCurrent() ||
+                      (type_ == ConcurrencyType::MainQueue && basis::DispatchQueue::isMainThread());
+    if (!here) {
+      std::fprintf(stderr,
+                   "store: context \"%s\" used off its queue (\"%s\"): contexts and their "
+                   "objects are used inside perform()/performAndWait()\n",
+                   name_.toUtf8().constData(), queue_.label().toUtf8().constData());
+      std::abort();
+    }
+  }
+}
+
 ManagedObjectContext::~ManagedObjectContext() {
   releaseRegistered();
 }
@@ -91,6 +107,7 @@ void ManagedObjectContext::performAndWait(const std::function<void()>& block) {
 }
 
 void ManagedObjectContext::setAutomaticallyMergesChangesFromParent(bool on) {
+  checkQueue();
   autoMerge_ = on;
   if (!on) {
     mergeObservation_ = basis::ObservationToken();
@@ -128,12 +145,14 @@ const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) 
 // --- Objects -----------------------------------------------------------------------
 
 ManagedObjectPtr ManagedObjectContext::insertNewObject(const QString& entityName) {
+  checkQueue();
   ManagedObjectPtr object = ManagedObject::create(entityNamed(entityName));
   insert(object);
   return object;
 }
 
 void ManagedObjectContext::insert(const ManagedObjectPtr& object) {
+  checkQueue();
   if (!object || object->context_ == this) {
     return;
   }
@@ -166,6 +185,7 @@ void ManagedObjectContext::insert(const ManagedObjectPtr& object) {
 }
 
 void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
+  checkQueue();
   if (!object || object->deleted_) {
     return;
   }
@@ -181,6 +201,7 @@ void ManagedObjectContext::deleteObject(const ManagedObjectPtr& object) {
 }
 
 QList<ManagedObjectPtr> ManagedObjectContext::insertedObjects() const {
+  checkQueue();
   QList<ManagedObjectPtr> out;
   out.reserve(inserted_.size());
   for (const ManagedObjectPtr& o : inserted_) {
@@ -192,6 +213,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::insertedObjects() const {
 }
 
 QList<ManagedObjectPtr> ManagedObjectContext::updatedObjects() const {
+  checkQueue();
   QList<ManagedObjectPtr> out;
   out.reserve(updated_.size());
   for (const ManagedObjectPtr& o : updated_) {
@@ -203,6 +225,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::updatedObjects() const {
 }
 
 QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
+  checkQueue();
   QList<ManagedObjectPtr> out;
   out.reserve(deleted_.size());
   for (const ManagedObjectPtr& o : deleted_) {
@@ -214,10 +237,12 @@ QList<ManagedObjectPtr> ManagedObjectContext::deletedObjects() const {
 }
 
 QList<ManagedObjectPtr> ManagedObjectContext::registeredObjects() const {
+  checkQueue();
   return registered_.values();
 }
 
 bool ManagedObjectContext::hasChanges() const {
+  checkQueue();
   return std::any_of(inserted_.begin(), inserted_.end(),
                      [](const ManagedObjectPtr& o) { return !o->deleted_; }) ||
          std::any_of(deleted_.begin(), deleted_.end(),
@@ -396,6 +421,7 @@ QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object,
 }
 
 ManagedObjectPtr ManagedObjectContext::objectWithID(const ObjectID& id) {
+  checkQueue();
   if (ManagedObjectPtr o = registered_.value(id)) {
     return o;
   }
@@ -431,6 +457,7 @@ ManagedObjectPtr ManagedObjectContext::objectWithID(const ObjectID& id) {
 }
 
 ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis::Error* error) {
+  checkQueue();
   try {
     ManagedObjectPtr o = objectWithID(id);
     if (o->deleted_ && !o->inserted_) {
@@ -459,6 +486,7 @@ ManagedObjectPtr ManagedObjectContext::existingObject(const ObjectID& id, basis:
 
 bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& objects,
                                               basis::Error* error) {
+  checkQueue();
   QHash<const EntityDescription*, QList<ManagedObject*>> byRoot;
   for (const ManagedObjectPtr& o : objects) {
     if (o && o->context_ == this && o->id_.isTemporaryID()) {
@@ -493,6 +521,7 @@ void ManagedObjectContext::clearChangeLists() {
 // --- Pending changes -----------------------------------------------------------------
 
 void ManagedObjectContext::processPendingChanges() {
+  checkQueue();
   while (!unprocessedDeletes_.isEmpty()) {
     ManagedObjectPtr object = unprocessedDeletes_.takeFirst();
     for (const RelationshipDescription& r : object->entity_->relationships()) {
@@ -546,6 +575,7 @@ void ManagedObjectContext::validate(QList<basis::Error>& errors) {
 }
 
 bool ManagedObjectContext::save(basis::Error* error) {
+  checkQueue();
   auto fail = [&](const basis::Error& e) {
     if (error) {
       *error = e;
@@ -787,6 +817,7 @@ void ManagedObjectContext::postDidSave(const QList<ObjectID>& inserted,
 }
 
 void ManagedObjectContext::rollback() {
+  checkQueue();
   const QList<ManagedObjectPtr> added = inserted_;
   const QList<ManagedObjectPtr> changed = updated_ + deleted_;
   inserted_.clear();
@@ -829,6 +860,7 @@ void ManagedObjectContext::rollback() {
 }
 
 void ManagedObjectContext::reset() {
+  checkQueue();
   const QList<ManagedObjectPtr> objects = registered_.values();
   releaseRegistered();
   clearChangeLists();
@@ -849,6 +881,7 @@ void ManagedObjectContext::reset() {
 }
 
 void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeChanges) {
+  checkQueue();
   if (!object || object->context_ != this || object->inserted_) {
     return;
   }
@@ -875,6 +908,7 @@ void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeCha
 }
 
 void ManagedObjectContext::refreshAllObjects() {
+  checkQueue();
   for (const ManagedObjectPtr& o : registered_.values()) {
     if (o->context_ == this && !o->inserted_) {
       refresh(o, o->hasChanges());
@@ -888,6 +922,7 @@ bool ManagedObjectContext::setQueryGenerationFromCurrent(basis::Error*) {
 }
 
 void ManagedObjectContext::mergeChangesFromDidSave(const basis::Notification& notification) {
+  checkQueue();
   const basis::Value& info = notification.userInfo;
   if (info[QStringLiteral("store")].toString() != store_->identifier()) {
     return;
@@ -905,6 +940,7 @@ void ManagedObjectContext::mergeChangesFromDidSave(const basis::Notification& no
 }
 
 void ManagedObjectContext::mergeChangesFromHistory(const HistoryTransaction& transaction) {
+  checkQueue();
   QList<ObjectID> lists[3];
   for (const HistoryChange& c : transaction.changes) {
     if (std::optional<ObjectID> id = store_->objectIDForURI(c.objectURI)) {

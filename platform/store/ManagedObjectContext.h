@@ -5,7 +5,9 @@
 // on its own serial queue. Every member except perform(), performAndWait(), queue() and
 // the constructors is called on the context's queue (inside perform/performAndWait, or
 // on the main thread for a main-queue context). Objects of a context are used only on
-// its queue; work crossing queues passes ObjectIDs (or their URIs).
+// its queue; work crossing queues passes ObjectIDs (or their URIs). Builds other than
+// Release check this at every entry point of contexts and objects (settings accessors
+// aside) and abort with a message naming the context when it is broken.
 //
 // Saving: a root context (over a PersistentStore) writes all its changes in one SQLite
 // transaction, checking each updated row's version; a child context pushes its changes
@@ -171,8 +173,18 @@ public:
   static void mergeChangesFromRemoteContextSave(const basis::Value& changes,
                                                 const QList<ManagedObjectContextPtr>& contexts);
 
+  // Whether this build checks that contexts and objects are used on their queue.
+  static constexpr bool kChecksQueues =
+#ifdef ZENTACT_STORE_QUEUE_CHECKS
+      true;
+#else
+      false;
+#endif
+
 private:
   friend class ManagedObject;
+  // Aborts when the caller is not on the context's queue (when kChecksQueues).
+  void checkQueue() const;
   ManagedObjectContext(ConcurrencyType type, PersistentStorePtr store,
                        ManagedObjectContextPtr parent);
   void registerObject(const ManagedObjectPtr& object);

@@ -192,3 +192,21 @@ TEST(CQMarkdownListContinuationDecision, ReturnAfterAMarker) {
   EXPECT_EQ(CQMarkdownListContinuationDecision::decision(QStringLiteral("- a"), {3, 0}, &stale),
             insert(3, "\n- "));
 }
+
+// The cursors only move forward: the work of a scan grows with the lines and ranges, not
+// with their product.
+TEST(CQMarkdownListLineContextScanner, CursorWorkIsLinear) {
+  QString source;
+  markdown::RangeList excluded, boundaries;
+  for (int i = 0; i < 2000; ++i) {
+    excluded.push_back({source.size(), 1});
+    boundaries.push_back({source.size() + 2, 1});
+    source += QStringLiteral("- item\n");
+  }
+  auto diagnostics = std::make_shared<CQMarkdownListScanDiagnostics>();
+  Scanner::Scanner scanner(source, excluded, boundaries, diagnostics);
+  for (qsizetype p = 0; p < source.size(); p += 7) scanner.context({p, 7});
+  EXPECT_LE(diagnostics->exclusionComparisonCount, 2 * 2000 + 1);
+  EXPECT_LE(diagnostics->stateBoundaryComparisonCount, 2000);
+  EXPECT_GT(diagnostics->exclusionComparisonCount, 0);
+}

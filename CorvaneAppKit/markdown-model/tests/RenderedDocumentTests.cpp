@@ -58,6 +58,8 @@ TEST(CQMarkdownRenderedDocument, BlocksListsAndSeparators) {
       {"![alt](x.png)", {run("alt")}},
       {"- [x] done", {run("\u2022 "), run("done")}},
       {"a ::hi:: b", {run("a "), run("hi", kHighlight), run(" b")}},
+      // Astral characters and combining marks before a decoration shift UTF-16 positions.
+      {"\U0001F600 e\u0301 ::hi::", {run("\U0001F600 e\u0301 "), run("hi", kHighlight)}},
       {"<u>w</u> x", {run("w", kUnderline), run(" x")}},
       {"<u>w x", {run("<u>"), run("w x")}},
       {"a <b>x</b> c", {run("a "), run("<b>x</b>"), run(" c")}},

@@ -17,4 +17,16 @@ QString weekdayName(Weekday day, const basis::Calendar& calendar) {
   return symbols.value(static_cast<int>(day));
 }
 
+void jsonEncode(basis::JsonEncoder& out, const Weekday& day) {
+  out.setValue(static_cast<int>(day));
+}
+
+void jsonDecode(const basis::JsonDecoder& in, Weekday& day) {
+  const auto number = in.get<long long>();
+  const auto decoded = weekdayFromRawValue(number);
+  if (!decoded)
+    throw basis::CodingException(QString(), QStringLiteral("no weekday numbered %1").arg(number));
+  day = *decoded;
+}
+
 } // namespace zentact

@@ -3,6 +3,7 @@
 // number. Pure; any thread.
 
 #include "basis/time/Calendar.h"
+#include "basis/values/JsonCoding.h"
 
 #include <QString>
 
@@ -29,5 +30,9 @@ inline constexpr std::array<Weekday, 7> kAllWeekdays = {
 std::optional<Weekday> weekdayFromRawValue(long long rawValue);
 // The weekday symbol of the calendar's locale (the current calendar's by default).
 QString weekdayName(Weekday day, const basis::Calendar& calendar = basis::Calendar::current());
+
+// JSON: the bare number; a number outside 0...6 fails to decode.
+void jsonEncode(basis::JsonEncoder& out, const Weekday& day);
+void jsonDecode(const basis::JsonDecoder& in, Weekday& day);
 
 } // namespace zentact

@@ -180,6 +180,15 @@ QString charsetName(TextEncoding encoding) {
 
 std::optional<QString> decodeText(QByteArrayView bytes, TextEncoding encoding,
                                   ConversionMode mode) {
+  // Strict UTF-8, the commonest decoding by far: Qt's vectorised validator rejects what
+  // ICU's converter rejects (overlong forms, surrogates, code points past U+10FFFF,
+  // truncated sequences) and its decoder is several times faster. A byte-order mark,
+  // which Qt's decoder would drop and ICU's keeps, takes the converter.
+  if (encoding == TextEncoding::UTF8 && mode == ConversionMode::Strict && !bytes.isEmpty() &&
+      !bytes.startsWith("\xEF\xBB\xBF")) {
+    if (!bytes.isValidUtf8()) return std::nullopt;
+    return QString::fromUtf8(bytes);
+  }
   Converter converter = openConverter(encoding, mode);
   QString out;
   // One byte never yields more than two UTF-16 units in any listed charset; the loop

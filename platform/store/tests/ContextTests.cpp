@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace store;
 using storetest::Fixture;
 
@@ -264,7 +266,7 @@ TEST(StoreContext, PrivateContextsRunOnTheirOwnQueue) {
   worker->performAndWait([&] {
     onQueue = worker->queue().isCurrent();
     // Re-entrant: a nested performAndWait runs at once.
-    worker->performAndWait([&] { f.context->setTransactionAuthor("unused"); });
+    worker->performAndWait([&] { worker->setTransactionAuthor("unused"); });
     ManagedObjectPtr p = worker->insertNewObject("Person");
     p->setValue("name", "Worker");
     EXPECT_TRUE(worker->save());
@@ -317,4 +319,20 @@ TEST(StoreContext, PrivateChildOfAPrivateParentSavesThroughIt) {
   });
   EXPECT_TRUE(saved);
   EXPECT_EQ(f.context->count(FetchRequest("Person").where("name", "Nested")), 1);
+}
+
+using StoreContextDeathTest = ::testing::Test;
+
+TEST_F(StoreContextDeathTest, UseOffTheContextsQueueAborts) {
+  if (!ManagedObjectContext::kChecksQueues) {
+    GTEST_SKIP() << "queue checks are compiled out of this build";
+  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Fixture f;
+  ManagedObjectContextPtr worker = ManagedObjectContext::make(Type::PrivateQueue, f.store);
+  worker->performAndWait([&] { worker->setName("worker"); });
+  EXPECT_DEATH(worker->insertNewObject("Person"), "context \"worker\" used off its queue");
+  // An object of a main-queue context, read from another thread.
+  ManagedObjectPtr ada = f.person("Ada");
+  EXPECT_DEATH(std::thread([&] { ada->value("name"); }).join(), "used off its queue");
 }

@@ -34,9 +34,10 @@ void EventMonitor::removeMonitor(std::uint64_t token) {
 
 std::optional<Event> EventMonitor::filter(const Event& event) {
   std::optional<Event> current = event;
-  // A handler may add or remove monitors: walk a copy.
+  // Newest first; a handler may add or remove monitors, so walk a copy.
   const std::vector<Monitor> list = monitors();
-  for (const Monitor& m : list) {
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const Monitor& m = *it;
     if (!(m.mask & Event::maskOf(current->type))) continue;
     current = m.handler(*current);
     if (!current) return std::nullopt;

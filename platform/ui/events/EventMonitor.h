@@ -2,7 +2,7 @@
 // Watching events on their way to the views:
 //
 // - Local event monitors see every event of the application's windows whose type is in
-//   their mask (Event::maskOf), before any view does, in the order they were added;
+//   their mask (Event::maskOf), before any view does, the newest monitor first;
 //   a handler answers the event to pass on (possibly changed) or none to swallow it.
 // - A tracking area of a view reports the pointer entering and leaving a rectangle of
 //   the view (and moving in it, and cursor updates on entering) to its callbacks, as

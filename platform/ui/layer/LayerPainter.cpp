@@ -82,27 +82,43 @@ double deviceScale(const QPainter& painter) {
   return std::max(0.01, std::sqrt(std::abs(t.determinant())));
 }
 
-void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect) {
+// A key for the shape of a shadow path, from its elements.
+QString pathKey(const QPainterPath& path) {
+  QString key;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const auto e = path.elementAt(i);
+    key += QStringLiteral("%1,%2,%3;").arg(int(e.type)).arg(e.x).arg(e.y);
+  }
+  return key;
+}
+
+// The shadow follows the shadow path when there is one, else the rounded bounds of a
+// layer with a background.
+void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect,
+                 const std::optional<QPainterPath>& shadowPath) {
   if (s.shadowOpacity <= 0 || !s.shadowColor || !s.shadowColor->isValid()) return;
-  if (!s.backgroundColor || s.backgroundColor->alpha() == 0) return;
+  if (!shadowPath && (!s.backgroundColor || s.backgroundColor->alpha() == 0)) return;
+  const QPainterPath shapePath = shadowPath ? *shadowPath : layerOutline(s, rect);
+  const QRectF area = shapePath.boundingRect();
   const double scale = deviceScale(painter);
   const double blur = std::max(0.0, s.shadowRadius);
   const int pad = static_cast<int>(std::ceil(blur * 2 * scale)) + 1;
-  const QSize pixels(static_cast<int>(std::ceil(rect.width() * scale)) + 2 * pad,
-                     static_cast<int>(std::ceil(rect.height() * scale)) + 2 * pad);
-  if (pixels.width() <= 0 || pixels.height() <= 0 || pixels.width() > 8192 ||
-      pixels.height() > 8192)
-    return;
+  const QSize pixels(static_cast<int>(std::ceil(area.width() * scale)) + 2 * pad,
+                     static_cast<int>(std::ceil(area.height() * scale)) + 2 * pad);
+  if (area.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) return;
   QColor color = *s.shadowColor;
   color.setAlphaF(static_cast<float>(color.alphaF() * s.shadowOpacity));
   // The shape image is top-down (minimum y first); a y-up space shows it mirrored.
   const bool yUp = painter.transform().m22() < 0;
-  const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6/%7/%8/%9")
-                          .arg(rect.width())
-                          .arg(rect.height())
-                          .arg(s.cornerRadius)
-                          .arg(s.maskedCorners)
-                          .arg(int(s.cornerCurve))
+  const QString shapeKey = shadowPath ? pathKey(*shadowPath)
+                                      : QStringLiteral("%1x%2/%3/%4/%5")
+                                            .arg(area.width())
+                                            .arg(area.height())
+                                            .arg(s.cornerRadius)
+                                            .arg(s.maskedCorners)
+                                            .arg(int(s.cornerCurve));
+  const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                          .arg(shapeKey)
                           .arg(blur)
                           .arg(scale)
                           .arg(color.rgba())
@@ -117,7 +133,8 @@ void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect) {
       p.setRenderHint(QPainter::Antialiasing);
       p.translate(pad, pad);
       p.scale(scale, scale);
-      p.fillPath(layerOutline(s, QRectF(QPointF(0, 0), rect.size())), Qt::black);
+      p.translate(-area.topLeft());
+      p.fillPath(shapePath, Qt::black);
     }
     const QImage alpha = blurredAlpha(shape, static_cast<int>(std::round(blur * scale / 2)));
     QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -130,7 +147,7 @@ void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect) {
     if (cache.size() > 512) cache.clear();
     it = cache.insert(key, yUp ? tinted.mirrored(false, true) : tinted);
   }
-  const QRectF target = rect.translated(s.shadowOffset.width(), s.shadowOffset.height());
+  const QRectF target = area.translated(s.shadowOffset.width(), s.shadowOffset.height());
   const QRectF onDevice = painter.transform().mapRect(target);
   painter.save();
   painter.resetTransform();
@@ -138,17 +155,91 @@ void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect) {
   painter.restore();
 }
 
+// The shadow of what a layer without background draws: its content's alpha, blurred
+// offscreen on every paint (the content may change, so nothing is kept).
+void paintContentShadow(QPainter& painter, const LayerState& s, const QRectF& rect,
+                        const std::function<void(QPainter&)>& body) {
+  const double scale = deviceScale(painter);
+  const int pad = static_cast<int>(std::ceil(std::max(0.0, s.shadowRadius) * 2 * scale)) + 1;
+  const QRect pixels =
+      painter.transform().mapRect(rect).toAlignedRect().adjusted(-pad, -pad, pad, pad);
+  if (pixels.isEmpty() || pixels.width() > 8192 || pixels.height() > 8192) return;
+  QImage content(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  content.fill(Qt::transparent);
+  {
+    QPainter p(&content);
+    p.setRenderHints(painter.renderHints());
+    p.setTransform(painter.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    body(p);
+  }
+  QColor color = *s.shadowColor;
+  color.setAlphaF(static_cast<float>(color.alphaF() * s.shadowOpacity));
+  const QImage alpha = blurredAlpha(
+      content, static_cast<int>(std::round(std::max(0.0, s.shadowRadius) * scale / 2)));
+  QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(color);
+  {
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, alpha);
+  }
+  // The offset in device pixels (its direction follows the space: y up or down).
+  const QPointF offset =
+      painter.transform().map(QPointF(s.shadowOffset.width(), s.shadowOffset.height())) -
+      painter.transform().map(QPointF(0, 0));
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(QPointF(pixels.topLeft()) + offset, tinted);
+  painter.restore();
+}
+
+// Where the contents go in the bounds, by the layer's gravity; yUp tells which edge is
+// the top.
+QRectF contentsRect(const Layer& layer, const QRectF& rect, bool yUp) {
+  const QImage& image = layer.contents();
+  const QSizeF own = QSizeF(image.size()) / layer.contentsScale();
+  const auto centred = [&](const QSizeF& size) {
+    return QRectF(rect.center().x() - size.width() / 2, rect.center().y() - size.height() / 2,
+                  size.width(), size.height());
+  };
+  const double topY = yUp ? rect.bottom() - own.height() : rect.top();
+  const double bottomY = yUp ? rect.top() : rect.bottom() - own.height();
+  switch (layer.contentsGravity()) {
+    case zentact::ContentsGravity::resize:
+      return rect;
+    case zentact::ContentsGravity::resizeAspect:
+      return centred(own.scaled(rect.size(), Qt::KeepAspectRatio));
+    case zentact::ContentsGravity::resizeAspectFill:
+      return centred(own.scaled(rect.size(), Qt::KeepAspectRatioByExpanding));
+    case zentact::ContentsGravity::center:
+      return centred(own);
+    case zentact::ContentsGravity::top:
+      return QRectF(QPointF(rect.center().x() - own.width() / 2, topY), own);
+    case zentact::ContentsGravity::bottom:
+      return QRectF(QPointF(rect.center().x() - own.width() / 2, bottomY), own);
+    case zentact::ContentsGravity::left:
+      return QRectF(QPointF(rect.left(), rect.center().y() - own.height() / 2), own);
+    case zentact::ContentsGravity::right:
+      return QRectF(QPointF(rect.right() - own.width(), rect.center().y() - own.height() / 2), own);
+  }
+  return rect;
+}
+
 void paintContents(QPainter& painter, Layer& layer, const QRectF& rect) {
   const QImage& image = layer.contents();
   if (!image.isNull()) {
     // Images are top-down; in a y-up space they are drawn flipped back.
     painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool yUp = painter.transform().m22() < 0;
+    const QRectF target = contentsRect(layer, rect, yUp);
+    if (layer.contentsGravity() == zentact::ContentsGravity::resizeAspectFill)
+      painter.setClipRect(rect, Qt::IntersectClip);
     if (yUp) {
-      painter.translate(0, rect.top() + rect.bottom());
+      painter.translate(0, target.top() + target.bottom());
       painter.scale(1, -1);
     }
-    painter.drawImage(rect, image);
+    painter.drawImage(target, image);
     painter.restore();
   }
   if (layer.drawsContent()) {
@@ -250,27 +341,37 @@ void paintLayerInRect(QPainter& painter, Layer& layer, const QRectF& rect, doubl
   painter.save();
   painter.setOpacity(painter.opacity() * std::clamp(s.opacity, 0.0, 1.0));
   withMask(painter, layer, rect, mediaTime, [&](QPainter& p) {
-    paintShadow(p, s, rect);
-    const bool rounded = s.cornerRadius > 0;
-    if (rounded) p.setRenderHint(QPainter::Antialiasing);
-    if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
-      if (rounded)
-        p.fillPath(layerOutline(s, rect), *s.backgroundColor);
-      else
-        p.fillRect(rect, *s.backgroundColor);
-    }
-    p.save();
-    if (layer.masksToBounds()) {
-      if (rounded)
-        p.setClipPath(layerOutline(s, rect), Qt::IntersectClip);
-      else
-        p.setClipRect(rect, Qt::IntersectClip);
-    }
-    paintContents(p, layer, rect);
-    if (inside) inside(p);
-    for (Layer* sub : layer.sublayersInPaintOrder()) paintLayer(p, *sub, mediaTime);
-    p.restore();
-    paintBorder(p, s, rect);
+    const auto body = [&](QPainter& q) {
+      const bool rounded = s.cornerRadius > 0;
+      if (rounded) q.setRenderHint(QPainter::Antialiasing);
+      if (s.backgroundColor && s.backgroundColor->alpha() > 0) {
+        if (rounded)
+          q.fillPath(layerOutline(s, rect), *s.backgroundColor);
+        else
+          q.fillRect(rect, *s.backgroundColor);
+      }
+      q.save();
+      if (layer.masksToBounds()) {
+        if (rounded)
+          q.setClipPath(layerOutline(s, rect), Qt::IntersectClip);
+        else
+          q.setClipRect(rect, Qt::IntersectClip);
+      }
+      paintContents(q, layer, rect);
+      if (inside) inside(q);
+      for (Layer* sub : layer.sublayersInPaintOrder()) paintLayer(q, *sub, mediaTime);
+      q.restore();
+      paintBorder(q, s, rect);
+    };
+    // As on the original platform, masking to bounds clips the layer's own shadow too.
+    const bool shadowed =
+        !layer.masksToBounds() && s.shadowOpacity > 0 && s.shadowColor && s.shadowColor->isValid();
+    const bool filled = s.backgroundColor && s.backgroundColor->alpha() > 0;
+    if (shadowed && (filled || layer.shadowPath()))
+      paintShadow(p, s, rect, layer.shadowPath());
+    else if (shadowed)
+      paintContentShadow(p, s, rect, body);
+    body(p);
   });
   painter.restore();
 }

@@ -6,7 +6,9 @@
 // backing layer its view's); painting reads presentation values at the given media
 // time, so running animations show.
 //
-// Shadows are drawn from the layer's rounded shape (the outline of its background),
+// Shadows are drawn (unless the layer masks to its bounds, which clips them, as on the
+// original platform) from the layer's shadow path or rounded shape (the outline of
+// its background),
 // blurred once offscreen and kept in a small cache keyed by shape and colour, so a
 // window of many shadowed views repaints without blurring again. Masks composite an
 // offscreen image of the layer with one of the mask layer.

@@ -1,5 +1,6 @@
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
+#include "ui/events/Cursor.h"
 #include "ui/image/Image.h"
 #include "ui/testing/Scene.h"
 #include "ui/view/View.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -147,6 +150,27 @@ TEST(Alerts, ButtonsSuppressionAndAccessory) {
   EXPECT_EQ(alert.runModal(), ui::kAlertSecondButtonReturn);
   EXPECT_TRUE(alert.isSuppressed());
   EXPECT_TRUE(sawAccessory);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cursors, SetPushAndPop) {
+  ui::testing::Scene scene;
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::arrow());
+  ui::Cursor::iBeam().push();
+  ui::Cursor::closedHand().push();
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::closedHand());
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+  ui::Cursor::pointingHand().set();
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+  ui::Cursor::pop();
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::iBeam());
+  ui::Cursor::pop();
+  ui::Cursor::pop(); // nothing left: nothing happens
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::arrow());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

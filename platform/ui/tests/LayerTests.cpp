@@ -104,7 +104,6 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   Layer* layer = card->layer();
   layer->setBackgroundColor(QColor(255, 200, 0));
   layer->setCornerRadius(12);
-  layer->setMasksToBounds(true);
   layer->setBorderColor(QColor(Qt::black));
   layer->setBorderWidth(2);
   layer->setShadowOpacity(0.5f);
@@ -128,6 +127,9 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
   EXPECT_LT(image.pixelColor(50, 84).lightness(), 255);        // shadow below (offset −3, y up)
   EXPECT_EQ(image.pixelColor(120, 70), QColor(Qt::darkGreen)); // mask's lower half (y up)
   EXPECT_EQ(image.pixelColor(120, 30), QColor(Qt::white));
+
+  layer->setMasksToBounds(true); // clips the shadow with everything else
+  EXPECT_EQ(ui::testing::Scene::render(window).pixelColor(50, 84), QColor(Qt::white));
 }
 
 class GradientImageView : public View {
@@ -231,6 +233,33 @@ TEST(LayerAnimations, TimingKeyframesAndSprings) {
   scene.advance(0.375);
   EXPECT_EQ(layer->presentation().position, QPointF(10, 5));
 
+  // Fill modes: what a kept animation shows after its end and before its begin.
+  struct FillRow {
+    zentact::Animation::FillMode mode;
+    double before, after;
+  };
+  const FillRow fills[] = {
+      {zentact::Animation::FillMode::removed, 1, 1}, // the model value both times
+      {zentact::Animation::FillMode::forwards, 1, 0.2},
+      {zentact::Animation::FillMode::backwards, 0.8, 1},
+      {zentact::Animation::FillMode::both, 0.8, 0.2},
+  };
+  for (const FillRow& row : fills) {
+    auto faded = std::make_shared<Layer>();
+    auto fade = std::make_shared<zentact::BasicAnimation>();
+    fade->keyPath = QStringLiteral("opacity");
+    fade->fromValue = 0.8;
+    fade->toValue = 0.2;
+    fade->duration = 1;
+    fade->beginTime = zentact::currentMediaTime() + 1;
+    fade->isRemovedOnCompletion = false;
+    fade->fillMode = row.mode;
+    faded->addAnimation(fade, QStringLiteral("fade"));
+    EXPECT_DOUBLE_EQ(faded->presentation().opacity, row.before) << int(row.mode);
+    scene.advance(2.5);
+    EXPECT_DOUBLE_EQ(faded->presentation().opacity, row.after) << int(row.mode);
+  }
+
   zentact::SpringAnimation spring;
   spring.fromValue = 0.0;
   spring.toValue = 100.0;
@@ -291,6 +320,66 @@ TEST(SpecialLayers, DashPhaseAnimatesAndEmittersLiveOnTheClock) {
   emitter->setBirthRate(0);
   scene.advance(1.1);
   EXPECT_TRUE(emitter->particles().empty()); // the last ones lived out
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayerPainting, ContentsGravityTextAndShadowPaths) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  window.setBackgroundColor(QColor(Qt::white));
+  auto pictureView = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  window.contentView()->addSubview(pictureView);
+  pictureView->setWantsLayer(true);
+  QImage wide(40, 20, QImage::Format_ARGB32_Premultiplied);
+  wide.fill(Qt::red);
+  for (int x = 0; x < 40; ++x) wide.setPixelColor(x, 0, Qt::blue); // its top row
+  pictureView->layer()->setContents(wide);
+  pictureView->layer()->setContentsGravity(zentact::ContentsGravity::resizeAspect);
+
+  auto label = std::make_shared<zentact::TextLayer>();
+  label->setFrame(QRectF(110, 10, 80, 30));
+  label->setString(QStringLiteral("A rather long text"));
+  label->setFontSize(14);
+  label->setForegroundColor(Qt::black);
+  label->setTruncationMode(zentact::TextLayer::Truncation::end);
+  auto shadowed = std::make_shared<Layer>();
+  shadowed->setFrame(QRectF(120, 60, 30, 30));
+  QPainterPath circle;
+  circle.addEllipse(QRectF(0, 0, 30, 30));
+  shadowed->setShadowPath(circle);
+  shadowed->setShadowOpacity(1);
+  shadowed->setShadowOffset(QSizeF(0, 0));
+  auto holder = std::make_shared<View>(QRectF(0, 0, 200, 100));
+  window.contentView()->addSubview(holder);
+  holder->setWantsLayer(true);
+  holder->layer()->addSublayer(label);
+  holder->layer()->addSublayer(shadowed);
+
+  const QImage image = ui::testing::Scene::render(window);
+  ui::testing::Scene::saveScreenshot(window, QStringLiteral("layer-gravity-text-shadowpath"));
+  // 40 × 20 fitted into 100 × 100: 100 × 50, centred; upright (its top row on top).
+  EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(50, 20), QColor(Qt::white));
+  EXPECT_GT(image.pixelColor(50, 26).blue(), image.pixelColor(50, 26).red()); // blue row on top
+  EXPECT_LT(image.pixelColor(135, 25).lightness(), 200); // the circle's shadow, no background
+  // A layer with neither background nor shadow path casts the shadow of its content.
+  zentact::Transaction::disableAnimations([&] {
+    label->setShadowOpacity(1);
+    label->setShadowRadius(0);
+    label->setShadowOffset(QSizeF(0, -20)); // 20 points down
+  });
+  const QImage withShadow = ui::testing::Scene::render(window);
+  int darkBelow = 0;
+  for (int x = 110; x < 190; ++x)
+    for (int y = 80; y < 100; ++y) darkBelow += withShadow.pixelColor(x, y).lightness() < 128;
+  EXPECT_GT(darkBelow, 0);
+  bool inked = false; // some text was drawn (no font metrics asserted)
+  for (int x = 110; x < 190 && !inked; ++x)
+    for (int y = 60; y < 90 && !inked; ++y) inked = image.pixelColor(x, y).lightness() < 128;
+  EXPECT_TRUE(inked);
 }
 
 } // namespace

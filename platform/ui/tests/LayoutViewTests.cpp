@@ -4,30 +4,13 @@
 #include "ui/layout/LayoutConstraint.h"
 #include "ui/view/View.h"
 
+#include "LayoutTestViews.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace ui;
-
-class Label : public View {
-public:
-  explicit Label(QSizeF size) : size_(size) {}
-  QSizeF intrinsicContentSize() const override { return size_; }
-  void setSize(QSizeF size) {
-    size_ = size;
-    invalidateIntrinsicContentSize();
-  }
-
-private:
-  QSizeF size_;
-};
-
-class FlippedView : public View {
-public:
-  using View::View;
-  bool isFlipped() const override { return true; }
-};
 
 template <class T = View, class... Args>
 std::shared_ptr<T> constrained(View& parent, Args&&... args) {
@@ -39,7 +22,7 @@ std::shared_ptr<T> constrained(View& parent, Args&&... args) {
 
 TEST(LayoutView, FramesComeFromTheSolverInTheSuperviewsCoordinates) {
   for (bool flipped : {false, true}) {
-    auto root = flipped ? std::make_shared<FlippedView>(QRectF(0, 0, 300, 100))
+    auto root = flipped ? std::make_shared<FlippedTestView>(QRectF(0, 0, 300, 100))
                         : std::make_shared<View>(QRectF(0, 0, 300, 100));
     auto field = constrained(*root);
     // field.width = superview.width × 0.5 + 10 in a superview 300 wide: 160.
@@ -59,8 +42,8 @@ TEST(LayoutView, FramesComeFromTheSolverInTheSuperviewsCoordinates) {
 
 TEST(LayoutView, HuggingAndCompressionDecideWhoGivesWay) {
   auto root = std::make_shared<View>(QRectF(0, 0, 300, 50));
-  auto a = constrained<Label>(*root, QSizeF(100, 20));
-  auto b = constrained<Label>(*root, QSizeF(100, 20));
+  auto a = constrained<SizedView>(*root, QSizeF(100, 20));
+  auto b = constrained<SizedView>(*root, QSizeF(100, 20));
   a->leadingAnchor().constraintEqualTo(root->leadingAnchor())->activate();
   b->leadingAnchor().constraintEqualTo(a->trailingAnchor())->activate();
   auto trailing = b->trailingAnchor().constraintEqualTo(root->trailingAnchor())->activate();
@@ -92,7 +75,7 @@ TEST(LayoutView, FittingSizeIsTheSmallestTheContentAllows) {
   box->leadingAnchor().constraintEqualTo(root->leadingAnchor())->activate();
   box->topAnchor().constraintEqualTo(root->topAnchor())->activate();
   box->widthAnchor().constraintEqualTo(root->widthAnchor(), 0.8, 0)->withPriority(300)->activate();
-  auto label = constrained<Label>(*box, QSizeF(80, 20));
+  auto label = constrained<SizedView>(*box, QSizeF(80, 20));
   label->leadingAnchor().constraintEqualTo(box->leadingAnchor(), 10)->activate();
   label->trailingAnchor().constraintLessThanOrEqualTo(box->trailingAnchor(), -10)->activate();
   label->topAnchor().constraintEqualTo(box->topAnchor(), 10)->activate();
@@ -125,9 +108,9 @@ TEST(LayoutView, TranslatedFramesAndAutoresizingMixWithConstraints) {
 
 TEST(LayoutView, PassesThatKeepChangingStopAtTheGuard) {
   LayoutLogCapture log;
-  class Restless : public Label {
+  class Restless : public SizedView {
   public:
-    Restless() : Label(QSizeF(10, 10)) {}
+    Restless() : SizedView(QSizeF(10, 10)) {}
     void layout() override {
       ++layouts;
       setSize(QSizeF(frame().width() + 1, 10));

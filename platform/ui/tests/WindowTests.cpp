@@ -9,6 +9,7 @@
 #include "basis/notify/NotificationCenter.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(Screens, SizesAlignToTheWindowsBackingPixels) {
 TEST(Windows, KeyMainOrderAndRefusableClose) {
   ui::testing::Scene scene;
   Window a(QRectF(0, 0, 200, 100), Window::kTitled | Window::kClosable);
-  Window b(QRectF(50, 50, 200, 100), Window::kTitled);
+  Window b(QRectF(50, 50, 200, 100), Window::kTitled | Window::kClosable);
   Window floating(QRectF(0, 0, 100, 100), Window::kBorderless); // never key
   floating.setLevel(Window::kFloatingLevel);
   int becameKey = 0;
@@ -127,6 +128,8 @@ TEST(Windows, KeyMainOrderAndRefusableClose) {
   b.setDelegate(&refuser);
   b.performClose();
   EXPECT_TRUE(b.isVisible());
+  floating.performClose(); // no close button: stays, and its delegate is not asked
+  EXPECT_TRUE(floating.isVisible());
   refuser.allow = true;
   b.performClose();
   EXPECT_FALSE(b.isVisible());
@@ -167,6 +170,20 @@ TEST(Windows, ChildWindowsSheetsZoomAndFullScreen) {
   EXPECT_EQ(parent.frame(), QRectF(110, 120, 400, 300));
 }
 
+TEST(Windows, ModalRunsEndWithTheirResponse) {
+  ui::testing::Scene scene;
+  Window dialog(QRectF(0, 0, 200, 100), Window::kTitled);
+  Window* seen = nullptr;
+  QTimer::singleShot(0, [&] {
+    seen = Window::modalWindow();
+    Window::stopModal(ui::kModalResponseOK);
+  });
+  EXPECT_EQ(Window::runModal(dialog), ui::kModalResponseOK);
+  EXPECT_EQ(seen, &dialog);
+  EXPECT_TRUE(dialog.isKeyWindow());
+  EXPECT_EQ(Window::modalWindow(), nullptr);
+}
+
 TEST(Windows, FrameAutosaveAndRestoration) {
   ui::testing::Scene scene;
   const QString name = QStringLiteral("Inspector");
@@ -175,8 +192,7 @@ TEST(Windows, FrameAutosaveAndRestoration) {
     EXPECT_TRUE(first.setFrameAutosaveName(name));
     Window second(QRectF(0, 0, 10, 10), Window::kTitled);
     EXPECT_FALSE(second.setFrameAutosaveName(name)); // one window per name
-    first.setFrame(QRectF(30, 40, 320, 240));
-    first.saveFrameUsingName(name);
+    first.setFrame(QRectF(30, 40, 320, 240));        // saved as it changes
   }
   EXPECT_TRUE(basis::UserDefaults::standard()
                   ->stringForKey(QStringLiteral("NSWindow Frame Inspector"))

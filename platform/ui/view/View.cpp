@@ -370,6 +370,7 @@ void View::setHidden(bool hidden) {
     superview_->invalidateInHost(frame_);
   else
     invalidateInHost(bounds_);
+  if (arrangingView_) arrangingView_->arrangedSubviewDidChangeHidden(this);
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {

@@ -222,6 +222,11 @@ public:
   // nothing.
   virtual void updateConstraints() {}
   void updateConstraintsForSubtreeIfNeeded();
+  // The stack view that arranges this view, told when it is hidden or shown (a detached
+  // view has no superview to tell).
+  View* arrangingView() const { return arrangingView_; }
+  void setArrangingView(View* view) { arrangingView_ = view; }
+  virtual void arrangedSubviewDidChangeHidden(View* view) { (void)view; }
 
   // LayoutItem
   void forEachLayoutChild(const std::function<void(LayoutItem*)>& visit) const override;
@@ -353,6 +358,7 @@ private:
   bool translatesMask_ = true;
   bool needsUpdateConstraints_ = false;
   bool applyingFrames_ = false;
+  View* arrangingView_ = nullptr;
 };
 
 } // namespace ui

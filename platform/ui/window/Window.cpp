@@ -137,6 +137,8 @@ void Window::setFrame(const QRectF& requested, bool display) {
     moveChildren(frame.topLeft() - old.topLeft());
     post("NSWindowDidMoveNotification");
   }
+  // A window with an autosave name keeps its saved frame current.
+  if (!autosaveName_.isEmpty()) saveFrameUsingName(autosaveName_);
 }
 
 void Window::moveChildren(const QPointF& delta) {
@@ -400,6 +402,8 @@ void Window::close() {
 }
 
 void Window::performClose() {
+  // Like a click on the close button: nothing without one.
+  if (!(styleMask_ & kClosable)) return;
   if (delegate_ && !delegate_->windowShouldClose(*this)) return;
   close();
 }

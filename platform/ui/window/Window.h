@@ -11,8 +11,9 @@
 // attached to another: beginSheet shows it above its parent, endSheet hands the
 // response to the completion and takes it away.
 //
-// Closing: performClose asks the delegate (windowShouldClose) and closes only when
-// it agrees; close closes unconditionally (windowWillClose, then ordered out).
+// Closing: performClose, like the close button, does nothing without kClosable, asks
+// the delegate (windowShouldClose) and closes only when it agrees; close closes
+// unconditionally (windowWillClose, then ordered out).
 //
 // Notifications (basis::NotificationCenter::defaultCenter(), the window as sender):
 // "NSWindowDidBecomeKeyNotification", "NSWindowDidResignKeyNotification",
@@ -226,7 +227,8 @@ public:
   WindowDelegate* delegate() const { return delegate_; }
   void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
 
-  // --- frame autosave: "NSWindow Frame <name>" in the standard defaults
+  // --- frame autosave: "NSWindow Frame <name>" in the standard defaults, written again
+  // whenever the frame changes
   bool setFrameAutosaveName(const QString& name);
   QString frameAutosaveName() const { return autosaveName_; }
   bool setFrameUsingName(const QString& name);

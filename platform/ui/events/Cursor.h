@@ -1,0 +1,39 @@
+#pragma once
+// ui::Cursor: the pointer's shape. set() makes a cursor the application's current
+// one; push() and pop() keep a stack of them (a drag shows its cursor and puts the
+// previous one back). Over Qt's override cursor, so it shows over every widget.
+// Main thread only.
+
+#include <QString>
+
+namespace ui {
+
+class Cursor {
+public:
+  static Cursor arrow();
+  static Cursor iBeam();
+  static Cursor pointingHand();
+  static Cursor openHand();
+  static Cursor closedHand();
+  static Cursor crosshair();
+  static Cursor resizeLeftRight();
+  static Cursor resizeUpDown();
+  static Cursor operationNotAllowed();
+  static Cursor dragCopy();
+
+  // The cursor shown now (the arrow when none was set).
+  static Cursor current();
+  void set() const;
+  void push() const;
+  static void pop();
+
+  QString name() const { return name_; }
+  bool operator==(const Cursor&) const = default;
+
+private:
+  Cursor(QString name, int shape) : name_(std::move(name)), shape_(shape) {}
+  QString name_;
+  int shape_;
+};
+
+} // namespace ui
