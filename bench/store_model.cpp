@@ -344,6 +344,12 @@ QString freshCopy() {
   return copy;
 }
 
+void removeCopy(benchmark::State& state, const QString& copy) {
+  if (!store::PersistentStore::destroyStore(copy)) {
+    state.SkipWithError("cannot remove a copy of the store");
+  }
+}
+
 void BM_StoreBatchDeleteByIDs(benchmark::State& state) {
   const QList<store::ObjectID> ids = someCardIDs(10000);
   for (auto _ : state) {
@@ -366,7 +372,7 @@ void BM_StoreBatchDeleteByIDs(benchmark::State& state) {
     state.PauseTiming();
     c.reset();
     s.reset();
-    store::PersistentStore::destroyStore(copy);
+    removeCopy(state, copy);
     state.ResumeTiming();
   }
 }
@@ -395,7 +401,7 @@ void BM_RawBatchDeleteByIDs(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     state.PauseTiming();
     sqlite3_close(db);
-    store::PersistentStore::destroyStore(copy);
+    removeCopy(state, copy);
     state.ResumeTiming();
   }
 }

@@ -7,10 +7,32 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zentact {
+
+// An optional URL held by reference, so that a style stays small and the runs of one link
+// share it. Reads like std::optional<basis::Url>; compares by URL.
+class CQMarkdownLinkURL {
+public:
+  CQMarkdownLinkURL() = default;
+  CQMarkdownLinkURL(std::nullopt_t) {}
+  CQMarkdownLinkURL(const std::optional<basis::Url>& url)
+      : url_(url ? std::make_shared<const basis::Url>(*url) : nullptr) {}
+
+  bool has_value() const { return url_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const basis::Url& operator*() const { return *url_; }
+  const basis::Url* operator->() const { return url_.get(); }
+  friend bool operator==(const CQMarkdownLinkURL& a, const CQMarkdownLinkURL& b) {
+    return a.url_ == b.url_ || (a.url_ && b.url_ && *a.url_ == *b.url_);
+  }
+
+private:
+  std::shared_ptr<const basis::Url> url_;
+};
 
 struct CQMarkdownRenderStyle {
   bool isEmphasized = false;
@@ -22,7 +44,7 @@ struct CQMarkdownRenderStyle {
   bool isThematicBreak = false;
   bool isQuoted = false;
   std::optional<int> headingLevel; // 1 to 6 when set
-  std::optional<basis::Url> linkURL;
+  CQMarkdownLinkURL linkURL;
 
   friend bool operator==(const CQMarkdownRenderStyle&, const CQMarkdownRenderStyle&) = default;
 };

@@ -288,8 +288,10 @@ ParsedAddress Parsella::bottomUpAddressComponents(const QStringList& lines) cons
 
 QStringList Parsella::trimmedNonEmptyComponents(const QStringList& components) {
   QStringList out;
+  // Line breaks are trimmed too: a text of one line among blank lines reaches the
+  // single-line reading with its line feeds, and they must not become components.
   for (const QString& component : components) {
-    const QString t = text::trimmedSpacesAndTabs(component);
+    const QString t = text::trimmedWhitespaceAndNewlines(component);
     if (!t.isEmpty()) out.append(t);
   }
   return out;

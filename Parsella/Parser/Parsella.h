@@ -399,6 +399,7 @@ public:
   // None for text that reads as a phone number, an e-mail or a web address, or that holds
   // no address.
   std::optional<ParsedAddress> addressComponents(const QString& text) const;
+  // Each trimmed of white space and line breaks, empty ones dropped.
   static QStringList trimmedNonEmptyComponents(const QStringList& components);
 
   // --- value ranges ---

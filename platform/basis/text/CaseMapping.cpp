@@ -33,7 +33,9 @@ QString mapCase(QStringView text, QStringView locale, CaseFunction function) {
 
 bool turkic(QStringView locale) {
   if (locale.isEmpty()) return false;
-  const char* language = icu_text::localeFor(locale).getLanguage();
+  // The language points into the locale object, which must outlive the comparison.
+  const icu::Locale icuLocale = icu_text::localeFor(locale);
+  const char* language = icuLocale.getLanguage();
   return qstrcmp(language, "tr") == 0 || qstrcmp(language, "az") == 0;
 }
 

@@ -24,6 +24,9 @@ constexpr int kRounds = 40;
 // One writer: a context, the attribute it owns, and the books whose author lists it
 // owns; what it saved is the reference for those.
 struct Writer {
+  Writer(ManagedObjectContextPtr c, QString k, int first, unsigned seed)
+      : context(std::move(c)), key(std::move(k)), firstBook(first), random(seed) {}
+
   ManagedObjectContextPtr context;
   QString key;
   int firstBook = 0;
@@ -132,9 +135,8 @@ TEST(StoreConcurrency, ContextsOnSeveralThreadsLoseNothing) {
   ManagedObjectContextPtr a = root(), b = root();
   ManagedObjectContextPtr child = ManagedObjectContext::makeChild(Type::PrivateQueue, a);
   child->performAndWait([&] { child->setMergePolicy(MergePolicy::MergeByPropertyObjectTrump); });
-  Writer writers[] = {{a, "age", 0, std::mt19937(1)},
-                      {b, "email", kBooks / 3, std::mt19937(2)},
-                      {child, "name", 2 * kBooks / 3, std::mt19937(3)}};
+  Writer writers[] = {
+      {a, "age", 0, 1}, {b, "email", kBooks / 3, 2}, {child, "name", 2 * kBooks / 3, 3}};
   for (Writer& w : writers) {
     for (int i = 0; i < kPeople; ++i) {
       w.values.insert(i, w.key == "age"    ? basis::Value(i)

@@ -1,6 +1,7 @@
 #include "ui/events/Event.h"
 #include "ui/events/EventMonitor.h"
 #include "ui/testing/Scene.h"
+#include "ui/view/ClassNames.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
@@ -68,6 +69,36 @@ TEST(ViewGeometry, ConversionsFollowFlippednessAndBounds) {
   plain->setBounds(QRectF(0, 0, 100, 80));
   EXPECT_EQ(plain->convertPointTo(QPointF(100, 80), root.get()), QPointF(60.5, 60.25));
   EXPECT_EQ(plain->convertRectTo(QRectF(0, 0, 100, 80), root.get()), plain->frame());
+}
+
+class ScaleWatcher : public View {
+public:
+  using View::View;
+  std::vector<double> scales;
+  void viewDidChangeBackingProperties() override { scales.push_back(backingScaleFactor()); }
+};
+
+TEST(ViewGeometry, VisibleRectScalingAndBackingChanges) {
+  ui::testing::Scene scene({ui::Screen(QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 800), 1),
+                            ui::Screen(QRectF(1000, 0, 1000, 800), QRectF(1000, 0, 1000, 800), 2)});
+  ui::Window window(QRectF(100, 100, 200, 100), ui::Window::kTitled);
+  auto clip = makeView(QRectF(0, 0, 50, 50));
+  auto inner = std::make_shared<ScaleWatcher>(QRectF(30, 30, 40, 40));
+  window.contentView()->addSubview(clip);
+  clip->addSubview(inner);
+  EXPECT_EQ(inner->visibleRect(), QRectF(0, 0, 20, 20)); // the part inside its superview
+  inner->setHidden(true);
+  EXPECT_TRUE(inner->visibleRect().isEmpty());
+  inner->setHidden(false);
+
+  inner->scaleUnitSquareToSize(QSizeF(2, 2));
+  EXPECT_EQ(inner->bounds(), QRectF(0, 0, 20, 20));
+  EXPECT_EQ(inner->convertPointTo(QPointF(10, 10), clip.get()), QPointF(50, 50));
+
+  window.setFrameOrigin(QPointF(1100, 100)); // onto the scale-2 screen
+  EXPECT_EQ(inner->scales, std::vector<double>{2});
+  window.setFrameOrigin(QPointF(1200, 100)); // same screen: nothing to tell
+  EXPECT_EQ(inner->scales.size(), 1u);
 }
 
 TEST(ViewGeometry, FrameChangesResizeBoundsNotifyAndAskForLayout) {
@@ -175,6 +206,24 @@ TEST(ViewTree, HitTestingGoesFrontToBackByZPositionAndPerPoint) {
   front->addSubview(round);
   EXPECT_EQ(root->hitTest(QPointF(31, 31)), round.get());       // centre
   EXPECT_EQ(root->hitTest(QPointF(20.75, 20.75)), front.get()); // corner of its frame
+}
+
+TEST(ViewTree, TheWindowsFrameViewIsFoundByClassName) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 100, 100), ui::Window::kTitled);
+  auto child = makeView(QRectF(0, 0, 10, 10));
+  window.contentView()->addSubview(child);
+  ASSERT_TRUE(ui::classExists(QStringLiteral("NSThemeFrame")));
+  // The top-most view below the frame view, walking up.
+  View* top = child.get();
+  while (top->superview() && !top->superview()->isKindOfClassNamed(QStringLiteral("NSThemeFrame")))
+    top = top->superview();
+  EXPECT_EQ(top, window.contentView());
+  EXPECT_EQ(window.frameView()->className(), QStringLiteral("NSThemeFrame"));
+  EXPECT_TRUE(window.frameView()->isKindOfClassNamed(QStringLiteral("NSView")));
+  EXPECT_FALSE(ui::classExists(QStringLiteral("CQNoSuchView")));
+  ui::registerClassName(QStringLiteral("CQNoSuchView"));
+  EXPECT_TRUE(ui::classExists(QStringLiteral("CQNoSuchView")));
 }
 
 TEST(ViewCoding, ArchivedViewsComeBackWithFrameFlagsAndIdentity) {
@@ -337,6 +386,12 @@ TEST(ViewPainting, HostPaintsYUpAndOnlyDirtyViews) {
     ui::ViewHost::paintView(painter, *window.frameView(), window.host()->dirtyRect(), 0, false);
   }
   EXPECT_EQ(bottom->draws, bottomDraws); // outside the dirty rectangle: not drawn
+
+  // A snapshot of part of a view: the upper half of the bottom view (y up) is empty,
+  // its lower half red.
+  const QImage part = bottom->snapshot(QRectF(0, 0, 100, 25), 1);
+  EXPECT_EQ(part.size(), QSize(100, 25));
+  EXPECT_EQ(part.pixelColor(50, 12), QColor(Qt::red));
 }
 
 } // namespace

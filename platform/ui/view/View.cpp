@@ -203,6 +203,12 @@ void View::setFrameOrigin(const QPointF& origin) {
   setFrame(QRectF(origin, frame_.size()));
 }
 
+void View::scaleUnitSquareToSize(const QSizeF& size) {
+  if (size.width() <= 0 || size.height() <= 0) return;
+  setBounds(QRectF(bounds_.topLeft(),
+                   QSizeF(bounds_.width() / size.width(), bounds_.height() / size.height())));
+}
+
 void View::setBounds(const QRectF& bounds) {
   if (bounds == bounds_) return;
   bounds_ = bounds;
@@ -245,7 +251,9 @@ QSizeF View::convertSizeTo(const QSizeF& size, const View* view) const {
 }
 
 double View::backingScaleFactor() const {
-  return window_ ? window_->backingScaleFactor() : 1;
+  if (window_) return window_->backingScaleFactor();
+  // A host inside a Qt dialog: the scale of the screen it is on.
+  return host_ ? host_->devicePixelRatioF() : 1;
 }
 
 QRectF View::backingAlignedRect(const QRectF& rect) const {
@@ -450,15 +458,34 @@ void View::drawHierarchy(QPainter& painter) {
 }
 
 QImage View::snapshot(double scale) const {
-  const QSize size(static_cast<int>(std::ceil(frame_.width() * scale)),
-                   static_cast<int>(std::ceil(frame_.height() * scale)));
+  return snapshot(bounds_, scale);
+}
+
+QImage View::snapshot(const QRectF& rect, double scale) const {
+  // The rectangle's top-left corner in the view's local (top-down) space.
+  const QRectF local = detail::ownToLocal(*this).mapRect(rect);
+  const QSize size(static_cast<int>(std::ceil(local.width() * scale)),
+                   static_cast<int>(std::ceil(local.height() * scale)));
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(-local.topLeft());
   const_cast<View*>(this)->drawHierarchy(painter);
   return image;
+}
+
+QRectF View::visibleRect() const {
+  if (isHiddenOrHasHiddenAncestor()) return QRectF();
+  QRectF visible = bounds_;
+  // Each ancestor's bounds clip (the window's content area is the root's bounds).
+  for (const View* v = superview_; v; v = v->superview_) {
+    const QRectF clip = convertRectFrom(v->bounds(), v);
+    visible = visible.intersected(clip);
+    if (visible.isEmpty()) return QRectF();
+  }
+  return visible;
 }
 
 void View::setWantsLayer(bool wants) {

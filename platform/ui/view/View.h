@@ -62,6 +62,7 @@ class ViewAnimator;
 class TrackingArea;
 class Appearance;
 class LayoutGuide;
+class ScrollView;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -96,6 +97,11 @@ public:
 
   // The name the view answers to in class lookups ("NSView" for this class).
   virtual QString className() const { return QStringLiteral("NSView"); }
+  // Whether the view is an instance of the class of that name: its own class or
+  // "NSView"; subclasses between add their names (see ui/view/ClassNames.h).
+  virtual bool isKindOfClassNamed(const QString& name) const {
+    return name == className() || name == QLatin1String("NSView");
+  }
 
   // --- geometry
   QRectF frame() const { return frame_; }
@@ -105,6 +111,9 @@ public:
   QRectF bounds() const { return bounds_; }
   virtual void setBounds(const QRectF& bounds);
   void setBoundsOrigin(const QPointF& origin);
+  // Scales the view's coordinate system: one unit becomes `size` points of the frame
+  // (the bounds shrink by that factor, the frame stays).
+  void scaleUnitSquareToSize(const QSizeF& size);
   virtual bool isFlipped() const { return false; }
   // Whether frame and bounds changes post their notifications (default true).
   bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
@@ -122,10 +131,16 @@ public:
   QRectF convertRectFrom(const QRectF& rect, const View* view) const;
   QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
 
-  // The scale of the window's backing store (1 outside a window).
+  // The scale of the window's backing store (of its host's screen for a host in a Qt
+  // dialog; 1 outside any).
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
+  // Called after the backing scale changed (the window moved to another screen).
+  virtual void viewDidChangeBackingProperties() {}
+  // The part of the bounds not clipped away by ancestors (empty outside a window's
+  // visible area or when hidden).
+  QRectF visibleRect() const;
 
   // --- tree
   View* superview() const { return superview_; }
@@ -137,6 +152,8 @@ public:
   void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
   void removeFromSuperview();
   bool isDescendantOf(const View* view) const;
+  // The nearest scroll view above this view (scroll/ScrollView.cpp).
+  ScrollView* enclosingScrollView() const;
   // The view itself or the nearest view below it (depth first) whose identifier matches.
   View* viewWithIdentifier(const QString& identifier);
   QString identifier() const { return identifier_; }
@@ -250,6 +267,8 @@ public:
   void drawHierarchy(QPainter& painter);
   // The view and its subtree as an image at the given scale (bounds size × scale).
   QImage snapshot(double scale = 1) const;
+  // Part of the view (own coordinates) and its subtree, as an image at a scale.
+  QImage snapshot(const QRectF& rect, double scale) const;
 
   // --- layers
   bool wantsLayer() const { return wantsLayer_; }
@@ -359,6 +378,9 @@ private:
   bool needsUpdateConstraints_ = false;
   bool applyingFrames_ = false;
   View* arrangingView_ = nullptr;
+  friend class ConstraintBuilder;
+  // The constraints the builder made, one per attribute.
+  std::vector<std::pair<LayoutAttribute, std::shared_ptr<LayoutConstraint>>> built_;
 };
 
 } // namespace ui

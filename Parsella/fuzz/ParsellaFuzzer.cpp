@@ -1,0 +1,28 @@
+// libFuzzer target of the address parser and the sanitisers: any bytes, read as UTF-8
+// text, must neither crash nor hang them.
+#include "Parsella/Parser/Parsella.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const auto parser =
+      std::make_unique<zentact::Parsella>(zentact::NameOrder::firstLast, std::nullopt, false);
+  const QString text =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  parser->parseAddress(text, std::nullopt);
+  parser->sanitize(text);
+  parser->sanitizePhoneNumber(text);
+  parser->sanitizeEmailAddress(text);
+  parser->sanitizedVisibleEmailEvidenceIgnoringURLPath(text);
+  parser->looksLikeAddressComponent(text, {text});
+  zentact::Parsella::trimmedLinesWithRanges(text);
+  zentact::Parsella::registrableDomain(text);
+  QString links = text;
+  zentact::LinkSet found;
+  parser->parseFormattedLinks(links, found);
+  return 0;
+}
