@@ -208,8 +208,12 @@ void Window::setTitle(const QString& title) {
 
 void Window::setLevel(int level) {
   level_ = level;
+  // Changing a window flag hides a shown widget; a visible window shows again.
   host_->setWindowFlag(Qt::WindowStaysOnTopHint, level > kNormalLevel);
-  if (visible_) orderFront();
+  if (visible_) {
+    host_->show();
+    orderFront();
+  }
 }
 
 void Window::setAlphaValue(double alpha) {
@@ -347,6 +351,7 @@ void Window::addChildWindow(Window* child) {
   if (child->parent_) child->parent_->removeChildWindow(child);
   child->parent_ = this;
   children_.push_back(child);
+  child->stayAbove(this);
   if (visible_) child->orderFront();
 }
 
@@ -354,12 +359,14 @@ void Window::removeChildWindow(Window* child) {
   if (!child || child->parent_ != this) return;
   erase(children_, child);
   child->parent_ = nullptr;
+  child->stayAbove(nullptr);
 }
 
 void Window::beginSheet(Window* sheet, std::function<void(long)> completion) {
   if (!sheet || sheet_) return;
   sheet_ = sheet;
   sheet->sheetParent_ = this;
+  sheet->stayAbove(this);
   sheet->sheetCompletion_ = std::move(completion);
   // Hangs from the parent's top edge, centred.
   const QRectF f = sheet->frame();
@@ -373,6 +380,7 @@ void Window::endSheet(Window* sheet, long response) {
   if (!sheet || sheet_ != sheet) return;
   sheet_ = nullptr;
   sheet->sheetParent_ = nullptr;
+  sheet->stayAbove(nullptr);
   auto completion = std::move(sheet->sheetCompletion_);
   sheet->sheetCompletion_ = nullptr;
   sheet->orderOut();
@@ -549,6 +557,16 @@ void Window::sendEvent(const Event& event) {
   Event e = event;
   e.window = this;
   host_->dispatch(e);
+}
+
+void Window::stayAbove(Window* owner) {
+  // The window manager keeps a transient window above its owner (and moves it with
+  // it on X11); the native windows are made for that.
+  host_->winId();
+  QWindow* own = host_->windowHandle();
+  if (!own) return;
+  if (owner) owner->host_->winId();
+  own->setTransientParent(owner ? owner->host_->windowHandle() : nullptr);
 }
 
 void Window::post(const char* name) {

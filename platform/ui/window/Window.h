@@ -261,6 +261,7 @@ private:
   void resignKey();
   void resignMain();
   void moveChildren(const QPointF& delta);
+  void stayAbove(Window* owner);
 
   QRectF frame_;
   unsigned styleMask_;
