@@ -72,6 +72,34 @@ double overflowMargin(const View& view) {
                                               std::abs(layer->shadowOffset().height()));
 }
 
+namespace {
+
+// The frames of a layer's sublayers, in the layer's own space, and theirs below.
+QRectF sublayerExtent(const zentact::Layer& layer) {
+  QRectF extent;
+  if (layer.masksToBounds()) return extent;
+  for (const auto& sub : layer.sublayers()) {
+    const QRectF frame = sub->frame();
+    extent = extent.united(frame);
+    const QRectF inner = sublayerExtent(*sub);
+    if (!inner.isEmpty())
+      extent = extent.united(inner.translated(frame.topLeft() - sub->bounds().topLeft()));
+  }
+  return extent;
+}
+
+} // namespace
+
+QRectF paintExtent(const View& view) {
+  const double m = overflowMargin(view);
+  QRectF extent = view.bounds().adjusted(-m, -m, m, m);
+  if (const zentact::Layer* layer = view.layer()) {
+    const QRectF sublayers = sublayerExtent(*layer);
+    if (!sublayers.isEmpty()) extent = extent.united(sublayers);
+  }
+  return extent;
+}
+
 } // namespace detail
 
 // The view's side of its layer's delegation. The host draws a view's content itself,
@@ -166,6 +194,7 @@ void View::notifyFrameChanged(const QRectF& oldFrame) {
 void View::setFrame(const QRectF& frame) {
   const QRectF old = frame_;
   if (old == frame) return;
+  invalidateWhole(); // where it was
   if (superview_) superview_->invalidateInHost(old);
   const bool resized = old.size() != frame.size();
   frame_ = frame;
@@ -185,10 +214,8 @@ void View::setFrame(const QRectF& frame) {
     needsDisplay_ = true;
   }
   syncLayerGeometry();
-  if (superview_)
-    superview_->invalidateInHost(frame_);
-  else
-    invalidateInHost(bounds_);
+  if (superview_) superview_->invalidateInHost(frame_);
+  invalidateWhole(); // where it is now
   if (resized) setNeedsLayout(true);
   // A translated frame is an input of the solver.
   if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
@@ -312,7 +339,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   view->viewDidMoveToSuperview();
   if (view->effectiveAppearance() != before) view->appearanceChangedRecursively();
   view->setNeedsLayout(true);
-  invalidateInHost(view->frame_);
+  view->invalidateWhole();
 }
 
 void View::removeFromSuperview() {
@@ -330,7 +357,7 @@ void View::removeFromSuperview() {
     };
     willMove(*this);
   }
-  super->invalidateInHost(frame_);
+  invalidateWhole();
   auto& siblings = super->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   superview_ = nullptr;
@@ -373,11 +400,10 @@ ViewHost* View::host() const {
 
 void View::setHidden(bool hidden) {
   if (hidden_ == hidden) return;
+  // Hidden, the view paints nothing, so the invalidation runs while it still does.
+  if (hidden) invalidateWhole();
   hidden_ = hidden;
-  if (superview_)
-    superview_->invalidateInHost(frame_);
-  else
-    invalidateInHost(bounds_);
+  if (!hidden) invalidateWhole();
   if (arrangingView_) arrangingView_->arrangedSubviewDidChangeHidden(this);
 }
 
@@ -392,7 +418,7 @@ void View::setAlphaValue(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha_ == alpha) return;
   alpha_ = alpha;
-  invalidateInHost(bounds_);
+  invalidateWhole();
 }
 
 View* View::hitTest(const QPointF& pointInSuperview) {
@@ -445,12 +471,12 @@ void View::setNeedsDisplayInRect(const QRectF& rect) {
 }
 
 void View::invalidateInHost(const QRectF& rectInSelf) {
-  if (!host_) return;
-  // A shadow may reach past the bounds.
-  const double margin = detail::overflowMargin(*this);
-  const QRectF r =
-      detail::ownToRootLocal(*this).mapRect(rectInSelf).adjusted(-margin, -margin, margin, margin);
-  host_->invalidateRect(r);
+  if (!host_ || rectInSelf.isEmpty()) return;
+  host_->invalidateRect(detail::ownToRootLocal(*this).mapRect(rectInSelf));
+}
+
+void View::invalidateWhole() {
+  invalidateInHost(detail::paintExtent(*this));
 }
 
 void View::drawHierarchy(QPainter& painter) {
@@ -506,7 +532,7 @@ void View::setLayer(std::shared_ptr<zentact::Layer> layer) {
   if (layer_) {
     if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
     if (!layer_->delegate()) layer_->setDelegate(layerDelegate_.get());
-    layer_->setChangeObserver([this](zentact::Layer*) { invalidateInHost(bounds_); });
+    layer_->setChangeObserver([this](zentact::Layer*) { invalidateWhole(); });
     zentact::Transaction::disableAnimations([&] { syncLayerGeometry(); });
   }
   invalidateInHost(bounds_);

@@ -340,6 +340,8 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  // All the view paints: bounds, shadow, sublayers reaching out.
+  void invalidateWhole();
   // Constraint layout (View+Layout.cpp).
   void runConstraintPasses();
   void layoutPendingViews();
