@@ -418,6 +418,13 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
         ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
         if (r->toMany && !slot.loaded && !o->id_.isTemporaryID()) {
           slot.many = bySource.take(o->id_.primaryKey());
+          if (r->isForeignKeyToMany()) {
+            // In key order, as a list loaded on its own.
+            std::sort(slot.many.begin(), slot.many.end(),
+                      [](const ManagedObjectPtr& x, const ManagedObjectPtr& y) {
+                        return x->id_.primaryKey() < y->id_.primaryKey();
+                      });
+          }
           slot.loaded = true;
         }
         if (last) {
