@@ -8,6 +8,7 @@
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/application/Application.h"
 #include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
@@ -392,6 +393,10 @@ void View::setWindowRecursively(Window* window) {
 void View::setHostRecursively(ViewHost* host) {
   host_ = host;
   for (const auto& s : subviews_) s->setHostRecursively(host);
+}
+
+void View::invalidateRestorableState() {
+  ui::invalidateRestorableState();
 }
 
 ViewHost* View::host() const {

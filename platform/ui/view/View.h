@@ -322,6 +322,9 @@ public:
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
 
+  // Marks the application's restorable state changed (the view's state is part of it).
+  void invalidateRestorableState();
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 

@@ -6,6 +6,7 @@
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/appearance/AppearanceTree.h"
+#include "ui/application/Application.h"
 #include "ui/events/Event.h"
 #include "ui/restoration/RestorationCoder.h"
 #include "ui/view/View.h"
@@ -535,6 +536,10 @@ bool Window::setFrameUsingName(const QString& name) {
 void Window::saveFrameUsingName(const QString& name) const {
   if (name.isEmpty()) return;
   basis::UserDefaults::standard()->set(autosaveKey(name), basis::Value(stringWithSavedFrame()));
+}
+
+void Window::invalidateRestorableState() {
+  if (restorable_) ui::invalidateRestorableState();
 }
 
 void Window::encodeRestorableState(RestorationEncoder& encoder) const {

@@ -243,6 +243,8 @@ public:
 
   // --- restoration
   bool isRestorable() const { return restorable_; }
+  // Marks the application's restorable state changed (the window's state is part of it).
+  void invalidateRestorableState();
   void setRestorable(bool restorable) { restorable_ = restorable; }
   // Writes the window's frame and identifier; subclasses add their own state.
   virtual void encodeRestorableState(RestorationEncoder& encoder) const;
