@@ -204,8 +204,9 @@ MatchIndex::MatchIndex(const MatchList& matches) : sorted_(matches) {
   }
 }
 
-MatchList MatchIndex::intersecting(const TextRange& range) const {
-  MatchList result;
+template <typename Visit>
+bool MatchIndex::anyIntersecting(const TextRange& range, Visit visit) const {
+  if (sorted_.empty()) return false;
   // Candidates start before the range ends; walk back while some earlier span may still
   // reach into the range.
   auto upper = std::lower_bound(sorted_.begin(), sorted_.end(), range.end(),
@@ -213,23 +214,33 @@ MatchList MatchIndex::intersecting(const TextRange& range) const {
                                   return m.fullRange().location < value;
                                 });
   for (auto i = upper - sorted_.begin() - 1;
-       i >= 0 && maxEnd_[static_cast<std::size_t>(i)] > range.location; --i)
-    if (intersects(sorted_[static_cast<std::size_t>(i)].fullRange(), range))
-      result.push_back(sorted_[static_cast<std::size_t>(i)]);
+       i >= 0 && maxEnd_[static_cast<std::size_t>(i)] > range.location; --i) {
+    const auto& match = sorted_[static_cast<std::size_t>(i)];
+    if (intersects(match.fullRange(), range) && visit(match)) return true;
+  }
+  return false;
+}
+
+MatchList MatchIndex::intersecting(const TextRange& range) const {
+  MatchList result;
+  anyIntersecting(range, [&](const CQMarkdownDelimitedSpanMatch& match) {
+    result.push_back(match);
+    return false;
+  });
   std::reverse(result.begin(), result.end());
   return result;
 }
 
 bool MatchIndex::contentContains(const TextRange& range) const {
-  for (const auto& match : intersecting(range))
-    if (containsRange(match.contentRange, range)) return true;
-  return false;
+  return anyIntersecting(range, [&](const CQMarkdownDelimitedSpanMatch& match) {
+    return containsRange(match.contentRange, range);
+  });
 }
 
 bool MatchIndex::isDelimiter(const TextRange& range) const {
-  for (const auto& match : intersecting(range))
-    if (match.openingDelimiterRange == range || match.closingDelimiterRange == range) return true;
-  return false;
+  return anyIntersecting(range, [&](const CQMarkdownDelimitedSpanMatch& match) {
+    return match.openingDelimiterRange == range || match.closingDelimiterRange == range;
+  });
 }
 
 DecorationMatches removingCrossingMatches(const MatchList& highlights,

@@ -65,6 +65,10 @@ public:
   bool isDelimiter(const basis::TextRange& range) const;
 
 private:
+  // Calls visit with each match whose full span meets the range until it returns true.
+  template <typename Visit>
+  bool anyIntersecting(const basis::TextRange& range, Visit visit) const;
+
   MatchList sorted_;              // by full-span location
   std::vector<qsizetype> maxEnd_; // running maximum of full-span ends
 };

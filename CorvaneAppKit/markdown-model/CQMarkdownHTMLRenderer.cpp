@@ -239,11 +239,9 @@ QString HTMLRenderContext::renderListItemContent(Node item,
 }
 
 QString HTMLRenderContext::renderInlineChildren(Node node, const CQMarkdownHTMLStyle& style) const {
-  const std::vector<Node> children = node.children();
   QString html;
-  std::size_t i = 0;
-  while (i < children.size()) {
-    if (const auto range = nodeRange(children[i])) {
+  for (Node child = node.firstChild(); child;) {
+    if (const auto range = nodeRange(child)) {
       const auto covering = unsupported.covering(*range);
       if (covering && isStringRange(source, *covering)) {
         CQMarkdownHTMLStyle plain;
@@ -251,12 +249,12 @@ QString HTMLRenderContext::renderInlineChildren(Node node, const CQMarkdownHTMLS
         plain.linkTitle = style.linkTitle;
         const QString text = source.mid(covering->location, covering->length);
         if (!text.isEmpty()) html += styled(text, plain);
-        i = indexAfterChildren(children, i, *covering, [&](Node n) { return nodeRange(n); });
+        child = siblingAfterCovered(child, *covering, [&](Node n) { return nodeRange(n); });
         continue;
       }
     }
-    html += renderNode(children[i], style);
-    ++i;
+    html += renderNode(child, style);
+    child = child.nextSibling();
   }
   return html;
 }

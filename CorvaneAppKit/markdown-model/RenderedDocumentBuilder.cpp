@@ -192,21 +192,19 @@ void RenderedDocumentBuilder::renderBlockChildren(Node node, const CQMarkdownRen
 }
 
 void RenderedDocumentBuilder::renderInlineChildren(Node node, const CQMarkdownRenderStyle& style) {
-  const std::vector<Node> children = node.children();
-  std::size_t i = 0;
-  while (i < children.size()) {
-    if (const auto range = utf16Range(children[i])) {
+  for (Node child = node.firstChild(); child;) {
+    if (const auto range = utf16Range(child)) {
       const auto covering = unsupported_.covering(*range);
       if (covering && isStringRange(source_, *covering)) {
         CQMarkdownRenderStyle plain;
         plain.linkURL = style.linkURL;
         appendRun(source_.mid(covering->location, covering->length), plain);
-        i = indexAfterChildren(children, i, *covering, [&](Node n) { return utf16Range(n); });
+        child = siblingAfterCovered(child, *covering, [&](Node n) { return utf16Range(n); });
         continue;
       }
     }
-    render(children[i], style);
-    ++i;
+    render(child, style);
+    child = child.nextSibling();
   }
 }
 

@@ -27,18 +27,17 @@ private:
   std::unordered_map<qsizetype, std::vector<basis::TextRange>> byLocation_;
 };
 
-// The index of the first child from i on that has no range or does not lie inside
-// `covering`; at least i + 1.
+// The first sibling from `child` on that has no range or does not lie inside `covering`;
+// at least the one after `child`.
 template <typename RangeOf>
-std::size_t indexAfterChildren(const std::vector<Node>& children, std::size_t i,
-                               const basis::TextRange& covering, RangeOf rangeOf) {
-  std::size_t next = i;
-  while (next < children.size()) {
-    const std::optional<basis::TextRange> range = rangeOf(children[next]);
+Node siblingAfterCovered(Node child, const basis::TextRange& covering, RangeOf rangeOf) {
+  Node next = child.nextSibling();
+  for (Node n = next; n; n = n.nextSibling()) {
+    const std::optional<basis::TextRange> range = rangeOf(n);
     if (!range || !containsRange(covering, *range)) break;
-    ++next;
+    next = n.nextSibling();
   }
-  return std::max(next, i + 1);
+  return next;
 }
 
 class RenderedDocumentBuilder {

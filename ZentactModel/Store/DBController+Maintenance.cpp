@@ -70,13 +70,23 @@ void DBController::vacuumDatabase() {
 
 namespace {
 
-// Clears the immutable flag of a file or folder (Linux's chattr +i), best effort.
+// Clears the immutable flag of a file or folder (Linux's chattr +i), best effort. The flag
+// is read without opening the item: closing any descriptor of a database file drops the
+// POSIX locks that this process's SQLite connections hold on it, so an item is opened only
+// in the rare case that the flag is actually set.
 bool clearImmutable(const QString& path, bool* changed) {
+  struct statx sx;
+  if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
+              &sx) != 0)
+    return true;
+  if (!(sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) ||
+      !(sx.stx_attributes & STATX_ATTR_IMMUTABLE))
+    return true;
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return true;
+  if (fd < 0) return false;
   int flags = 0;
-  bool ok = true;
-  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
     flags &= ~FS_IMMUTABLE_FL;
     ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     if (ok) *changed = true;

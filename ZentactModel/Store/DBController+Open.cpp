@@ -302,8 +302,6 @@ std::unique_ptr<PersistentContainer> DBController::loadContainer(const QString& 
     throw basis::ErrorException(loadFailure(e.error(), databasePath));
   }
   logLowLevel("DBController: Finished opening db...");
-  // The file exists now: its mode and its folder's are the private ones.
-  normalizeSQLiteFilePermissions(databasePath);
   auto context = store::ManagedObjectContext::make(
       store::ManagedObjectContext::ConcurrencyType::MainQueue, container->store);
   context->setMergePolicy(store::ManagedObjectContext::MergePolicy::MergeByPropertyStoreTrump);

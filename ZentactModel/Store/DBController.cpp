@@ -19,8 +19,11 @@ DBController::DBController() : temporarySupportFolder(QDir::tempPath()) {}
 DBController::~DBController() = default;
 
 std::shared_ptr<DBController> DBController::shared() {
-  static const std::shared_ptr<DBController> controller = std::make_shared<DBController>();
-  return controller;
+  // Lives as long as the process and is never destroyed: at exit the queues its store
+  // and watcher use may already be gone.
+  static const auto* controller =
+      new std::shared_ptr<DBController>(std::make_shared<DBController>());
+  return *controller;
 }
 
 bool DBController::isDBOpen() const {

@@ -59,6 +59,18 @@ TEST(HistoryMerging, AnotherProcessCommitsAndTheMainContextSeesIt) {
                            QStringLiteral(".1.") + f.appName;
   EXPECT_TRUE(basis::UserDefaults::standard()->dataForKey(tokenKey)) << tokenKey.toStdString();
 
+  // The store's watcher notices the next commit by itself and a merge follows.
+  f.controller->persistentContainer().watcher =
+      std::make_unique<store::RemoteChangeWatcher>(f.controller->persistentStore(), 1.0);
+  peerWrites(f.databasePath(), QStringLiteral("Grace"));
+  f.loop.runUntil([&] { return log.count(QStringLiteral("DBController: merging ")) == 2; }, 10);
+  EXPECT_EQ(
+      log.count(QStringLiteral("DBController: merging 1 persistent history transaction(s) into "
+                               "main context (changedObjectIDs=1, "
+                               "reason=NSPersistentStoreRemoteChange)")),
+      1);
+  EXPECT_EQ(firstNames(main), (QStringList{QStringLiteral("Ada"), QStringLiteral("Grace")}));
+
   // This process's own saves are never merged back, but the token moves past them.
   const int merges = log.count(QStringLiteral("DBController: merging "));
   auto privateContext = f.controller->createPrivateManagedObjectContextWithAutomaticMerge(false);

@@ -135,6 +135,9 @@ TEST(CQMarkdownListLineContextScanner, MarkersCodeAndParagraphs) {
   expectMarkers("Some text\n2. x", {kNone, QStringLiteral("2.")});
   expectMarkers("- a\n2. x", {kDash, kNone});
   expectMarkers("[a]: /u\n- x", {kNone, kDash});
+  // A definition spread over lines swallows its destination and title lines.
+  expectMarkers("[a]:\n/url\n\"t\"\n- x", {kNone, kNone, kNone, kDash});
+  expectMarkers("[a]: /u \"open\n- still title\"\n- x", {kNone, kNone, kDash});
   const auto indented = scan("- a\n    more");
   EXPECT_FALSE(indented[1].code);
   const auto outside = scan("    - x");

@@ -97,6 +97,12 @@ TEST(CQMarkdownUnderlineEdit, SnapshotAtomsAndDelimiterPlaces) {
   EXPECT_EQ(trailing->textRanges, (markdown::RangeList{{0, 3}}));
   for (qsizetype p : {3, 4, 5, 6}) EXPECT_TRUE(trailing->allowsDelimiter(p)) << p;
 
+  // Inside a delimiter no delimiter may stand, even where markup starts or text ends.
+  const auto strong = Edit::Snapshot::make(QStringLiteral("**ab**"));
+  EXPECT_FALSE(strong->allowsDelimiter(1));
+  EXPECT_TRUE(strong->allowsDelimiter(2));
+  EXPECT_FALSE(strong->allowsDelimiter(5));
+
   const auto blankLine = Edit::Snapshot::make(QStringLiteral("a\n\nb"));
   EXPECT_TRUE(blankLine->allowsDelimiter(2));
 

@@ -38,6 +38,20 @@ struct Event {
   double scrollingDeltaX = 0;
   double scrollingDeltaY = 0;
   bool hasPreciseScrollingDeltas = false;
+  // Wheel gesture phases, as bit sets (none 0, began 1, stationary 2, changed 4, ended 8,
+  // cancelled 16, mayBegin 32): the phase of the fingers' gesture and the momentum phase
+  // of the inertia after it. Linux devices send no momentum phase; tests set it.
+  enum Phase : unsigned {
+    kPhaseNone = 0,
+    kPhaseBegan = 1,
+    kPhaseStationary = 2,
+    kPhaseChanged = 4,
+    kPhaseEnded = 8,
+    kPhaseCancelled = 16,
+    kPhaseMayBegin = 32,
+  };
+  unsigned phase = kPhaseNone;
+  unsigned momentumPhase = kPhaseNone;
   // Key events: the characters and the Qt key code.
   QString characters;
   int keyCode = 0;

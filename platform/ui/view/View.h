@@ -62,6 +62,7 @@ class ViewAnimator;
 class TrackingArea;
 class Appearance;
 class LayoutGuide;
+class ScrollView;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -110,6 +111,9 @@ public:
   QRectF bounds() const { return bounds_; }
   virtual void setBounds(const QRectF& bounds);
   void setBoundsOrigin(const QPointF& origin);
+  // Scales the view's coordinate system: one unit becomes `size` points of the frame
+  // (the bounds shrink by that factor, the frame stays).
+  void scaleUnitSquareToSize(const QSizeF& size);
   virtual bool isFlipped() const { return false; }
   // Whether frame and bounds changes post their notifications (default true).
   bool postsFrameChangedNotifications() const { return postsFrameChanged_; }
@@ -127,10 +131,16 @@ public:
   QRectF convertRectFrom(const QRectF& rect, const View* view) const;
   QSizeF convertSizeTo(const QSizeF& size, const View* view) const;
 
-  // The scale of the window's backing store (1 outside a window).
+  // The scale of the window's backing store (of its host's screen for a host in a Qt
+  // dialog; 1 outside any).
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
+  // Called after the backing scale changed (the window moved to another screen).
+  virtual void viewDidChangeBackingProperties() {}
+  // The part of the bounds not clipped away by ancestors (empty outside a window's
+  // visible area or when hidden).
+  QRectF visibleRect() const;
 
   // --- tree
   View* superview() const { return superview_; }
@@ -142,6 +152,8 @@ public:
   void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
   void removeFromSuperview();
   bool isDescendantOf(const View* view) const;
+  // The nearest scroll view above this view (scroll/ScrollView.cpp).
+  ScrollView* enclosingScrollView() const;
   // The view itself or the nearest view below it (depth first) whose identifier matches.
   View* viewWithIdentifier(const QString& identifier);
   QString identifier() const { return identifier_; }
@@ -255,6 +267,8 @@ public:
   void drawHierarchy(QPainter& painter);
   // The view and its subtree as an image at the given scale (bounds size × scale).
   QImage snapshot(double scale = 1) const;
+  // Part of the view (own coordinates) and its subtree, as an image at a scale.
+  QImage snapshot(const QRectF& rect, double scale) const;
 
   // --- layers
   bool wantsLayer() const { return wantsLayer_; }
@@ -308,6 +322,9 @@ public:
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
 
+  // Marks the application's restorable state changed (the view's state is part of it).
+  void invalidateRestorableState();
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -326,6 +343,9 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  bool animatesDirectChange(const char* key);
+  // All the view paints: bounds, shadow, sublayers reaching out.
+  void invalidateWhole();
   // Constraint layout (View+Layout.cpp).
   void runConstraintPasses();
   void layoutPendingViews();
@@ -364,6 +384,9 @@ private:
   bool needsUpdateConstraints_ = false;
   bool applyingFrames_ = false;
   View* arrangingView_ = nullptr;
+  friend class ConstraintBuilder;
+  // The constraints the builder made, one per attribute.
+  std::vector<std::pair<LayoutAttribute, std::shared_ptr<LayoutConstraint>>> built_;
 };
 
 } // namespace ui

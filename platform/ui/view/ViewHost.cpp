@@ -89,22 +89,35 @@ void ViewHost::displayLayersIfNeeded(View& view) {
   for (const auto& s : view.subviews()) displayLayersIfNeeded(*s);
 }
 
+namespace {
+
+// Whether the view's own paint (bounds, shadow, sublayers) misses the dirty rectangle,
+// given the transform of its local space to the device.
+bool missesDirty(const View& view, const QTransform& localToDevice, const QRectF& dirty) {
+  if (dirty.isEmpty()) return false;
+  const QRectF extent =
+      (detail::ownToLocal(view) * localToDevice).mapRect(detail::paintExtent(view));
+  return !extent.intersects(dirty);
+}
+
+// Whether nothing of the view's subtree can reach the dirty rectangle: its own paint
+// misses it and it has no subviews, or clips them to itself.
+bool skippable(const View& view, const QTransform& localToDevice, const QRectF& dirty) {
+  const bool clips = view.layer() && view.layer()->masksToBounds();
+  return (clips || view.subviews().empty()) && missesDirty(view, localToDevice, dirty);
+}
+
+} // namespace
+
 void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
                          bool placeInParent) {
   if (view.isHidden() || view.alphaValue() <= 0) return;
   const QTransform placement = placeInParent ? detail::localToParent(view) : QTransform();
-  const QSizeF size = view.frame().size();
-  const bool clips = view.layer() && view.layer()->masksToBounds();
-  bool visible = true;
-  if (!dirty.isEmpty()) {
-    // Views outside the dirty rectangle are skipped before any painter state is saved:
-    // a small change in a large window passes over most views.
-    const double m = detail::overflowMargin(view);
-    const QRectF extent = (placement * painter.transform())
-                              .mapRect(QRectF(QPointF(0, 0), size).adjusted(-m, -m, m, m));
-    visible = extent.intersects(dirty);
-    if (!visible && (clips || view.subviews().empty())) return;
-  }
+  const QTransform localToDevice = placement * painter.transform();
+  // Views outside the dirty rectangle are skipped before any painter state is saved:
+  // a small change in a large window passes over most views.
+  if (skippable(view, localToDevice, dirty)) return;
+  const bool visible = !missesDirty(view, localToDevice, dirty);
   painter.save();
   if (placeInParent) painter.setTransform(placement, true);
   painter.setOpacity(painter.opacity() * view.alphaValue());
@@ -123,7 +136,11 @@ void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, dou
       p.restore();
       detail::swapCurrentPainter(outer);
     }
+    const QTransform parentLocalToDevice = backToLocal * p.transform();
     for (View* sub : detail::subviewsInPaintOrder(view)) {
+      if (sub->isHidden() ||
+          skippable(*sub, detail::localToParent(*sub) * parentLocalToDevice, dirty))
+        continue;
       p.save();
       p.setTransform(backToLocal, true);
       paintView(p, *sub, dirty, mediaTime, true);

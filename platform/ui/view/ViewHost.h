@@ -10,7 +10,9 @@
 //
 // Mouse events go to the view under the pointer (hitTest from the root), drags and
 // the release to the view that got the press; wheel events to the view under the
-// pointer; keys to the content view.
+// pointer. Local event monitors see every event first and tracking areas hear the
+// pointer cross them. Keys are left to Qt's widget handling until views get a
+// responder chain.
 //
 // Main thread only.
 
