@@ -8,6 +8,7 @@
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/application/Application.h"
 #include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
@@ -191,9 +192,22 @@ void View::notifyFrameChanged(const QRectF& oldFrame) {
                                                     this);
 }
 
+// Whether a direct change of a property animates (inside a group that allows implicit
+// animation) or ends a running animation of it; answers true when it animates.
+bool View::animatesDirectChange(const char* key) {
+  if (ViewAnimator::isApplying()) return false;
+  if (superview_ && AnimationContext::current().allowsImplicitAnimation()) return true;
+  AnimationContext::stopAnimation(this, QLatin1String(key));
+  return false;
+}
+
 void View::setFrame(const QRectF& frame) {
   const QRectF old = frame_;
   if (old == frame) return;
+  if (animatesDirectChange("frame")) {
+    animator().setFrame(frame);
+    return;
+  }
   invalidateWhole(); // where it was
   if (superview_) superview_->invalidateInHost(old);
   const bool resized = old.size() != frame.size();
@@ -394,6 +408,10 @@ void View::setHostRecursively(ViewHost* host) {
   for (const auto& s : subviews_) s->setHostRecursively(host);
 }
 
+void View::invalidateRestorableState() {
+  ui::invalidateRestorableState();
+}
+
 ViewHost* View::host() const {
   return host_;
 }
@@ -417,6 +435,10 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setAlphaValue(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha_ == alpha) return;
+  if (animatesDirectChange("alphaValue")) {
+    animator().setAlphaValue(alpha);
+    return;
+  }
   alpha_ = alpha;
   invalidateWhole();
 }

@@ -322,6 +322,9 @@ public:
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
 
+  // Marks the application's restorable state changed (the view's state is part of it).
+  void invalidateRestorableState();
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -340,6 +343,7 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  bool animatesDirectChange(const char* key);
   // All the view paints: bounds, shadow, sublayers reaching out.
   void invalidateWhole();
   // Constraint layout (View+Layout.cpp).

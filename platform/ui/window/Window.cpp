@@ -1,9 +1,12 @@
 #include "ui/window/Window.h"
 
+#include "ui/layout/LayoutGuide.h"
+
 #include "basis/defaults/UserDefaults.h"
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/appearance/AppearanceTree.h"
+#include "ui/application/Application.h"
 #include "ui/events/Event.h"
 #include "ui/restoration/RestorationCoder.h"
 #include "ui/view/View.h"
@@ -76,6 +79,8 @@ Window::Window(const QRectF& contentRect, unsigned styleMask)
 
 Window::~Window() {
   AnimationContext::stopAnimations(this);
+  // The guide reads this window; the frame view may outlive it.
+  if (contentLayoutGuide_ && frameView_) frameView_->removeLayoutGuide(contentLayoutGuide_.get());
   if (sheetParent_) sheetParent_->sheet_ = nullptr;
   if (sheet_) sheet_->sheetParent_ = nullptr;
   if (parent_) erase(parent_->children_, this);
@@ -531,6 +536,10 @@ bool Window::setFrameUsingName(const QString& name) {
 void Window::saveFrameUsingName(const QString& name) const {
   if (name.isEmpty()) return;
   basis::UserDefaults::standard()->set(autosaveKey(name), basis::Value(stringWithSavedFrame()));
+}
+
+void Window::invalidateRestorableState() {
+  if (restorable_) ui::invalidateRestorableState();
 }
 
 void Window::encodeRestorableState(RestorationEncoder& encoder) const {
