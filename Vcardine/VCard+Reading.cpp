@@ -56,7 +56,8 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
   std::shared_ptr<VCard> card;
   int version = 0;
   QString logical;
-  bool haveLine = scanner.scanFoldedLineIntoString(&logical);
+  // The lines share the scanner's text: properties keep copies of what they hold.
+  bool haveLine = scanner.scanFoldedLineSharingText(&logical);
   bool complete = false;
   while (haveLine && !complete) {
     const QString line = normalizedStringByDecodingNumericEntitiesFromString(logical);
@@ -92,7 +93,7 @@ std::shared_ptr<VCard> VCard::vCardFromScanner(VCardScanner& scanner) {
         if (version == 0) version = property->versionValue();
       }
     }
-    if (!complete) haveLine = scanner.scanFoldedLineIntoString(&logical);
+    if (!complete) haveLine = scanner.scanFoldedLineSharingText(&logical);
   }
   if (card && version == 0) card->addProperty(VCardProperty::propertyForVersion(3));
   // Only a 2.1 card can need the note repair: other cards skip copying their raw text.

@@ -79,7 +79,16 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
       scanner.scanCharacters(text::isHeaderWhitespace);
       const QString valueText = line.mid(scanner.location());
       QString type = defaultTypeForVersion(version);
-      const QString valueParameter = valueOfParameterWithName(QStringLiteral("VALUE"));
+      // The three parameters the value depends on, in one walk of the few there are.
+      QString valueParameter, charset, encoding;
+      for (auto it = m_parameterDict.cbegin(); it != m_parameterDict.cend(); ++it) {
+        if (it.key() == u"VALUE")
+          valueParameter = (*it)->firstValue();
+        else if (it.key() == u"CHARSET")
+          charset = (*it)->firstValue();
+        else if (it.key() == u"ENCODING")
+          encoding = (*it)->firstValue();
+      }
       if (!valueParameter.isNull() &&
           equivalentTypeFor(type).compare(valueParameter, Qt::CaseInsensitive) != 0)
         type = valueParameter;
@@ -87,9 +96,8 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
       std::shared_ptr<VCardValue> value = isMultiValueProperty()
                                               ? VCardMultiValue::valueWithType(type)
                                               : VCardValue::valueWithType(type);
-      value->setCharset(valueOfParameterWithName(QStringLiteral("CHARSET")));
-      value->setQuotedPrintable(valueOfParameterWithName(QStringLiteral("ENCODING"))
-                                    .compare(u"quoted-printable", Qt::CaseInsensitive) == 0);
+      value->setCharset(charset);
+      value->setQuotedPrintable(encoding.compare(u"quoted-printable", Qt::CaseInsensitive) == 0);
       value->parse(valueText, version, formatter);
       m_value = value;
       valueSet = true;

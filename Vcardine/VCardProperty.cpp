@@ -11,8 +11,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <unordered_map>
-
 namespace zentact::vcard {
 
 namespace {
@@ -33,26 +31,29 @@ struct PropertyTables {
   TypeTable defaultType, defaultTypeV23;
   TypeTable equivalentType;
   QStringList upperNames; // owns the characters the index keys view
-  std::unordered_map<std::u16string_view, DefaultTypes, text::ShortTextHash> byUpperName;
+  text::ShortTextIndex<DefaultTypes> byUpperName;
 
   void index() {
     for (const TypeTable* table : {&defaultType, &defaultTypeV23})
       for (auto it = table->begin(); it != table->end(); ++it)
         if (!upperNames.contains(it.key().toUpper())) upperNames << it.key().toUpper();
+    std::vector<std::pair<std::u16string_view, DefaultTypes>> entries;
     for (const QString& upper : upperNames) {
-      DefaultTypes& types = byUpperName[std::u16string_view(
-          reinterpret_cast<const char16_t*>(upper.utf16()), size_t(upper.size()))];
+      DefaultTypes types;
       for (auto it = defaultType.begin(); it != defaultType.end(); ++it)
         if (it.key().toUpper() == upper) types.any = *it;
       for (auto it = defaultTypeV23.begin(); it != defaultTypeV23.end(); ++it)
         if (it.key().toUpper() == upper) types.belowVersion4 = *it;
+      entries.emplace_back(std::u16string_view(reinterpret_cast<const char16_t*>(upper.utf16()),
+                                               size_t(upper.size())),
+                           types);
     }
+    byUpperName = text::ShortTextIndex<DefaultTypes>(entries);
   }
   const DefaultTypes* find(const QString& name) const {
     const QString upper = text::upperCased(name);
-    const auto it = byUpperName.find(std::u16string_view(
-        reinterpret_cast<const char16_t*>(upper.utf16()), size_t(upper.size())));
-    return it == byUpperName.end() ? nullptr : &it->second;
+    return byUpperName.find(std::u16string_view(
+        reinterpret_cast<const char16_t*>(upper.constData()), size_t(upper.size())));
   }
 
   PropertyTables() {

@@ -88,7 +88,29 @@ bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStr
 }
 
 bool VCardScanner::scanFoldedLineIntoString(QString* into) {
+  QString line;
+  if (!scanFoldedLineSharingText(&line)) return false;
+  // A line that is one piece of the text shares its characters: copied here, as the
+  // caller may keep it longer than the scanner.
+  const bool sharesText =
+      line.constData() >= text_.constData() && line.constData() < text_.constData() + text_.size();
+  if (into) *into = sharesText ? QString(line.constData(), line.size()) : line;
+  return true;
+}
+
+bool VCardScanner::scanFoldedLineSharingText(QString* into) {
+  // The line stays a view of the text while it is one unchanged piece (most lines);
+  // it is built only when a second piece, a fold's blank or a trimmed soft break
+  // changes it.
+  QStringView single;
   QString buffer;
+  bool built = false;
+  auto current = [&]() -> QStringView { return built ? QStringView(buffer) : single; };
+  auto build = [&]() -> QString& {
+    if (!built) buffer = single.toString();
+    built = true;
+    return buffer;
+  };
   bool headerExamined = false;
   bool quotedPrintable = false;
   // The header's colon is searched for from where the last search ended, inside or
@@ -110,7 +132,7 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
     const qsizetype pieceStart = pos_;
     pos_ = text::lineEnd(data, pos_, size);
     if (pos_ == pieceStart) {
-      if (buffer.isEmpty()) break;
+      if (current().isEmpty()) break;
       // A continuation that held only its blank (a fold of a complete line). One line
       // break after it is its own; a further fold may follow, else the line ends.
       if (pos_ < size && data[pos_] == u'\r') ++pos_; // CR LF, a lone CR or a lone LF
@@ -123,23 +145,24 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
       break;
     }
     const QStringView piece(data + pieceStart, pos_ - pieceStart);
-    if (buffer.isEmpty())
-      buffer = piece.toString();
+    if (!built && single.isEmpty())
+      single = piece;
     else
-      buffer += piece;
+      build() += piece;
+    const QStringView line = current();
     bool complete = true;
     if (!headerExamined) {
-      for (qsizetype i = headerSearched; i < buffer.size(); ++i) {
-        const QChar c = buffer[i];
+      for (qsizetype i = headerSearched; i < line.size(); ++i) {
+        const QChar c = line[i];
         if (c == u'"') {
           headerQuoted = !headerQuoted;
         } else if (c == u':' && !headerQuoted) {
           headerExamined = true;
-          quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(QStringView(buffer).left(i));
+          quotedPrintable = VCardUtils::headerDeclaresQuotedPrintable(line.left(i));
           break;
         }
       }
-      headerSearched = buffer.size();
+      headerSearched = line.size();
     }
     if (quotedPrintable) {
       qsizetype i = piece.size() - 1;
@@ -150,10 +173,10 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
     if (pos_ < size && text::isSpaceOrTab(data[pos_])) {
       const QChar fold = data[pos_++];
       if (!addressBookServerLine) {
-        if (buffer.indexOf(u':', colonSearched) >= 0)
-          addressBookServerLine = VCardUtils::lineIsAddressBookServerProperty(buffer);
+        if (line.indexOf(u':', colonSearched) >= 0)
+          addressBookServerLine = VCardUtils::lineIsAddressBookServerProperty(line.toString());
         else
-          colonSearched = buffer.size();
+          colonSearched = line.size();
       }
       qsizetype propertyStart = 0;
       if (addressBookServerLine.value_or(false) &&
@@ -165,19 +188,19 @@ bool VCardScanner::scanFoldedLineIntoString(QString* into) {
       if (complete) continue; // the fold's line break ends the line when nothing follows
       // After a quoted-printable soft break the line break and blank stand for the
       // blank (version 2.1 folding): "come=" and " to" read "come to".
-      VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(buffer);
-      buffer += fold;
+      VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(build());
+      build() += fold;
       passLineTerminators();
       continue;
     }
     if (complete) break;
-    VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(buffer);
+    VCardUtils::trimQuotedPrintableSoftBreakSuffixFromLine(build());
     if (VCardUtils::nextLineIsVCardBoundary(*this, pos_) ||
         VCardUtils::nextLineLooksLikeRecoverableStandaloneProperty(*this, pos_))
       break;
   }
-  if (buffer.isEmpty()) return false;
-  if (into) *into = buffer;
+  if (current().isEmpty()) return false;
+  if (into) *into = built ? buffer : QString::fromRawData(single.data(), single.size());
   return true;
 }
 

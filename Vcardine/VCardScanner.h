@@ -42,6 +42,10 @@ public:
   // Reads the next logical line: folds unfolded, quoted-printable soft breaks joined,
   // indented X-ADDRESSBOOKSERVER- properties kept apart, blank lines passed over.
   bool scanFoldedLineIntoString(QString* into);
+  // The same for the card reader: a line that is one unchanged piece of the text comes
+  // back sharing the scanner's characters (QString::fromRawData), without a copy. Valid
+  // only while the scanner lives; whatever outlives it must be copied.
+  bool scanFoldedLineSharingText(QString* into);
 
 private:
   QString text_;

@@ -4,8 +4,8 @@
 #include "basis/text/Graphemes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 
 namespace zentact::vcard::text {
 
@@ -73,9 +73,37 @@ qsizetype indexOfIgnoringCase(QStringView text, QStringView needle, qsizetype fr
   return -1;
 }
 
+namespace {
+
+// The first position at or after pos whose unit is a control character below U+000E
+// (CR, LF, tab and the rest), or end. Four units are tested at once (whether any of
+// them is below 0x000E, by the borrow trick): in vCard text such units are only the
+// line breaks, so a line is passed over a word at a time.
+qsizetype firstControlUnit(const char16_t* p, qsizetype pos, qsizetype end) {
+  constexpr quint64 kOnes = 0x000E000E000E000Eull, kHigh = 0x8000800080008000ull;
+  for (; pos + 4 <= end; pos += 4) {
+    quint64 word;
+    std::memcpy(&word, p + pos, sizeof word);
+    if ((word - kOnes) & ~word & kHigh) break;
+  }
+  while (pos < end && p[pos] >= 0x0E) ++pos;
+  return pos;
+}
+
+} // namespace
+
 bool containsPair(QStringView text, QStringView pair) {
   Q_ASSERT(pair.size() == 2);
   const QChar second = pair[1];
+  if (pair[0] == u'\r') {
+    // "\r\r" over a whole file: a search per CR would restart at every line.
+    const char16_t* p = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = firstControlUnit(p, 0, size); i + 1 < size;
+         i = firstControlUnit(p, i + 1, size))
+      if (p[i] == u'\r' && p[i + 1] == second.unicode()) return true;
+    return false;
+  }
   for (qsizetype i = text.indexOf(pair[0]); i >= 0 && i + 1 < text.size();
        i = text.indexOf(pair[0], i + 1))
     if (text[i + 1] == second) return true;
@@ -111,14 +139,21 @@ const char* const kKnownTokens =
     "DATE uri URI "
     "date-time timestamp 1 2 3";
 
-using NameMap = std::unordered_map<std::u16string_view, QString, ShortTextHash>;
+// Each key views the characters of its own value, which the list keeps alive.
+struct NameMap {
+  QStringList words;
+  ShortTextIndex<QString> index;
+  const QString* find(std::u16string_view key) const { return index.find(key); }
+};
 
-// Each key views the characters of its own value, which the map keeps alive.
 NameMap buildMap(const char* words) {
   NameMap map;
-  for (const QString& w : QString::fromLatin1(words).split(u' ', Qt::SkipEmptyParts))
-    map.emplace(std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())),
-                w);
+  map.words = QString::fromLatin1(words).split(u' ', Qt::SkipEmptyParts);
+  std::vector<std::pair<std::u16string_view, QString>> entries;
+  for (const QString& w : map.words)
+    entries.emplace_back(
+        std::u16string_view(reinterpret_cast<const char16_t*>(w.utf16()), size_t(w.size())), w);
+  map.index = ShortTextIndex<QString>(entries);
   return map;
 }
 
@@ -158,9 +193,9 @@ bool mayHoldExtensionPrefix(QStringView text) {
 }
 
 qsizetype lineEnd(const QChar* data, qsizetype pos, qsizetype size) {
-  // Every character of a line is tested: one comparison decides nearly all of them.
   const char16_t* p = reinterpret_cast<const char16_t*>(data);
-  while (pos < size && (p[pos] > u'\r' || (p[pos] != u'\r' && p[pos] != u'\n'))) ++pos;
+  for (pos = firstControlUnit(p, pos, size); pos < size && p[pos] != u'\r' && p[pos] != u'\n';
+       pos = firstControlUnit(p, pos + 1, size)) {}
   return pos;
 }
 
@@ -174,7 +209,7 @@ QString upperCasedName(QStringView s) {
   }
   const std::u16string_view key(upper, size_t(s.size()));
   const NameMap& names = knownUpperNames();
-  if (auto it = names.find(key); it != names.end()) return it->second;
+  if (const QString* known = names.find(key)) return *known;
   return QString(reinterpret_cast<const QChar*>(upper), s.size());
 }
 
@@ -182,10 +217,9 @@ QString sharedToken(QStringView s) {
   if (s.isNull()) return QString();
   if (s.size() <= kLongestKnown) {
     const NameMap& tokens = knownTokens();
-    if (auto it = tokens.find(
-            std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())));
-        it != tokens.end())
-      return it->second;
+    if (const QString* known = tokens.find(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), size_t(s.size()))))
+      return *known;
   }
   return s.toString();
 }

@@ -94,6 +94,42 @@ struct ShortTextHash {
   }
 };
 
+// A fixed set of short texts and their values, looked up by open addressing in a
+// power-of-two table a quarter full: the reader looks up a name or token for every
+// property and parameter, and a general hash map's bucket arithmetic costs more than
+// the hash. The keys view characters that must outlive the index.
+template <typename T>
+class ShortTextIndex {
+public:
+  ShortTextIndex() = default;
+  explicit ShortTextIndex(const std::vector<std::pair<std::u16string_view, T>>& entries) {
+    size_t capacity = 16;
+    while (capacity < entries.size() * 4) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+    for (const auto& [key, value] : entries) {
+      size_t i = ShortTextHash()(key) & mask_;
+      while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask_;
+      slots_[i] = {key, value, true};
+    }
+  }
+  const T* find(std::u16string_view key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = ShortTextHash()(key) & mask_; slots_[i].used; i = (i + 1) & mask_)
+      if (slots_[i].key == key) return &slots_[i].value;
+    return nullptr;
+  }
+
+private:
+  struct Slot {
+    std::u16string_view key;
+    T value{};
+    bool used = false;
+  };
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
 // Sorts names by rank, then by plain ordinal comparison (character codes).
 void sortByRankThenOrdinal(QList<QString>& names, int (*rank)(const QString&));
 

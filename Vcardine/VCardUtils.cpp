@@ -266,24 +266,27 @@ QString VCardUtils::decodeTextValue(const QString& text, bool quotedPrintable,
                                     const QString& charset) {
   if (text.isNull()) return QString();
   QString result = text;
-  if (text.contains(u'\\')) {
+  if (qsizetype backslash = text.indexOf(u'\\'); backslash >= 0) {
     result.clear();
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      QChar c = text[i];
-      if (c != u'\\') {
-        result += c;
-        continue;
+    // The text between escapes is copied as runs, not character by character.
+    qsizetype copied = 0;
+    for (; backslash >= 0; backslash = text.indexOf(u'\\', copied)) {
+      result.append(text.constData() + copied, backslash - copied);
+      if (backslash + 1 >= text.size()) { // a lone backslash at the end is dropped
+        copied = text.size();
+        break;
       }
-      if (++i >= text.size()) break; // a lone backslash at the end is dropped
-      QChar e = text[i];
+      const QChar e = text[backslash + 1];
       if (e == u'n' || e == u'N')
         result += u'\n';
       else if (e == u'r' || e == u'R')
         result += u'\r';
       else
         result += e;
+      copied = backslash + 2;
     }
+    result.append(text.constData() + copied, text.size() - copied);
   }
   if (quotedPrintable)
     return normalizedDecodedString(stringFromQuotedPrintableStringWithCharset(result, charset),

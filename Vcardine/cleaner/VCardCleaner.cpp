@@ -39,23 +39,60 @@ bool isFramedAsCards(const QString& normalized) {
 // no quoted-printable header (unfolding and soft-break merging treat those apart), no
 // member list, no note with a colon or a "&#1" reference, no singular metadata
 // property (de-duplication), no second header, no dangling extended fragment.
+// Whether the name as written equals the upper-case name; names outside ASCII are
+// upper-cased as the pipeline does it, the rest compared without building a string.
+class NameTest {
+public:
+  explicit NameTest(QStringView written) : written_(written) {
+    for (const QChar c : written)
+      if (c.unicode() > 0x7f) {
+        upper_ = upperCasedName(written);
+        break;
+      }
+  }
+  bool is(QStringView upper) const {
+    if (!upper_.isNull()) return upper_ == upper;
+    if (written_.size() != upper.size()) return false;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+      const char16_t c = written_[i].unicode();
+      if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != upper[i].unicode()) return false;
+    }
+    return true;
+  }
+  bool startsWith(QStringView upperPrefix) const {
+    if (!upper_.isNull()) return upper_.startsWith(upperPrefix);
+    return written_.size() >= upperPrefix.size() &&
+           NameTest(written_.first(upperPrefix.size())).is(upperPrefix);
+  }
+  QString upper() const { return upper_.isNull() ? upperCasedName(written_) : upper_; }
+
+private:
+  QStringView written_;
+  QString upper_; // only for a name outside ASCII
+};
+
 bool lineNeedsNoRepair(const QString& line) {
   if (line.isEmpty()) return true;
   const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon)))
     return false;
   const auto views = cleaner_detail::propertyHeaderViews(line);
-  const QString name = views ? upperCasedName(views->name) : QString();
-  if (name == VCardCleaner::const_memberUpper()) return false;
-  if (name == u"NOTE"_qs) {
-    const QStringView value = QStringView(line).mid(colon + 1);
-    return !value.contains(u':') && !value.contains(u"&#1");
-  }
-  if ((name.startsWith(u'X') || name.startsWith(u'V')) &&
-      VCardCleaner::singularPropertiesUpper().contains(name))
-    return false;
+  // Without a name no repair but the split of a merged line applies.
+  if (!views) return !cleaner_detail::holdsSeveralHeaders(line);
+  const NameTest name(views->name);
+  if (name.is(VCardCleaner::const_memberUpper())) return false;
+  const QStringView value = QStringView(line).mid(colon + 1);
+  if (name.is(u"NOTE")) return !value.contains(u':') && !value.contains(u"&#1");
+  if (name.startsWith(u"X") || name.startsWith(u"V"))
+    for (const QString& singular : VCardCleaner::singularPropertiesUpper())
+      if (name.is(singular)) return false;
   if (cleaner_detail::holdsSeveralHeaders(line)) return false;
-  return cleaner_detail::trimDanglingExtendedFragmentsInLine(line, name).isNull();
+  // A dangling fragment is never trimmed after an extended name, and needs "X-" or
+  // "VND-" in the value: most lines are decided before the name is upper-cased.
+  if (name.startsWith(u"X-") || name.startsWith(u"VND-") || colon < 0 ||
+      !mayHoldExtensionPrefix(value))
+    return true;
+  return cleaner_detail::trimDanglingExtendedFragmentsInLine(line, name.upper()).isNull();
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 
 #include "store/ManagedObjectContext.h"
 
+#include "store/detail/StoreInternals.h"
 #include "store/sql/PredicateTranslator.h"
 #include "store/sql/Schema.h"
 
 #include <algorithm>
 
 namespace store {
+
+using Internals = detail::StoreInternals;
 
 namespace {
 
@@ -84,10 +87,10 @@ Plan plan(const EntityDescription* entity, const FetchRequest& request,
   p.entities = request.includesSubentities ? entity->selfAndDescendants()
                                            : QList<const EntityDescription*>{entity};
   if (request.predicate) {
-    p.filter =
-        sql::translatePredicate(*request.predicate, entity, store.identifier(), store.schema());
+    p.filter = sql::translatePredicate(*request.predicate, entity, store.identifier(),
+                                       Internals::schema(store));
   }
-  p.order = sql::translateSort(request.sortDescriptors, entity, store.schema());
+  p.order = sql::translateSort(request.sortDescriptors, entity, Internals::schema(store));
   return p;
 }
 
@@ -242,22 +245,22 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
   const long long offset = std::max(0LL, request.fetchOffset);
 
-  auto adopt = [&](const ObjectSnapshot& s) {
-    return this->adopt(s, request.shouldRefreshRefetchedObjects);
+  auto adopt = [&](ObjectSnapshot& s) {
+    return this->adopt(std::move(s), request.shouldRefreshRefetchedObjects);
   };
 
   // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
   const bool exactFilter = !request.predicate || (p.filter && p.filter->exact);
   if (!pending && exactFilter && p.order) {
-    const QString where = p.filter ? p.filter->where : QString();
-    const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
-    const QString order = request.sortDescriptors.isEmpty() ? QString() : *p.order;
-    const QList<ObjectSnapshot> rows =
-        store_->fetchRows(p.entities, where, bindings, order, limit, offset);
+    QList<ObjectSnapshot> rows = Internals::fetchRows(
+        *store_, p.entities,
+        {p.filter ? p.filter->where : QString(),
+         p.filter ? p.filter->bindings : basis::Value::Array(),
+         request.sortDescriptors.isEmpty() ? QString() : *p.order, limit, offset});
     registered_.reserve(registered_.size() + rows.size());
     QList<ManagedObjectPtr> out;
     out.reserve(rows.size());
-    for (const ObjectSnapshot& s : rows) {
+    for (ObjectSnapshot& s : rows) {
       out.append(adopt(s));
     }
     return out;
@@ -269,13 +272,13 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   // are not in the rows a relationship path reads, so such paths filter in memory only.
   QList<ManagedObjectPtr> candidates;
   const bool usable = p.filter && !(pending && p.filter->throughRelationships);
-  const QString where = usable ? p.filter->where : QString();
-  const basis::Value::Array bindings = usable ? p.filter->bindings : basis::Value::Array();
-  const QList<ObjectSnapshot> rows =
-      store_->fetchRows(p.entities, where, bindings, QString(), -1, 0);
+  QList<ObjectSnapshot> rows =
+      Internals::fetchRows(*store_, p.entities,
+                           {usable ? p.filter->where : QString(),
+                            usable ? p.filter->bindings : basis::Value::Array(), QString(), -1, 0});
   registered_.reserve(registered_.size() + rows.size());
   candidates.reserve(rows.size() + up.live.size());
-  for (const ObjectSnapshot& s : rows) {
+  for (ObjectSnapshot& s : rows) {
     candidates.append(up.changed.contains(s.id) ? objectWithID(s.id) : adopt(s));
   }
   for (const ObjectID& id : up.live) {
@@ -332,19 +335,19 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   return out;
 }
 
-ManagedObjectPtr ManagedObjectContext::adopt(const ObjectSnapshot& s, bool refresh) {
+ManagedObjectPtr ManagedObjectContext::adopt(ObjectSnapshot&& s, bool refresh) {
   ManagedObjectPtr o = registered_.value(s.id);
   if (!o) {
     o = ManagedObject::instantiate(s.id.entity());
     o->id_ = s.id;
     registerObject(o);
-    o->applySnapshot(s, false);
+    o->applySnapshot(std::move(s), false);
     o->awakeFromFetch();
   } else if (o->fault_) {
-    o->applySnapshot(s, false);
+    o->applySnapshot(std::move(s), false);
     o->awakeFromFetch();
   } else if (refresh) {
-    o->applySnapshot(s, true);
+    o->applySnapshot(std::move(s), true);
   }
   return o;
 }
@@ -396,14 +399,14 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
           keys.append(o->id_.primaryKey());
         }
       }
-      const QList<QPair<long long, ObjectSnapshot>> rows =
+      QList<QPair<long long, ObjectSnapshot>> rows =
           keys.isEmpty() ? QList<QPair<long long, ObjectSnapshot>>()
-                         : store_->loadRelated(*r, keys);
+                         : Internals::loadRelated(*store_, *r, keys);
       QHash<long long, QList<ManagedObjectPtr>> bySource;
       bySource.reserve(keys.size());
       registered_.reserve(registered_.size() + rows.size());
-      for (const auto& [source, row] : rows) {
-        ManagedObjectPtr d = adopt(row, false);
+      for (auto& [source, row] : rows) {
+        ManagedObjectPtr d = adopt(std::move(row), false);
         if (r->toMany) {
           bySource[source].append(std::move(d));
         }
@@ -415,6 +418,13 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
         ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
         if (r->toMany && !slot.loaded && !o->id_.isTemporaryID()) {
           slot.many = bySource.take(o->id_.primaryKey());
+          if (r->isForeignKeyToMany()) {
+            // In key order, as a list loaded on its own.
+            std::sort(slot.many.begin(), slot.many.end(),
+                      [](const ManagedObjectPtr& x, const ManagedObjectPtr& y) {
+                        return x->id_.primaryKey() < y->id_.primaryKey();
+                      });
+          }
           slot.loaded = true;
         }
         if (last) {
@@ -493,10 +503,10 @@ long long ManagedObjectContext::count(const FetchRequest& request) {
   if (!pending && request.fetchLimit <= 0 && request.fetchOffset <= 0) {
     const Plan p = plan(entity, request, *store_);
     if (!request.predicate) {
-      return store_->countRows(p.entities, QString(), {});
+      return Internals::countRows(*store_, p.entities, {});
     }
     if (p.filter && p.filter->exact) {
-      return store_->countRows(p.entities, p.filter->where, p.filter->bindings);
+      return Internals::countRows(*store_, p.entities, {p.filter->where, p.filter->bindings});
     }
   }
   return fetchObjects(request).size();
@@ -555,11 +565,12 @@ QList<ObjectID> ManagedObjectContext::batchDelete(const FetchRequest& request) {
   if (request.predicate && !(p.filter && p.filter->exact)) {
     badRequest(QStringLiteral("a batch delete needs a predicate the store can run in SQL"));
   }
-  const QString where = p.filter ? p.filter->where : QString();
-  const basis::Value::Array bindings = p.filter ? p.filter->bindings : basis::Value::Array();
   QList<ObjectID> cleared;
   const QList<ObjectID> ids =
-      store_->batchDelete(p.entities, where, bindings, transactionAuthor_, name_, &cleared);
+      Internals::batchDelete(*store_, p.entities,
+                             {p.filter ? p.filter->where : QString(),
+                              p.filter ? p.filter->bindings : basis::Value::Array()},
+                             transactionAuthor_, name_, &cleared);
   for (const ObjectID& id : ids) {
     if (ManagedObjectPtr o = registered_.value(id)) {
       forget(o.get(), false);

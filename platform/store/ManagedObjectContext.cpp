@@ -1,5 +1,7 @@
 #include "store/ManagedObjectContext.h"
 
+#include "store/detail/StoreInternals.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace store {
+
+using Internals = detail::StoreInternals;
 
 namespace {
 
@@ -349,7 +353,7 @@ std::optional<ObjectSnapshot> ManagedObjectContext::snapshotFor(const ObjectID& 
     }
   }
   if (!parent_) {
-    return id.isTemporaryID() ? std::nullopt : store_->loadRow(id);
+    return id.isTemporaryID() ? std::nullopt : Internals::loadRow(*store_, id);
   }
   std::optional<ObjectSnapshot> out;
   parent_->performAndWait([&] { out = parent_->snapshotFor(id); });
@@ -361,7 +365,7 @@ QList<ObjectID> ManagedObjectContext::toManyFor(const ObjectID& id,
   QList<ObjectID> out;
   ManagedObjectPtr o = registered_.value(id);
   if (!o && !parent_) {
-    return id.isTemporaryID() ? out : store_->loadToMany(id, r);
+    return id.isTemporaryID() ? out : Internals::loadToMany(*store_, id, r);
   }
   if (!o) {
     o = objectWithID(id);
@@ -375,7 +379,7 @@ QList<ObjectID> ManagedObjectContext::toManyFor(const ObjectID& id,
 void ManagedObjectContext::fulfillFault(ManagedObject* object) {
   std::optional<ObjectSnapshot> s;
   if (!parent_) {
-    s = object->id_.isTemporaryID() ? std::nullopt : store_->loadRow(object->id_);
+    s = object->id_.isTemporaryID() ? std::nullopt : Internals::loadRow(*store_, object->id_);
   } else {
     parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
   }
@@ -397,6 +401,7 @@ void ManagedObjectContext::fulfillFault(ManagedObject* object) {
 
 void ManagedObjectContext::markInaccessible(ManagedObject* object) {
   object->fault_ = false;
+  object->committed_.clear();
   object->inaccessible_ = true;
   object->deleted_ = true;
   std::fill(object->values_.begin(), object->values_.end(), basis::Value());
@@ -413,7 +418,7 @@ QList<ObjectID> ManagedObjectContext::toManyIDs(const ManagedObject* object,
     return {};
   }
   if (!parent_) {
-    return store_->loadToMany(object->id_, r);
+    return Internals::loadToMany(*store_, object->id_, r);
   }
   QList<ObjectID> out;
   parent_->performAndWait([&] { out = parent_->toManyFor(object->id_, r); });
@@ -435,7 +440,7 @@ ManagedObjectPtr ManagedObjectContext::objectWithID(const ObjectID& id) {
     if (parent_) {
       parent_->performAndWait([&] { s = parent_->snapshotFor(id); });
     } else if (!id.isTemporaryID()) {
-      s = store_->loadRow(id);
+      s = Internals::loadRow(*store_, id);
     }
     if (s) {
       if (ManagedObjectPtr o = registered_.value(s->id)) {
@@ -495,7 +500,7 @@ bool ManagedObjectContext::obtainPermanentIDs(const QList<ManagedObjectPtr>& obj
   }
   try {
     for (auto it = byRoot.begin(); it != byRoot.end(); ++it) {
-      const QList<long long> keys = store_->allocateKeys(it.key(), int(it->size()));
+      const QList<long long> keys = Internals::allocateKeys(*store_, it.key(), int(it->size()));
       for (qsizetype i = 0; i < it->size(); ++i) {
         ManagedObject* o = (*it)[i];
         rekey(o, ObjectID::permanent(o->entity_, store_->identifier(), keys[i]));
@@ -627,16 +632,16 @@ bool ManagedObjectContext::save(basis::Error* error) {
 }
 
 bool ManagedObjectContext::saveToStore(basis::Error* error) {
-  PersistentStore::SaveRequest request;
+  Internals::SaveRequest request;
   request.inserted = insertedObjects();
   request.updated = updatedObjects();
   request.deleted = deletedObjects();
   request.policy = mergePolicy_;
   request.author = transactionAuthor_;
   request.contextName = name_;
-  PersistentStore::SaveResult result;
+  Internals::SaveResult result;
   try {
-    result = store_->save(request);
+    result = Internals::save(*store_, request);
   } catch (const StoreException& e) {
     if (error) {
       *error = e.error();
@@ -829,7 +834,10 @@ void ManagedObjectContext::rollback() {
       continue;
     }
     o->deleted_ = false;
-    o->values_ = o->committed_;
+    if (!o->committed_.empty()) {
+      o->values_ = o->committed_;
+      o->committed_.clear();
+    }
     for (const RelationshipDescription& r : o->entity_->relationships()) {
       ManagedObject::RelationshipSlot& slot = o->relationships_[r.index];
       if (r.toMany) {
@@ -894,7 +902,7 @@ void ManagedObjectContext::refresh(const ManagedObjectPtr& object, bool mergeCha
   }
   std::optional<ObjectSnapshot> s;
   if (!parent_) {
-    s = store_->loadRow(object->id_);
+    s = Internals::loadRow(*store_, object->id_);
   } else {
     parent_->performAndWait([&] { s = parent_->snapshotFor(object->id_); });
   }

@@ -36,9 +36,13 @@ namespace store {
 
 namespace sql {
 class Connection;
+struct Query;
 class Schema;
 class Statement;
 } // namespace sql
+namespace detail {
+class StoreInternals;
+} // namespace detail
 
 class PersistentStore;
 using PersistentStorePtr = std::shared_ptr<PersistentStore>;
@@ -154,55 +158,8 @@ public:
   // Deletes transactions older than the date; tokens from before then expire.
   void deleteHistory(basis::Date before);
 
-  // --- Internals for contexts ---
-  // Where the model's entities and properties sit in this file.
-  const sql::Schema& schema() const { return *schema_; }
-  // A row by ID; none when it is gone.
-  std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
-  // The IDs on the far side of a to-many relationship of a saved object, in key order.
-  QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
-  // The destination rows of a relationship for many sources in one query: for a to-one,
-  // the rows with the given keys (each paired with its own key); for a to-many, the rows
-  // linked to each source key (paired with it), in the order loadToMany() gives.
-  QList<QPair<long long, ObjectSnapshot>> loadRelated(const RelationshipDescription& r,
-                                                      const QList<long long>& keys) const;
-  // Rows of the entities with a WHERE fragment over the root table ("" for all), its
-  // bound values, an ORDER BY fragment ("" for none), limit (<0 none) and offset.
-  QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities,
-                                  const QString& where, const basis::Value::Array& bindings,
-                                  const QString& orderBy, long long limit, long long offset) const;
-  long long countRows(const QList<const EntityDescription*>& entities, const QString& where,
-                      const basis::Value::Array& bindings) const;
-  // Keys for new objects of the root entities, given out in one transaction.
-  QList<long long> allocateKeys(const EntityDescription* root, int count);
-
+  // How contexts resolve conflicting saves (the context's merge policy).
   using MergePolicyKind = store::MergePolicyKind;
-  struct SaveRequest {
-    QList<ManagedObjectPtr> inserted, updated, deleted;
-    MergePolicyKind policy = MergePolicyKind::Error;
-    QString author, contextName;
-  };
-  struct SaveResult {
-    // By position in `inserted`: the permanent ID given to an object that had a
-    // temporary one, a null ID for one that kept its own.
-    QList<ObjectID> permanentIDs;
-    // Objects whose values the merge policy changed: the merged snapshot to apply.
-    QList<ObjectSnapshot> merged;
-    // New row versions of updated objects (an inserted object's row starts at 1).
-    QHash<const ManagedObject*, long long> versions;
-    // Updated objects dropped because the store had deleted them (store-trump policies).
-    QList<const ManagedObject*> vanished;
-    long long transaction = 0;
-  };
-  // One transaction (BEGIN IMMEDIATE); throws StoreException and leaves the file as it
-  // was on any failure.
-  SaveResult save(const SaveRequest& request);
-  // Deletes the rows matching a fetch (as fetchRows) and their join rows, clears the
-  // links other rows hold to them (a new row version for each), and writes history for
-  // both; the deleted IDs, and in `updated` the rows whose links were cleared.
-  QList<ObjectID> batchDelete(const QList<const EntityDescription*>& entities, const QString& where,
-                              const basis::Value::Array& bindings, const QString& author,
-                              const QString& contextName, QList<ObjectID>* updated = nullptr);
 
   // Copies the store at `from` to `to` (replacing it) and brings the copy to the model,
   // inferring what the new version adds; `from` stays as it was. Throws StoreException:
@@ -211,6 +168,26 @@ public:
   static void migrateStore(const QString& from, const QString& to, ModelPtr model);
 
 private:
+  // Contexts reach rows, keys, saves and batch deletes through detail::StoreInternals
+  // (store/detail/StoreInternals.h), which also holds the SQL types below.
+  friend class detail::StoreInternals;
+  struct SaveRequest;
+  struct SaveResult;
+  std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
+  QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
+  // (A foreign-key to-many's rows come in no set order: callers sort by key.)
+  QList<QPair<long long, ObjectSnapshot>> loadRelated(const RelationshipDescription& r,
+                                                      const QList<long long>& keys) const;
+  QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities,
+                                  const sql::Query& query) const;
+  long long countRows(const QList<const EntityDescription*>& entities,
+                      const sql::Query& query) const;
+  QList<long long> allocateKeys(const EntityDescription* root, int count);
+  SaveResult save(const SaveRequest& request);
+  QList<ObjectID> batchDelete(const QList<const EntityDescription*>& entities,
+                              const sql::Query& query, const QString& author,
+                              const QString& contextName, QList<ObjectID>* updated);
+
   PersistentStore(QString path, ModelPtr model);
   basis::Value metadataLocked() const;
   QList<long long> allocateKeysLocked(const EntityDescription* root, int count);
@@ -221,6 +198,8 @@ private:
   // Writes the metadata dictionary as it stands (within the caller's transaction).
   void writeStoredMetadata(basis::Value meta);
   ObjectSnapshot readRow(const sql::Statement& statement) const;
+  // The table's row count as of the last statistics; 0 when there are none.
+  long long estimatedRows(const QString& table) const;
   [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback,
                             const QString& what) const;
   // The keys one save gives out: read by position for the inserted objects themselves,

@@ -6,6 +6,7 @@
 #include "StoreTestSupport.h"
 
 #include "basis/text/Normalization.h"
+#include "store/detail/StoreInternals.h"
 #include "store/sql/PredicateTranslator.h"
 #include "store/sql/Schema.h"
 #include "store/sql/Sqlite.h"
@@ -214,12 +215,12 @@ TEST(StoreTranslation, PreFilterPlusCheckEqualsEvaluationInMemory) {
       ++total;
 
       // The SQL rows alone: a superset, exact when it says so.
-      if (std::optional<sql::Translation> t =
-              sql::translatePredicate(*p, entity, f.store->identifier(), f.store->schema())) {
+      if (std::optional<sql::Translation> t = sql::translatePredicate(
+              *p, entity, f.store->identifier(), detail::StoreInternals::schema(*f.store))) {
         ++translatedCount;
         QSet<QString> rows;
-        for (const ObjectSnapshot& s :
-             f.store->fetchRows(entity->selfAndDescendants(), t->where, t->bindings, {}, -1, 0)) {
+        for (const ObjectSnapshot& s : detail::StoreInternals::fetchRows(
+                 *f.store, entity->selfAndDescendants(), {t->where, t->bindings})) {
           rows.insert(s.id.uriRepresentation());
         }
         if (expected) {
@@ -299,7 +300,8 @@ TEST(StoreTranslation, SortsInSQLOrderAsSortsInMemory) {
       {predicate::SortDescriptor("born"), predicate::SortDescriptor("active")},
   };
   for (const auto& order : orders) {
-    ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person"), f.store->schema()));
+    ASSERT_TRUE(sql::translateSort(order, f.store->model()->entity("Person"),
+                                   detail::StoreInternals::schema(*f.store)));
     QStringList expected;
     for (const basis::KeyValue& o : predicate::sortedArray(all, order)) {
       expected.append(
