@@ -183,8 +183,8 @@ std::vector<LinearConstraint> StackView::makeArrangement() const {
   const double endInset = horizontal ? insets_.bottom : insets_.right;
   const LayoutPriority mainHug = stackHugging_[horizontal ? 0 : 1];
   const LayoutPriority crossHug = stackHugging_[horizontal ? 1 : 0];
-  auto e = [rtl](const LayoutItem* item, A attribute) {
-    return item->expressionFor(attribute, rtl);
+  auto e = [rtl, this](const LayoutItem* item, A attribute) {
+    return item->expressionFor(attribute, rtl, this);
   };
   const auto EQ = Relation::Equal, LE = Relation::LessThanOrEqual,
              GE = Relation::GreaterThanOrEqual;
