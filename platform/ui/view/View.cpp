@@ -232,7 +232,7 @@ void View::setFrame(const QRectF& frame) {
   invalidateWhole(); // where it is now
   if (resized) setNeedsLayout(true);
   // A translated frame is an input of the solver.
-  if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
+  if (translatesMask_ && !applyingFrames_) refreshItemConstraints(true);
   notifyFrameChanged(old);
 }
 

@@ -351,7 +351,7 @@ private:
   void layoutPendingViews();
   void applySolvedFrames();
   std::vector<layout::LinearConstraint> makeItemConstraints(bool withFrame) const;
-  void refreshItemConstraints();
+  void refreshItemConstraints(bool frameOnly = false);
   void layoutChanged();
 
   QRectF frame_;
