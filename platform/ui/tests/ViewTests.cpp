@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,6 +394,63 @@ TEST(ViewPainting, HostPaintsYUpAndOnlyDirtyViews) {
   const QImage part = bottom->snapshot(QRectF(0, 0, 100, 25), 1);
   EXPECT_EQ(part.size(), QSize(100, 25));
   EXPECT_EQ(part.pixelColor(50, 12), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+// Random trees of flipped and unflipped views with scrolled and scaled bounds: every
+// conversion must round-trip, compose through any third view, and agree with hit
+// testing.
+TEST(ViewGeometry, RandomTreesConvertConsistently) {
+  ui::testing::Scene scene;
+  std::mt19937 random(20261217);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 20; ++round) {
+    ui::Window window(QRectF(0, 0, 400, 300), ui::Window::kTitled);
+    std::vector<View*> views{window.contentView()};
+    for (int i = 0; i < 12; ++i) {
+      View* parent = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      const QRectF pb = parent->bounds();
+      const QRectF frame(
+          pb.x() + unit(random) * pb.width() * 0.5, pb.y() + unit(random) * pb.height() * 0.5,
+          10 + unit(random) * pb.width() * 0.5, 10 + unit(random) * pb.height() * 0.5);
+      std::shared_ptr<View> v =
+          unit(random) < 0.5 ? std::make_shared<View>(frame) : std::make_shared<FlippedView>(frame);
+      if (unit(random) < 0.3)
+        v->setBoundsOrigin(QPointF(unit(random) * 20 - 10, unit(random) * 20 - 10));
+      if (unit(random) < 0.3)
+        v->scaleUnitSquareToSize(QSizeF(0.5 + unit(random), 0.5 + unit(random)));
+      parent->addSubview(v);
+      views.push_back(v.get());
+    }
+    for (int k = 0; k < 50; ++k) {
+      View* a = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      View* b = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      View* c = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      const QPointF p(unit(random) * 100 - 20, unit(random) * 100 - 20);
+      const QPointF inB = a->convertPointTo(p, b);
+      const QPointF back = b->convertPointTo(inB, a);
+      EXPECT_NEAR(back.x(), p.x(), 1e-6);
+      EXPECT_NEAR(back.y(), p.y(), 1e-6);
+      EXPECT_NEAR(a->convertPointFrom(inB, b).x(), p.x(), 1e-6);
+      const QPointF direct = a->convertPointTo(p, c);
+      const QPointF viaB = b->convertPointTo(inB, c);
+      EXPECT_NEAR(direct.x(), viaB.x(), 1e-6);
+      EXPECT_NEAR(direct.y(), viaB.y(), 1e-6);
+    }
+    for (int k = 0; k < 50; ++k) {
+      const QPointF inWindow(unit(random) * 400, unit(random) * 300);
+      View* hit = window.frameView()->hitTest(inWindow);
+      ASSERT_NE(hit, nullptr);
+      const QPointF local = hit->convertPointFrom(inWindow, nullptr);
+      EXPECT_TRUE(hit->bounds().contains(local)) << round << " " << k;
+      // Every ancestor of the hit view contains the point too.
+      for (View* v = hit->superview(); v; v = v->superview())
+        EXPECT_TRUE(v->bounds().contains(v->convertPointFrom(inWindow, nullptr)));
+    }
+  }
 }
 
 } // namespace
