@@ -80,13 +80,15 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
       const QString valueText = line.mid(scanner.location());
       QString type = defaultTypeForVersion(version);
       // The three parameters the value depends on, in one walk of the few there are.
+      static const QString kValue = QStringLiteral("VALUE"), kCharset = QStringLiteral("CHARSET"),
+                           kEncoding = QStringLiteral("ENCODING");
       QString valueParameter, charset, encoding;
       for (auto it = m_parameterDict.cbegin(); it != m_parameterDict.cend(); ++it) {
-        if (it.key() == u"VALUE")
+        if (it.key() == kValue)
           valueParameter = (*it)->firstValue();
-        else if (it.key() == u"CHARSET")
+        else if (it.key() == kCharset)
           charset = (*it)->firstValue();
-        else if (it.key() == u"ENCODING")
+        else if (it.key() == kEncoding)
           encoding = (*it)->firstValue();
       }
       if (!valueParameter.isNull() &&
