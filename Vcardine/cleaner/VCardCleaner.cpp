@@ -106,11 +106,17 @@ bool lineNeedsNoRepair(const QString& line) {
   // One pass over the value finds what the repairs need there: a second header needs
   // a colon, a dangling fragment a '-', a decoded entity a '&'.
   bool valueColon = false, valueDash = false, valueAmpersand = false;
-  for (const QChar c : value) {
-    const char16_t u = c.unicode();
-    valueColon |= u == u':';
-    valueDash |= u == u'-';
-    valueAmpersand |= u == u'&';
+  if (value.size() > 48) { // long values (photos) take the vectorised searches
+    valueColon = value.contains(u':');
+    valueDash = value.contains(u'-');
+    valueAmpersand = value.contains(u'&');
+  } else {
+    for (const QChar c : value) {
+      const char16_t u = c.unicode();
+      valueColon |= u == u':';
+      valueDash |= u == u'-';
+      valueAmpersand |= u == u'&';
+    }
   }
   if (name.is(kNote)) return !valueColon && !(valueAmpersand && value.contains(u"&#1"));
   if (name.startsWith(kX) || name.startsWith(kV))
