@@ -1,7 +1,11 @@
 // Layout of a window of about 500 views (nested stacks with insets, spacing, hugging
-// and compression priorities and inequalities; about 2,400 constraints): solved from
-// nothing, and re-solved after one constant changes as in a split-view drag. Nested
+// and compression priorities and inequalities; about 3,000 constraints): solved from
+// nothing, and re-solved after one constant changes as in a split-view drag, first as
+// bare solver systems, then as views and stack views through the layout pass. Nested
 // QBoxLayouts placing the same tree are measured beside it, for scale.
+#include "ui/containers/StackView.h"
+#include "ui/layout/LayoutConstraint.h"
+#include "ui/layout/LayoutEngine.h"
 #include "ui/layout/Solver.h"
 
 #include <benchmark/benchmark.h>
@@ -136,6 +140,69 @@ void BM_SolverAfterOneConstant(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolverAfterOneConstant)->Unit(benchmark::kMicrosecond);
+
+// The same tree as views: stack views with spacing and insets, leaves with wanted sizes.
+class Leaf : public ui::View {
+public:
+  explicit Leaf(QSizeF size) : size_(size) {}
+  QSizeF intrinsicContentSize() const override { return size_; }
+
+private:
+  QSizeF size_;
+};
+
+std::shared_ptr<ui::View> buildViews(const Node& node) {
+  if (node.children.empty())
+    return std::make_shared<Leaf>(QSizeF(node.intrinsicWidth, node.intrinsicHeight));
+  auto stack = std::make_shared<ui::StackView>();
+  stack->setOrientation(node.horizontal ? ui::LayoutOrientation::horizontal
+                                        : ui::LayoutOrientation::vertical);
+  stack->setDistribution(ui::StackView::Distribution::fill);
+  stack->setAlignment(node.horizontal ? ui::LayoutAttribute::top : ui::LayoutAttribute::leading);
+  stack->setSpacing(kSpacing);
+  stack->setEdgeInsets({kInset, kInset, kInset, kInset});
+  for (const Node& child : node.children) stack->addArrangedSubview(buildViews(child));
+  return stack;
+}
+
+struct Window {
+  std::shared_ptr<ui::View> root = std::make_shared<ui::View>(QRectF(0, 0, 3000, 1200));
+  std::shared_ptr<ui::LayoutConstraint> drag;
+  explicit Window(const Node& tree) {
+    auto content = buildViews(tree);
+    content->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(content);
+    content->leadingAnchor().constraintEqualTo(root->leadingAnchor())->activate();
+    content->topAnchor().constraintEqualTo(root->topAnchor())->activate();
+    auto* column = static_cast<ui::StackView*>(content.get())->arrangedSubviews().front().get();
+    drag = column->widthAnchor().constraintEqualToConstant(300)->withPriority(491)->activate();
+  }
+};
+
+void BM_ViewsFromNothing(benchmark::State& state) {
+  const Node tree = makeTree();
+  for (auto _ : state) {
+    Window window(tree);
+    window.root->layoutSubtreeIfNeeded();
+    benchmark::DoNotOptimize(window.root->subviews().front()->frame());
+    state.counters["constraints"] =
+        double(window.root->currentLayoutEngine()->solver().constraintCount());
+  }
+}
+BENCHMARK(BM_ViewsFromNothing)->Unit(benchmark::kMillisecond);
+
+void BM_ViewsAfterOneConstant(benchmark::State& state) {
+  Window window(makeTree());
+  window.root->layoutSubtreeIfNeeded();
+  double width = 300;
+  for (auto _ : state) {
+    width = width >= 400 ? 300 : width + 1;
+    window.drag->setConstant(width);
+    window.root->layoutSubtreeIfNeeded();
+    benchmark::DoNotOptimize(window.root->subviews().front()->frame());
+  }
+}
+BENCHMARK(BM_ViewsAfterOneConstant)->Unit(benchmark::kMicrosecond);
 
 QWidget* buildWidgets(const Node& node) {
   auto* widget = new QWidget;

@@ -11,24 +11,21 @@ CQMarkdownSourceMap::CQMarkdownSourceMap(const QByteArray& utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
   const qsizetype size = utf8.size();
   qint64 running = 0;
-  Line line;
   std::int32_t lineBytes = 0;
   std::int32_t lineUnits = 0;
+  StoredLine line;
   auto finishLine = [&] {
     line.utf8Length = lineBytes;
-    lines_.push_back(std::move(line));
-    line = Line{};
-    line.utf16Start = running;
+    lines_.push_back(line);
+    line = StoredLine{running, 0, static_cast<std::int32_t>(segments_.size())};
     lineBytes = 0;
     lineUnits = 0;
   };
-  line.utf16Start = 0;
   qsizetype i = 0;
   while (i < size) {
     const unsigned char byte = bytes[i];
     if (byte == 0x0A || byte == 0x0D) {
-      const bool pair = byte == 0x0D && i + 1 < size && bytes[i + 1] == 0x0A;
-      const int units = pair ? 2 : 1;
+      const int units = byte == 0x0D && i + 1 < size && bytes[i + 1] == 0x0A ? 2 : 1;
       i += units;
       running += units;
       finishLine();
@@ -46,21 +43,31 @@ CQMarkdownSourceMap::CQMarkdownSourceMap(const QByteArray& utf8) {
     int n = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
     if (i + n > size) n = static_cast<int>(size - i);
     const int u = n == 4 ? 2 : 1;
-    line.nonASCIISegments.push_back({lineBytes, lineBytes + n, lineUnits, lineUnits + u});
+    segments_.push_back({lineBytes, lineBytes + n, lineUnits, lineUnits + u});
     i += n;
     lineBytes += n;
     lineUnits += u;
     running += u;
   }
   line.utf8Length = lineBytes;
-  lines_.push_back(std::move(line));
+  lines_.push_back(line);
   sourceUTF16Length_ = running;
+}
+
+CQMarkdownSourceMap::Line CQMarkdownSourceMap::line(std::size_t index) const {
+  const StoredLine& stored = lines_[index];
+  const std::size_t first = static_cast<std::size_t>(stored.firstSegment);
+  const std::size_t end = index + 1 < lines_.size()
+                              ? static_cast<std::size_t>(lines_[index + 1].firstSegment)
+                              : segments_.size();
+  return {stored.utf16Start, stored.utf8Length,
+          std::span<const NonASCIISegment>(segments_.data() + first, end - first)};
 }
 
 std::optional<qint64> CQMarkdownSourceMap::utf16Offset(qint64 lineNumber, qint64 column) const {
   if (lineNumber < 1 || lineNumber > static_cast<qint64>(lines_.size()) || column < 1)
     return std::nullopt;
-  const Line& line = lines_[static_cast<std::size_t>(lineNumber - 1)];
+  const Line line = this->line(static_cast<std::size_t>(lineNumber - 1));
   const qint64 b = column - 1;
   if (b > line.utf8Length) return std::nullopt;
   const auto& segments = line.nonASCIISegments;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zentact {
@@ -32,17 +33,20 @@ public:
     std::int32_t utf16End = 0;
     bool operator==(const NonASCIISegment&) const = default;
   };
+  // One source line: where it starts in the whole source, its UTF-8 length without the
+  // line break, and one segment per non-ASCII scalar, ascending.
   struct Line {
     qint64 utf16Start = 0;
     qint64 utf8Length = 0;
-    std::vector<NonASCIISegment> nonASCIISegments;
+    std::span<const NonASCIISegment> nonASCIISegments;
   };
 
   explicit CQMarkdownSourceMap(const QString& source);
   // The same map from the UTF-8 form of the source (the bytes that were parsed).
   explicit CQMarkdownSourceMap(const QByteArray& utf8);
 
-  const std::vector<Line>& lines() const { return lines_; }
+  std::size_t lineCount() const { return lines_.size(); }
+  Line line(std::size_t index) const;
   qint64 sourceUTF16Length() const { return sourceUTF16Length_; }
 
   std::optional<qint64> utf16Offset(qint64 line, qint64 column) const;
@@ -53,7 +57,15 @@ public:
       const std::optional<markdown::SourceRange>& range) const;
 
 private:
-  std::vector<Line> lines_;
+  // Lines are stored flat (a source of many short lines would otherwise pay for a vector
+  // per line); a line's segments run up to the next line's first one.
+  struct StoredLine {
+    qint64 utf16Start = 0;
+    std::int32_t utf8Length = 0;
+    std::int32_t firstSegment = 0;
+  };
+  std::vector<StoredLine> lines_;
+  std::vector<NonASCIISegment> segments_;
   qint64 sourceUTF16Length_ = 0;
 };
 

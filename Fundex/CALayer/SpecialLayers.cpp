@@ -1,5 +1,7 @@
 #include "Fundex/CALayer/SpecialLayers.h"
 
+#include "Fundex/CALayer/Upright.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -200,10 +202,7 @@ void TextLayer::drawInContext(QPainter& painter) {
   const QRectF b = bounds();
   painter.save();
   // Text runs top-down: in a y-up space the layer's top is its maximum y.
-  if (painter.transform().m22() < 0) {
-    painter.translate(0, b.top() + b.bottom());
-    painter.scale(1, -1);
-  }
+  makeUpright(painter, b);
   QFont font = font_;
   font.setPointSizeF(fontSize_);
   painter.setFont(font);

@@ -62,7 +62,7 @@ bool lastCharacterIsEmoji(QStringView text) {
   return !characters.empty() && isEmojiClusterForQuarnel(characters.back());
 }
 
-bool containEmoji(QStringView text) {
+bool containsEmojiCodePoint(QStringView text) {
   static constexpr struct {
     char32_t from;
     char32_t to;

@@ -5,7 +5,7 @@
 //
 // A character is an extended grapheme cluster. Two tests stay side by side and differ
 // on purpose: isEmojiClusterForQuarnel() and containsEmoji() decide by the Unicode
-// emoji properties of every scalar; containEmoji() by fixed code-point ranges (so "ℹ"
+// emoji properties of every scalar; containsEmojiCodePoint() by fixed code-point ranges (so "ℹ"
 // is an emoji to the first and not to the second). Pure functions; any thread.
 
 #include "basis/time/Locale.h"
@@ -25,7 +25,7 @@ bool containsEmoji(QStringView text);
 QString strippingEmoji(QStringView text);
 bool lastCharacterIsEmoji(QStringView text);
 // Whether any scalar lies in the fixed emoji code-point ranges.
-bool containEmoji(QStringView text);
+bool containsEmojiCodePoint(QStringView text);
 // The text without its leading run of emoji, trimmed of white space and line breaks;
 // a text that does not begin with an emoji comes back unchanged ("🎂 Birthdays" ->
 // "Birthdays", " Anna" -> " Anna", "🎂 🎉 Party" -> "🎉 Party").

@@ -108,6 +108,10 @@ TEST(StringBasics, Case) {
   EXPECT_EQ(firstCharacterUppercased(word), u"Élan");
   QString empty;
   EXPECT_EQ(firstCharacterUppercased(empty), u"");
+  QString sharpS = u"\u00DFtra\u00DFe"_qs;
+  EXPECT_EQ(firstCharacterUppercased(sharpS), u"SStra\u00DFe") << "one character may become two";
+  QString blank = u" lower"_qs;
+  EXPECT_EQ(firstCharacterUppercased(blank), u" lower");
 
   struct Row {
     const char16_t* text;

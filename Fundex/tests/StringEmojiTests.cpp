@@ -49,7 +49,8 @@ TEST(StringEmoji, FindStripAndRangeTest) {
       {u"#", false, "number sign"},
       {u"", false, "empty text"},
   };
-  for (const Row& row : rows) EXPECT_EQ(containEmoji(row.text), row.expected) << row.proves;
+  for (const Row& row : rows)
+    EXPECT_EQ(containsEmojiCodePoint(row.text), row.expected) << row.proves;
 }
 
 TEST(StringEmoji, SortKeySkipsOnlyTheLeadingRun) {

@@ -302,7 +302,8 @@ std::optional<basis::Url> BookmarkUtilities::secureFileURLFromPath(
     });
   }
   const auto url = askUserForSecureFileURLToPath(expanded);
-  if (url) addSecureBookmark(url, path, nullptr);
+  // The grant answers even when no bookmark can be kept (the failure is logged there).
+  if (url) (void)addSecureBookmark(url, path, nullptr);
   return url;
 }
 

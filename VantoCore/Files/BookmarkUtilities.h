@@ -99,10 +99,11 @@ public:
   // The resolved URL of one kind, see getFileURLFromBookmarkPath.
   static std::optional<basis::Url> getSecureBookmark(const QString& path);
   static std::optional<basis::Url> getNormalBookmark(const QString& path);
-  static bool addSecureBookmark(const std::optional<basis::Url>& url, const QString& alternateKey,
-                                basis::Error* error);
+  [[nodiscard]] static bool addSecureBookmark(const std::optional<basis::Url>& url,
+                                              const QString& alternateKey, basis::Error* error);
   // Also tells the interface that the restorable state changed.
-  static bool addNormalBookmark(const std::optional<basis::Url>& url, basis::Error* error);
+  [[nodiscard]] static bool addNormalBookmark(const std::optional<basis::Url>& url,
+                                              basis::Error* error);
   static void removeSecureBookmark(const QString& path);
   static void removeNormalBookmark(const QString& path);
 
@@ -120,9 +121,9 @@ public:
   // Stores a bookmark under the URL's path and the alternate key (when not empty).
   // False, with the failure in `error` (may be null), when none can be made; true
   // without storing anything when the URL lies in the user's documents folder.
-  static bool addBookmarkForFileURL(const std::optional<basis::Url>& url,
-                                    const QString& alternateKey, unsigned options,
-                                    const QString& key, basis::Error* error);
+  [[nodiscard]] static bool addBookmarkForFileURL(const std::optional<basis::Url>& url,
+                                                  const QString& alternateKey, unsigned options,
+                                                  const QString& key, basis::Error* error);
   static void removeBookmarkWithPath(const QString& path, const QString& key);
   // The URL the entry for the path resolves to. A path without entry gains a
   // security-scoped bookmark when one can be made, and is then answered (as its plain

@@ -333,7 +333,7 @@ void removeDefaultFonts(basis::AttributedString& text,
         if (isDefault ||
             (runText.trimmed().isEmpty() && DXFontPostScriptName(value) == u".AppleColorEmojiUI") ||
             (previous && storedName(value).startsWith(u"Monaco") &&
-             containsEmoji(QStringView(text.string()).mid(previous->location, previous->length))))
+             readsAsEmoji(QStringView(text.string()).mid(previous->location, previous->length))))
           text.removeAttribute(kFontAttribute, range);
       }
       previous = range;
@@ -440,7 +440,7 @@ void colorizeSearchWords(basis::AttributedString& text, const QStringList& words
 
 basis::AttributedString normalizedForUniformEmojiLineHeight(const basis::AttributedString& text,
                                                             const basis::Value& font) {
-  if (!containsEmoji(text.string())) return text;
+  if (!readsAsEmoji(text.string())) return text;
   const auto lineHeight = [](const basis::Value& value) {
     return fonts::lineHeight(
         attributed::fontFromValue(value).value_or(fonts::systemFont(fonts::defaultFontSize())));

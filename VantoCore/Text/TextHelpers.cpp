@@ -38,17 +38,6 @@ QString tr(QStringView text, QStringView from, QStringView to) {
   return result;
 }
 
-QString capitalizingFirstLetter(QStringView text) {
-  if (text.isEmpty()) return {};
-  const auto first = basis::graphemeRangeAt(text, 0);
-  const qsizetype length = first ? first->length : 1;
-  return basis::toUpper(text.first(length)) + text.mid(length).toString();
-}
-
-void capitalizeFirstLetter(QString& text) {
-  text = capitalizingFirstLetter(text);
-}
-
 namespace {
 
 // The emoji code points, as inclusive ranges.
@@ -108,7 +97,7 @@ qsizetype emojiCodePointCount() {
   return static_cast<qsizetype>(emojiCodePoints().size());
 }
 
-bool containsEmoji(QStringView text) {
+bool readsAsEmoji(QStringView text) {
   if (text.isEmpty()) return false;
   const QList<uint> scalars = text.toUcs4();
   const char32_t first = scalars.first();

@@ -1,6 +1,6 @@
 #pragma once
 // Small text and date helpers the rest of the system shares: closed date ranges,
-// character-by-character replacement, first-letter capitalisation, and the emoji test
+// character-by-character replacement, and the emoji test
 // and removal the attributed-text font clean-up relies on.
 //
 // Pure functions; any thread. The emoji code-point set is built once per process.
@@ -28,14 +28,10 @@ bool rangeIntersects(basis::Date startDate1, basis::Date endDate1, basis::Date s
 // Characters of `from` without a counterpart in a shorter `to` are left alone.
 QString tr(QStringView text, QStringView from, QStringView to);
 
-// The first character upper-cased (it may become several: "ß" -> "SS"), the rest unchanged.
-QString capitalizingFirstLetter(QStringView text);
-void capitalizeFirstLetter(QString& text);
-
 // Whether the text reads as an emoji by its first and last scalars: the first is in the
 // fixed emoji code-point set and the last is not U+FE0E, or the text ends in a keycap
 // U+20E3 and holds U+FE0F somewhere. An emoji in the middle alone does not count.
-bool containsEmoji(QStringView text);
+bool readsAsEmoji(QStringView text);
 // The text without every character (grapheme) that the character emoji rule of the
 // string helpers marks as emoji; flags and joined sequences go whole.
 QString removingEmoji(QStringView text);

@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/AddressbookUtilities.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 
@@ -173,7 +174,7 @@ void AddressbookUtilities::parseName(const QString& name, QString& first,
 
 QList<AddressBookPerson> AddressbookUtilities::addressBookPersonMatchesForString(
     const QString& text, bool, bool, bool, bool) {
-  const QString trimmed = trim(text);
+  const QString trimmed = strings::trimmed(text);
   logDetailed([&] { return u"Beginning Address Book search for: '"_qs + trimmed + u"'"_qs; });
   if (trimmed.isEmpty()) {
     logDetailed(

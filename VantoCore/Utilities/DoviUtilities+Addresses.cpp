@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/DoviUtilities.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Text/MailAddressText.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 
@@ -45,25 +46,25 @@ void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name
   email.reset();
   if (text.isEmpty()) return;
   if (const qsizetype space = text.indexOf(QStringLiteral(" <")); space >= 0)
-    name = trim(QStringView(text).first(space));
+    name = strings::trimmed(QStringView(text).first(space));
   if (const qsizetype open = text.indexOf(u'<'); open >= 0) {
     if (const qsizetype close = text.indexOf(u'>', open + 1); close >= 0) {
-      email = trim(QStringView(text).mid(open + 1, close - open - 1));
+      email = strings::trimmed(QStringView(text).mid(open + 1, close - open - 1));
       return;
     }
   }
   if (const qsizetype space = text.indexOf(QStringLiteral(" (")); space >= 0) {
-    const QString before = trim(QStringView(text).first(space));
+    const QString before = strings::trimmed(QStringView(text).first(space));
     if (isValidEmail(before)) email = before;
   }
   if (const qsizetype open = text.indexOf(u'('); open >= 0) {
     if (const qsizetype close = text.indexOf(u')', open + 1); close >= 0) {
-      name = trim(QStringView(text).mid(open + 1, close - open - 1));
+      name = strings::trimmed(QStringView(text).mid(open + 1, close - open - 1));
       return;
     }
   }
   if (!email) {
-    const QString trimmed = trim(text);
+    const QString trimmed = strings::trimmed(text);
     if (isValidEmail(trimmed))
       email = trimmed;
     else
@@ -74,7 +75,7 @@ void DoviUtilities::parseEmail(const QString& text, std::optional<QString>& name
 std::optional<QString> DoviUtilities::fullEmailForName(const std::optional<QString>& givenName,
                                                        const QString& email, bool reverse,
                                                        bool forEmailing) {
-  const QString address = trim(email);
+  const QString address = strings::trimmed(email);
   QString name = givenName.value_or(QString());
   if (forEmailing && !name.isEmpty() && defaultMailerIDOrAppleIfNull(true) == kOutlook)
     name.clear(); // Outlook takes bare addresses
@@ -101,8 +102,8 @@ std::optional<QString> DoviUtilities::userNameFromChangedByDict(
   if (first.isEmpty()) first = changedByValue(changedBy, "firstName");
   QString last = changedByValue(changedBy, "last-name");
   if (last.isEmpty()) last = changedByValue(changedBy, "lastName");
-  first = trim(first);
-  last = trim(last);
+  first = strings::trimmed(first);
+  last = strings::trimmed(last);
   std::optional<QString> full;
   if (!first.isEmpty() && !last.isEmpty())
     full = personName(first, last);
@@ -115,7 +116,7 @@ std::optional<QString> DoviUtilities::userNameFromChangedByDict(
   if (!common.isEmpty()) {
     display = common;
   } else {
-    const QString named = trim(changedByValue(changedBy, "name"));
+    const QString named = strings::trimmed(changedByValue(changedBy, "name"));
     if (named.isEmpty()) {
       display = full;
     } else {

@@ -93,7 +93,8 @@ std::optional<T> objectForCaseInsensitiveKey(const QMap<QString, T>& map, const 
 // domain "NSGenericException" (the C++ type is not a name), code 0, its message as the
 // failure reason and the call stack; for anything else the domain
 // "ForeignExceptionDomain", code -1, a fixed description.
-bool catchException(const std::function<void()>& block, basis::Error* error = nullptr);
+[[nodiscard]] bool catchException(const std::function<void()>& block,
+                                  basis::Error* error = nullptr);
 
 // The keyed archive's root object of type T, or none when the data is no such archive
 // or unarchiving throws (a damaged archive from another machine must not stop the caller).

@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/MiscCategories+Links.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Text/MailAddressText.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
@@ -201,8 +202,9 @@ QString displayStringForURLString(const QString& link) {
     const auto url = basis::Url::fromString(link);
     if (!url) return link;
     QStringList kept;
-    for (const QString& part : trim(url->path()).split(u','))
-      if (const QString address = trim(part); isValidEmail(address)) kept.append(address);
+    for (const QString& part : strings::trimmed(url->path()).split(u','))
+      if (const QString address = strings::trimmed(part); isValidEmail(address))
+        kept.append(address);
     return kept.isEmpty() ? link : kept.join(u", "_qs);
   }
   if (link.startsWith(u"skype:")) {
@@ -215,7 +217,7 @@ QString displayStringForURLString(const QString& link) {
     else if (query.contains(u"call"))
       label = localized(u"Skype Call:"_qs);
     QStringList names;
-    for (const QString& part : url->path().split(u';')) names.append(trim(part));
+    for (const QString& part : url->path().split(u';')) names.append(strings::trimmed(part));
     return label + u' ' + names.join(u", "_qs);
   }
   return link;

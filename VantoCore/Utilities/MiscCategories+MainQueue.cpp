@@ -3,9 +3,6 @@
 #include "basis/dispatch/DispatchQueue.h"
 #include "basis/dispatch/MainLoop.h"
 
-#include <chrono>
-#include <thread>
-
 namespace zentact {
 
 namespace {
@@ -52,8 +49,8 @@ void sleepOrLoopBriefly() {
       return;
     }
   }
-  // Off the main thread this only yields the processor; nothing measures the pause.
-  std::this_thread::sleep_for(std::chrono::duration<double>(kBriefly));
+  // Off the main thread a pause on the installed clock, which a test clock moves.
+  basis::sleepBlocking(kBriefly);
 }
 
 } // namespace zentact

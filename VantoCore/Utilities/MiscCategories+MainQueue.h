@@ -24,7 +24,8 @@ void runAsyncOnMainQueueWithArtificialDelay(std::function<void()> block);
 bool isMainQueue();
 
 // Waits about a millisecond: on the main thread by running the main loop that long (so
-// events and main-queue blocks keep flowing), on any other thread by sleeping.
+// events and main-queue blocks keep flowing), on any other thread by sleeping on the
+// installed clock (basis::sleepBlocking).
 void sleepOrLoopBriefly();
 
 // Markers for thread-sensitive entry points; they check nothing (Fundex's

@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Utilities/MiscCategories+Bundle.h"
 #include "basis/text/CaseMapping.h"
 #include "basis/text/Graphemes.h"
@@ -62,10 +63,6 @@ const basis::CharacterSet& prefixableSearchStringCharacterSet() {
                       .united(basis::CharacterSet::decimalDigits()),
                   blank());
   return set;
-}
-
-QString trim(QStringView text) {
-  return basis::trimmed(text, basis::CharacterSet::whitespaceAndNewlines());
 }
 
 bool isEqualToCaseInsensitiveString(QStringView text, const QString& other) {
@@ -304,7 +301,7 @@ QString stringByRemovingInvalidEmailCharacters(QStringView text) {
   result.reserve(text.size());
   for (QChar c : text)
     if (!invalid.contains(c)) result += c;
-  return trim(result);
+  return strings::trimmed(result);
 }
 
 QString stringByFileSystemEncoding(const QString& text) {

@@ -1,5 +1,5 @@
 #pragma once
-// The string helpers every library uses: trimming, case-insensitive tests, search-prefix
+// The string helpers every library uses (trimming is Fundex's strings::trimmed): case-insensitive tests, search-prefix
 // detection, matching keys, capitalisation of names and addresses, percent-escaping
 // with fixed character sets, file-name-safe text, splitting, counting, edit distance and
 // appends that tolerate missing text.
@@ -24,7 +24,6 @@ const basis::CharacterSet& normalizeStringCharacterSet();
 // White space and newlines plus !@#<>{}[]|~%() and every decimal digit, without the blank.
 const basis::CharacterSet& prefixableSearchStringCharacterSet();
 
-QString trim(QStringView text);
 // False when `other` is null.
 bool isEqualToCaseInsensitiveString(QStringView text, const QString& other);
 bool hasCaseInsensitivePrefix(QStringView text, const QString& prefix);

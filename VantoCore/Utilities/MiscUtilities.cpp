@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/MiscUtilities.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Utilities/DoviUtilities.h"
 
 #include "VantoCore/Logging/Logging.h"
@@ -13,7 +14,7 @@
 namespace zentact {
 
 std::optional<basis::Url> URLFromUserString(const QString& text) {
-  const QString trimmed = trim(text);
+  const QString trimmed = strings::trimmed(text);
   if (trimmed.isEmpty()) return std::nullopt;
   if (auto url = basis::Url::fromString(trimmed);
       url && !url->scheme().value_or(QString()).isEmpty())

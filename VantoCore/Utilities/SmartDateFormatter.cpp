@@ -1,5 +1,6 @@
 #include "VantoCore/Utilities/SmartDateFormatter.h"
 
+#include "Fundex/String/StringBasics.h"
 #include "VantoCore/Logging/Logging.h"
 #include "VantoCore/Utilities/CasualDateParser.h"
 #include "VantoCore/Utilities/DateFormatterExtras.h"
@@ -245,7 +246,7 @@ bool SmartDateFormatter::getObjectValue(std::optional<DXCalendarDate>* value, co
     text.replace(QLatin1String(noise), QStringLiteral(" "));
   for (const char16_t mark : {u'\'', u',', u';', u'?', u'+'}) text.replace(QChar(mark), u' ');
   text.replace(QStringLiteral("  "), QStringLiteral(" "));
-  text = trim(text);
+  text = strings::trimmed(text);
   debug([&] { return QStringLiteral("SmartFormatter: process date '%1'").arg(text); });
 
   if (text.isEmpty()) {

@@ -65,10 +65,16 @@ TEST(MainQueue, SleepOrLoopBrieflyKeepsTheMainQueueFlowing) {
   std::atomic<bool> done{false};
   bool ranEarly = false;
   runAsyncOnMainQueue([&] { ranEarly = !done; });
-  std::thread([&] {
+  std::thread sleeper([&] {
     sleepOrLoopBriefly();
     done = true;
-  }).join();
+  });
+  // The pause is on the loop's clock: it ends once that clock has moved a millisecond.
+  while (!done) {
+    loop.clock().advance(0.0005);
+    std::this_thread::yield();
+  }
+  sleeper.join();
   loop.drain();
   EXPECT_FALSE(ranEarly);
 }

@@ -35,15 +35,6 @@ TEST(TextHelpers, TrReplacesStepByStep) {
   EXPECT_EQ(tr(u"a😀", u"😀", u"b"), u"ab");      // characters, not UTF-16 units
 }
 
-TEST(TextHelpers, CapitalizingFirstLetter) {
-  EXPECT_EQ(capitalizingFirstLetter(u"ßtraße"), u"SStraße");
-  EXPECT_EQ(capitalizingFirstLetter(u" lower"), u" lower");
-  EXPECT_EQ(capitalizingFirstLetter(u""), u"");
-  QString s = u"élan"_qs;
-  capitalizeFirstLetter(s);
-  EXPECT_EQ(s, u"Élan");
-}
-
 TEST(TextHelpers, ContainsEmojiByFirstAndLastScalar) {
   EXPECT_EQ(emojiCodePointCount(), 1200);
   struct Row {
@@ -59,7 +50,7 @@ TEST(TextHelpers, ContainsEmojiByFirstAndLastScalar) {
       {u"#"_qs, false, "ASCII never counts"},
       {QString(), false, "empty"},
   };
-  for (const auto& row : rows) EXPECT_EQ(containsEmoji(row.text), row.expected) << row.proves;
+  for (const auto& row : rows) EXPECT_EQ(readsAsEmoji(row.text), row.expected) << row.proves;
 }
 
 TEST(TextHelpers, RemovingEmojiDropsWholeSequences) {

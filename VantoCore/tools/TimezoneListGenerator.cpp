@@ -2,9 +2,9 @@
 // Debian's libgeonames, keeping the cities whose zone tzdata installs:
 // timezone_list_generator <output file> [<zoneinfo folder>].
 //
-// Each city becomes {"name", "country", "timeZoneName"}, in libgeonames' order (largest
-// cities of a name first); the same name, country and zone is written once. A zone that
-// tzdata does not know would give entries the search can never resolve to a zone.
+// Each city becomes {"name", "country", "timeZoneName"}, in libgeonames' order; the same
+// name, country and zone is written once. A zone that tzdata does not know would give
+// entries the search can never resolve to a zone.
 
 #include <geonames.h>
 

@@ -1,12 +1,12 @@
 #include "predicate/Expression.h"
 
+#include "basis/core/Error.h"
 #include "predicate/Predicate.h"
 #include "predicate/ValueSemantics.h"
 
 #include <QSet>
 #include <QStringList>
 
-#include <stdexcept>
 
 namespace predicate {
 
@@ -48,7 +48,8 @@ std::pair<ExpressionPtr, QString> flattened(const ExpressionPtr& expression) {
 ExpressionPtr structuredKeyPath(const ExpressionPtr& root, const QString& path) {
   const QStringList components = path.split(QLatin1Char('.'));
   for (const QString& component : components)
-    if (component.isEmpty()) throw std::invalid_argument("a key path has an empty component");
+    if (component.isEmpty())
+      throw basis::InvalidArgument(QStringLiteral("a key path has an empty component"));
   for (qsizetype i = 0; i < components.size(); ++i) {
     if (!components[i].startsWith(QLatin1Char('@'))) continue;
     const ExpressionPtr base =
@@ -104,14 +105,14 @@ ExpressionPtr Expression::keyPath(const QString& keyPath) {
 }
 
 ExpressionPtr Expression::keyPath(const ExpressionPtr& operand, const QString& keyPath) {
-  if (!operand) throw std::invalid_argument("a key path needs an operand");
-  if (keyPath.isEmpty()) throw std::invalid_argument("a key path is empty");
+  if (!operand) throw basis::InvalidArgument(QStringLiteral("a key path needs an operand"));
+  if (keyPath.isEmpty()) throw basis::InvalidArgument(QStringLiteral("a key path is empty"));
   auto [root, path] = flattened(operand);
   return structuredKeyPath(root, joined(path, keyPath));
 }
 
 ExpressionPtr Expression::function(QString name, ExpressionPtr operand, QString argumentKeyPath) {
-  if (!operand) throw std::invalid_argument("a function needs an operand");
+  if (!operand) throw basis::InvalidArgument(QStringLiteral("a function needs an operand"));
   auto expression = ExpressionAccess::make(ExpressionType::Function);
   expression->name_ = std::move(name);
   expression->operand_ = std::move(operand);
@@ -122,7 +123,7 @@ ExpressionPtr Expression::function(QString name, ExpressionPtr operand, QString 
 ExpressionPtr Expression::subquery(ExpressionPtr collection, QString variable,
                                    PredicatePtr predicate) {
   if (!collection || !predicate)
-    throw std::invalid_argument("a subquery needs a collection and a predicate");
+    throw basis::InvalidArgument(QStringLiteral("a subquery needs a collection and a predicate"));
   auto expression = ExpressionAccess::make(ExpressionType::Subquery);
   expression->operand_ = std::move(collection);
   expression->name_ = std::move(variable);
@@ -132,7 +133,7 @@ ExpressionPtr Expression::subquery(ExpressionPtr collection, QString variable,
 
 ExpressionPtr Expression::aggregate(QList<ExpressionPtr> elements) {
   for (const ExpressionPtr& element : elements)
-    if (!element) throw std::invalid_argument("an aggregate holds no expression");
+    if (!element) throw basis::InvalidArgument(QStringLiteral("an aggregate holds no expression"));
   auto expression = ExpressionAccess::make(ExpressionType::Aggregate);
   expression->elements_ = std::move(elements);
   return expression;

@@ -59,7 +59,7 @@ public:
   static ExpressionPtr constant(KeyValue value);
   static ExpressionPtr evaluatedObject();
   static ExpressionPtr variable(QString name);
-  // A key path on SELF, in the canonical shape above. Throws std::invalid_argument for
+  // A key path on SELF, in the canonical shape above. Throws basis::InvalidArgument for
   // an empty path or an empty component.
   static ExpressionPtr keyPath(const QString& keyPath);
   // A key path on another expression ("$row.fieldType", "SUBQUERY(...).@count").

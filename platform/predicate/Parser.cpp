@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace predicate {
 
@@ -447,7 +446,7 @@ private:
     try {
       predicate =
           ComparisonPredicate::make(std::move(left), std::move(right), op, modifier, options);
-    } catch (const std::invalid_argument& error) {
+    } catch (const basis::InvalidArgument& error) {
       failAt(QString::fromUtf8(error.what()), position);
     }
     return none ? Predicate::notPredicate(std::move(predicate)) : predicate;
@@ -588,7 +587,7 @@ private:
     if (path.isEmpty()) return result;
     try {
       return result ? Expression::keyPath(result, path) : Expression::keyPath(path);
-    } catch (const std::invalid_argument& error) {
+    } catch (const basis::InvalidArgument& error) {
       failAt(QString::fromUtf8(error.what()), token.position);
     }
   }
@@ -714,7 +713,7 @@ private:
     expect(TokenType::RightParen, "')' closing FUNCTION");
     try {
       return Expression::keyPath(operand, path);
-    } catch (const std::invalid_argument& error) {
+    } catch (const basis::InvalidArgument& error) {
       failAt(QString::fromUtf8(error.what()), position);
     }
   }

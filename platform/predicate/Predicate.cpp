@@ -1,11 +1,11 @@
 #include "predicate/Predicate.h"
 
+#include "basis/core/Error.h"
 #include "predicate/ValueSemantics.h"
 
 #include "basis/text/CaseMapping.h"
 #include "basis/text/Regex.h"
 
-#include <stdexcept>
 
 namespace predicate {
 
@@ -31,7 +31,7 @@ PredicatePtr Predicate::withValue(bool value) {
 }
 
 PredicatePtr Predicate::withBlock(std::function<bool(const KeyValue&, const Variables&)> block) {
-  if (!block) throw std::invalid_argument("a block predicate needs a block");
+  if (!block) throw basis::InvalidArgument(QStringLiteral("a block predicate needs a block"));
   return std::make_shared<BlockPredicate>(std::move(block));
 }
 
@@ -80,11 +80,12 @@ void Predicate::disallowEvaluation() const {
 CompoundPredicate::CompoundPredicate(CompoundType type, QList<PredicatePtr> subpredicates)
     : type_(type), subpredicates_(std::move(subpredicates)) {
   for (const PredicatePtr& subpredicate : subpredicates_)
-    if (!subpredicate) throw std::invalid_argument("a compound predicate holds no predicate");
+    if (!subpredicate)
+      throw basis::InvalidArgument(QStringLiteral("a compound predicate holds no predicate"));
   if (type_ == CompoundType::Not && subpredicates_.size() != 1)
-    throw std::invalid_argument("NOT takes exactly one subpredicate");
+    throw basis::InvalidArgument(QStringLiteral("NOT takes exactly one subpredicate"));
   if (type_ != CompoundType::Not && type_ != CompoundType::And && type_ != CompoundType::Or)
-    throw std::invalid_argument("unknown compound predicate type");
+    throw basis::InvalidArgument(QStringLiteral("unknown compound predicate type"));
 }
 
 PredicatePtr CompoundPredicate::substituted(const Variables& variables,
@@ -229,7 +230,8 @@ ComparisonPredicate::ComparisonPredicate(ExpressionPtr left, ExpressionPtr right
       op_(op),
       modifier_(modifier),
       options_(options) {
-  if (!left_ || !right_) throw std::invalid_argument("a comparison needs two expressions");
+  if (!left_ || !right_)
+    throw basis::InvalidArgument(QStringLiteral("a comparison needs two expressions"));
   switch (op_) {
     case Operator::LessThan:
     case Operator::LessThanOrEqualTo:
@@ -247,10 +249,11 @@ ComparisonPredicate::ComparisonPredicate(ExpressionPtr left, ExpressionPtr right
       break;
     case Operator::CustomSelector:
     default:
-      throw std::invalid_argument("comparisons by custom selector are not supported");
+      throw basis::InvalidArgument(
+          QStringLiteral("comparisons by custom selector are not supported"));
   }
   if (modifier_ != Modifier::Direct && modifier_ != Modifier::All && modifier_ != Modifier::Any)
-    throw std::invalid_argument("unknown comparison modifier");
+    throw basis::InvalidArgument(QStringLiteral("unknown comparison modifier"));
   const QString* constant =
       right_->type() == ExpressionType::ConstantValue ? stringOf(right_->constantValue()) : nullptr;
   if (constant && isStringOperator(op_)) {

@@ -164,7 +164,7 @@ private:
 
 class ComparisonPredicate final : public Predicate {
 public:
-  // Throws std::invalid_argument for the custom-selector operator (the platform cannot
+  // Throws basis::InvalidArgument for the custom-selector operator (the platform cannot
   // call selectors) and for missing expressions.
   static std::shared_ptr<const ComparisonPredicate> make(ExpressionPtr left, ExpressionPtr right,
                                                          Operator op,

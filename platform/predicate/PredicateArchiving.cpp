@@ -4,7 +4,6 @@
 #include "basis/archive/KeyedUnarchiver.h"
 
 #include <mutex>
-#include <stdexcept>
 
 namespace predicate {
 
@@ -21,7 +20,7 @@ template <class F>
 auto built(F make) {
   try {
     return make();
-  } catch (const std::invalid_argument& error) {
+  } catch (const basis::InvalidArgument& error) {
     throw ArchiveException(QLatin1String("an archived predicate is malformed: ") +
                            QString::fromUtf8(error.what()));
   }

@@ -103,6 +103,8 @@ ManagedObjectPtr ManagedObject::create(const EntityDescription* entity) {
   }
   ManagedObjectPtr object = instantiate(entity);
   object->id_ = ObjectID::temporary(entity);
+  // Nothing is saved yet: the committed values are all absent.
+  object->committed_.resize(entity->attributes().size());
   for (const AttributeDescription& a : entity->attributes()) {
     object->values_[a.index] = a.defaultValue;
   }
@@ -114,7 +116,7 @@ ManagedObjectPtr ManagedObject::create(const EntityDescription* entity) {
 
 void ManagedObject::commit(long long version) {
   version_ = version;
-  committed_ = values_;
+  committed_.clear();
   for (const RelationshipDescription& r : entity_->relationships()) {
     if (!r.toMany) {
       const ManagedObjectPtr& one = relationships_[r.index].one;
@@ -128,7 +130,6 @@ ManagedObject::ManagedObject(const EntityDescription* entity)
     : entity_(entity),
       values_(entity->attributes().size()),
       relationships_(entity->relationships().size()),
-      committed_(entity->attributes().size()),
       committedToOne_(entity->relationships().size()),
       changedAttributes_(qsizetype(entity->attributes().size()), false),
       changedRelationships_(qsizetype(entity->relationships().size()), false) {}
@@ -217,6 +218,10 @@ void ManagedObject::setValue(const QString& key, const basis::Value& value) {
   }
   fireFault();
   willChangeValueForKey(key);
+  if (committed_.empty()) {
+    // The first change since the values were saved or read keeps them as committed.
+    committed_ = values_;
+  }
   values_[a.index] = std::move(*v);
   changedAttributes_[a.index] = true;
   markChanged();
@@ -493,7 +498,7 @@ basis::Value::Dictionary ManagedObject::committedValues(const QStringList& keys)
   basis::Value::Dictionary out;
   for (const AttributeDescription& a : entity_->attributes()) {
     if (keys.isEmpty() || keys.contains(a.name)) {
-      out.insert(a.name, committed_[a.index]);
+      out.insert(a.name, committedAttribute(a.index));
     }
   }
   return out;
@@ -577,14 +582,26 @@ ObjectSnapshot ManagedObject::snapshot() const {
 }
 
 void ManagedObject::applySnapshot(const ObjectSnapshot& s, bool keepChanges) {
+  applySnapshot(ObjectSnapshot(s), keepChanges);
+}
+
+void ManagedObject::applySnapshot(ObjectSnapshot&& s, bool keepChanges) {
   fault_ = false;
   version_ = s.version;
-  for (std::size_t i = 0; i < values_.size(); ++i) {
-    committed_[i] = s.attributes[i];
-    if (!keepChanges || !changedAttributes_[i]) {
-      values_[i] = s.attributes[i];
-      changedAttributes_[i] = false;
+  const bool keptAny =
+      keepChanges && std::find(changedAttributes_.begin(), changedAttributes_.end(), true) !=
+                         changedAttributes_.end();
+  if (keptAny) {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (!changedAttributes_[qsizetype(i)]) {
+        values_[i] = s.attributes[i];
+      }
     }
+    committed_ = std::move(s.attributes);
+  } else {
+    values_ = std::move(s.attributes);
+    committed_.clear();
+    std::fill(changedAttributes_.begin(), changedAttributes_.end(), false);
   }
   for (const RelationshipDescription& r : entity_->relationships()) {
     RelationshipSlot& slot = relationships_[r.index];

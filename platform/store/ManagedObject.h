@@ -107,7 +107,9 @@ public:
   bool isAttributeChanged(int index) const { return changedAttributes_[index]; }
   bool isRelationshipChanged(int index) const { return changedRelationships_[index]; }
   // The saved value of an attribute and the saved destination of a to-one relationship.
-  const basis::Value& committedAttribute(int index) const { return committed_[std::size_t(index)]; }
+  const basis::Value& committedAttribute(int index) const {
+    return (committed_.empty() ? values_ : committed_)[std::size_t(index)];
+  }
   const std::optional<ObjectID>& committedToOne(int index) const {
     return committedToOne_[std::size_t(index)];
   }
@@ -151,6 +153,7 @@ private:
   // Saved: the current values become the committed ones.
   void commit(long long version);
   void applySnapshot(const ObjectSnapshot& snapshot, bool keepChanges);
+  void applySnapshot(ObjectSnapshot&& snapshot, bool keepChanges);
   ObjectSnapshot snapshot() const;
   void ensureLoaded(const RelationshipDescription& r) const;
   void markChanged();
@@ -177,7 +180,9 @@ private:
   long long version_ = 0;
   mutable std::vector<basis::Value> values_;
   mutable std::vector<RelationshipSlot> relationships_;
-  // The saved state: attribute values and to-one destinations.
+  // The saved state: attribute values and to-one destinations. The attribute values are
+  // kept apart only once one changes (empty: they are values_), so a fetched object
+  // holds one copy of its row.
   std::vector<basis::Value> committed_;
   std::vector<std::optional<ObjectID>> committedToOne_;
   // Kept inside the object for the usual small entity: a context holds objects by the

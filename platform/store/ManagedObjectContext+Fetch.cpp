@@ -245,14 +245,14 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   const long long limit = request.fetchLimit > 0 ? request.fetchLimit : -1;
   const long long offset = std::max(0LL, request.fetchOffset);
 
-  auto adopt = [&](const ObjectSnapshot& s) {
-    return this->adopt(s, request.shouldRefreshRefetchedObjects);
+  auto adopt = [&](ObjectSnapshot& s) {
+    return this->adopt(std::move(s), request.shouldRefreshRefetchedObjects);
   };
 
   // Everything in SQL: nothing unsaved in play, and SQL decides exactly what memory would.
   const bool exactFilter = !request.predicate || (p.filter && p.filter->exact);
   if (!pending && exactFilter && p.order) {
-    const QList<ObjectSnapshot> rows = Internals::fetchRows(
+    QList<ObjectSnapshot> rows = Internals::fetchRows(
         *store_, p.entities,
         {p.filter ? p.filter->where : QString(),
          p.filter ? p.filter->bindings : basis::Value::Array(),
@@ -260,7 +260,7 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
     registered_.reserve(registered_.size() + rows.size());
     QList<ManagedObjectPtr> out;
     out.reserve(rows.size());
-    for (const ObjectSnapshot& s : rows) {
+    for (ObjectSnapshot& s : rows) {
       out.append(adopt(s));
     }
     return out;
@@ -272,13 +272,13 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   // are not in the rows a relationship path reads, so such paths filter in memory only.
   QList<ManagedObjectPtr> candidates;
   const bool usable = p.filter && !(pending && p.filter->throughRelationships);
-  const QList<ObjectSnapshot> rows =
+  QList<ObjectSnapshot> rows =
       Internals::fetchRows(*store_, p.entities,
                            {usable ? p.filter->where : QString(),
                             usable ? p.filter->bindings : basis::Value::Array(), QString(), -1, 0});
   registered_.reserve(registered_.size() + rows.size());
   candidates.reserve(rows.size() + up.live.size());
-  for (const ObjectSnapshot& s : rows) {
+  for (ObjectSnapshot& s : rows) {
     candidates.append(up.changed.contains(s.id) ? objectWithID(s.id) : adopt(s));
   }
   for (const ObjectID& id : up.live) {
@@ -335,19 +335,19 @@ QList<ManagedObjectPtr> ManagedObjectContext::fetchObjects(const FetchRequest& r
   return out;
 }
 
-ManagedObjectPtr ManagedObjectContext::adopt(const ObjectSnapshot& s, bool refresh) {
+ManagedObjectPtr ManagedObjectContext::adopt(ObjectSnapshot&& s, bool refresh) {
   ManagedObjectPtr o = registered_.value(s.id);
   if (!o) {
     o = ManagedObject::instantiate(s.id.entity());
     o->id_ = s.id;
     registerObject(o);
-    o->applySnapshot(s, false);
+    o->applySnapshot(std::move(s), false);
     o->awakeFromFetch();
   } else if (o->fault_) {
-    o->applySnapshot(s, false);
+    o->applySnapshot(std::move(s), false);
     o->awakeFromFetch();
   } else if (refresh) {
-    o->applySnapshot(s, true);
+    o->applySnapshot(std::move(s), true);
   }
   return o;
 }
@@ -399,14 +399,14 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
           keys.append(o->id_.primaryKey());
         }
       }
-      const QList<QPair<long long, ObjectSnapshot>> rows =
+      QList<QPair<long long, ObjectSnapshot>> rows =
           keys.isEmpty() ? QList<QPair<long long, ObjectSnapshot>>()
                          : Internals::loadRelated(*store_, *r, keys);
       QHash<long long, QList<ManagedObjectPtr>> bySource;
       bySource.reserve(keys.size());
       registered_.reserve(registered_.size() + rows.size());
-      for (const auto& [source, row] : rows) {
-        ManagedObjectPtr d = adopt(row, false);
+      for (auto& [source, row] : rows) {
+        ManagedObjectPtr d = adopt(std::move(row), false);
         if (r->toMany) {
           bySource[source].append(std::move(d));
         }
@@ -418,6 +418,13 @@ void ManagedObjectContext::prefetch(const QList<ManagedObjectPtr>& objects,
         ManagedObject::RelationshipSlot& slot = o->relationships_[std::size_t(r->index)];
         if (r->toMany && !slot.loaded && !o->id_.isTemporaryID()) {
           slot.many = bySource.take(o->id_.primaryKey());
+          if (r->isForeignKeyToMany()) {
+            // In key order, as a list loaded on its own.
+            std::sort(slot.many.begin(), slot.many.end(),
+                      [](const ManagedObjectPtr& x, const ManagedObjectPtr& y) {
+                        return x->id_.primaryKey() < y->id_.primaryKey();
+                      });
+          }
           slot.loaded = true;
         }
         if (last) {

@@ -401,6 +401,7 @@ void ManagedObjectContext::fulfillFault(ManagedObject* object) {
 
 void ManagedObjectContext::markInaccessible(ManagedObject* object) {
   object->fault_ = false;
+  object->committed_.clear();
   object->inaccessible_ = true;
   object->deleted_ = true;
   std::fill(object->values_.begin(), object->values_.end(), basis::Value());
@@ -833,7 +834,10 @@ void ManagedObjectContext::rollback() {
       continue;
     }
     o->deleted_ = false;
-    o->values_ = o->committed_;
+    if (!o->committed_.empty()) {
+      o->values_ = o->committed_;
+      o->committed_.clear();
+    }
     for (const RelationshipDescription& r : o->entity_->relationships()) {
       ManagedObject::RelationshipSlot& slot = o->relationships_[r.index];
       if (r.toMany) {

@@ -241,7 +241,7 @@ private:
                            PendingIDs& ancestors);
   // The registered object for a fetched row, made or filled from it (its values taken
   // when `refresh`, keeping unsaved changes).
-  ManagedObjectPtr adopt(const ObjectSnapshot& row, bool refresh);
+  ManagedObjectPtr adopt(ObjectSnapshot&& row, bool refresh);
   void prefetch(const QList<ManagedObjectPtr>& objects, const QStringList& keyPaths);
   void postDidSave(const QList<ObjectID>& inserted, const QList<ObjectID>& updated,
                    const QList<ObjectID>& deleted, long long transaction);

@@ -166,8 +166,14 @@ QList<QPair<long long, ObjectSnapshot>> PersistentStore::loadRelated(
                  .arg(l.select, dest->tableName(), list);
     } else if (r.isForeignKeyToMany()) {
       const QString& fk = schema_->column(r.inverse->entity, *r.inverse);
-      text = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IN %4 ORDER BY Z_PK")
-                 .arg(l.select, fk, dest->tableName(), list);
+      // No ORDER BY: sorting every row costs more than the caller's sort of each
+      // source's few rows by key. Keys for a good part of the table read it in one
+      // pass ("+" keeps SQLite off the index) rather than one index probe per key.
+      const long long rows = estimatedRows(dest->tableName());
+      const bool scan = rows > 0 && keys.size() * 4 > rows;
+      text =
+          QStringLiteral("SELECT %1, %2 FROM %3 WHERE %5%2 IN %4")
+              .arg(l.select, fk, dest->tableName(), list, scan ? QStringLiteral("+") : QString());
     } else {
       const QString mine = schema_->joinColumn(r.entity, r);
       text = QStringLiteral(
@@ -194,6 +200,19 @@ QList<QPair<long long, ObjectSnapshot>> PersistentStore::loadRelated(
   } catch (const std::exception& e) {
     rethrow(e, StoreErrorCondition::OperationFailed, QStringLiteral("cannot read a relationship"));
   }
+}
+
+long long PersistentStore::estimatedRows(const QString& table) const {
+  // The first number of an index's statistics is the table's row count.
+  Statement& st = db_->cached(
+      QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE tbl = ? AND stat IS NOT NULL LIMIT 1"));
+  st.bindText(1, table);
+  long long rows = 0;
+  if (st.step()) {
+    rows = st.columnText(0).section(QLatin1Char(' '), 0, 0).toLongLong();
+  }
+  st.reset();
+  return rows;
 }
 
 QList<ObjectSnapshot> PersistentStore::fetchRows(const QList<const EntityDescription*>& entities,

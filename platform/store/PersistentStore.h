@@ -175,6 +175,7 @@ private:
   struct SaveResult;
   std::optional<ObjectSnapshot> loadRow(const ObjectID& id) const;
   QList<ObjectID> loadToMany(const ObjectID& source, const RelationshipDescription& r) const;
+  // (A foreign-key to-many's rows come in no set order: callers sort by key.)
   QList<QPair<long long, ObjectSnapshot>> loadRelated(const RelationshipDescription& r,
                                                       const QList<long long>& keys) const;
   QList<ObjectSnapshot> fetchRows(const QList<const EntityDescription*>& entities,
@@ -197,6 +198,8 @@ private:
   // Writes the metadata dictionary as it stands (within the caller's transaction).
   void writeStoredMetadata(basis::Value meta);
   ObjectSnapshot readRow(const sql::Statement& statement) const;
+  // The table's row count as of the last statistics; 0 when there are none.
+  long long estimatedRows(const QString& table) const;
   [[noreturn]] void rethrow(const std::exception& e, StoreErrorCondition fallback,
                             const QString& what) const;
   // The keys one save gives out: read by position for the inserted objects themselves,

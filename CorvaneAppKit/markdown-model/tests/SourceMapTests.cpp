@@ -23,7 +23,7 @@ TEST(CQMarkdownSourceMap, LinesEndAtLFCRAndCRLFOnly) {
   for (const Row& row : rows) {
     const CQMarkdownSourceMap map(row.source);
     std::vector<qint64> starts;
-    for (const auto& line : map.lines()) starts.push_back(line.utf16Start);
+    for (std::size_t i = 0; i < map.lineCount(); ++i) starts.push_back(map.line(i).utf16Start);
     EXPECT_EQ(starts, row.starts) << row.source.toStdString();
     EXPECT_EQ(map.sourceUTF16Length(), row.length);
   }
@@ -33,14 +33,15 @@ TEST(CQMarkdownSourceMap, ColumnsCountUTF8BytesAndFailInsideAScalar) {
   // a, é (2 bytes), an emoji (4 bytes, 2 units), b — after a line holding a combining mark.
   const QString source = QStringLiteral("e\u0301\na\u00E9\U0001F600b");
   const CQMarkdownSourceMap map(source);
-  ASSERT_EQ(map.lines().size(), 2u);
+  ASSERT_EQ(map.lineCount(), 2u);
   const qint64 base = 3;
   const std::pair<qint64, std::optional<qint64>> rows[] = {
       {1, base + 0},     {2, base + 1},     {3, std::nullopt}, {4, base + 2}, {5, std::nullopt},
       {6, std::nullopt}, {7, std::nullopt}, {8, base + 4},     {9, base + 5}, {10, std::nullopt}};
   for (const auto& [column, expected] : rows)
     EXPECT_EQ(map.utf16Offset(2, column), expected) << "column " << column;
-  EXPECT_EQ(map.lines()[1].nonASCIISegments.size(), 2u);
+  EXPECT_EQ(map.line(1).nonASCIISegments.size(), 2u);
+  EXPECT_EQ(map.line(1).utf8Length, 8);
   EXPECT_EQ(map.utf16Offset(1, 4), 2); // after the combining mark (1 + 2 bytes)
 
   const CQMarkdownSourceMap empty{QString()};

@@ -69,6 +69,13 @@ private:
   std::string utf8_;
 };
 
+// An argument outside what the function accepts (a caller's mistake, not a failure of
+// outside input).
+class InvalidArgument : public Exception {
+public:
+  using Exception::Exception;
+};
+
 // Thrown where an Error has to travel through code that throws.
 class ErrorException : public Exception {
 public:

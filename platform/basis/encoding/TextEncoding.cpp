@@ -1,5 +1,7 @@
 #include "basis/encoding/TextEncoding.h"
 
+#include "basis/core/Error.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -7,7 +9,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -69,7 +70,7 @@ const EncodingInfo& info(TextEncoding encoding) {
     if (entry.encoding == encoding) return entry;
   }
   // Only reachable by casting an unlisted integer to TextEncoding.
-  throw std::invalid_argument("basis::TextEncoding: unknown encoding value");
+  throw basis::InvalidArgument(QStringLiteral("basis::TextEncoding: unknown encoding value"));
 }
 
 // Lower-case MIME charset names as they appear in cards and mail headers.
@@ -145,8 +146,8 @@ Converter openConverter(TextEncoding encoding, ConversionMode mode) {
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(info(encoding).converter, &status));
   if (U_FAILURE(status) || !converter) {
-    throw std::runtime_error(std::string("basis::TextEncoding: ICU has no converter for ") +
-                             info(encoding).converter);
+    throw basis::Exception(QString::fromStdString(std::string(
+        std::string("basis::TextEncoding: ICU has no converter for ") + info(encoding).converter)));
   }
   if (mode == ConversionMode::Strict) {
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,

@@ -1,5 +1,6 @@
 #include "basis/text/CaseMapping.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 #include "basis/text/Normalization.h"
 #include "basis/text/Transliteration.h"
@@ -10,7 +11,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include <stdexcept>
 
 namespace basis {
 
@@ -64,7 +64,8 @@ bool hasWidthVariants(QStringView text) {
 QString foldWidth(const QString& text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-  if (U_FAILURE(status)) throw std::runtime_error("basis: ICU normalizer unavailable");
+  if (U_FAILURE(status))
+    throw basis::Exception(QStringLiteral("basis: ICU normalizer unavailable"));
   QString out;
   out.reserve(text.size());
   icu_text::forEachScalar(text, [&](UChar32 c, int32_t start, int32_t end) {

@@ -1,12 +1,12 @@
 #include "basis/text/CharacterSet.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 
 #include <unicode/uniset.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace basis {
 
@@ -28,7 +28,8 @@ CharacterSet::Impl* makeImpl(icu::UnicodeSet set) {
 icu::UnicodeSet fromPattern(const char16_t* pattern) {
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeSet set(icu::UnicodeString(pattern), status);
-  if (U_FAILURE(status)) throw std::runtime_error("basis::CharacterSet: bad built-in set pattern");
+  if (U_FAILURE(status))
+    throw basis::Exception(QStringLiteral("basis::CharacterSet: bad built-in set pattern"));
   return set;
 }
 

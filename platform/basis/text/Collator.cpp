@@ -1,11 +1,11 @@
 #include "basis/text/Collator.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 
 #include <unicode/coll.h>
 
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 namespace basis {
@@ -27,7 +27,8 @@ public:
       }
     }
     std::unique_ptr<icu::Collator> clone(prototype_->clone());
-    if (!clone) throw std::runtime_error("basis::Collator: out of memory cloning a collator");
+    if (!clone)
+      throw basis::Exception(QStringLiteral("basis::Collator: out of memory cloning a collator"));
     return clone;
   }
 
@@ -47,8 +48,8 @@ Collator::Collator(QStringView locale, Options options) {
   std::unique_ptr<icu::Collator> collator(
       icu::Collator::createInstance(icu_text::localeFor(locale), status));
   if (U_FAILURE(status) || !collator) {
-    throw std::runtime_error("basis::Collator: no collation data for " +
-                             locale.toString().toStdString());
+    throw basis::Exception(QString::fromStdString(
+        std::string("basis::Collator: no collation data for " + locale.toString().toStdString())));
   }
   icu::Collator::ECollationStrength strength = icu::Collator::TERTIARY;
   switch (options.strength) {
@@ -69,7 +70,8 @@ Collator::Collator(QStringView locale, Options options) {
   // Canonically equivalent texts must compare equal whatever their normalization.
   collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
   collator->setAttribute(UCOL_NUMERIC_COLLATION, options.numeric ? UCOL_ON : UCOL_OFF, status);
-  if (U_FAILURE(status)) throw std::runtime_error("basis::Collator: cannot configure collator");
+  if (U_FAILURE(status))
+    throw basis::Exception(QStringLiteral("basis::Collator: cannot configure collator"));
   impl_ = std::make_shared<const Impl>(std::move(collator));
 }
 
@@ -88,7 +90,8 @@ int Collator::compare(QStringView a, QStringView b) const {
       collator->compare(icu_text::uchars(a), static_cast<int32_t>(a.size()), icu_text::uchars(b),
                         static_cast<int32_t>(b.size()), status);
   impl_->give(std::move(collator));
-  if (U_FAILURE(status)) throw std::runtime_error("basis::Collator: comparison failed");
+  if (U_FAILURE(status))
+    throw basis::Exception(QStringLiteral("basis::Collator: comparison failed"));
   return static_cast<int>(result);
 }
 

@@ -1,12 +1,12 @@
 #include "basis/text/Graphemes.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include <stdexcept>
 
 namespace basis {
 namespace {
@@ -24,7 +24,7 @@ public:
     if (!iterator_) {
       iterator_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
       if (U_FAILURE(status) || !iterator_) {
-        throw std::runtime_error("basis: ICU character break iterator unavailable");
+        throw basis::Exception(QStringLiteral("basis: ICU character break iterator unavailable"));
       }
     }
     auto utext = icu_text::openUText(text);

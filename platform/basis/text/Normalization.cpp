@@ -1,12 +1,12 @@
 #include "basis/text/Normalization.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unorm.h>
 #include <QHash>
 
-#include <stdexcept>
 
 namespace basis {
 namespace {
@@ -29,7 +29,8 @@ const icu::Normalizer2& normalizer(NormalizationForm form) {
       instance = icu::Normalizer2::getNFKDInstance(status);
       break;
   }
-  if (U_FAILURE(status) || !instance) throw std::runtime_error("basis: ICU normalizer unavailable");
+  if (U_FAILURE(status) || !instance)
+    throw basis::Exception(QStringLiteral("basis: ICU normalizer unavailable"));
   return *instance;
 }
 

@@ -1,5 +1,6 @@
 #include "basis/text/Regex.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 
 #include <unicode/parseerr.h>
@@ -7,7 +8,6 @@
 #include <unicode/utypes.h>
 
 #include <limits>
-#include <stdexcept>
 
 namespace basis {
 
@@ -41,7 +41,8 @@ public:
   std::unique_ptr<icu::RegexMatcher> matcher(const icu::UnicodeString& input) const {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> m(compiled->matcher(input, status));
-    if (U_FAILURE(status) || !m) throw std::runtime_error("basis::Regex: cannot create a matcher");
+    if (U_FAILURE(status) || !m)
+      throw basis::Exception(QStringLiteral("basis::Regex: cannot create a matcher"));
     return m;
   }
 };
@@ -103,7 +104,7 @@ Regex::Regex(QStringView pattern, Options options, QChar everyMatchEndsWith) {
     status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> probe(impl->compiled->matcher(status));
     if (U_FAILURE(status) || !probe)
-      throw std::runtime_error("basis::Regex: cannot create a matcher");
+      throw basis::Exception(QStringLiteral("basis::Regex: cannot create a matcher"));
     impl->groups = probe->groupCount();
   }
   impl_ = std::move(impl);

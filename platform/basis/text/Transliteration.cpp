@@ -1,5 +1,6 @@
 #include "basis/text/Transliteration.h"
 
+#include "basis/core/Error.h"
 #include "basis/text/IcuText.h"
 #include "basis/text/Normalization.h"
 
@@ -9,7 +10,6 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 
 namespace basis {
 namespace {
@@ -38,8 +38,8 @@ QString run(const icu::Transliterator& transform, QStringView text) {
 QString runBuiltIn(const char16_t* id, QStringView text) {
   const icu::Transliterator* transform = transliterator(QStringView(id));
   if (!transform)
-    throw std::runtime_error("basis: ICU transform unavailable: " +
-                             QString::fromUtf16(id).toStdString());
+    throw basis::Exception(QString::fromStdString(
+        std::string("basis: ICU transform unavailable: " + QString::fromUtf16(id).toStdString())));
   return run(*transform, text);
 }
 

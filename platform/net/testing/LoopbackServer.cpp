@@ -1,5 +1,7 @@
 #include "net/testing/LoopbackServer.h"
 
+#include "basis/core/Error.h"
+
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -371,7 +373,7 @@ LoopbackServer::LoopbackServer(Handler handler, LoopbackTLS tls)
   addr.sin_port = 0;
   if (::bind(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       ::listen(state_->listenFd, 128) != 0)
-    throw std::runtime_error("LoopbackServer: cannot listen on 127.0.0.1");
+    throw basis::Exception(QStringLiteral("LoopbackServer: cannot listen on 127.0.0.1"));
   socklen_t len = sizeof addr;
   ::getsockname(state_->listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
   state_->port = ntohs(addr.sin_port);

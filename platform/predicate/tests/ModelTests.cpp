@@ -103,6 +103,9 @@ TEST(Model, SyntaxTreeShapes) {
   EXPECT_TRUE(
       *Expression::keyPath(Expression::keyPath(QStringLiteral("a")), QStringLiteral("b.@count")) ==
       *Expression::keyPath(QStringLiteral("a.b.@count")));
+  // Malformed nodes are the caller's mistake, thrown as the system's exception type.
+  EXPECT_THROW(Expression::keyPath(QString()), basis::InvalidArgument);
+  EXPECT_THROW(Expression::keyPath(QStringLiteral("a..b")), basis::Exception);
 }
 
 TEST(Model, KeyPathsWithOtherCharactersRoundTrip) {

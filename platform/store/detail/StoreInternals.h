@@ -79,7 +79,8 @@ public:
   }
   // The destination rows of a relationship for many sources in one query: for a to-one,
   // the rows with the given keys (each paired with its own key); for a to-many, the rows
-  // linked to each source key (paired with it), in the order loadToMany() gives.
+  // linked to each source key (paired with it): a join table's in the order
+  // loadToMany() gives, a foreign key's in no set order (sort each source's by key).
   static QList<QPair<long long, ObjectSnapshot>> loadRelated(const PersistentStore& store,
                                                              const RelationshipDescription& r,
                                                              const QList<long long>& keys) {

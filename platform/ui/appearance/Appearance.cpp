@@ -64,9 +64,18 @@ Appearance Appearance::effectiveApplicationAppearance() {
 }
 
 Appearance Appearance::systemAppearance() {
-  if (state().system) return *state().system;
+  // Read once: painting asks for it for every view.
+  if (!state().system) state().system = settingAppearance();
+  return *state().system;
+}
+
+Appearance Appearance::settingAppearance() {
   return globalString(QStringLiteral("AppleInterfaceStyle")) == QLatin1String("Dark") ? dark()
                                                                                       : light();
+}
+
+void Appearance::reloadSystemAppearance() {
+  setSystemAppearance(settingAppearance());
 }
 
 void Appearance::setSystemAppearance(const Appearance& appearance) {

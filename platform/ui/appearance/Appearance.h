@@ -46,9 +46,12 @@ public:
   static std::optional<Appearance> applicationAppearance();
   static void setApplicationAppearance(std::optional<Appearance> appearance);
   static Appearance effectiveApplicationAppearance();
-  // The system setting; tests and the settings window change it.
+  // The system setting, read once from the "AppleInterfaceStyle" global key; tests
+  // and the settings window change it.
   static Appearance systemAppearance();
   static void setSystemAppearance(const Appearance& appearance);
+  // Reads the global key again (after the desktop's setting changed).
+  static void reloadSystemAppearance();
 
   // The appearance dynamic colours resolve against now.
   static Appearance currentDrawingAppearance();
@@ -59,6 +62,7 @@ public:
 
 private:
   explicit Appearance(QString name) : name_(std::move(name)) {}
+  static Appearance settingAppearance();
   QString name_;
 };
 

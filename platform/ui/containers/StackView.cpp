@@ -251,17 +251,29 @@ std::vector<LinearConstraint> StackView::makeArrangement() const {
       horizontal && (alignment_ == A::firstBaseline || alignment_ == A::lastBaseline);
   const Expression start = e(this, crossStart) + startInset;
   const Expression finish = e(this, crossEnd) - endInset;
-  list.emplace_back(crossExtentStart_, EQ, e(this, crossEnd), kSlack);
-  list.emplace_back(crossExtentEnd_, EQ, e(this, crossStart), kSlack);
-  list.emplace_back(start, EQ, crossExtentStart_, crossHug);
-  list.emplace_back(finish, EQ, crossExtentEnd_, crossHug);
+  // A side where the alignment pins every view needs neither the bound nor the hug.
+  const bool startPinned = fill || atStart, endPinned = fill || atEnd;
+  if (!startPinned) {
+    list.emplace_back(crossExtentStart_, EQ, e(this, crossEnd), kSlack);
+    list.emplace_back(start, EQ, crossExtentStart_, crossHug);
+  }
+  if (!endPinned) {
+    list.emplace_back(crossExtentEnd_, EQ, e(this, crossStart), kSlack);
+    list.emplace_back(finish, EQ, crossExtentEnd_, crossHug);
+  }
   for (View* view : views) {
-    list.emplace_back(crossExtentStart_, LE, e(view, crossStart));
-    list.emplace_back(crossExtentEnd_, GE, e(view, crossEnd));
-    list.emplace_back(e(view, crossStart), GE, start);
-    list.emplace_back(e(view, crossEnd), LE, finish);
-    if (fill || atStart) list.emplace_back(e(view, crossStart), EQ, start);
-    if (fill || atEnd) list.emplace_back(e(view, crossEnd), EQ, finish);
+    if (startPinned) {
+      list.emplace_back(e(view, crossStart), EQ, start);
+    } else {
+      list.emplace_back(crossExtentStart_, LE, e(view, crossStart));
+      list.emplace_back(e(view, crossStart), GE, start);
+    }
+    if (endPinned) {
+      list.emplace_back(e(view, crossEnd), EQ, finish);
+    } else {
+      list.emplace_back(crossExtentEnd_, GE, e(view, crossEnd));
+      list.emplace_back(e(view, crossEnd), LE, finish);
+    }
     if (alignment_ == crossCenter)
       list.emplace_back(e(view, crossCenter), EQ,
                         e(this, crossCenter) + (startInset - endInset) / 2);

@@ -1,5 +1,6 @@
 #include "ui/image/Image.h"
 
+#include "Fundex/CALayer/Upright.h"
 #include "basis/bundle/Bundle.h"
 #include "ui/view/ViewHost.h"
 
@@ -156,11 +157,7 @@ void Image::draw(QPainter& painter, const QRectF& rect, int compositionMode,
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setCompositionMode(static_cast<QPainter::CompositionMode>(compositionMode));
   painter.setOpacity(painter.opacity() * fraction);
-  // Keep the picture upright in a y-up space.
-  if (painter.transform().m22() < 0) {
-    painter.translate(0, rect.top() + rect.bottom());
-    painter.scale(1, -1);
-  }
+  zentact::makeUpright(painter, rect);
   painter.drawImage(rect, pixels);
   painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "ui/layer/LayerPainter.h"
 
 #include "Fundex/CALayer/Layer.h"
+#include "Fundex/CALayer/Upright.h"
 
 #include <QHash>
 #include <QImage>
@@ -109,7 +110,7 @@ void paintShadow(QPainter& painter, const LayerState& s, const QRectF& rect,
   QColor color = *s.shadowColor;
   color.setAlphaF(static_cast<float>(color.alphaF() * s.shadowOpacity));
   // The shape image is top-down (minimum y first); a y-up space shows it mirrored.
-  const bool yUp = painter.transform().m22() < 0;
+  const bool yUp = zentact::paintsYUp(painter);
   const QString shapeKey = shadowPath ? pathKey(*shadowPath)
                                       : QStringLiteral("%1x%2/%3/%4/%5")
                                             .arg(area.width())
@@ -231,14 +232,10 @@ void paintContents(QPainter& painter, Layer& layer, const QRectF& rect) {
     // Images are top-down; in a y-up space they are drawn flipped back.
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool yUp = painter.transform().m22() < 0;
-    const QRectF target = contentsRect(layer, rect, yUp);
+    const QRectF target = contentsRect(layer, rect, zentact::paintsYUp(painter));
     if (layer.contentsGravity() == zentact::ContentsGravity::resizeAspectFill)
       painter.setClipRect(rect, Qt::IntersectClip);
-    if (yUp) {
-      painter.translate(0, target.top() + target.bottom());
-      painter.scale(1, -1);
-    }
+    zentact::makeUpright(painter, target);
     painter.drawImage(target, image);
     painter.restore();
   }

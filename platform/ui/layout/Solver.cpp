@@ -36,12 +36,12 @@ public:
   const std::vector<std::uint32_t>& rowsWith(Symbol symbol) const { return lists_[symbol.id]; }
   void added(Symbol symbol, std::uint32_t row) { lists_[symbol.id].push_back(row); }
   void removed(Symbol symbol, std::uint32_t row) {
+    // From the back: rows leave soon after they arrive more often than not.
     auto& list = lists_[symbol.id];
-    auto it = std::find(list.begin(), list.end(), row);
+    auto it = std::find(list.rbegin(), list.rend(), row);
     *it = list.back();
     list.pop_back();
   }
-  void clear() { lists_.clear(); }
 
 private:
   std::vector<std::vector<std::uint32_t>> lists_;

@@ -114,6 +114,14 @@ TEST(GlobalDefaults, StandardDefaultsFirstThenTheGlobalDomainFile) {
   EXPECT_EQ(ui::globalString(key), QStringLiteral("Minimize"));
   EXPECT_EQ(ui::globalDouble(QStringLiteral("NSInitialToolTipDelay"), 0), 1500);
   EXPECT_TRUE(ui::AccessibilityDisplayOptions::current().fullKeyboardAccess);
+  // The system appearance follows "AppleInterfaceStyle" when read again.
+  basis::UserDefaults::standard()->set(QStringLiteral("AppleInterfaceStyle"),
+                                       basis::Value(QStringLiteral("Dark")));
+  Appearance::reloadSystemAppearance();
+  EXPECT_TRUE(Appearance::systemAppearance().isDark());
+  basis::UserDefaults::standard()->removeObject(QStringLiteral("AppleInterfaceStyle"));
+  Appearance::reloadSystemAppearance();
+  EXPECT_FALSE(Appearance::systemAppearance().isDark());
   basis::UserDefaults::standard()->set(key, basis::Value(QStringLiteral("Maximize")));
   EXPECT_EQ(ui::globalString(key), QStringLiteral("Maximize")); // the application's own first
   basis::UserDefaults::standard()->removeObject(key);

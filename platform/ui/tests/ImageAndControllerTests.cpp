@@ -84,8 +84,26 @@ TEST(ViewAnimations, AnimatorMovesTheViewOnTheTestClock) {
   EXPECT_EQ(view->frame().x(), 100);
   EXPECT_EQ(view->alphaValue(), 0);
   EXPECT_TRUE(done);
+  // Inside a group that allows implicit animation a direct change animates too; a
+  // direct change outside ends a running animation where it is set.
+  auto parent = std::make_shared<ui::View>(QRectF(0, 0, 300, 300));
+  parent->addSubview(view);
+  ui::AnimationContext::runAnimationGroup([&](ui::AnimationContext& context) {
+    context.setDuration(1);
+    context.setAllowsImplicitAnimation(true);
+    view->setFrameOrigin(QPointF(0, 0));
+  });
+  EXPECT_EQ(view->frame().x(), 100);
+  scene.advance(0.5);
+  EXPECT_GT(view->frame().x(), 0);
+  EXPECT_LT(view->frame().x(), 100);
+  view->setFrameOrigin(QPointF(7, 0));
+  scene.advance(1);
+  EXPECT_EQ(view->frame().x(), 7);
+
   // A view that goes away mid-animation ends it.
   view->animator().setFrameOrigin(QPointF(0, 0));
+  view->removeFromSuperview();
   view.reset();
   scene.advance(1);
 }

@@ -2,6 +2,7 @@
 #include "ui/layer/LayerPainter.h"
 #include "ui/testing/Scene.h"
 #include "ui/view/View.h"
+#include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
 
 #include "Fundex/CALayer/Animation.h"
@@ -81,6 +82,11 @@ TEST(LayerStyling, BorderShadowOpacityAndANonClippingLayer) {
   EXPECT_EQ(image.pixelColor(75, 25), QColor(Qt::blue)); // outside the view
   EXPECT_EQ(image.pixelColor(55, 45), QColor(Qt::blue)); // inside it
   EXPECT_EQ(image.pixelColor(30, 70), QColor(Qt::gray));
+
+  // A change of the sublayer repaints its part outside the view too (y down: rows 20 … 50).
+  ui::testing::Scene::render(window);
+  sub->setBackgroundColor(QColor(Qt::green));
+  EXPECT_TRUE(window.host()->dirtyRect().contains(QRectF(50, 20, 30, 30)));
 
   // The same on a clipping layer stops at the bounds.
   auto clipping = std::make_shared<View>(QRectF(20, 20, 40, 40));

@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,36 @@ TEST(ViewGeometry, ConversionsFollowFlippednessAndBounds) {
   plain->setBounds(QRectF(0, 0, 100, 80));
   EXPECT_EQ(plain->convertPointTo(QPointF(100, 80), root.get()), QPointF(60.5, 60.25));
   EXPECT_EQ(plain->convertRectTo(QRectF(0, 0, 100, 80), root.get()), plain->frame());
+}
+
+class ScaleWatcher : public View {
+public:
+  using View::View;
+  std::vector<double> scales;
+  void viewDidChangeBackingProperties() override { scales.push_back(backingScaleFactor()); }
+};
+
+TEST(ViewGeometry, VisibleRectScalingAndBackingChanges) {
+  ui::testing::Scene scene({ui::Screen(QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 800), 1),
+                            ui::Screen(QRectF(1000, 0, 1000, 800), QRectF(1000, 0, 1000, 800), 2)});
+  ui::Window window(QRectF(100, 100, 200, 100), ui::Window::kTitled);
+  auto clip = makeView(QRectF(0, 0, 50, 50));
+  auto inner = std::make_shared<ScaleWatcher>(QRectF(30, 30, 40, 40));
+  window.contentView()->addSubview(clip);
+  clip->addSubview(inner);
+  EXPECT_EQ(inner->visibleRect(), QRectF(0, 0, 20, 20)); // the part inside its superview
+  inner->setHidden(true);
+  EXPECT_TRUE(inner->visibleRect().isEmpty());
+  inner->setHidden(false);
+
+  inner->scaleUnitSquareToSize(QSizeF(2, 2));
+  EXPECT_EQ(inner->bounds(), QRectF(0, 0, 20, 20));
+  EXPECT_EQ(inner->convertPointTo(QPointF(10, 10), clip.get()), QPointF(50, 50));
+
+  window.setFrameOrigin(QPointF(1100, 100)); // onto the scale-2 screen
+  EXPECT_EQ(inner->scales, std::vector<double>{2});
+  window.setFrameOrigin(QPointF(1200, 100)); // same screen: nothing to tell
+  EXPECT_EQ(inner->scales.size(), 1u);
 }
 
 TEST(ViewGeometry, FrameChangesResizeBoundsNotifyAndAskForLayout) {
@@ -356,6 +388,69 @@ TEST(ViewPainting, HostPaintsYUpAndOnlyDirtyViews) {
     ui::ViewHost::paintView(painter, *window.frameView(), window.host()->dirtyRect(), 0, false);
   }
   EXPECT_EQ(bottom->draws, bottomDraws); // outside the dirty rectangle: not drawn
+
+  // A snapshot of part of a view: the upper half of the bottom view (y up) is empty,
+  // its lower half red.
+  const QImage part = bottom->snapshot(QRectF(0, 0, 100, 25), 1);
+  EXPECT_EQ(part.size(), QSize(100, 25));
+  EXPECT_EQ(part.pixelColor(50, 12), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+// Random trees of flipped and unflipped views with scrolled and scaled bounds: every
+// conversion must round-trip, compose through any third view, and agree with hit
+// testing.
+TEST(ViewGeometry, RandomTreesConvertConsistently) {
+  ui::testing::Scene scene;
+  std::mt19937 random(20261217);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 20; ++round) {
+    ui::Window window(QRectF(0, 0, 400, 300), ui::Window::kTitled);
+    std::vector<View*> views{window.contentView()};
+    for (int i = 0; i < 12; ++i) {
+      View* parent = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      const QRectF pb = parent->bounds();
+      const QRectF frame(
+          pb.x() + unit(random) * pb.width() * 0.5, pb.y() + unit(random) * pb.height() * 0.5,
+          10 + unit(random) * pb.width() * 0.5, 10 + unit(random) * pb.height() * 0.5);
+      std::shared_ptr<View> v =
+          unit(random) < 0.5 ? std::make_shared<View>(frame) : std::make_shared<FlippedView>(frame);
+      if (unit(random) < 0.3)
+        v->setBoundsOrigin(QPointF(unit(random) * 20 - 10, unit(random) * 20 - 10));
+      if (unit(random) < 0.3)
+        v->scaleUnitSquareToSize(QSizeF(0.5 + unit(random), 0.5 + unit(random)));
+      parent->addSubview(v);
+      views.push_back(v.get());
+    }
+    for (int k = 0; k < 50; ++k) {
+      View* a = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      View* b = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      View* c = views[static_cast<std::size_t>(unit(random) * double(views.size()))];
+      const QPointF p(unit(random) * 100 - 20, unit(random) * 100 - 20);
+      const QPointF inB = a->convertPointTo(p, b);
+      const QPointF back = b->convertPointTo(inB, a);
+      EXPECT_NEAR(back.x(), p.x(), 1e-6);
+      EXPECT_NEAR(back.y(), p.y(), 1e-6);
+      EXPECT_NEAR(a->convertPointFrom(inB, b).x(), p.x(), 1e-6);
+      const QPointF direct = a->convertPointTo(p, c);
+      const QPointF viaB = b->convertPointTo(inB, c);
+      EXPECT_NEAR(direct.x(), viaB.x(), 1e-6);
+      EXPECT_NEAR(direct.y(), viaB.y(), 1e-6);
+    }
+    for (int k = 0; k < 50; ++k) {
+      const QPointF inWindow(unit(random) * 400, unit(random) * 300);
+      View* hit = window.frameView()->hitTest(inWindow);
+      ASSERT_NE(hit, nullptr);
+      const QPointF local = hit->convertPointFrom(inWindow, nullptr);
+      EXPECT_TRUE(hit->bounds().contains(local)) << round << " " << k;
+      // Every ancestor of the hit view contains the point too.
+      for (View* v = hit->superview(); v; v = v->superview())
+        EXPECT_TRUE(v->bounds().contains(v->convertPointFrom(inWindow, nullptr)));
+    }
+  }
 }
 
 } // namespace

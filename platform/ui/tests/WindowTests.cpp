@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +105,13 @@ TEST(Windows, KeyMainOrderAndRefusableClose) {
   Window a(QRectF(0, 0, 200, 100), Window::kTitled | Window::kClosable);
   Window b(QRectF(50, 50, 200, 100), Window::kTitled | Window::kClosable);
   Window floating(QRectF(0, 0, 100, 100), Window::kBorderless); // never key
-  floating.setLevel(Window::kFloatingLevel);
   int becameKey = 0;
   auto token = basis::NotificationCenter::defaultCenter().addObserver(
       QStringLiteral("NSWindowDidBecomeKeyNotification"), &b,
       [&](const basis::Notification&) { ++becameKey; });
 
   floating.orderFront();
+  floating.setLevel(Window::kFloatingLevel); // while shown
   a.makeKeyAndOrderFront();
   b.makeKeyAndOrderFront();
   EXPECT_EQ(Window::keyWindow(), &b);
@@ -118,6 +120,7 @@ TEST(Windows, KeyMainOrderAndRefusableClose) {
   EXPECT_EQ(becameKey, 1);
   // The floating window stays in front of normal windows ordered later.
   EXPECT_EQ(Window::orderedWindows(), (std::vector<Window*>{&floating, &b, &a}));
+  EXPECT_TRUE(floating.widget()->isVisible()); // the new level did not hide it
 
   struct Refuser : ui::WindowDelegate {
     bool allow = false;
@@ -144,6 +147,8 @@ TEST(Windows, ChildWindowsSheetsZoomAndFullScreen) {
   Window child(QRectF(150, 150, 100, 100), Window::kBorderless);
   parent.makeKeyAndOrderFront();
   parent.addChildWindow(&child);
+  ASSERT_NE(child.widget()->windowHandle(), nullptr);
+  EXPECT_EQ(child.widget()->windowHandle()->transientParent(), parent.widget()->windowHandle());
   parent.setFrameOrigin(QPointF(110, 120));
   EXPECT_EQ(child.frame().topLeft(), QPointF(160, 170));
 

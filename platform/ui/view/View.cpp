@@ -8,6 +8,7 @@
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
+#include "ui/application/Application.h"
 #include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
@@ -70,6 +71,34 @@ double overflowMargin(const View& view) {
   if (!layer || layer->shadowOpacity() <= 0) return 0;
   return layer->shadowRadius() * 2 + std::max(std::abs(layer->shadowOffset().width()),
                                               std::abs(layer->shadowOffset().height()));
+}
+
+namespace {
+
+// The frames of a layer's sublayers, in the layer's own space, and theirs below.
+QRectF sublayerExtent(const zentact::Layer& layer) {
+  QRectF extent;
+  if (layer.masksToBounds()) return extent;
+  for (const auto& sub : layer.sublayers()) {
+    const QRectF frame = sub->frame();
+    extent = extent.united(frame);
+    const QRectF inner = sublayerExtent(*sub);
+    if (!inner.isEmpty())
+      extent = extent.united(inner.translated(frame.topLeft() - sub->bounds().topLeft()));
+  }
+  return extent;
+}
+
+} // namespace
+
+QRectF paintExtent(const View& view) {
+  const double m = overflowMargin(view);
+  QRectF extent = view.bounds().adjusted(-m, -m, m, m);
+  if (const zentact::Layer* layer = view.layer()) {
+    const QRectF sublayers = sublayerExtent(*layer);
+    if (!sublayers.isEmpty()) extent = extent.united(sublayers);
+  }
+  return extent;
 }
 
 } // namespace detail
@@ -163,9 +192,23 @@ void View::notifyFrameChanged(const QRectF& oldFrame) {
                                                     this);
 }
 
+// Whether a direct change of a property animates (inside a group that allows implicit
+// animation) or ends a running animation of it; answers true when it animates.
+bool View::animatesDirectChange(const char* key) {
+  if (ViewAnimator::isApplying()) return false;
+  if (superview_ && AnimationContext::current().allowsImplicitAnimation()) return true;
+  AnimationContext::stopAnimation(this, QLatin1String(key));
+  return false;
+}
+
 void View::setFrame(const QRectF& frame) {
   const QRectF old = frame_;
   if (old == frame) return;
+  if (animatesDirectChange("frame")) {
+    animator().setFrame(frame);
+    return;
+  }
+  invalidateWhole(); // where it was
   if (superview_) superview_->invalidateInHost(old);
   const bool resized = old.size() != frame.size();
   frame_ = frame;
@@ -185,10 +228,8 @@ void View::setFrame(const QRectF& frame) {
     needsDisplay_ = true;
   }
   syncLayerGeometry();
-  if (superview_)
-    superview_->invalidateInHost(frame_);
-  else
-    invalidateInHost(bounds_);
+  if (superview_) superview_->invalidateInHost(frame_);
+  invalidateWhole(); // where it is now
   if (resized) setNeedsLayout(true);
   // A translated frame is an input of the solver.
   if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
@@ -312,7 +353,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   view->viewDidMoveToSuperview();
   if (view->effectiveAppearance() != before) view->appearanceChangedRecursively();
   view->setNeedsLayout(true);
-  invalidateInHost(view->frame_);
+  view->invalidateWhole();
 }
 
 void View::removeFromSuperview() {
@@ -330,7 +371,7 @@ void View::removeFromSuperview() {
     };
     willMove(*this);
   }
-  super->invalidateInHost(frame_);
+  invalidateWhole();
   auto& siblings = super->subviews_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   superview_ = nullptr;
@@ -367,17 +408,20 @@ void View::setHostRecursively(ViewHost* host) {
   for (const auto& s : subviews_) s->setHostRecursively(host);
 }
 
+void View::invalidateRestorableState() {
+  ui::invalidateRestorableState();
+}
+
 ViewHost* View::host() const {
   return host_;
 }
 
 void View::setHidden(bool hidden) {
   if (hidden_ == hidden) return;
+  // Hidden, the view paints nothing, so the invalidation runs while it still does.
+  if (hidden) invalidateWhole();
   hidden_ = hidden;
-  if (superview_)
-    superview_->invalidateInHost(frame_);
-  else
-    invalidateInHost(bounds_);
+  if (!hidden) invalidateWhole();
   if (arrangingView_) arrangingView_->arrangedSubviewDidChangeHidden(this);
 }
 
@@ -391,8 +435,12 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setAlphaValue(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha_ == alpha) return;
+  if (animatesDirectChange("alphaValue")) {
+    animator().setAlphaValue(alpha);
+    return;
+  }
   alpha_ = alpha;
-  invalidateInHost(bounds_);
+  invalidateWhole();
 }
 
 View* View::hitTest(const QPointF& pointInSuperview) {
@@ -445,12 +493,12 @@ void View::setNeedsDisplayInRect(const QRectF& rect) {
 }
 
 void View::invalidateInHost(const QRectF& rectInSelf) {
-  if (!host_) return;
-  // A shadow may reach past the bounds.
-  const double margin = detail::overflowMargin(*this);
-  const QRectF r =
-      detail::ownToRootLocal(*this).mapRect(rectInSelf).adjusted(-margin, -margin, margin, margin);
-  host_->invalidateRect(r);
+  if (!host_ || rectInSelf.isEmpty()) return;
+  host_->invalidateRect(detail::ownToRootLocal(*this).mapRect(rectInSelf));
+}
+
+void View::invalidateWhole() {
+  invalidateInHost(detail::paintExtent(*this));
 }
 
 void View::drawHierarchy(QPainter& painter) {
@@ -458,15 +506,34 @@ void View::drawHierarchy(QPainter& painter) {
 }
 
 QImage View::snapshot(double scale) const {
-  const QSize size(static_cast<int>(std::ceil(frame_.width() * scale)),
-                   static_cast<int>(std::ceil(frame_.height() * scale)));
+  return snapshot(bounds_, scale);
+}
+
+QImage View::snapshot(const QRectF& rect, double scale) const {
+  // The rectangle's top-left corner in the view's local (top-down) space.
+  const QRectF local = detail::ownToLocal(*this).mapRect(rect);
+  const QSize size(static_cast<int>(std::ceil(local.width() * scale)),
+                   static_cast<int>(std::ceil(local.height() * scale)));
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(-local.topLeft());
   const_cast<View*>(this)->drawHierarchy(painter);
   return image;
+}
+
+QRectF View::visibleRect() const {
+  if (isHiddenOrHasHiddenAncestor()) return QRectF();
+  QRectF visible = bounds_;
+  // Each ancestor's bounds clip (the window's content area is the root's bounds).
+  for (const View* v = superview_; v; v = v->superview_) {
+    const QRectF clip = convertRectFrom(v->bounds(), v);
+    visible = visible.intersected(clip);
+    if (visible.isEmpty()) return QRectF();
+  }
+  return visible;
 }
 
 void View::setWantsLayer(bool wants) {
@@ -487,7 +554,7 @@ void View::setLayer(std::shared_ptr<zentact::Layer> layer) {
   if (layer_) {
     if (!layerDelegate_) layerDelegate_ = std::make_unique<BackingLayerDelegate>(*this);
     if (!layer_->delegate()) layer_->setDelegate(layerDelegate_.get());
-    layer_->setChangeObserver([this](zentact::Layer*) { invalidateInHost(bounds_); });
+    layer_->setChangeObserver([this](zentact::Layer*) { invalidateWhole(); });
     zentact::Transaction::disableAnimations([&] { syncLayerGeometry(); });
   }
   invalidateInHost(bounds_);

@@ -136,6 +136,11 @@ public:
   double backingScaleFactor() const;
   // The rectangle grown outwards to whole backing pixels.
   QRectF backingAlignedRect(const QRectF& rect) const;
+  // Called after the backing scale changed (the window moved to another screen).
+  virtual void viewDidChangeBackingProperties() {}
+  // The part of the bounds not clipped away by ancestors (empty outside a window's
+  // visible area or when hidden).
+  QRectF visibleRect() const;
 
   // --- tree
   View* superview() const { return superview_; }
@@ -262,6 +267,8 @@ public:
   void drawHierarchy(QPainter& painter);
   // The view and its subtree as an image at the given scale (bounds size × scale).
   QImage snapshot(double scale = 1) const;
+  // Part of the view (own coordinates) and its subtree, as an image at a scale.
+  QImage snapshot(const QRectF& rect, double scale) const;
 
   // --- layers
   bool wantsLayer() const { return wantsLayer_; }
@@ -315,6 +322,9 @@ public:
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
 
+  // Marks the application's restorable state changed (the view's state is part of it).
+  void invalidateRestorableState();
+
   // The host that paints this view, when it is in a window or host.
   ViewHost* host() const;
 
@@ -333,6 +343,9 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  bool animatesDirectChange(const char* key);
+  // All the view paints: bounds, shadow, sublayers reaching out.
+  void invalidateWhole();
   // Constraint layout (View+Layout.cpp).
   void runConstraintPasses();
   void layoutPendingViews();

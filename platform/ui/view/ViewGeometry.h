@@ -4,6 +4,7 @@
 // corner, in the superview's units; the host's widget space is the root view's local
 // space.
 
+#include <QRectF>
 #include <QTransform>
 
 #include <vector>
@@ -26,7 +27,10 @@ QTransform ownToBase(const View& view);
 
 // Subviews back to front: by layer zPosition, equal ones in order.
 std::vector<View*> subviewsInPaintOrder(const View& view);
-// How far a view's paint may reach past its frame (its layer's shadow).
+// How far a view's shadow reaches past its bounds.
 double overflowMargin(const View& view);
+// Where a view's own paint may reach, in its coordinates: its bounds with its shadow,
+// and the sublayers of a layer that does not mask to its bounds.
+QRectF paintExtent(const View& view);
 
 } // namespace ui::detail

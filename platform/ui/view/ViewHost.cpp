@@ -91,13 +91,12 @@ void ViewHost::displayLayersIfNeeded(View& view) {
 
 namespace {
 
-// Whether the view's own paint (its frame and shadow) misses the dirty rectangle, given
-// the transform of its local space to the device.
+// Whether the view's own paint (bounds, shadow, sublayers) misses the dirty rectangle,
+// given the transform of its local space to the device.
 bool missesDirty(const View& view, const QTransform& localToDevice, const QRectF& dirty) {
   if (dirty.isEmpty()) return false;
-  const double m = detail::overflowMargin(view);
   const QRectF extent =
-      localToDevice.mapRect(QRectF(QPointF(0, 0), view.frame().size()).adjusted(-m, -m, m, m));
+      (detail::ownToLocal(view) * localToDevice).mapRect(detail::paintExtent(view));
   return !extent.intersects(dirty);
 }
 

@@ -1,9 +1,12 @@
 #include "ui/window/Window.h"
 
+#include "ui/layout/LayoutGuide.h"
+
 #include "basis/defaults/UserDefaults.h"
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/appearance/AppearanceTree.h"
+#include "ui/application/Application.h"
 #include "ui/events/Event.h"
 #include "ui/restoration/RestorationCoder.h"
 #include "ui/view/View.h"
@@ -76,6 +79,8 @@ Window::Window(const QRectF& contentRect, unsigned styleMask)
 
 Window::~Window() {
   AnimationContext::stopAnimations(this);
+  // The guide reads this window; the frame view may outlive it.
+  if (contentLayoutGuide_ && frameView_) frameView_->removeLayoutGuide(contentLayoutGuide_.get());
   if (sheetParent_) sheetParent_->sheet_ = nullptr;
   if (sheet_) sheet_->sheetParent_ = nullptr;
   if (parent_) erase(parent_->children_, this);
@@ -125,8 +130,17 @@ void Window::setFrame(const QRectF& requested, bool display) {
                              std::max(minSize_.height(), maxSize_.height())));
   if (frame == frame_) return;
   const QRectF old = frame_;
+  const double oldScale = backingScaleFactor();
   frame_ = frame;
   applyFrameToWidget();
+  if (backingScaleFactor() != oldScale) {
+    std::function<void(View&)> tell = [&](View& v) {
+      v.viewDidChangeBackingProperties();
+      for (const auto& s : v.subviews()) tell(*s);
+    };
+    tell(*frameView_);
+    host_->update();
+  }
   if (old.size() != frame.size()) {
     frameView_->setFrame(QRectF(QPointF(0, 0), frame.size()));
     frameView_->setNeedsLayout(true);
@@ -199,8 +213,12 @@ void Window::setTitle(const QString& title) {
 
 void Window::setLevel(int level) {
   level_ = level;
+  // Changing a window flag hides a shown widget; a visible window shows again.
   host_->setWindowFlag(Qt::WindowStaysOnTopHint, level > kNormalLevel);
-  if (visible_) orderFront();
+  if (visible_) {
+    host_->show();
+    orderFront();
+  }
 }
 
 void Window::setAlphaValue(double alpha) {
@@ -338,6 +356,7 @@ void Window::addChildWindow(Window* child) {
   if (child->parent_) child->parent_->removeChildWindow(child);
   child->parent_ = this;
   children_.push_back(child);
+  child->stayAbove(this);
   if (visible_) child->orderFront();
 }
 
@@ -345,12 +364,14 @@ void Window::removeChildWindow(Window* child) {
   if (!child || child->parent_ != this) return;
   erase(children_, child);
   child->parent_ = nullptr;
+  child->stayAbove(nullptr);
 }
 
 void Window::beginSheet(Window* sheet, std::function<void(long)> completion) {
   if (!sheet || sheet_) return;
   sheet_ = sheet;
   sheet->sheetParent_ = this;
+  sheet->stayAbove(this);
   sheet->sheetCompletion_ = std::move(completion);
   // Hangs from the parent's top edge, centred.
   const QRectF f = sheet->frame();
@@ -364,6 +385,7 @@ void Window::endSheet(Window* sheet, long response) {
   if (!sheet || sheet_ != sheet) return;
   sheet_ = nullptr;
   sheet->sheetParent_ = nullptr;
+  sheet->stayAbove(nullptr);
   auto completion = std::move(sheet->sheetCompletion_);
   sheet->sheetCompletion_ = nullptr;
   sheet->orderOut();
@@ -516,6 +538,10 @@ void Window::saveFrameUsingName(const QString& name) const {
   basis::UserDefaults::standard()->set(autosaveKey(name), basis::Value(stringWithSavedFrame()));
 }
 
+void Window::invalidateRestorableState() {
+  if (restorable_) ui::invalidateRestorableState();
+}
+
 void Window::encodeRestorableState(RestorationEncoder& encoder) const {
   encoder.encodeString(QStringLiteral("NSWindowFrame"), stringWithSavedFrame());
   encoder.encodeString(QStringLiteral("NSWindowIdentifier"), identifier_);
@@ -540,6 +566,16 @@ void Window::sendEvent(const Event& event) {
   Event e = event;
   e.window = this;
   host_->dispatch(e);
+}
+
+void Window::stayAbove(Window* owner) {
+  // The window manager keeps a transient window above its owner (and moves it with
+  // it on X11); the native windows are made for that.
+  host_->winId();
+  QWindow* own = host_->windowHandle();
+  if (!own) return;
+  if (owner) owner->host_->winId();
+  own->setTransientParent(owner ? owner->host_->windowHandle() : nullptr);
 }
 
 void Window::post(const char* name) {
