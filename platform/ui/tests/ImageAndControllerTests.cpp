@@ -58,6 +58,21 @@ TEST(Images, SymbolsTemplatesAndDrawingHandlers) {
   }
   EXPECT_EQ(target.pixelColor(5, 8), QColor(Qt::red));
 
+  // A symbol drawn by a view that is not flipped points the way it should.
+  struct SymbolView : ui::View {
+    using ui::View::View;
+    void draw(const QRectF&) override {
+      Image::named(QStringLiteral("chevron.up"))->draw(*ui::currentPainter(), bounds());
+    }
+  };
+  ui::Window window(QRectF(0, 0, 48, 48), ui::Window::kTitled);
+  window.setBackgroundColor(QColor(Qt::white));
+  window.contentView()->addSubview(std::make_shared<SymbolView>(QRectF(0, 0, 48, 48)));
+  const QImage shown = ui::testing::Scene::render(window);
+  ui::testing::Scene::saveScreenshot(window, QStringLiteral("image-chevron-up"));
+  EXPECT_LT(shown.pixelColor(24, 14).lightness(), 128);   // the apex, near the top
+  EXPECT_EQ(shown.pixelColor(24, 30), QColor(Qt::white)); // open below
+
   Image::setNamed(QStringLiteral("Half"), half);
   EXPECT_EQ(Image::named(QStringLiteral("Half")), half);
   Image::setNamed(QStringLiteral("Half"), nullptr);

@@ -28,11 +28,10 @@ public:
     const QSizeF size = frameView->frame().size();
     const double top = size.height() - rect.bottom();
     const double right = size.width() - rect.right();
-    const Expression fvLeft(frameView->leftVariable()), fvTop(frameView->topVariable());
     const Expression fvWidth(frameView->widthVariable()), fvHeight(frameView->heightVariable());
     for (const auto& c :
-         {LinearConstraint(leftVariable(), Relation::Equal, fvLeft + rect.left()),
-          LinearConstraint(topVariable(), Relation::Equal, fvTop + top),
+         {LinearConstraint(leftVariable(), Relation::Equal, rect.left()),
+          LinearConstraint(topVariable(), Relation::Equal, top),
           LinearConstraint(widthVariable(), Relation::Equal, fvWidth - rect.left() - right),
           LinearConstraint(heightVariable(), Relation::Equal, fvHeight - top - rect.top())})
       (void)engine.addItemConstraint(c, this);
