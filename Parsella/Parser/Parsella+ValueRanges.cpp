@@ -82,10 +82,11 @@ bool Parsella::isEnclosedInAngleBrackets(basis::TextRange range, QStringView tex
 
 std::optional<basis::TextRange> Parsella::angleBracketedRange(const QString& needle,
                                                               const QString& text) {
-  const text::SearchOptions insensitive = text::CaseInsensitive | text::DiacriticInsensitive;
+  // Folded once: the needle may occur many times before its bracketed occurrence.
+  const text::FoldedSearch search(text, text::CaseInsensitive | text::DiacriticInsensitive);
   qsizetype from = 0;
   while (true) {
-    const basis::TextRange found = text::find(text, needle, insensitive, from);
+    const basis::TextRange found = search.find(needle, from);
     if (!found.isFound()) return std::nullopt;
     if (found.location > 0 && found.end() < text.size() && isEnclosedInAngleBrackets(found, text))
       return found;

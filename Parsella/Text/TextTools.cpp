@@ -191,14 +191,6 @@ qsizetype charactersBetween(QStringView text, qsizetype from, qsizetype to) {
 
 namespace {
 
-// The searched text folded one character at a time, with where each character starts
-// in the folded text and in the original.
-struct FoldedText {
-  QString folded;
-  std::vector<qsizetype> foldedStarts;   // one per character, plus the folded end
-  std::vector<qsizetype> originalStarts; // one per character, plus the original end
-};
-
 QString foldCharacter(QStringView c, basis::FoldOptions options, QStringView locale,
                       QHash<QString, QString>& memo) {
   if (c.size() == 1 && c[0].unicode() < 0x80) {
@@ -220,28 +212,56 @@ basis::FoldOptions foldOptionsFor(SearchOptions options) {
   return fold;
 }
 
-FoldedText foldPerCharacter(QStringView text, basis::FoldOptions options, QStringView locale) {
-  FoldedText out;
-  out.folded.reserve(text.size());
-  QHash<QString, QString> memo;
-  basis::forEachGrapheme(text, [&](basis::TextRange r) {
-    out.foldedStarts.push_back(out.folded.size());
-    out.originalStarts.push_back(r.location);
-    out.folded += foldCharacter(text.mid(r.location, r.length), options, locale, memo);
-    return true;
-  });
-  out.foldedStarts.push_back(out.folded.size());
-  out.originalStarts.push_back(text.size());
-  return out;
-}
-
+// The index of the character that starts exactly at `index`; none when none does.
 std::optional<size_t> characterStartingAt(const std::vector<qsizetype>& starts, qsizetype index) {
   const auto it = std::lower_bound(starts.begin(), starts.end(), index);
   if (it == starts.end() || *it != index) return std::nullopt;
   return static_cast<size_t>(it - starts.begin());
 }
 
+// The index of the first character that starts at or after `index`.
+size_t characterFrom(const std::vector<qsizetype>& starts, qsizetype index) {
+  return static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), index) -
+                             starts.begin());
+}
+
 } // namespace
+
+FoldedSearch::FoldedSearch(QStringView text, SearchOptions options, QStringView locale)
+    : fold_(foldOptionsFor(options)), locale_(locale.toString()) {
+  folded_.reserve(text.size());
+  QHash<QString, QString> memo;
+  basis::forEachGrapheme(text, [&](basis::TextRange r) {
+    foldedStarts_.push_back(folded_.size());
+    originalStarts_.push_back(r.location);
+    folded_ += foldCharacter(text.mid(r.location, r.length), fold_, locale_, memo);
+    return true;
+  });
+  foldedStarts_.push_back(folded_.size());
+  originalStarts_.push_back(text.size());
+}
+
+basis::TextRange FoldedSearch::find(QStringView needle, qsizetype from, qsizetype to) const {
+  const qsizetype size = originalStarts_.back();
+  if (to < 0 || to > size) to = size;
+  if (from < 0) from = 0;
+  if (needle.isEmpty() || from >= to) return {};
+  const QString foldedNeedle = basis::folded(needle, fold_, locale_);
+  if (foldedNeedle.isEmpty()) return {};
+  const qsizetype foldedFrom = foldedStarts_[characterFrom(originalStarts_, from)];
+  const qsizetype foldedTo = foldedStarts_[characterFrom(originalStarts_, to)];
+  qsizetype at = folded_.indexOf(foldedNeedle, foldedFrom);
+  while (at >= 0 && at + foldedNeedle.size() <= foldedTo) {
+    const auto first = characterStartingAt(foldedStarts_, at);
+    const auto last = characterStartingAt(foldedStarts_, at + foldedNeedle.size());
+    if (first && last) {
+      const qsizetype start = originalStarts_[*first];
+      return {start, originalStarts_[*last] - start};
+    }
+    at = folded_.indexOf(foldedNeedle, at + 1);
+  }
+  return {};
+}
 
 basis::TextRange find(QStringView text, QStringView needle, SearchOptions options, qsizetype from,
                       qsizetype to, QStringView locale) {
@@ -254,21 +274,10 @@ basis::TextRange find(QStringView text, QStringView needle, SearchOptions option
     if (at < 0) return {};
     return {from + at, needle.size()};
   }
-  const basis::FoldOptions fold = foldOptionsFor(options);
-  const QString foldedNeedle = basis::folded(needle, fold, locale);
-  if (foldedNeedle.isEmpty()) return {};
-  const FoldedText hay = foldPerCharacter(slice, fold, locale);
-  qsizetype at = hay.folded.indexOf(foldedNeedle);
-  while (at >= 0) {
-    const auto first = characterStartingAt(hay.foldedStarts, at);
-    const auto last = characterStartingAt(hay.foldedStarts, at + foldedNeedle.size());
-    if (first && last) {
-      const qsizetype start = hay.originalStarts[*first];
-      return {from + start, hay.originalStarts[*last] - start};
-    }
-    at = hay.folded.indexOf(foldedNeedle, at + 1);
-  }
-  return {};
+  // Only the slice is folded: a single search never pays for the rest of the text.
+  const basis::TextRange found = FoldedSearch(slice, options, locale).find(needle);
+  if (!found.isFound()) return {};
+  return {from + found.location, found.length};
 }
 
 QString collapsedWhitespace(QStringView text) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zentact::text {
 
@@ -79,6 +80,22 @@ using SearchOptions = unsigned;
 // sides are folded (under `locale` when given, else without one).
 basis::TextRange find(QStringView text, QStringView needle, SearchOptions options = 0,
                       qsizetype from = 0, qsizetype to = -1, QStringView locale = {});
+// A text folded once, for repeated searches that ignore case or diacritics; the ranges
+// found are ranges of the text given. A value; one thread at a time.
+class FoldedSearch {
+public:
+  FoldedSearch(QStringView text, SearchOptions options, QStringView locale = {});
+  // The first occurrence within [from, to) of the text (to < 0: its end).
+  basis::TextRange find(QStringView needle, qsizetype from = 0, qsizetype to = -1) const;
+
+private:
+  unsigned fold_;
+  QString locale_;
+  QString folded_;
+  std::vector<qsizetype> foldedStarts_;   // where each character starts in folded_, plus its end
+  std::vector<qsizetype> originalStarts_; // where each character starts in the text, plus its end
+};
+
 inline bool contains(QStringView text, QStringView needle, SearchOptions options = 0) {
   return find(text, needle, options).isFound();
 }

@@ -115,7 +115,13 @@ TEST(BadInputTest, EmptyHugeAndBinaryLikeTexts) {
     Parsella::trimmedLinesWithRanges(text);
     Parsella::normalizeSignatureToken(text.left(5000));
   }
-  SUCCEED();
+  // Thousands of plain occurrences before the bracketed one: the text is folded once.
+  QString repeated;
+  for (int i = 0; i < 30000; ++i) repeated += u8("ann@example.com ");
+  repeated += u8("<Ann@Example.com>");
+  RangeMap ranges;
+  Parsella::recordEmailAddressRanges({{u8("other"), u8("ann@example.com")}}, repeated, ranges);
+  EXPECT_EQ(ranges.at(ParsedRangeType::emailAddress(u8("other"))).location, 30000 * 16 + 1);
 }
 
 } // namespace

@@ -33,9 +33,10 @@ constexpr Slot kAllSlots[] = {
 };
 
 TEST(ParserObjectTest, CreationFillsEveryExpressionWithTheShippedPatterns) {
-  const auto parser = makeParser();
+  // An explicit hint: without one the pattern list follows the user's languages.
+  const auto parser = std::make_unique<Parsella>(NameOrder::firstLast, QStringLiteral("en"), false);
   EXPECT_EQ(parser->nameOrder(), NameOrder::firstLast);
-  EXPECT_EQ(parser->nlLanguage(), std::nullopt);
+  EXPECT_EQ(makeParser()->nlLanguage(), std::nullopt);
   EXPECT_FALSE(parser->debugLogging());
   for (Slot slot : kAllSlots) {
     ASSERT_TRUE(parser->expression(slot).has_value()) << static_cast<int>(slot);

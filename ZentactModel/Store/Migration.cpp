@@ -1,5 +1,6 @@
 #include "ZentactModel/Store/Migration.h"
 
+#include "ZentactModel/Entities/RecordClasses.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "basis/bundle/Bundle.h"
 #include "basis/data/Uuid.h"
@@ -116,6 +117,8 @@ std::optional<QString> modelURL(DBVersion version) {
 store::ModelPtr managedObjectModel(DBVersion version) {
   const auto url = modelURL(version);
   if (!url) return nullptr;
+  // Objects of every store opened with the model come back as their record classes.
+  registerRecordClasses();
   try {
     return store::Model::fromFile(*url);
   } catch (const basis::Exception& e) {

@@ -354,8 +354,10 @@ std::optional<Translation> comparison(const predicate::ComparisonPredicate& p,
     const AttributeType type = target->attribute->type;
     const bool text = type == AttributeType::String || type == AttributeType::Uuid;
     const unsigned options = p.options() & 7;
-    const QString folded =
-        options == 4 ? col : QStringLiteral("zfold(%1, %2)").arg(col).arg(options);
+    // A UUID is stored as its canonical ASCII text, which normalizing and removing
+    // diacritics leave as it is: compared whole, it can use the column's index.
+    const bool plain = options == 4 || (type == AttributeType::Uuid && !(options & 1));
+    const QString folded = plain ? col : QStringLiteral("zfold(%1, %2)").arg(col).arg(options);
     auto bindText = [&](const basis::Value& v) {
       t.bindings.append(basis::Value(preparedText(*v.stringIf(), options)));
     };

@@ -1,5 +1,8 @@
 #include "StoreTestSupport.h"
 
+#include "basis/data/Uuid.h"
+#include "predicate/Predicate.h"
+
 #include <gtest/gtest.h>
 
 using namespace store;
@@ -147,4 +150,33 @@ TEST(StoreFetch, BatchDeleteRemovesRowsAndReturnsTheirIDs) {
   EXPECT_EQ(c->count(FetchRequest("Person")), 4);
   // No rule runs, but no row keeps a key to the deleted one.
   EXPECT_EQ(c->count(FetchRequest("Field").where("person", ObjectID())), 2);
+}
+
+TEST(StoreFetch, UUIDsCompareAsTheEvaluatorComparesThem) {
+  Fixture f;
+  QList<basis::Uuid> uids;
+  for (int i = 0; i < 4; ++i) {
+    uids.append(basis::Uuid::random());
+    f.person(QStringLiteral("p%1").arg(i))->setValue("uid", uids.back().toString());
+  }
+  ASSERT_TRUE(f.context->save());
+  const QString canonical = uids[2].toString();
+  struct Case {
+    const char* format;
+    QString argument;
+    int expected;
+  };
+  for (const Case& c :
+       QList<Case>{{"uid == %@", canonical, 1},
+                   {"uid == %@", canonical.toLower(), canonical == canonical.toLower() ? 1 : 0},
+                   {"uid ==[c] %@", canonical.toLower(), 1},
+                   {"uid ==[d] %@", canonical, 1},
+                   {"uid != %@", canonical, 3},
+                   // IN a text: the value is looked for inside the text.
+                   {"uid IN %@", canonical, 1}}) {
+    FetchRequest request("Person");
+    request.predicate = predicate::Predicate::withFormat(c.format, {c.argument});
+    EXPECT_EQ(f.newContext()->count(request), c.expected) << c.format;
+    EXPECT_EQ(f.newContext()->fetch(request).size(), c.expected) << c.format;
+  }
 }

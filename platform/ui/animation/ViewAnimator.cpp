@@ -7,16 +7,26 @@ namespace ui {
 
 namespace {
 
+thread_local bool applying = false;
+
 // Animates one property of the view; a view that goes away stops its animations.
 template <typename T, typename Apply>
 void animateView(View& view, const char* key, const T& from, const T& to, Apply apply) {
   View* target = &view;
-  AnimationContext::animate(
-      target, QLatin1String(key), from, to,
-      [target, apply](const zentact::LayerValue& value) { apply(*target, std::get<T>(value)); });
+  AnimationContext::animate(target, QLatin1String(key), from, to,
+                            [target, apply](const zentact::LayerValue& value) {
+                              const bool outer = applying;
+                              applying = true;
+                              apply(*target, std::get<T>(value));
+                              applying = outer;
+                            });
 }
 
 } // namespace
+
+bool ViewAnimator::isApplying() {
+  return applying;
+}
 
 void ViewAnimator::setFrame(const QRectF& frame) {
   animateView(view_, "frame", view_.frame(), frame,

@@ -3,6 +3,7 @@
 #include "ui/appearance/AppearanceTree.h"
 #include "ui/application/GlobalDefaults.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -126,6 +127,34 @@ Color Color::withAlphaComponent(double alpha) const {
     c.setAlphaF(static_cast<float>(alpha));
     return c;
   });
+}
+
+std::optional<QColor> Color::usingColorSpace(ColorSpace space) const {
+  const QColor c = cgColor();
+  if (!c.isValid()) return std::nullopt;
+  switch (space) {
+    case ColorSpace::sRGB:
+    case ColorSpace::genericRGB:
+    case ColorSpace::deviceRGB: {
+      const QColor e = c.toExtendedRgb();
+      QColor rgb;
+      rgb.setRgbF(std::clamp(e.redF(), 0.0f, 1.0f), std::clamp(e.greenF(), 0.0f, 1.0f),
+                  std::clamp(e.blueF(), 0.0f, 1.0f), e.alphaF());
+      return rgb;
+    }
+    case ColorSpace::extendedSRGB:
+      return c.toExtendedRgb();
+    case ColorSpace::genericGray: {
+      // The grey of the same luminance.
+      const QColor e = c.toRgb();
+      const float l =
+          std::clamp(0.299f * e.redF() + 0.587f * e.greenF() + 0.114f * e.blueF(), 0.0f, 1.0f);
+      QColor grey;
+      grey.setRgbF(l, l, l, e.alphaF());
+      return grey;
+    }
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -66,6 +66,10 @@ private:
   QString name_;
 };
 
+// The colour spaces colours convert to. QColor keeps RGB in sRGB; the generic and
+// device RGB spaces of the original platform are taken as sRGB here.
+enum class ColorSpace { sRGB, genericRGB, deviceRGB, extendedSRGB, genericGray };
+
 // A colour that may differ between appearances.
 class Color {
 public:
@@ -83,6 +87,10 @@ public:
   // The colour for the current drawing appearance (what a layer stores).
   QColor cgColor() const { return resolved(Appearance::currentDrawingAppearance()); }
   Color withAlphaComponent(double alpha) const;
+  // The colour for the current drawing appearance in a colour space; none for a colour
+  // that has no components there (an invalid one). Out-of-range components clamp,
+  // except in extended sRGB.
+  std::optional<QColor> usingColorSpace(ColorSpace space) const;
 
   // System colours, dynamic where the system's are.
   static Color labelColor();

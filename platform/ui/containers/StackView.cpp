@@ -183,8 +183,8 @@ std::vector<LinearConstraint> StackView::makeArrangement() const {
   const double endInset = horizontal ? insets_.bottom : insets_.right;
   const LayoutPriority mainHug = stackHugging_[horizontal ? 0 : 1];
   const LayoutPriority crossHug = stackHugging_[horizontal ? 1 : 0];
-  auto e = [rtl](const LayoutItem* item, A attribute) {
-    return item->expressionFor(attribute, rtl);
+  auto e = [rtl, this](const LayoutItem* item, A attribute) {
+    return item->expressionFor(attribute, rtl, this);
   };
   const auto EQ = Relation::Equal, LE = Relation::LessThanOrEqual,
              GE = Relation::GreaterThanOrEqual;
@@ -251,28 +251,31 @@ std::vector<LinearConstraint> StackView::makeArrangement() const {
       horizontal && (alignment_ == A::firstBaseline || alignment_ == A::lastBaseline);
   const Expression start = e(this, crossStart) + startInset;
   const Expression finish = e(this, crossEnd) - endInset;
-  // A side where the alignment pins every view needs neither the bound nor the hug.
-  const bool startPinned = fill || atStart, endPinned = fill || atEnd;
+  // A side where the alignment pins every view needs neither the bound nor the hug;
+  // for centred views the end side settles the start side too.
+  const bool startPinned = fill || atStart || alignment_ == crossCenter;
+  const bool endPinned = fill || atEnd;
+  // The views stay inside through the extents: start ≤ extent ≤ every view's edge.
   if (!startPinned) {
     list.emplace_back(crossExtentStart_, EQ, e(this, crossEnd), kSlack);
+    list.emplace_back(start, LE, crossExtentStart_);
     list.emplace_back(start, EQ, crossExtentStart_, crossHug);
   }
   if (!endPinned) {
     list.emplace_back(crossExtentEnd_, EQ, e(this, crossStart), kSlack);
+    list.emplace_back(finish, GE, crossExtentEnd_);
     list.emplace_back(finish, EQ, crossExtentEnd_, crossHug);
   }
   for (View* view : views) {
-    if (startPinned) {
+    if (fill || atStart) {
       list.emplace_back(e(view, crossStart), EQ, start);
-    } else {
+    } else if (!startPinned) {
       list.emplace_back(crossExtentStart_, LE, e(view, crossStart));
-      list.emplace_back(e(view, crossStart), GE, start);
     }
     if (endPinned) {
       list.emplace_back(e(view, crossEnd), EQ, finish);
     } else {
       list.emplace_back(crossExtentEnd_, GE, e(view, crossEnd));
-      list.emplace_back(e(view, crossEnd), LE, finish);
     }
     if (alignment_ == crossCenter)
       list.emplace_back(e(view, crossCenter), EQ,

@@ -95,9 +95,14 @@ bool LayoutConstraint::names(const LayoutItem* item) const {
 
 layout::LinearConstraint LayoutConstraint::makeLinear() const {
   const bool rightToLeft = firstItem_->isRightToLeft();
-  layout::Expression lhs = firstItem_->expressionFor(firstAttribute_, rightToLeft);
+  // Read in the space of the item the constraint is installed on (found afresh for a
+  // constraint being measured outside its tree's engine).
+  const LayoutItem* space =
+      installedOn_ ? installedOn_ : LayoutItem::commonAncestor(firstItem_, secondItem_);
+  layout::Expression lhs = firstItem_->expressionFor(firstAttribute_, rightToLeft, space);
   layout::Expression rhs(constant_);
-  if (secondItem_) rhs += secondItem_->expressionFor(secondAttribute_, rightToLeft) * multiplier_;
+  if (secondItem_)
+    rhs += secondItem_->expressionFor(secondAttribute_, rightToLeft, space) * multiplier_;
   return layout::LinearConstraint(lhs, solverRelation(relation_), rhs, priority_);
 }
 

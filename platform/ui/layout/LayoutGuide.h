@@ -1,7 +1,7 @@
 #pragma once
 // A layout guide: a rectangle that takes part in constraints like a view, without
 // drawing, events or subviews. A view owns its guides (addLayoutGuide); a guide's
-// layoutRect() is in the tree's layout space once solved.
+// layoutRect() is in the owning view's space (y down) once solved.
 //
 // Threads: the interface's main thread only.
 

@@ -60,8 +60,16 @@ LayoutItem* LayoutItem::commonAncestor(LayoutItem* a, LayoutItem* b) {
   return nullptr;
 }
 
-layout::Expression LayoutItem::expressionFor(LayoutAttribute attribute, bool rightToLeft) const {
+layout::Expression LayoutItem::expressionFor(LayoutAttribute attribute, bool rightToLeft,
+                                             const LayoutItem* space) const {
   using layout::Expression;
+  // The item's corner in the given space: its own offsets and its ancestors' up to it.
+  Expression left_, top_;
+  for (const LayoutItem* item = this; item && item != space; item = item->layoutParent_) {
+    left_ += item->left_;
+    top_ += item->top_;
+  }
+  const Expression width_(this->width_), height_(this->height_);
   switch (attribute) {
     case LayoutAttribute::left:
       return left_;
@@ -74,17 +82,17 @@ layout::Expression LayoutItem::expressionFor(LayoutAttribute attribute, bool rig
     // Right to left, the leading edge is the right one and distances towards the
     // trailing side run leftwards: the x axis is read mirrored.
     case LayoutAttribute::leading:
-      return rightToLeft ? -(left_ + width_) : Expression(left_);
+      return rightToLeft ? -(left_ + width_) : left_;
     case LayoutAttribute::trailing:
-      return rightToLeft ? -Expression(left_) : left_ + width_;
+      return rightToLeft ? -left_ : left_ + width_;
     case LayoutAttribute::width:
       return width_;
     case LayoutAttribute::height:
       return height_;
     case LayoutAttribute::centerX:
-      return left_ + Expression(width_, 0.5);
+      return left_ + width_ * 0.5;
     case LayoutAttribute::centerY:
-      return top_ + Expression(height_, 0.5);
+      return top_ + height_ * 0.5;
     case LayoutAttribute::firstBaseline:
       return top_ + firstBaselineOffsetFromTop();
     case LayoutAttribute::lastBaseline:

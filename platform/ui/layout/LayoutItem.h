@@ -1,10 +1,13 @@
 #pragma once
 // What a layout constraint can name: a view or a layout guide.
 //
-// Every item has four unknowns of the constraint solver (left, top, width, height) in
-// the layout space of its tree: the coordinates of the root item with y growing
-// downwards, as constraint constants read ("top = superview.top + 8" is 8 points
-// below). The view layer turns them into frames in each superview's own coordinates.
+// Every item has four unknowns of the constraint solver: its left and top edges measured
+// from its layout parent's top-left corner, with y growing downwards as constraint
+// constants read ("top = superview.top + 8" is 8 points below), and its width and
+// height. A constraint reads its items' edges in the space of the item it is installed
+// on, adding up the offsets on the way; keeping positions relative keeps each solver row
+// short, as a stack's children depend on the stack and not on everything above it. The
+// view layer turns them into frames in each superview's own coordinates.
 //
 // Constraints are installed on the nearest common ancestor of their items
 // (constraints()); the root item of a tree owns the tree's LayoutEngine, which is a cache
@@ -56,16 +59,18 @@ public:
   // while its autoresizing mask is translated) when the engine is built.
   virtual void addItemConstraints(LayoutEngine& engine) { (void)engine; }
 
-  // --- the solver's unknowns, in the tree's layout space
+  // --- the solver's unknowns (left and top relative to the layout parent)
   const layout::Variable& leftVariable() const { return left_; }
   const layout::Variable& topVariable() const { return top_; }
   const layout::Variable& widthVariable() const { return width_; }
   const layout::Variable& heightVariable() const { return height_; }
-  // The expression of an attribute over those unknowns; leading and trailing as read
-  // right to left when asked (a constraint reads both its items in its first item's
-  // direction, so that leading to leading stays one relation).
-  layout::Expression expressionFor(LayoutAttribute attribute, bool rightToLeft) const;
-  // The solved rectangle, in the tree's layout space (y down).
+  // The expression of an attribute in the space of `space` (this item or one of its
+  // ancestors; nullptr for the tree's root); leading and trailing as read right to left
+  // when asked (a constraint reads both its items in its first item's direction, so that
+  // leading to leading stays one relation).
+  layout::Expression expressionFor(LayoutAttribute attribute, bool rightToLeft,
+                                   const LayoutItem* space) const;
+  // The solved rectangle in the layout parent's space (y down from its top).
   QRectF layoutRect() const;
 
   // --- anchors

@@ -101,34 +101,38 @@ public:
         insert(cell.symbol, cell.coefficient * coefficient, track);
       return;
     }
-    // Both lists are sorted: merge them in one pass.
-    static thread_local std::vector<Cell> merged;
-    merged.clear();
-    merged.reserve(cells_.size() + other.cells_.size());
-    auto a = cells_.begin();
-    auto b = other.cells_.begin();
-    while (a != cells_.end() || b != other.cells_.end()) {
-      if (b == other.cells_.end() || (a != cells_.end() && a->symbol.id < b->symbol.id)) {
-        merged.push_back(*a++);
-      } else if (a == cells_.end() || b->symbol.id < a->symbol.id) {
-        const double value = b->coefficient * coefficient;
-        if (!nearZero(value)) {
-          merged.push_back({b->symbol, value});
-          track.added(b->symbol);
+    // Both lists are sorted: merge them in place from the back (no buffer to allocate),
+    // then close the gap and drop the cells that cancelled out.
+    const std::size_t n = cells_.size(), m = other.cells_.size();
+    cells_.resize(n + m);
+    std::ptrdiff_t i = std::ptrdiff_t(n) - 1, j = std::ptrdiff_t(m) - 1,
+                   k = std::ptrdiff_t(n + m) - 1;
+    while (j >= 0) {
+      const Cell& b = other.cells_[std::size_t(j)];
+      if (i >= 0 && cells_[std::size_t(i)].symbol.id > b.symbol.id) {
+        cells_[std::size_t(k--)] = cells_[std::size_t(i--)];
+      } else if (i >= 0 && cells_[std::size_t(i)].symbol.id == b.symbol.id) {
+        Cell sum = cells_[std::size_t(i--)];
+        sum.coefficient += b.coefficient * coefficient;
+        if (nearZero(sum.coefficient)) {
+          track.removed(sum.symbol);
+          sum.coefficient = 0;
         }
-        ++b;
+        cells_[std::size_t(k--)] = sum;
+        --j;
       } else {
-        const double value = a->coefficient + b->coefficient * coefficient;
-        if (!nearZero(value)) {
-          merged.push_back({a->symbol, value});
-        } else {
-          track.removed(a->symbol);
-        }
-        ++a;
-        ++b;
+        const Cell added{b.symbol,
+                         nearZero(b.coefficient * coefficient) ? 0.0 : b.coefficient * coefficient};
+        if (added.coefficient != 0) track.added(added.symbol);
+        cells_[std::size_t(k--)] = added;
+        --j;
       }
     }
-    cells_.swap(merged);
+    // Cells 0..i stayed where they were; the merged tail starts at k + 1.
+    std::size_t out = std::size_t(i + 1);
+    for (std::size_t from = std::size_t(k + 1); from < n + m; ++from)
+      if (cells_[from].coefficient != 0) cells_[out++] = cells_[from];
+    cells_.resize(out);
   }
 
   void remove(Symbol symbol, Track track = {}) {

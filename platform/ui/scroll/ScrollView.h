@@ -78,6 +78,8 @@ public:
 
   // Brings the scrollers up to date with the clip view's position.
   void reflectScrolledClipView(ClipView* clip);
+  // Scrolls to where a scroller's value says (a knob dragged or the slot clicked).
+  void scrollToScrollerValue(Scroller* scroller);
   // Places the clip view and the scrollers.
   virtual void tile();
 

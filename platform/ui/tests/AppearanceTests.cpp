@@ -56,6 +56,34 @@ TEST(Appearance, InheritedEffectiveAndResolvedForTheView) {
             QLatin1String(Appearance::kDarkAqua));
 }
 
+TEST(Appearance, ColoursConvertBetweenSpaces) {
+  ui::testing::Scene scene;
+  QColor wide;
+  wide.setRgbF(1.2f, -0.1f, 0.5f, 1.0f); // extended sRGB, outside 0 … 1
+  struct Row {
+    const char* what;
+    Color color;
+    ui::ColorSpace space;
+    std::optional<QColor> expected;
+  };
+  const Row rows[] = {
+      {"CMYK to sRGB", QColor::fromCmykF(0, 0, 0, 0), ui::ColorSpace::sRGB, QColor(255, 255, 255)},
+      {"extended clamps in sRGB", wide, ui::ColorSpace::sRGB, QColor::fromRgbF(1, 0, 0.5f)},
+      {"grey of the same luminance", QColor(255, 0, 0), ui::ColorSpace::genericGray,
+       QColor::fromRgbF(0.299f, 0.299f, 0.299f)},
+      {"no components", QColor(), ui::ColorSpace::sRGB, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    const auto got = row.color.usingColorSpace(row.space);
+    ASSERT_EQ(got.has_value(), row.expected.has_value()) << row.what;
+    if (!got) continue;
+    EXPECT_NEAR(got->redF(), row.expected->redF(), 0.002) << row.what;
+    EXPECT_NEAR(got->greenF(), row.expected->greenF(), 0.002) << row.what;
+    EXPECT_NEAR(got->blueF(), row.expected->blueF(), 0.002) << row.what;
+  }
+  EXPECT_GT(Color(wide).usingColorSpace(ui::ColorSpace::extendedSRGB)->redF(), 1.0f);
+}
+
 // A chip that re-applies its background whenever its appearance changes.
 class Chip : public View {
 public:

@@ -58,6 +58,21 @@ TEST(Images, SymbolsTemplatesAndDrawingHandlers) {
   }
   EXPECT_EQ(target.pixelColor(5, 8), QColor(Qt::red));
 
+  // A symbol drawn by a view that is not flipped points the way it should.
+  struct SymbolView : ui::View {
+    using ui::View::View;
+    void draw(const QRectF&) override {
+      Image::named(QStringLiteral("chevron.up"))->draw(*ui::currentPainter(), bounds());
+    }
+  };
+  ui::Window window(QRectF(0, 0, 48, 48), ui::Window::kTitled);
+  window.setBackgroundColor(QColor(Qt::white));
+  window.contentView()->addSubview(std::make_shared<SymbolView>(QRectF(0, 0, 48, 48)));
+  const QImage shown = ui::testing::Scene::render(window);
+  ui::testing::Scene::saveScreenshot(window, QStringLiteral("image-chevron-up"));
+  EXPECT_LT(shown.pixelColor(24, 14).lightness(), 128);   // the apex, near the top
+  EXPECT_EQ(shown.pixelColor(24, 30), QColor(Qt::white)); // open below
+
   Image::setNamed(QStringLiteral("Half"), half);
   EXPECT_EQ(Image::named(QStringLiteral("Half")), half);
   Image::setNamed(QStringLiteral("Half"), nullptr);
@@ -84,8 +99,26 @@ TEST(ViewAnimations, AnimatorMovesTheViewOnTheTestClock) {
   EXPECT_EQ(view->frame().x(), 100);
   EXPECT_EQ(view->alphaValue(), 0);
   EXPECT_TRUE(done);
+  // Inside a group that allows implicit animation a direct change animates too; a
+  // direct change outside ends a running animation where it is set.
+  auto parent = std::make_shared<ui::View>(QRectF(0, 0, 300, 300));
+  parent->addSubview(view);
+  ui::AnimationContext::runAnimationGroup([&](ui::AnimationContext& context) {
+    context.setDuration(1);
+    context.setAllowsImplicitAnimation(true);
+    view->setFrameOrigin(QPointF(0, 0));
+  });
+  EXPECT_EQ(view->frame().x(), 100);
+  scene.advance(0.5);
+  EXPECT_GT(view->frame().x(), 0);
+  EXPECT_LT(view->frame().x(), 100);
+  view->setFrameOrigin(QPointF(7, 0));
+  scene.advance(1);
+  EXPECT_EQ(view->frame().x(), 7);
+
   // A view that goes away mid-animation ends it.
   view->animator().setFrameOrigin(QPointF(0, 0));
+  view->removeFromSuperview();
   view.reset();
   scene.advance(1);
 }

@@ -11,8 +11,10 @@
 #include "Fundex/CALayer/SpecialLayers.h"
 #include "Fundex/CATransaction/Transaction.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <limits>
 
@@ -136,6 +138,29 @@ TEST(LayerPainting, RoundedBorderedShadowedAndMasked) {
 
   layer->setMasksToBounds(true); // clips the shadow with everything else
   EXPECT_EQ(ui::testing::Scene::render(window).pixelColor(50, 84), QColor(Qt::white));
+}
+
+TEST(LayerPainting, ViewsDrawIntoAPdf) {
+  ui::testing::Scene scene;
+  auto card = std::make_shared<View>(QRectF(0, 0, 120, 80));
+  card->setWantsLayer(true);
+  card->layer()->setBackgroundColor(QColor(Qt::yellow));
+  card->layer()->setCornerRadius(10);
+  card->layer()->setShadowOpacity(0.5f);
+  auto mask = std::make_shared<Layer>();
+  mask->setFrame(QRectF(0, 0, 60, 80));
+  mask->setBackgroundColor(QColor(Qt::black));
+  card->layer()->setMask(mask);
+  const QString path =
+      QString::fromLocal8Bit(std::getenv("ZENTACT_HOME")) + QStringLiteral("/card.pdf");
+  {
+    QPdfWriter pdf(path);
+    QPainter painter(&pdf);
+    card->drawHierarchy(painter);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
 }
 
 class GradientImageView : public View {

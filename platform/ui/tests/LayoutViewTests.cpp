@@ -2,7 +2,10 @@
 // compression, fitting sizes, translated frames and autoresizing, the pass and its guard.
 #include "LayoutLogCapture.h"
 #include "ui/layout/LayoutConstraint.h"
+#include "ui/layout/LayoutGuide.h"
+#include "ui/testing/Scene.h"
 #include "ui/view/View.h"
+#include "ui/window/Window.h"
 
 #include "LayoutTestViews.h"
 
@@ -125,6 +128,29 @@ TEST(LayoutView, PassesThatKeepChangingStopAtTheGuard) {
   EXPECT_EQ(restless->layouts, View::kMaxLayoutPasses);
   ASSERT_EQ(log.messages.size(), 1u);
   EXPECT_TRUE(log.messages[0].contains(QStringLiteral("did not settle")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayoutView, WindowContentLayoutGuideSpansTheContentArea) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(100, 100, 300, 200), ui::Window::kTitled);
+  auto content = std::make_shared<ui::View>();
+  window.setContentView(content);
+  auto box = constrained(*content);
+  LayoutGuide* guide = window.contentLayoutGuide();
+  EXPECT_EQ(window.contentLayoutGuide(), guide);
+  box->topAnchor().constraintGreaterThanOrEqualTo(guide->topAnchor(), 10)->activate();
+  box->leadingAnchor().constraintEqualTo(guide->leadingAnchor())->activate();
+  box->trailingAnchor().constraintEqualTo(guide->trailingAnchor())->activate();
+  box->heightAnchor().constraintEqualToConstant(20)->activate();
+  window.frameView()->layoutSubtreeIfNeeded();
+  EXPECT_EQ(box->frame(), QRectF(0, 200 - 10 - 20, 300, 20));
+  window.setContentSize(QSizeF(400, 300));
+  window.frameView()->layoutSubtreeIfNeeded();
+  EXPECT_EQ(box->frame(), QRectF(0, 300 - 10 - 20, 400, 20));
 }
 
 } // namespace

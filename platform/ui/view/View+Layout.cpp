@@ -104,12 +104,11 @@ std::vector<LinearConstraint> View::makeItemConstraints(bool withFrame) const {
   if (!translatesMask_) return list;
   const QPointF origin = super->bounds().topLeft();
   const QRectF f = frame();
-  list.emplace_back(leftVariable(), Relation::Equal,
-                    Expression(super->leftVariable()) + (f.x() - origin.x()));
-  const Expression top = super->isFlipped()
-                             ? Expression(super->topVariable()) + (f.y() - origin.y())
-                             : super->topVariable() + Expression(super->heightVariable()) -
-                                   (f.y() - origin.y()) - f.height();
+  list.emplace_back(leftVariable(), Relation::Equal, f.x() - origin.x());
+  // From the superview's top: an unflipped superview measures from its bottom.
+  const Expression top =
+      super->isFlipped() ? Expression(f.y() - origin.y())
+                         : Expression(super->heightVariable()) - (f.y() - origin.y()) - f.height();
   list.emplace_back(topVariable(), Relation::Equal, top);
   list.emplace_back(width, Relation::Equal, f.width());
   list.emplace_back(height, Relation::Equal, f.height());
@@ -126,8 +125,11 @@ void View::addItemConstraints(LayoutEngine& engine) {
   for (const auto& c : itemConstraints_) (void)engine.addItemConstraint(c, this);
 }
 
-void View::refreshItemConstraints() {
-  if (LayoutEngine* engine = currentLayoutEngine()) {
+void View::refreshItemConstraints(bool frameOnly) {
+  LayoutEngine* engine = currentLayoutEngine();
+  // A moved frame matters only to a tree that is being solved.
+  if (frameOnly && !engine) return;
+  if (engine) {
     for (const auto& c : itemConstraints_) engine->removeItemConstraint(c);
     itemConstraints_ = makeItemConstraints(true);
     for (const auto& c : itemConstraints_) (void)engine->addItemConstraint(c, this);
@@ -210,12 +212,11 @@ void View::applySolvedFrames() {
   for (const auto& s : subviews()) {
     if (!s->translatesMask_) {
       const QRectF rect = s->layoutRect();
-      const QRectF mine = layoutRect();
       const QPointF origin = bounds().topLeft();
-      const double x = origin.x() + rect.left() - mine.left();
+      const double x = origin.x() + rect.left();
       const double y = isFlipped()
-                           ? origin.y() + rect.top() - mine.top()
-                           : origin.y() + mine.height() - (rect.top() - mine.top()) - rect.height();
+                           ? origin.y() + rect.top()
+                           : origin.y() + layoutRect().height() - rect.top() - rect.height();
       s->applyingFrames_ = true;
       s->setFrame(QRectF(x, y, std::max(0.0, rect.width()), std::max(0.0, rect.height())));
       s->applyingFrames_ = false;

@@ -192,9 +192,22 @@ void View::notifyFrameChanged(const QRectF& oldFrame) {
                                                     this);
 }
 
+// Whether a direct change of a property animates (inside a group that allows implicit
+// animation) or ends a running animation of it; answers true when it animates.
+bool View::animatesDirectChange(const char* key) {
+  if (ViewAnimator::isApplying()) return false;
+  if (superview_ && AnimationContext::current().allowsImplicitAnimation()) return true;
+  AnimationContext::stopAnimation(this, QLatin1String(key));
+  return false;
+}
+
 void View::setFrame(const QRectF& frame) {
   const QRectF old = frame_;
   if (old == frame) return;
+  if (animatesDirectChange("frame")) {
+    animator().setFrame(frame);
+    return;
+  }
   invalidateWhole(); // where it was
   if (superview_) superview_->invalidateInHost(old);
   const bool resized = old.size() != frame.size();
@@ -219,7 +232,7 @@ void View::setFrame(const QRectF& frame) {
   invalidateWhole(); // where it is now
   if (resized) setNeedsLayout(true);
   // A translated frame is an input of the solver.
-  if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
+  if (translatesMask_ && !applyingFrames_) refreshItemConstraints(true);
   notifyFrameChanged(old);
 }
 
@@ -422,6 +435,10 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setAlphaValue(double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   if (alpha_ == alpha) return;
+  if (animatesDirectChange("alphaValue")) {
+    animator().setAlphaValue(alpha);
+    return;
+  }
   alpha_ = alpha;
   invalidateWhole();
 }

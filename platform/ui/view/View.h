@@ -343,6 +343,7 @@ private:
   void syncLayerGeometry();
   void insertSubview(std::shared_ptr<View> view, std::size_t index);
   void invalidateInHost(const QRectF& rectInSelf);
+  bool animatesDirectChange(const char* key);
   // All the view paints: bounds, shadow, sublayers reaching out.
   void invalidateWhole();
   // Constraint layout (View+Layout.cpp).
@@ -350,7 +351,7 @@ private:
   void layoutPendingViews();
   void applySolvedFrames();
   std::vector<layout::LinearConstraint> makeItemConstraints(bool withFrame) const;
-  void refreshItemConstraints();
+  void refreshItemConstraints(bool frameOnly = false);
   void layoutChanged();
 
   QRectF frame_;

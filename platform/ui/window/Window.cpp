@@ -1,5 +1,7 @@
 #include "ui/window/Window.h"
 
+#include "ui/layout/LayoutGuide.h"
+
 #include "basis/defaults/UserDefaults.h"
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
@@ -77,6 +79,8 @@ Window::Window(const QRectF& contentRect, unsigned styleMask)
 
 Window::~Window() {
   AnimationContext::stopAnimations(this);
+  // The guide reads this window; the frame view may outlive it.
+  if (contentLayoutGuide_ && frameView_) frameView_->removeLayoutGuide(contentLayoutGuide_.get());
   if (sheetParent_) sheetParent_->sheet_ = nullptr;
   if (sheet_) sheet_->sheetParent_ = nullptr;
   if (parent_) erase(parent_->children_, this);

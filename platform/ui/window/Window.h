@@ -45,6 +45,7 @@ void applicationAppearanceChanged();
 namespace ui {
 
 class View;
+class LayoutGuide;
 class ViewHost;
 class WindowAnimator;
 class RestorationEncoder;
@@ -136,6 +137,9 @@ public:
   // The area of the content view that toolbars and title bars leave free, in window
   // coordinates.
   QRectF contentLayoutRect() const;
+  // A layout guide over the content layout rectangle, owned by the frame view, for
+  // constraints that keep views clear of title bars and toolbars (Window+Layout.cpp).
+  LayoutGuide* contentLayoutGuide();
   QSizeF minSize() const { return minSize_; }
   void setMinSize(const QSizeF& size) { minSize_ = size; }
   QSizeF maxSize() const { return maxSize_; }
@@ -284,6 +288,7 @@ private:
   QSizeF maxSize_{1e9, 1e9};
   QString autosaveName_;
   std::shared_ptr<View> frameView_;
+  std::shared_ptr<LayoutGuide> contentLayoutGuide_;
   std::shared_ptr<View> contentView_;
   ViewHost* host_ = nullptr;
   WindowDelegate* delegate_ = nullptr;

@@ -1,0 +1,159 @@
+#pragma once
+// Extras: records that hang off a card (fields, attachments, Google extended data),
+// each with a uid of its own, held in a to-many relationship of the card and pointing
+// back through parentObject.
+//
+// ExtraObjectProtocol is what code needs of any extra: its uid, its owner and its two
+// value caches. ExtraDataMO (entity "ExtraData") and its sub-entities adopt it, and so
+// do the extras that live outside that entity tree (FileAttachmentExtraMO,
+// GoogleExtendedExtraDataMO).
+//
+// ExtraDataMO's class operations make, copy and delete extras in a card; a user change
+// (not syncing, not asked to skip, not a "Local…" entity) stamps the card's mirror as
+// modified by the local user. Making an extra checks the entity before inserting it, so
+// a refused name leaves nothing behind in the context.
+//
+// Used on the queue of the context given or of the record's context.
+
+#include "RecordCaches.h"
+#include "RecordValues.h"
+
+#include "store/ManagedObjectContext.h"
+
+#include <QMap>
+#include <stdexcept>
+
+namespace zentact {
+
+class CommonDataMO;
+class ContactMO;
+
+struct ExtraDataAttribute {
+  static QString uid() { return QStringLiteral("uid"); }
+};
+
+class ExtraObjectProtocol : public RecordCaches {
+public:
+  virtual store::ManagedObject& managedObject() = 0;
+  const store::ManagedObject& managedObject() const {
+    return const_cast<ExtraObjectProtocol*>(this)->managedObject();
+  }
+  std::optional<QString> uid() const {
+    return stringValue(managedObject(), ExtraDataAttribute::uid());
+  }
+  void setUid(const std::optional<QString>& uid);
+  // Sets a new UUID (the empty text when none can be made).
+  void assignUID();
+  // Whether the entity has a parentObject relationship.
+  bool hasParentObject() const;
+  std::shared_ptr<CommonDataMO> parentObject() const;
+  void setParentObject(const std::shared_ptr<CommonDataMO>& owner);
+
+  // The local attributes ("local…") and uid, by name, without the two local file times.
+  basis::Value::Dictionary preservedAttributes() const;
+  // "acknowledged" is written only when not already set.
+  void applyPreservedAttributes(const std::optional<basis::Value::Dictionary>& preserved);
+  // The entity name; for a legacy "ContactAttachment" the file name and URL too.
+  QString similarityHash() const;
+  // Takes over the preserved attributes kept under the similarity hash (removing the
+  // entry) when the extra has no uid yet; then assigns a uid when still missing.
+  void assignUIDIfNeeded(basis::Value::Dictionary* preserved);
+};
+
+// The object as an extra, or nullptr.
+ExtraObjectProtocol* asExtraObject(const store::ManagedObjectPtr& object);
+bool isExtraObject(const store::ManagedObjectPtr& object);
+
+class ExtraDataMO : public store::ManagedObject, public ExtraObjectProtocol {
+public:
+  using ManagedObject::ManagedObject;
+  store::ManagedObject& managedObject() override { return *this; }
+  void didChangeValueForKey(const QString& key) override { keyChanged(key); }
+  void didTurnIntoFault() override { clearCache(); }
+
+  // "Field" becomes "FieldData", "ContactAttachment" "ContactAttachmentExtra".
+  static QString normalizedExtraEntityNameForIncomingEntityName(const QString& name);
+  // Throws std::invalid_argument for an entity that is no supported extra of a card;
+  // nothing is inserted then.
+  static store::ManagedObjectPtr makeExtra(const QString& entityName,
+                                           const std::shared_ptr<ContactMO>& card,
+                                           bool skipAssigningUID,
+                                           const store::ManagedObjectContextPtr& context,
+                                           bool skipMarkingParentDirty, bool isSyncing);
+  static store::ManagedObjectPtr makeExtra(const QString& entityName,
+                                           const std::shared_ptr<ContactMO>& card,
+                                           const store::ManagedObjectContextPtr& context,
+                                           bool skipMarkingParentDirty, bool isSyncing) {
+    return makeExtra(entityName, card, false, context, skipMarkingParentDirty, isSyncing);
+  }
+  // A copy with every attribute of the source (its uid included); none when the
+  // attachment file could not be copied (the half-made copy is deleted).
+  static store::ManagedObjectPtr makeExtraWithExtra(const store::ManagedObjectPtr& source,
+                                                    const std::shared_ptr<ContactMO>& card,
+                                                    const store::ManagedObjectContextPtr& context,
+                                                    bool skipMarkingParentDirty, bool isSyncing);
+  static void deleteExtra(const store::ManagedObjectPtr& extra,
+                          const store::ManagedObjectContextPtr& context,
+                          bool skipMarkingParentDirty, bool isSyncing);
+};
+
+// Plain helpers for extras.
+struct ExtraObjectHelper {
+  // Inserts an object of the entity; none for an empty name or an entity that is no
+  // extra (that object stays in the context).
+  static store::ManagedObjectPtr createExtraObjectWithEntityName(
+      const QString& name, const store::ManagedObjectContextPtr& context);
+  static std::optional<QString> entityNameFor(const store::ManagedObjectPtr& extra);
+  static bool isStandaloneExtraEntity(const QString& name) {
+    return name == QStringLiteral("ContactLinkExtra");
+  }
+};
+
+// One field of a card.
+class FieldDataMO : public ExtraDataMO {
+public:
+  using ExtraDataMO::ExtraDataMO;
+};
+
+// The legacy attachment records, read only by the store's one-time migration.
+class FileAttachmentMO : public ExtraDataMO {
+public:
+  using ExtraDataMO::ExtraDataMO;
+};
+class ContactAttachmentMO : public FileAttachmentMO {
+public:
+  using FileAttachmentMO::FileAttachmentMO;
+};
+
+class GoogleExtendedDataMO : public ExtraDataMO {
+public:
+  using ExtraDataMO::ExtraDataMO;
+};
+
+// Attachments of a card.
+class FileAttachmentExtraMO : public store::ManagedObject, public ExtraObjectProtocol {
+public:
+  using ManagedObject::ManagedObject;
+  store::ManagedObject& managedObject() override { return *this; }
+  void didChangeValueForKey(const QString& key) override { keyChanged(key); }
+  void didTurnIntoFault() override { clearCache(); }
+};
+class ContactAttachmentExtraMO : public FileAttachmentExtraMO {
+public:
+  using FileAttachmentExtraMO::FileAttachmentExtraMO;
+};
+
+class GoogleExtendedExtraDataMO : public store::ManagedObject, public ExtraObjectProtocol {
+public:
+  using ManagedObject::ManagedObject;
+  store::ManagedObject& managedObject() override { return *this; }
+  void didChangeValueForKey(const QString& key) override { keyChanged(key); }
+  void didTurnIntoFault() override { clearCache(); }
+};
+
+class GoogleExtendedSyncableInfoMO : public store::ManagedObject {
+public:
+  using ManagedObject::ManagedObject;
+};
+
+} // namespace zentact
