@@ -571,12 +571,67 @@ public:
   static bool labelPunctuationPrecedes(qsizetype position, QStringView text);
   static bool keyValueMatch(const basis::RegexMatch& match, basis::TextRange range);
 
+  // --- name lines ---
+
+  // The parts of a name line in the parser's name order (lastFirst: family name first;
+  // every other order: given name first); all parts absent for a line that reads as a
+  // greeting, web address, phone number, e-mail or address line.
+  ParsedName parseName(const QString& line) const;
+  // Whether the word is a name suffix ("Jr.", "PhD", "III"): the suffix pattern matches
+  // it whole, or its letters spell a known suffix or Roman numeral.
+  bool isNameSuffix(const std::optional<QString>& component) const;
+  // The first title the prefix pattern finds in the text ("Dr."), whatever follows it.
+  std::optional<QString> namePrefix(const QString& text) const;
+  // The first suffix the suffix pattern finds, when it does not run on into a longer word.
+  std::optional<QString> nameSuffix(const QString& text) const;
+  // A web address or phone number (looksLikeURLLine, looksLikePhoneLine).
+  bool looksLikeContactValueLine(const QString& text) const;
+
+  // --- job-title search helpers ---
+
+  // The first string that is not empty after trimming blanks, returned untrimmed.
+  static std::optional<QString> firstNonBlankString(const QStringList& strings);
+  static std::optional<QString> firstNonEmptyString(const QStringList& strings);
+  // The first string equal to neither and not containing `orContaining`.
+  static std::optional<QString> firstString(const QStringList& strings, const QString& otherThan,
+                                            const QString& orContaining);
+  // The earliest recorded range of the addresses' labels, or of the start range.
+  static std::optional<basis::TextRange> earliestEmailAddressRange(
+      const LabelMap& keys, const RangeMap& ranges, std::optional<basis::TextRange> startingWith);
+
+  // --- continuations of a name written family name first ---
+
+  struct LastFirstRepairContinuation {
+    // The words before the first particle.
+    std::optional<QString> middleName;
+    // Particles and one surname word ("van der Berg").
+    std::optional<QString> trailingContinuation;
+    // Particles only ("van der").
+    std::optional<QString> parsedParticlePrefix;
+  };
+  // Splits "Jan van der Berg" into a middle name and a particle continuation; none
+  // without a particle or when words other than particles follow it.
+  std::optional<LastFirstRepairContinuation> lastFirstContinuation(
+      const std::optional<QString>& text) const;
+  // The continuation before any contact data, without the prefix and a leading title,
+  // with the leading part put in front unless it already begins with it.
+  QString joinedLastFirstContinuation(const QString& text, const std::optional<QString>& leading,
+                                      const std::optional<QString>& removingPrefix) const;
+  // Whether a fragment may continue a name: no contact data, no address, and a last word
+  // that is no suffix and begins with a capital or holds a digit.
+  bool lineLooksLikeNameContinuation(const QString& text) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
   std::optional<ParsedAddress> germanAddressComponents(const QStringList& lines) const;
   ParsedAddress bottomUpAddressComponents(const QStringList& lines) const;
   bool hasPostcodeHit(const QString& trimmed) const;
+  struct NameParts {
+    std::optional<QString> jobTitle, prefix, firstName, middleName, lastName, suffix;
+  };
+  // Assigns the words of one comma-separated context to the parts.
+  void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
 
   template <typename Message>
