@@ -29,8 +29,6 @@ inline constexpr const char* kScrollViewDidLiveScrollNotification =
     "NSScrollViewDidLiveScrollNotification";
 inline constexpr const char* kScrollViewDidEndLiveScrollNotification =
     "NSScrollViewDidEndLiveScrollNotification";
-inline constexpr const char* kScrollViewDidEndLiveMagnifyNotification =
-    "NSScrollViewDidEndLiveMagnifyNotification";
 
 class ScrollView : public View {
 public:

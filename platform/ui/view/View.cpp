@@ -620,23 +620,4 @@ void View::appearanceChangedRecursively() {
   }
 }
 
-void View::mouseDown(const Event& event) {
-  if (superview_) superview_->mouseDown(event);
-}
-void View::mouseUp(const Event& event) {
-  if (superview_) superview_->mouseUp(event);
-}
-void View::mouseDragged(const Event& event) {
-  if (superview_) superview_->mouseDragged(event);
-}
-void View::mouseMoved(const Event& event) {
-  if (superview_) superview_->mouseMoved(event);
-}
-void View::rightMouseDown(const Event& event) {
-  if (superview_) superview_->rightMouseDown(event);
-}
-void View::scrollWheel(const Event& event) {
-  if (superview_) superview_->scrollWheel(event);
-}
-
 } // namespace ui
