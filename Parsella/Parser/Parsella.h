@@ -621,6 +621,85 @@ public:
   // that is no suffix and begins with a capital or holds a digit.
   bool lineLooksLikeNameContinuation(const QString& text) const;
 
+  // --- title word tests and particle lookup ---
+
+  // The lower-cased runs of letters, marks and numbers.
+  static QStringList lowercasedAlphanumericWords(const QString& text);
+  // Whether the words joined with blanks are an entry of the job-title set.
+  static bool isKnownJobTitlePhrase(const QString& text);
+  static bool titleIsMultiWordOrExecutive(const QString& title);
+  // Role words, optionally followed by area words ("Customer Success Manager").
+  static bool titleLooksFunctional(const QString& title);
+  // "mailto:" without a recipient, as a label.
+  static bool isMailtoPseudoLabel(const QString& text);
+  // The particles right before the last occurrence of the family name within the name
+  // range (else the text): "van", "der" for "Jan van der Berg".
+  static std::optional<QStringList> particleWordsPrecedingSurname(const QString& lastName,
+                                                                  const QString& text,
+                                                                  const RangeMap& ranges);
+
+  // --- job title and company line tests ---
+
+  // Whether the text is only an e-mail label ("E-Mail:", "Work Email", "E-Dovi").
+  bool isEmailLabelText(const QString& text) const;
+  // Whether the first of the lines is a company (named like an e-mail domain) standing in
+  // front of an address block.
+  bool leadingLineLooksLikeCompanyBeforeAddressBlock(const QStringList& lines,
+                                                     const std::optional<ParsedName>& name,
+                                                     const std::optional<QString>& companyName,
+                                                     const LabelMap& emails) const;
+  // Without the parts that are contact data or contact labels.
+  QStringList filteredPipeMetadataComponents(const QStringList& parts) const;
+  // A pipe line that ends in an acronym no e-mail or link domain spells.
+  bool isUncorroboratedPipeAcronymLine(const QString& line, const LabelMap& emails,
+                                       const std::vector<ParsedLink>& links) const;
+  // Whether the line names another person with the contact's family name.
+  bool lineNamesCompetingPerson(const QString& line, const std::optional<ParsedName>& name) const;
+  // Folded, lower-cased, letters and numbers only ("Müller & Söhne" -> "mullersohne").
+  static QString foldedAlphanumericKey(const QString& text);
+  // Whether the text (a company candidate) spells the stem of a link's host.
+  static bool textMatchesLinkDomain(const QString& text, const std::vector<ParsedLink>& links);
+  struct TitleCompanySplit {
+    QString title;
+    QString company;
+    qsizetype companyWordCount = 0;
+  };
+  // Moves role and area words from the front of the company to the end of the title.
+  TitleCompanySplit rebalanceJobTitleCompanySplit(const QString& title,
+                                                  const QString& company) const;
+  // ("Software Engineer", "Acme") from "Software Engineer Acme" beside a link to acme.
+  std::optional<std::pair<QString, QString>> splitSingleLineJobTitleAndCompany(
+      const QString& line, const std::vector<ParsedLink>& links) const;
+
+  // --- person-name lines and company-line choice ---
+
+  // Whether the line reads as a person's full name (and as nothing else).
+  bool lineLooksLikePersonName(const QString& line) const;
+  // The line among a signature's parts that names the company, chosen by legal-form and
+  // domain evidence and by the position before the job title.
+  std::optional<QString> bestCompanyLine(const QStringList& lines,
+                                         const std::optional<QString>& jobTitleLine,
+                                         const LabelMap& emailAddresses,
+                                         const std::vector<ParsedLink>& links) const;
+
+  // --- name-line tests and trailing name suffixes ---
+
+  // The line spells the given and family name (either order, joined, with an initial) or
+  // contains both.
+  static bool lineMatchesParsedName(const QString& line, const std::optional<ParsedName>& name);
+  // lineMatchesParsedName, or the line's token is the token of one of the name's parts.
+  static bool lineLooksLikeParsedName(const QString& line, const std::optional<ParsedName>& name);
+  static bool lineMatchesFormattedName(const QString& line, const ParsedName& name);
+  // 3: a local part holds both names; 2: the family name with the initial; 1: the family
+  // name; 0: none.
+  static int emailLocalPartNameScore(const ParsedName& name, const QSet<QString>& localParts);
+  // False only when the name's own line carries nothing but words.
+  bool nameLineHasOtherContent(const std::optional<ParsedName>& name, const RangeMap& ranges,
+                               const std::vector<LocatedLine>& lines,
+                               basis::TextRange candidateRange) const;
+  // A suffix written after the name on its line ("PhD" in "Anna Berg, PhD").
+  std::optional<QString> trailingNameSuffix(const ParsedName& name, const QString& line) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;

@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->lastFirstContinuation(text);
   parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
   parser->lineLooksLikeNameContinuation(text);
+  parser->isEmailLabelText(text);
+  parser->lineLooksLikePersonName(text);
+  parser->splitSingleLineJobTitleAndCompany(text, {});
+  parser->trailingNameSuffix(parser->parseName(text.left(12)), text);
   parser->sanitizePhoneNumber(text);
   parser->sanitizeEmailAddress(text);
   parser->sanitizedVisibleEmailEvidenceIgnoringURLPath(text);
