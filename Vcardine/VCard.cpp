@@ -8,7 +8,12 @@ void VCard::addProperty(const std::shared_ptr<VCardProperty>& property) {
   if (!property) return;
   const QString key = text::upperCased(property->name());
   auto& list = m_propertyDict[key];
-  if (!list) list = std::make_shared<PropertyList>();
+  if (!list) {
+    list = std::make_shared<PropertyList>();
+    // Room for a second property of the name (a work and a home number) at once: a
+    // list of shared pointers copies its elements one by one when it grows.
+    list->reserve(2);
+  }
   list->append(property);
 }
 

@@ -50,43 +50,51 @@ bool VCardProperty::parse(const QString& line, int version, VCardDateFormatter& 
       if (scanner.peek() == u';' || scanner.peek() == u':') continue;
       QStringView token;
       if (!scanner.scanQuotedStringOrUptoDelimiters(u"=;:", &token)) return false;
-      std::shared_ptr<VCardParameter> parameter;
+      QString name, first;
       if (scanner.peek() == u'=') {
         scanner.setLocation(scanner.location() + 1);
         QStringView value;
         if (!scanner.scanQuotedStringOrUptoDelimiters(u",;:", &value)) return false;
-        parameter = VCardParameter::parameterWithName(text::upperCasedName(token),
-                                                      text::sharedToken(value));
+        name = text::upperCasedName(token);
+        first = text::sharedToken(value);
       } else {
         // A bare value in the manner of 2.1: a TYPE value, except for the encodings
         // that 2.1 writers put there (PHOTO;BASE64, NOTE;QUOTED-PRINTABLE).
-        QString name = QStringLiteral("TYPE");
+        name = QStringLiteral("TYPE");
         if (m_name == u"PHOTO" && token.compare(u"base64", Qt::CaseInsensitive) == 0)
           name = QStringLiteral("ENCODING");
         else if (version != 3 && version != 4 &&
                  token.compare(u"QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0)
           name = QStringLiteral("ENCODING");
-        parameter = VCardParameter::parameterWithName(name, text::sharedToken(token));
+        first = text::sharedToken(token);
       }
+      // A parameter written again (TYPE=CELL;TYPE=VOICE) gains the values, as
+      // addParameter merges them, without a parameter made only to be merged.
+      std::shared_ptr<VCardParameter>& parameter = m_parameterDict[text::upperCased(name)];
+      if (parameter)
+        parameter->addValue(first);
+      else
+        parameter = VCardParameter::parameterWithName(name, first);
       while (scanner.peek() == u',') {
         scanner.setLocation(scanner.location() + 1);
         QStringView more;
         if (!scanner.scanQuotedStringOrUptoDelimiters(u",;:", &more)) break;
         parameter->addValue(text::sharedToken(more));
       }
-      addParameter(parameter);
     } else if (c == u':') {
       scanner.scanCharacters(text::isHeaderWhitespace);
       const QString valueText = line.mid(scanner.location());
       QString type = defaultTypeForVersion(version);
       // The three parameters the value depends on, in one walk of the few there are.
+      static const QString kValue = QStringLiteral("VALUE"), kCharset = QStringLiteral("CHARSET"),
+                           kEncoding = QStringLiteral("ENCODING");
       QString valueParameter, charset, encoding;
       for (auto it = m_parameterDict.cbegin(); it != m_parameterDict.cend(); ++it) {
-        if (it.key() == u"VALUE")
+        if (it.key() == kValue)
           valueParameter = (*it)->firstValue();
-        else if (it.key() == u"CHARSET")
+        else if (it.key() == kCharset)
           charset = (*it)->firstValue();
-        else if (it.key() == u"ENCODING")
+        else if (it.key() == kEncoding)
           encoding = (*it)->firstValue();
       }
       if (!valueParameter.isNull() &&

@@ -72,13 +72,15 @@ bool VCardScanner::scanQuotedStringOrUptoDelimiters(QStringView delimiters, QStr
     while (pos_ < size && data[pos_] != u'"') ++pos_;
     end = pos_;
     if (pos_ < size) ++pos_;
+  } else if (!delimiters.isEmpty() && delimiters.size() <= 3) {
+    // The grammar's delimiter sets have two or three characters: compared directly.
+    const QChar d0 = delimiters[0];
+    const QChar d1 = delimiters.size() > 1 ? delimiters[1] : d0;
+    const QChar d2 = delimiters.size() > 2 ? delimiters[2] : d0;
+    while (pos_ < size && data[pos_] != d0 && data[pos_] != d1 && data[pos_] != d2) ++pos_;
+    end = pos_;
   } else {
-    auto isDelimiter = [&](QChar c) {
-      for (QChar d : delimiters)
-        if (c == d) return true;
-      return false;
-    };
-    while (pos_ < size && !isDelimiter(data[pos_])) ++pos_;
+    while (pos_ < size && !delimiters.contains(data[pos_])) ++pos_;
     end = pos_;
   }
   if (end == start) return false;

@@ -571,12 +571,146 @@ public:
   static bool labelPunctuationPrecedes(qsizetype position, QStringView text);
   static bool keyValueMatch(const basis::RegexMatch& match, basis::TextRange range);
 
+  // --- name lines ---
+
+  // The parts of a name line in the parser's name order (lastFirst: family name first;
+  // every other order: given name first); all parts absent for a line that reads as a
+  // greeting, web address, phone number, e-mail or address line.
+  ParsedName parseName(const QString& line) const;
+  // Whether the word is a name suffix ("Jr.", "PhD", "III"): the suffix pattern matches
+  // it whole, or its letters spell a known suffix or Roman numeral.
+  bool isNameSuffix(const std::optional<QString>& component) const;
+  // The first title the prefix pattern finds in the text ("Dr."), whatever follows it.
+  std::optional<QString> namePrefix(const QString& text) const;
+  // The first suffix the suffix pattern finds, when it does not run on into a longer word.
+  std::optional<QString> nameSuffix(const QString& text) const;
+  // A web address or phone number (looksLikeURLLine, looksLikePhoneLine).
+  bool looksLikeContactValueLine(const QString& text) const;
+
+  // --- job-title search helpers ---
+
+  // The first string that is not empty after trimming blanks, returned untrimmed.
+  static std::optional<QString> firstNonBlankString(const QStringList& strings);
+  static std::optional<QString> firstNonEmptyString(const QStringList& strings);
+  // The first string equal to neither and not containing `orContaining`.
+  static std::optional<QString> firstString(const QStringList& strings, const QString& otherThan,
+                                            const QString& orContaining);
+  // The earliest recorded range of the addresses' labels, or of the start range.
+  static std::optional<basis::TextRange> earliestEmailAddressRange(
+      const LabelMap& keys, const RangeMap& ranges, std::optional<basis::TextRange> startingWith);
+
+  // --- continuations of a name written family name first ---
+
+  struct LastFirstRepairContinuation {
+    // The words before the first particle.
+    std::optional<QString> middleName;
+    // Particles and one surname word ("van der Berg").
+    std::optional<QString> trailingContinuation;
+    // Particles only ("van der").
+    std::optional<QString> parsedParticlePrefix;
+  };
+  // Splits "Jan van der Berg" into a middle name and a particle continuation; none
+  // without a particle or when words other than particles follow it.
+  std::optional<LastFirstRepairContinuation> lastFirstContinuation(
+      const std::optional<QString>& text) const;
+  // The continuation before any contact data, without the prefix and a leading title,
+  // with the leading part put in front unless it already begins with it.
+  QString joinedLastFirstContinuation(const QString& text, const std::optional<QString>& leading,
+                                      const std::optional<QString>& removingPrefix) const;
+  // Whether a fragment may continue a name: no contact data, no address, and a last word
+  // that is no suffix and begins with a capital or holds a digit.
+  bool lineLooksLikeNameContinuation(const QString& text) const;
+
+  // --- title word tests and particle lookup ---
+
+  // The lower-cased runs of letters, marks and numbers.
+  static QStringList lowercasedAlphanumericWords(const QString& text);
+  // Whether the words joined with blanks are an entry of the job-title set.
+  static bool isKnownJobTitlePhrase(const QString& text);
+  static bool titleIsMultiWordOrExecutive(const QString& title);
+  // Role words, optionally followed by area words ("Customer Success Manager").
+  static bool titleLooksFunctional(const QString& title);
+  // "mailto:" without a recipient, as a label.
+  static bool isMailtoPseudoLabel(const QString& text);
+  // The particles right before the last occurrence of the family name within the name
+  // range (else the text): "van", "der" for "Jan van der Berg".
+  static std::optional<QStringList> particleWordsPrecedingSurname(const QString& lastName,
+                                                                  const QString& text,
+                                                                  const RangeMap& ranges);
+
+  // --- job title and company line tests ---
+
+  // Whether the text is only an e-mail label ("E-Mail:", "Work Email", "E-Dovi").
+  bool isEmailLabelText(const QString& text) const;
+  // Whether the first of the lines is a company (named like an e-mail domain) standing in
+  // front of an address block.
+  bool leadingLineLooksLikeCompanyBeforeAddressBlock(const QStringList& lines,
+                                                     const std::optional<ParsedName>& name,
+                                                     const std::optional<QString>& companyName,
+                                                     const LabelMap& emails) const;
+  // Without the parts that are contact data or contact labels.
+  QStringList filteredPipeMetadataComponents(const QStringList& parts) const;
+  // A pipe line that ends in an acronym no e-mail or link domain spells.
+  bool isUncorroboratedPipeAcronymLine(const QString& line, const LabelMap& emails,
+                                       const std::vector<ParsedLink>& links) const;
+  // Whether the line names another person with the contact's family name.
+  bool lineNamesCompetingPerson(const QString& line, const std::optional<ParsedName>& name) const;
+  // Folded, lower-cased, letters and numbers only ("Müller & Söhne" -> "mullersohne").
+  static QString foldedAlphanumericKey(const QString& text);
+  // Whether the text (a company candidate) spells the stem of a link's host.
+  static bool textMatchesLinkDomain(const QString& text, const std::vector<ParsedLink>& links);
+  struct TitleCompanySplit {
+    QString title;
+    QString company;
+    qsizetype companyWordCount = 0;
+  };
+  // Moves role and area words from the front of the company to the end of the title.
+  TitleCompanySplit rebalanceJobTitleCompanySplit(const QString& title,
+                                                  const QString& company) const;
+  // ("Software Engineer", "Acme") from "Software Engineer Acme" beside a link to acme.
+  std::optional<std::pair<QString, QString>> splitSingleLineJobTitleAndCompany(
+      const QString& line, const std::vector<ParsedLink>& links) const;
+
+  // --- person-name lines and company-line choice ---
+
+  // Whether the line reads as a person's full name (and as nothing else).
+  bool lineLooksLikePersonName(const QString& line) const;
+  // The line among a signature's parts that names the company, chosen by legal-form and
+  // domain evidence and by the position before the job title.
+  std::optional<QString> bestCompanyLine(const QStringList& lines,
+                                         const std::optional<QString>& jobTitleLine,
+                                         const LabelMap& emailAddresses,
+                                         const std::vector<ParsedLink>& links) const;
+
+  // --- name-line tests and trailing name suffixes ---
+
+  // The line spells the given and family name (either order, joined, with an initial) or
+  // contains both.
+  static bool lineMatchesParsedName(const QString& line, const std::optional<ParsedName>& name);
+  // lineMatchesParsedName, or the line's token is the token of one of the name's parts.
+  static bool lineLooksLikeParsedName(const QString& line, const std::optional<ParsedName>& name);
+  static bool lineMatchesFormattedName(const QString& line, const ParsedName& name);
+  // 3: a local part holds both names; 2: the family name with the initial; 1: the family
+  // name; 0: none.
+  static int emailLocalPartNameScore(const ParsedName& name, const QSet<QString>& localParts);
+  // False only when the name's own line carries nothing but words.
+  bool nameLineHasOtherContent(const std::optional<ParsedName>& name, const RangeMap& ranges,
+                               const std::vector<LocatedLine>& lines,
+                               basis::TextRange candidateRange) const;
+  // A suffix written after the name on its line ("PhD" in "Anna Berg, PhD").
+  std::optional<QString> trailingNameSuffix(const ParsedName& name, const QString& line) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
   std::optional<ParsedAddress> germanAddressComponents(const QStringList& lines) const;
   ParsedAddress bottomUpAddressComponents(const QStringList& lines) const;
   bool hasPostcodeHit(const QString& trimmed) const;
+  struct NameParts {
+    std::optional<QString> jobTitle, prefix, firstName, middleName, lastName, suffix;
+  };
+  // Assigns the words of one comma-separated context to the parts.
+  void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
 
   template <typename Message>

@@ -1,5 +1,5 @@
-// libFuzzer target of the address parser and the sanitisers: any bytes, read as UTF-8
-// text, must neither crash nor hang them.
+// libFuzzer target of the address parser, the sanitisers and the name routines: any bytes,
+// read as UTF-8 text, must neither crash nor hang them.
 #include "Parsella/Parser/Parsella.h"
 
 #include <QString>
@@ -15,6 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   parser->parseAddress(text, std::nullopt);
   parser->sanitize(text);
+  parser->parseName(text);
+  parser->nameSuffix(text);
+  parser->lastFirstContinuation(text);
+  parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
+  parser->lineLooksLikeNameContinuation(text);
+  parser->isEmailLabelText(text);
+  parser->lineLooksLikePersonName(text);
+  parser->splitSingleLineJobTitleAndCompany(text, {});
+  parser->trailingNameSuffix(parser->parseName(text.left(12)), text);
   parser->sanitizePhoneNumber(text);
   parser->sanitizeEmailAddress(text);
   parser->sanitizedVisibleEmailEvidenceIgnoringURLPath(text);

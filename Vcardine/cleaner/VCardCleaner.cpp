@@ -26,12 +26,20 @@ bool isFramedAsCards(const QString& normalized) {
   if (!containsIgnoringCase(normalized, u"BEGIN:VCARD") ||
       !containsIgnoringCase(normalized, u"END:VCARD"))
     return false;
-  const QString trimmedText = basis::trimmed(normalized, VCardCleaner::envelopeTrimCharacterSet());
-  if (trimmedText.isEmpty()) return false;
+  // The ends of the trimmed text, found without copying the whole file to trim it.
+  const basis::CharacterSet& trim = VCardCleaner::envelopeTrimCharacterSet();
+  const basis::TextRange first = basis::findFirstNotOf(normalized, trim);
+  if (!first.isFound()) return false;
+  qsizetype end = normalized.size();
+  while (end > first.location && trim.contains(codePointBefore(normalized, end)))
+    end -= codePointBefore(normalized, end) > 0xffff ? 2 : 1;
+  const QStringView trimmedText =
+      QStringView(normalized).sliced(first.location, end - first.location);
   // Upper-casing maps each character on its own (and never shortens it), so the ends
   // of the text decide alone; upper-casing a whole file would cost far more.
-  return VCardCleaner::asciiUppercased(trimmedText.left(11)).startsWith(u"BEGIN:VCARD"_qs) &&
-         VCardCleaner::asciiUppercased(trimmedText.right(9)).endsWith(u"END:VCARD"_qs);
+  return VCardCleaner::asciiUppercased(trimmedText.left(11).toString())
+             .startsWith(u"BEGIN:VCARD"_qs) &&
+         VCardCleaner::asciiUppercased(trimmedText.right(9).toString()).endsWith(u"END:VCARD"_qs);
 }
 
 // Whether the pipeline would leave the logical line as it is, decided the way its
@@ -52,26 +60,39 @@ public:
   }
   bool is(QStringView upper) const {
     if (!upper_.isNull()) return upper_ == upper;
-    if (written_.size() != upper.size()) return false;
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-      const char16_t c = written_[i].unicode();
-      if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != upper[i].unicode()) return false;
-    }
-    return true;
+    return written_.size() == upper.size() && equalsUpper(written_, upper);
   }
   bool startsWith(QStringView upperPrefix) const {
     if (!upper_.isNull()) return upper_.startsWith(upperPrefix);
     return written_.size() >= upperPrefix.size() &&
-           NameTest(written_.first(upperPrefix.size())).is(upperPrefix);
+           equalsUpper(written_.first(upperPrefix.size()), upperPrefix);
   }
   QString upper() const { return upper_.isNull() ? upperCasedName(written_) : upper_; }
 
 private:
+  // ASCII text of the same length as the upper-case text, compared upper-cased.
+  static bool equalsUpper(QStringView ascii, QStringView upper) {
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+      const char16_t c = ascii[i].unicode();
+      if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != upper[i].unicode()) return false;
+    }
+    return true;
+  }
+
   QStringView written_;
   QString upper_; // only for a name outside ASCII
 };
 
+// Iterated for every line whose name starts with X or V: a list, not the hashed set.
+const QStringList& singularNames() {
+  static const QStringList names = VCardCleaner::singularPropertiesUpper().values();
+  return names;
+}
+
 bool lineNeedsNoRepair(const QString& line) {
+  static const QString kNote = QStringLiteral("NOTE"), kX = QStringLiteral("X"),
+                       kV = QStringLiteral("V"), kExtension = QStringLiteral("X-"),
+                       kVendor = QStringLiteral("VND-");
   if (line.isEmpty()) return true;
   const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon)))
@@ -82,14 +103,33 @@ bool lineNeedsNoRepair(const QString& line) {
   const NameTest name(views->name);
   if (name.is(VCardCleaner::const_memberUpper())) return false;
   const QStringView value = QStringView(line).mid(colon + 1);
-  if (name.is(u"NOTE")) return !value.contains(u':') && !value.contains(u"&#1");
-  if (name.startsWith(u"X") || name.startsWith(u"V"))
-    for (const QString& singular : VCardCleaner::singularPropertiesUpper())
+  // One pass over the value finds what the repairs need there: a second header needs
+  // a colon, a dangling fragment a '-', a decoded entity a '&'.
+  bool valueColon = false, valueDash = false, valueAmpersand = false;
+  if (value.size() > 48) { // long values (photos) take the vectorised searches
+    valueColon = value.contains(u':');
+    valueDash = value.contains(u'-');
+    valueAmpersand = value.contains(u'&');
+  } else {
+    for (const QChar c : value) {
+      const char16_t u = c.unicode();
+      valueColon |= u == u':';
+      valueDash |= u == u'-';
+      valueAmpersand |= u == u'&';
+    }
+  }
+  if (name.is(kNote)) return !valueColon && !(valueAmpersand && value.contains(u"&#1"));
+  if (name.startsWith(kX) || name.startsWith(kV))
+    for (const QString& singular : singularNames())
       if (name.is(singular)) return false;
-  if (cleaner_detail::holdsSeveralHeaders(line)) return false;
+  // Two colons that may end a header: without one in the value, only a quoted colon in
+  // the parameters can be the second.
+  if ((valueColon || QStringView(line).left(colon).contains(u'"')) &&
+      cleaner_detail::holdsSeveralHeaders(line))
+    return false;
   // A dangling fragment is never trimmed after an extended name, and needs "X-" or
   // "VND-" in the value: most lines are decided before the name is upper-cased.
-  if (name.startsWith(u"X-") || name.startsWith(u"VND-") || colon < 0 ||
+  if (name.startsWith(kExtension) || name.startsWith(kVendor) || colon < 0 || !valueDash ||
       !mayHoldExtensionPrefix(value))
     return true;
   return cleaner_detail::trimDanglingExtendedFragmentsInLine(line, name.upper()).isNull();

@@ -283,7 +283,7 @@ TEST(VCardValues, TimeForms) {
       {u"10:30:00+05:30"_qs, {{}, {}, {}, 10, 30, 0, VCardTimeZone::fixed(19800)}},
   };
   for (const auto& r : rows) {
-    QString t = r.text;
+    QStringView t = r.text;
     VCardDateComponents c;
     VCardDateTimeValue::parseTime(t, c);
     EXPECT_EQ(c, r.expected) << r.text.toStdString();
@@ -300,7 +300,7 @@ TEST(VCardValues, TimeForms) {
       {u"---12"_qs, {{}, {}, 12, {}, {}, {}, {}}},
   };
   for (const auto& r : dates) {
-    QString t = r.text;
+    QStringView t = r.text;
     VCardDateComponents c;
     VCardDateTimeValue::parseDate(t, c);
     EXPECT_EQ(c, r.expected) << r.text.toStdString();

@@ -54,17 +54,17 @@ std::shared_ptr<VCardDateTimeValue> VCardDateTimeValue::valueWithDate(
   return v;
 }
 
-std::optional<int> VCardDateTimeValue::scanNumberFromString(QString& text, int numDigits,
+std::optional<int> VCardDateTimeValue::scanNumberFromString(QStringView& text, int numDigits,
                                                             bool allowOmission) {
   const QStringView marker = numDigits == 4 ? u"--" : u"-";
   if (allowOmission && text.startsWith(marker)) {
-    text.remove(0, marker.size());
+    text = text.sliced(marker.size());
     return std::nullopt;
   }
   bool separatorRemoved = false;
-  QString rest = text;
+  QStringView rest = text;
   if (!rest.isEmpty() && !isDigit(rest[0])) {
-    rest.remove(0, 1);
+    rest = rest.sliced(1);
     separatorRemoved = true;
   }
   int count = 0;
@@ -80,7 +80,7 @@ std::optional<int> VCardDateTimeValue::scanNumberFromString(QString& text, int n
   return std::nullopt;
 }
 
-void VCardDateTimeValue::parseDate(QString& text, VCardDateComponents& comps) {
+void VCardDateTimeValue::parseDate(QStringView& text, VCardDateComponents& comps) {
   auto year = scanNumberFromString(text, 4, true);
   if (year) comps.year = year;
   auto month = scanNumberFromString(text, 2, !year);
@@ -89,7 +89,7 @@ void VCardDateTimeValue::parseDate(QString& text, VCardDateComponents& comps) {
   if (day) comps.day = day;
 }
 
-void VCardDateTimeValue::parseTime(QString& text, VCardDateComponents& comps) {
+void VCardDateTimeValue::parseTime(QStringView& text, VCardDateComponents& comps) {
   auto next = [&]() { return text.isEmpty() ? QChar() : text[0]; };
   auto hour = scanNumberFromString(text, 2, true);
   if (hour) comps.hour = hour;
@@ -107,7 +107,7 @@ void VCardDateTimeValue::parseTime(QString& text, VCardDateComponents& comps) {
   }
   if (text.size() >= 3 && (next() == u'+' || next() == u'-')) {
     const bool negative = next() == u'-';
-    text.remove(0, 1);
+    text = text.sliced(1);
     auto hours = scanNumberFromString(text, 2, false);
     std::optional<int> minutes = 0;
     if (!text.isEmpty()) minutes = scanNumberFromString(text, 2, false);
@@ -120,11 +120,11 @@ void VCardDateTimeValue::parseTime(QString& text, VCardDateComponents& comps) {
 
 bool VCardDateTimeValue::parse(const QString& text, int, VCardDateFormatter&) {
   QString type = m_type;
-  QString t = text;
+  QStringView t = text;
   if (type.isEmpty() || type == u"date-and-or-time") {
     if (t.startsWith(u'T')) {
       type = QStringLiteral("time");
-      t.remove(0, 1);
+      t = t.sliced(1);
     } else if (t.contains(u'T')) {
       type = QStringLiteral("date-time");
     } else {
@@ -141,7 +141,7 @@ bool VCardDateTimeValue::parse(const QString& text, int, VCardDateFormatter&) {
       m_comps = VCardDateComponents();
       return false;
     }
-    QString datePart = t.left(split), timePart = t.mid(split + 1);
+    QStringView datePart = t.left(split), timePart = t.mid(split + 1);
     parseDate(datePart, comps);
     parseTime(timePart, comps);
   } else {

@@ -27,11 +27,12 @@ public:
   // The output pattern for the components present.
   QString dateFormatForVersion(int version) const;
 
-  // Helpers of parsing; each consumes from the front of text.
-  static void parseDate(QString& text, VCardDateComponents& comps);
-  static void parseTime(QString& text, VCardDateComponents& comps);
+  // Helpers of parsing; each consumes from the front of text (a view: no copies).
+  static void parseDate(QStringView& text, VCardDateComponents& comps);
+  static void parseTime(QStringView& text, VCardDateComponents& comps);
   // Reads a field of width numDigits (4 or 2); none when the field is absent or omitted.
-  static std::optional<int> scanNumberFromString(QString& text, int numDigits, bool allowOmission);
+  static std::optional<int> scanNumberFromString(QStringView& text, int numDigits,
+                                                 bool allowOmission);
 
   // Rejects a date-time or timestamp text with neither 'T' nor a space.
   bool parse(const QString& text, int version, VCardDateFormatter& formatter) override;

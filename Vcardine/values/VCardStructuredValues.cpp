@@ -12,6 +12,7 @@ namespace {
 // Splits at each ';' not taken by a backslash, keeping empty components.
 QStringList splitComponents(const QString& text) {
   QStringList parts;
+  parts.reserve(8); // an address has seven
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] == u'\\') {

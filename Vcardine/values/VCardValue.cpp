@@ -14,6 +14,9 @@ std::shared_ptr<VCardValue> VCardValue::valueWithType(const QString& type) {
     return type.size() == n.size() && type.compare(n, Qt::CaseInsensitive) == 0;
   };
   if (type.isNull()) return VCardXValue::valueWithType(type);
+  // The types of the default-type table, exactly as it spells them, come first.
+  if (type == u"text") return std::make_shared<VCardTextValue>();
+  if (type == u"uri") return std::make_shared<VCardURIValue>();
   // No two names are equal ignoring case, so the order only puts the commonest first.
   if (is("text") || is("BINARY")) return std::make_shared<VCardTextValue>();
   if (is("uri")) return std::make_shared<VCardURIValue>();

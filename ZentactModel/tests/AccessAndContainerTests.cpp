@@ -182,3 +182,22 @@ TEST(LocalNetworkPasswords, KeptInTheKeychainAndComparedMasked) {
     f.keychain->failWith(secrets::Status::success);
   });
 }
+
+// Against the real Secret Service: run by the ctest entry that starts one on a private
+// bus (ZENTACT_SECRET_SERVICE set); the plain test run leaves it to that entry.
+TEST(LocalNetworkPasswords, SecretServiceKeepsThePassword) {
+  if (qEnvironmentVariableIsEmpty("ZENTACT_SECRET_SERVICE"))
+    GTEST_SKIP() << "runs under the ZentactModel_secret_service entry";
+  RecordFixture f;
+  secrets::installKeychains(
+      {secrets::makeSecretServiceKeychain(secrets::KeychainKind::applicationGroup),
+       secrets::makeSecretServiceKeychain(secrets::KeychainKind::application)});
+  f.run([&] {
+    auto book = f.book();
+    ASSERT_TRUE(book->setMaskedLocalReadPassword(QStringLiteral("über")));
+    EXPECT_EQ(book->maskedLocalReadPassword(), QStringLiteral("über"));
+    EXPECT_TRUE(book->passwordGrantsReadAccess(maskedData(QStringLiteral("über").toUtf8())));
+    ASSERT_TRUE(book->setMaskedLocalReadPassword(std::nullopt));
+    EXPECT_TRUE(secrets::installedKeychains().application->items().isEmpty());
+  });
+}

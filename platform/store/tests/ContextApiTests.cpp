@@ -81,6 +81,25 @@ TEST(StoreContextApi, PrefetchingLoadsRelationshipsWithTheFetch) {
     EXPECT_EQ(p->objects("books")[0]->objects("authors"), QList<ManagedObjectPtr>{p});
   }
   EXPECT_EQ(found[0]->objects("fields")[1]->value("value"), basis::Value("Ada 1"));
+
+  // A to-one path: the destinations load with the fetch instead of as faults.
+  ManagedObjectContextPtr keeping = f.newContext();
+  for (const ManagedObjectPtr& book : keeping->fetch(FetchRequest("Book"))) {
+    book->setObject("keeper", book->objects("authors").value(0));
+  }
+  ASSERT_TRUE(keeping->save());
+  ManagedObjectContextPtr books = f.newContext();
+  FetchRequest byBook("Book");
+  byBook.relationshipKeyPathsForPrefetching = {"keeper", "authors"};
+  for (const ManagedObjectPtr& book : books->fetch(byBook)) {
+    ASSERT_TRUE(book->object("keeper"));
+    EXPECT_FALSE(book->object("keeper")->isFault());
+    ASSERT_EQ(book->objects("authors").size(), 1);
+    EXPECT_EQ(book->objects("authors")[0], book->object("keeper"));
+  }
+  FetchRequest bySomeone("Book");
+  bySomeone.relationshipKeyPathsForPrefetching = {"authors.fields.person"};
+  EXPECT_EQ(f.newContext()->fetch(bySomeone).size(), 3);
 }
 
 TEST(StoreContextApi, HistoryTransactionsMergeIntoAContext) {

@@ -446,3 +446,26 @@ TEST(StoreBatchDelete, RunsIDPredicatesAndWritesHistoryForClearedLinks) {
   EXPECT_FALSE(editor->save(&error));
   EXPECT_EQ(error.code(), 133020);
 }
+
+TEST(StorePredicates, LongIDListsRunAsOneList) {
+  Fixture f;
+  QList<ObjectID> ids;
+  QList<ManagedObjectPtr> people;
+  for (int i = 0; i < 100; ++i) {
+    people.append(f.person(QStringLiteral("p%1").arg(i)));
+  }
+  ASSERT_TRUE(f.context->save());
+  for (int i = 0; i < 80; ++i) {
+    ids.append(people[i]->objectID());
+  }
+  for (const char* format : {"SELF IN %@", "NOT (SELF IN %@)"}) {
+    FetchRequest request("Person");
+    request.predicate = Predicate::withFormat(format, {predicateConstants(ids)});
+    const int expected = QByteArray(format).startsWith("NOT") ? 20 : 80;
+    ManagedObjectContextPtr c = f.newContext();
+    EXPECT_EQ(c->count(request), expected) << format;
+    EXPECT_EQ(c->fetch(request).size(), expected) << format;
+    c->insertNewObject("Book")->setValue("title", "pending"); // evaluated in memory
+    EXPECT_EQ(c->fetch(request).size(), expected) << format;
+  }
+}

@@ -21,58 +21,88 @@ void LayoutEngine::reportUnsatisfiable(LayoutConstraint* constraint) {
 
 LayoutEngine::LayoutEngine(LayoutItem* root) : root_(root) {}
 
+void LayoutEngine::fail(const layout::SolverError& error) {
+  // A solver in an inconsistent state is thrown away; the next pass builds a new one from
+  // the active constraints.
+  if (!failed_)
+    LayoutConstraint::log().errorLog([&] {
+      return QStringLiteral(
+                 "Layout: the solver of %1 failed (%2); it is rebuilt at the next "
+                 "pass")
+          .arg(root_->layoutDescription(), error.message());
+    });
+  failed_ = true;
+}
+
 LayoutEngine::LayoutEngine(LayoutItem* root, Measuring) : root_(root), measuring_(true) {
   build();
 }
 
 void LayoutEngine::build() {
-  std::vector<LayoutItem*> items{root_};
-  for (std::size_t i = 0; i < items.size(); ++i)
-    items[i]->forEachLayoutChild([&](LayoutItem* child) { items.push_back(child); });
-  for (LayoutItem* item : items) item->addItemConstraints(*this);
-  for (LayoutItem* item : items) {
-    for (const auto& constraint : item->installed_) {
-      if (measuring_) {
-        // The tree's own engine keeps the constraint's solver form; this one solves a copy.
-        (void)solver_.addConstraint(constraint->makeLinear());
-        continue;
+  try {
+    std::vector<LayoutItem*> items{root_};
+    for (std::size_t i = 0; i < items.size(); ++i)
+      items[i]->forEachLayoutChild([&](LayoutItem* child) { items.push_back(child); });
+    for (LayoutItem* item : items) item->addItemConstraints(*this);
+    for (LayoutItem* item : items) {
+      for (const auto& constraint : item->installed_) {
+        if (measuring_) {
+          // The tree's own engine keeps the constraint's solver form; this one solves a copy.
+          (void)solver_.addConstraint(constraint->makeLinear());
+          continue;
+        }
+        constraint->rebuildLinear();
+        add(constraint.get());
       }
-      constraint->rebuildLinear();
-      add(constraint.get());
     }
+    changed_ = true;
+  } catch (const layout::SolverError& error) {
+    fail(error);
   }
-  changed_ = true;
 }
 
 void LayoutEngine::solve() {
-  // Activations wait for the solve, as a pass would meet them: a constraint made to hold
-  // together with a change that comes a moment later is never refused on the way.
-  std::vector<LayoutConstraint*> waiting;
-  waiting.swap(pending_);
-  for (LayoutConstraint* constraint : waiting) {
-    if (solver_.addConstraint(constraint->linear())) continue;
-    reportUnsatisfiable(constraint);
-    broken_.push_back(constraint);
+  try {
+    // Activations wait for the solve, as a pass would meet them: a constraint made to hold
+    // together with a change that comes a moment later is never refused on the way.
+    std::vector<LayoutConstraint*> waiting;
+    waiting.swap(pending_);
+    for (LayoutConstraint* constraint : waiting) {
+      if (solver_.addConstraint(constraint->linear())) continue;
+      reportUnsatisfiable(constraint);
+      broken_.push_back(constraint);
+    }
+    solver_.updateVariables();
+  } catch (const layout::SolverError& error) {
+    fail(error);
   }
-  solver_.updateVariables();
 }
 
 bool LayoutEngine::addItemConstraint(const layout::LinearConstraint& constraint,
                                      const LayoutItem* item) {
-  changed_ = true;
-  if (solver_.addConstraint(constraint)) return true;
-  if (measuring_) return false;
-  LayoutConstraint::log().errorLog([&] {
-    return QStringLiteral("Layout: unable to satisfy the size of %1; leaving it unsatisfied")
-        .arg(item->layoutDescription());
-  });
-  return false;
+  try {
+    changed_ = true;
+    if (solver_.addConstraint(constraint)) return true;
+    if (measuring_) return false;
+    LayoutConstraint::log().errorLog([&] {
+      return QStringLiteral("Layout: unable to satisfy the size of %1; leaving it unsatisfied")
+          .arg(item->layoutDescription());
+    });
+    return false;
+  } catch (const layout::SolverError& error) {
+    fail(error);
+    return false;
+  }
 }
 
 void LayoutEngine::removeItemConstraint(const layout::LinearConstraint& constraint) {
-  changed_ = true;
-  if (solver_.hasConstraint(constraint)) solver_.removeConstraint(constraint);
-  tryBrokenAgain();
+  try {
+    changed_ = true;
+    if (solver_.hasConstraint(constraint)) solver_.removeConstraint(constraint);
+    tryBrokenAgain();
+  } catch (const layout::SolverError& error) {
+    fail(error);
+  }
 }
 
 bool LayoutEngine::take(std::vector<LayoutConstraint*>& list, LayoutConstraint* constraint) {
@@ -88,38 +118,50 @@ void LayoutEngine::add(LayoutConstraint* constraint) {
 }
 
 void LayoutEngine::remove(LayoutConstraint* constraint) {
-  changed_ = true;
-  if (take(pending_, constraint) || take(broken_, constraint)) return;
-  solver_.removeConstraint(constraint->linear());
-  tryBrokenAgain();
+  try {
+    changed_ = true;
+    if (take(pending_, constraint) || take(broken_, constraint)) return;
+    solver_.removeConstraint(constraint->linear());
+    tryBrokenAgain();
+  } catch (const layout::SolverError& error) {
+    fail(error);
+  }
 }
 
 void LayoutEngine::changeConstant(LayoutConstraint* constraint, double solverConstant) {
-  changed_ = true;
-  if (std::find(pending_.begin(), pending_.end(), constraint) != pending_.end()) {
-    constraint->rebuildLinear();
-    return;
+  try {
+    changed_ = true;
+    if (std::find(pending_.begin(), pending_.end(), constraint) != pending_.end()) {
+      constraint->rebuildLinear();
+      return;
+    }
+    if (take(broken_, constraint)) {
+      constraint->rebuildLinear();
+      pending_.push_back(constraint);
+      return;
+    }
+    if (!solver_.updateConstant(constraint->linear(), solverConstant)) {
+      // The solver has dropped it; it waits with the other unsatisfied ones.
+      constraint->rebuildLinear();
+      reportUnsatisfiable(constraint);
+      broken_.push_back(constraint);
+    }
+    tryBrokenAgain();
+  } catch (const layout::SolverError& error) {
+    fail(error);
   }
-  if (take(broken_, constraint)) {
-    constraint->rebuildLinear();
-    pending_.push_back(constraint);
-    return;
-  }
-  if (!solver_.updateConstant(constraint->linear(), solverConstant)) {
-    // The solver has dropped it; it waits with the other unsatisfied ones.
-    constraint->rebuildLinear();
-    reportUnsatisfiable(constraint);
-    broken_.push_back(constraint);
-  }
-  tryBrokenAgain();
 }
 
 void LayoutEngine::changePriority(LayoutConstraint* constraint) {
-  changed_ = true;
-  if (!take(pending_, constraint) && !take(broken_, constraint))
-    solver_.removeConstraint(constraint->linear());
-  constraint->rebuildLinear();
-  pending_.push_back(constraint);
+  try {
+    changed_ = true;
+    if (!take(pending_, constraint) && !take(broken_, constraint))
+      solver_.removeConstraint(constraint->linear());
+    constraint->rebuildLinear();
+    pending_.push_back(constraint);
+  } catch (const layout::SolverError& error) {
+    fail(error);
+  }
 }
 
 void LayoutEngine::tryBrokenAgain() {

@@ -35,6 +35,9 @@ public:
 
   LayoutItem* root() const { return root_; }
   bool isMeasuring() const { return measuring_; }
+  // Whether the solver failed inside (which it never should): the tree's root drops such
+  // an engine and builds a new one.
+  bool hasFailed() const { return failed_; }
   // Whether anything reached the solver since the last call (a pass that changed
   // constraints or intrinsic sizes runs again).
   bool takeChanged() { return std::exchange(changed_, false); }
@@ -62,10 +65,12 @@ private:
   void tryBrokenAgain();
   static bool take(std::vector<LayoutConstraint*>& list, LayoutConstraint* constraint);
   static void reportUnsatisfiable(LayoutConstraint* constraint);
+  void fail(const layout::SolverError& error);
 
   LayoutItem* root_;
   bool measuring_ = false;
   bool changed_ = false;
+  bool failed_ = false;
   layout::Solver solver_;
   std::vector<LayoutConstraint*> broken_;
   // Activated since the last solve, added to the solver by the next one.

@@ -109,6 +109,7 @@ QRectF LayoutItem::layoutRect() const {
 
 LayoutEngine& LayoutItem::layoutEngine() {
   LayoutItem* root = layoutRoot();
+  if (root->engine_ && root->engine_->hasFailed()) root->engine_.reset();
   if (!root->engine_) {
     root->engine_ = std::make_unique<LayoutEngine>(root);
     root->engine_->build();
@@ -117,7 +118,9 @@ LayoutEngine& LayoutItem::layoutEngine() {
 }
 
 LayoutEngine* LayoutItem::currentLayoutEngine() {
-  return layoutRoot()->engine_.get();
+  LayoutItem* root = layoutRoot();
+  if (root->engine_ && root->engine_->hasFailed()) root->engine_.reset();
+  return root->engine_.get();
 }
 
 void LayoutItem::invalidateLayoutEngine() {

@@ -160,6 +160,26 @@ void ScrollView::reflectScrolledClipView(ClipView* clip) {
   }
 }
 
+void ScrollView::scrollToScrollerValue(Scroller* scroller) {
+  View* document = clip_->documentView();
+  if (!document) return;
+  const QRectF visible = clip_->bounds();
+  const QRectF whole = document->frame();
+  QPointF origin = visible.topLeft();
+  if (scroller == vertical_.get()) {
+    const double offset =
+        scroller->doubleValue() * std::max(0.0, whole.height() - visible.height());
+    // The value runs from the top: for an unflipped document that is its highest y.
+    origin.setY(document->isFlipped() ? whole.top() + offset
+                                      : whole.bottom() - visible.height() - offset);
+  } else if (scroller == horizontal_.get()) {
+    origin.setX(whole.left() +
+                scroller->doubleValue() * std::max(0.0, whole.width() - visible.width()));
+  }
+  clip_->scrollToPoint(origin);
+  reflectScrolledClipView(clip_.get());
+}
+
 void ScrollView::tile() {
   const QRectF b = bounds();
   const bool legacy = style_ == ScrollerStyle::legacy;

@@ -29,8 +29,6 @@ inline constexpr const char* kScrollViewDidLiveScrollNotification =
     "NSScrollViewDidLiveScrollNotification";
 inline constexpr const char* kScrollViewDidEndLiveScrollNotification =
     "NSScrollViewDidEndLiveScrollNotification";
-inline constexpr const char* kScrollViewDidEndLiveMagnifyNotification =
-    "NSScrollViewDidEndLiveMagnifyNotification";
 
 class ScrollView : public View {
 public:
@@ -78,6 +76,8 @@ public:
 
   // Brings the scrollers up to date with the clip view's position.
   void reflectScrolledClipView(ClipView* clip);
+  // Scrolls to where a scroller's value says (a knob dragged or the slot clicked).
+  void scrollToScrollerValue(Scroller* scroller);
   // Places the clip view and the scrollers.
   virtual void tile();
 

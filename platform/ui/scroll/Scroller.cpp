@@ -1,5 +1,7 @@
 #include "ui/scroll/Scroller.h"
 
+#include "ui/events/Event.h"
+#include "ui/scroll/ScrollView.h"
 #include "ui/view/ViewHost.h"
 
 #include <QPainter>
@@ -72,6 +74,49 @@ QRectF Scroller::rectForPart(Part part) const {
     default:
       return QRectF();
   }
+}
+
+Scroller::Part Scroller::testPart(const QPointF& point) const {
+  for (Part part : {Part::knob, Part::decrementPage, Part::incrementPage})
+    if (rectForPart(part).contains(point)) return part;
+  return bounds().contains(point) ? Part::knobSlot : Part::noPart;
+}
+
+void Scroller::mouseDown(const Event& event) {
+  const QPointF point = convertPointFrom(event.locationInWindow, nullptr);
+  const QRectF knob = rectForPart(Part::knob);
+  if (knob.isEmpty()) return;
+  // Along the scroller from its start (the top of a vertical one).
+  const double along = isVertical() ? bounds().bottom() - point.y() : point.x() - bounds().left();
+  const double knobStart =
+      isVertical() ? bounds().bottom() - knob.bottom() : knob.left() - bounds().left();
+  const double knobLength = isVertical() ? knob.height() : knob.width();
+  // Inside the knob the pointer holds it where it is; in the slot the knob jumps so
+  // that its middle comes under the pointer.
+  grab_ = testPart(point) == Part::knob ? along - knobStart : knobLength / 2;
+  trackTo(point);
+}
+
+void Scroller::mouseDragged(const Event& event) {
+  if (grab_ < 0) return;
+  trackTo(convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void Scroller::mouseUp(const Event& event) {
+  (void)event;
+  grab_ = -1;
+}
+
+void Scroller::trackTo(const QPointF& point) {
+  const QRectF knob = rectForPart(Part::knob);
+  const double length = isVertical() ? bounds().height() : bounds().width();
+  const double knobLength = isVertical() ? knob.height() : knob.width();
+  const double along = isVertical() ? bounds().bottom() - point.y() : point.x() - bounds().left();
+  const double travel = length - knobLength;
+  if (travel <= 0) return;
+  setDoubleValue((along - grab_) / travel);
+  if (auto* scrollView = dynamic_cast<ScrollView*>(superview()))
+    scrollView->scrollToScrollerValue(this);
 }
 
 void Scroller::draw(const QRectF& dirtyRect) {

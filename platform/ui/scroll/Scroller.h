@@ -39,6 +39,14 @@ public:
   bool isVertical() const { return frame().height() >= frame().width(); }
 
   virtual QRectF rectForPart(Part part) const;
+  // The part under a point in the scroller's own coordinates.
+  Part testPart(const QPointF& point) const;
+
+  // Dragging the knob, or clicking the slot to jump there, sets the value and tells the
+  // enclosing scroll view, which scrolls to it.
+  void mouseDown(const Event& event) override;
+  void mouseDragged(const Event& event) override;
+  void mouseUp(const Event& event) override;
   void draw(const QRectF& dirtyRect) override;
   virtual void drawKnobSlot(const QRectF& slotRect, bool highlight);
   virtual void drawKnob();
@@ -46,8 +54,12 @@ public:
 private:
   ScrollerStyle style_ = ScrollerStyle::overlay;
   ControlSize controlSize_ = ControlSize::regular;
+  void trackTo(const QPointF& point);
+
   double value_ = 0;
   double proportion_ = 1;
+  // Where in the knob the pointer holds it, along the scroller; negative while idle.
+  double grab_ = -1;
 };
 
 } // namespace ui

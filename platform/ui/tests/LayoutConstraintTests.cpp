@@ -180,6 +180,20 @@ TEST(LayoutConstraint, UnsatisfiableRequiredIsLoggedOnceAndLeftUnsatisfied) {
   EXPECT_EQ(log.messages.size(), 1u);
 }
 
+TEST(LayoutConstraint, AFailingSolverIsReplacedAtTheNextPass) {
+  LayoutLogCapture log;
+  Window window(120, 100);
+  LayoutEngine& engine = window.root.layoutEngine();
+  const layout::LinearConstraint extra(window.root.heightVariable(), layout::Relation::Equal, 100);
+  EXPECT_TRUE(engine.addItemConstraint(extra, &window.root));
+  // Adding it twice makes the solver throw inside: the engine is marked, not the caller.
+  EXPECT_FALSE(engine.addItemConstraint(extra, &window.root));
+  EXPECT_TRUE(engine.hasFailed());
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_FALSE(window.root.layoutEngine().hasFailed());
+  EXPECT_EQ(solved(window.root), QRectF(0, 0, 120, 100));
+}
+
 TEST(LayoutConstraint, NoCommonAncestorLeavesItInactive) {
   LayoutLogCapture log;
   Box a(QStringLiteral("a")), b(QStringLiteral("b"));

@@ -190,3 +190,32 @@ TEST(ScrollView, ScrollerStylesTakeRoomHideAndFlash) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollView, DraggingTheKnobScrolls) {
+  ui::testing::Scene scene;
+  ScrollView scroll(QRectF(0, 0, 200, 100));
+  scroll.setDocumentView(std::make_shared<FlippedTestView>(QRectF(0, 0, 200, 400)));
+  scroll.setHasVerticalScroller(true);
+  Scroller* scroller = scroll.verticalScroller();
+  // The knob is a quarter of the 100-point scroller, at its top.
+  EXPECT_EQ(scroller->rectForPart(Scroller::Part::knob), QRectF(0, 75, 15, 25));
+  auto at = [&](double yInScroller, Event::Type type) {
+    Event event;
+    event.type = type;
+    event.locationInWindow = scroller->convertPointTo(QPointF(5, yInScroller), nullptr);
+    return event;
+  };
+  scroller->mouseDown(at(90, Event::Type::leftMouseDown));
+  scroller->mouseDragged(at(53.5, Event::Type::leftMouseDragged)); // 36.5 down of 75
+  scroller->mouseUp(at(53.5, Event::Type::leftMouseUp));
+  EXPECT_DOUBLE_EQ(scroller->doubleValue(), 36.5 / 75);
+  EXPECT_DOUBLE_EQ(scroll.contentView()->bounds().y(), 300 * 36.5 / 75);
+  // A click in the slot below the knob brings the knob's middle there.
+  scroller->mouseDown(at(12.5, Event::Type::leftMouseDown));
+  EXPECT_DOUBLE_EQ(scroller->doubleValue(), 1);
+  EXPECT_EQ(scroll.contentView()->bounds().y(), 300);
+}
+
+} // namespace

@@ -212,3 +212,41 @@ TEST(StackView, CollapsingViewFitsToZeroWhileItsContentKeepsItsConstraints) {
 }
 
 } // namespace
+
+namespace {
+
+class BaselineView : public SizedView {
+public:
+  BaselineView(QSizeF size, double baseline) : SizedView(size), baseline_(baseline) {}
+  double firstBaselineOffsetFromTop() const override { return baseline_; }
+
+private:
+  double baseline_;
+};
+
+TEST(StackView, BaselinesLineUpAndRightToLeftLeadsFromTheRight) {
+  auto root = std::make_shared<FlippedTestView>(QRectF(0, 0, 300, 200));
+  auto stack = std::make_shared<StackView>();
+  stack->setTranslatesAutoresizingMaskIntoConstraints(false);
+  root->addSubview(stack);
+  stack->trailingAnchor().constraintEqualTo(root->trailingAnchor())->activate();
+  stack->topAnchor().constraintEqualTo(root->topAnchor())->activate();
+  auto small = std::make_shared<BaselineView>(QSizeF(40, 20), 12);
+  auto large = std::make_shared<BaselineView>(QSizeF(60, 40), 30);
+  stack->addArrangedSubview(small);
+  stack->addArrangedSubview(large);
+  stack->setAlignment(LayoutAttribute::firstBaseline);
+  stack->setUserInterfaceLayoutDirection(View::UserInterfaceLayoutDirection::rightToLeft);
+  root->setUserInterfaceLayoutDirection(View::UserInterfaceLayoutDirection::rightToLeft);
+  root->layoutSubtreeIfNeeded();
+  // Baselines at one height: the small view sits 18 lower than the large one.
+  EXPECT_EQ(small->frame().y() + 12, large->frame().y() + 30);
+  EXPECT_EQ(stack->frame().height(), 40);
+  // The first arranged view leads from the right edge.
+  EXPECT_EQ(small->frame().x(), 68);
+  EXPECT_EQ(large->frame().x(), 0);
+  // Right to left, the trailing edge is the left one.
+  EXPECT_EQ(stack->frame(), QRectF(0, 0, 108, 40));
+}
+
+} // namespace

@@ -125,8 +125,11 @@ void View::addItemConstraints(LayoutEngine& engine) {
   for (const auto& c : itemConstraints_) (void)engine.addItemConstraint(c, this);
 }
 
-void View::refreshItemConstraints() {
-  if (LayoutEngine* engine = currentLayoutEngine()) {
+void View::refreshItemConstraints(bool frameOnly) {
+  LayoutEngine* engine = currentLayoutEngine();
+  // A moved frame matters only to a tree that is being solved.
+  if (frameOnly && !engine) return;
+  if (engine) {
     for (const auto& c : itemConstraints_) engine->removeItemConstraint(c);
     itemConstraints_ = makeItemConstraints(true);
     for (const auto& c : itemConstraints_) (void)engine->addItemConstraint(c, this);

@@ -232,7 +232,7 @@ void View::setFrame(const QRectF& frame) {
   invalidateWhole(); // where it is now
   if (resized) setNeedsLayout(true);
   // A translated frame is an input of the solver.
-  if (translatesMask_ && !applyingFrames_) refreshItemConstraints();
+  if (translatesMask_ && !applyingFrames_) refreshItemConstraints(true);
   notifyFrameChanged(old);
 }
 
@@ -618,25 +618,6 @@ void View::appearanceChangedRecursively() {
   for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) {
     if (!s->appearance_) s->appearanceChangedRecursively();
   }
-}
-
-void View::mouseDown(const Event& event) {
-  if (superview_) superview_->mouseDown(event);
-}
-void View::mouseUp(const Event& event) {
-  if (superview_) superview_->mouseUp(event);
-}
-void View::mouseDragged(const Event& event) {
-  if (superview_) superview_->mouseDragged(event);
-}
-void View::mouseMoved(const Event& event) {
-  if (superview_) superview_->mouseMoved(event);
-}
-void View::rightMouseDown(const Event& event) {
-  if (superview_) superview_->rightMouseDown(event);
-}
-void View::scrollWheel(const Event& event) {
-  if (superview_) superview_->scrollWheel(event);
 }
 
 } // namespace ui

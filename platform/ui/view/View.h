@@ -26,6 +26,7 @@
 // Threads: main thread only, like every view.
 
 #include "ui/layout/LayoutItem.h"
+#include "ui/responder/Responder.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -82,7 +83,7 @@ enum class LayerAction { none, null, implicit };
 // needed, solve, set the frames of constrained views, layout() where needed; a pass
 // that changed intrinsic sizes or constraints runs again, at most kMaxLayoutPasses
 // times (then it is logged and left).
-class View : public std::enable_shared_from_this<View>, public LayoutItem {
+class View : public std::enable_shared_from_this<View>, public Responder, public LayoutItem {
 public:
   explicit View(const QRectF& frame = QRectF());
   // A view read from a keyed archive (an interface file): "NSFrame" (the rectangle as
@@ -304,13 +305,21 @@ public:
   // Called after the effective appearance changed (also by moving the view).
   virtual void viewDidChangeEffectiveAppearance() {}
 
-  // --- events (to superview unless handled; see ui/events/Event.h)
-  virtual void mouseDown(const Event& event);
-  virtual void mouseUp(const Event& event);
-  virtual void mouseDragged(const Event& event);
-  virtual void mouseMoved(const Event& event);
-  virtual void rightMouseDown(const Event& event);
-  virtual void scrollWheel(const Event& event);
+  // --- events (Responder: to the next responder unless handled; see ui/events/Event.h)
+  // The one set with setNextResponder (a view controller), else the superview, else
+  // the window (responder/View+Responder.cpp).
+  Responder* nextResponder() const override;
+  // Asks the subviews, front to back; true when one handled the key.
+  bool performKeyEquivalent(const Event& event) override;
+  // Whether Tab may stop at the view: it accepts first responder and is visible.
+  virtual bool canBecomeKeyView() const;
+  // The key-view loop: the view Tab goes to next, and the view whose next this is.
+  View* nextKeyView() const { return nextKeyView_.lock().get(); }
+  void setNextKeyView(View* view);
+  View* previousKeyView() const { return previousKeyView_.lock().get(); }
+  // The next (previous) view in the loop that can become key view; nullptr if none.
+  View* nextValidKeyView() const;
+  View* previousValidKeyView() const;
   virtual bool acceptsFirstMouse(const Event* event) const {
     (void)event;
     return false;
@@ -351,7 +360,7 @@ private:
   void layoutPendingViews();
   void applySolvedFrames();
   std::vector<layout::LinearConstraint> makeItemConstraints(bool withFrame) const;
-  void refreshItemConstraints();
+  void refreshItemConstraints(bool frameOnly = false);
   void layoutChanged();
 
   QRectF frame_;
@@ -373,6 +382,8 @@ private:
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  std::weak_ptr<View> nextKeyView_;
+  std::weak_ptr<View> previousKeyView_;
   // Constraint layout.
   std::vector<std::shared_ptr<LayoutGuide>> guides_;
   std::vector<layout::LinearConstraint> itemConstraints_;

@@ -9,8 +9,12 @@
 #include "ui/view/View.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/window/Window.h"
+#include "ui/window/WindowInput.h"
+
+#include "ui/menus/Menu.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -260,26 +264,55 @@ void ViewHost::dispatch(const Event& original) {
     updateTracking(event);
   switch (event.type) {
     case Event::Type::leftMouseDown:
-    case Event::Type::rightMouseDown: {
+    case Event::Type::rightMouseDown:
+    case Event::Type::otherMouseDown: {
       View* hit = root_->hitTest(event.locationInWindow);
       mouseDownView_ = hit ? hit->weak_from_this() : std::weak_ptr<View>();
       if (!hit) return;
+      if (window_ && window_->isVisible() && !window_->isKeyWindow() &&
+          window_->canBecomeKeyWindow()) {
+        window_->makeKeyWindow();
+        if (!hit->acceptsFirstMouse(&event)) {
+          mouseDownView_.reset();
+          return;
+        }
+      }
+      if (window_ && event.type == Event::Type::leftMouseDown && window_->firstResponder() != hit &&
+          hit->acceptsFirstResponder())
+        window_->makeFirstResponder(hit);
       if (event.type == Event::Type::leftMouseDown)
         hit->mouseDown(event);
-      else
+      else if (event.type == Event::Type::rightMouseDown)
         hit->rightMouseDown(event);
+      else
+        hit->otherMouseDown(event);
       return;
     }
     case Event::Type::leftMouseUp:
     case Event::Type::leftMouseDragged:
-    case Event::Type::rightMouseUp: {
+    case Event::Type::rightMouseUp:
+    case Event::Type::rightMouseDragged:
+    case Event::Type::otherMouseUp:
+    case Event::Type::otherMouseDragged: {
       const auto target = mouseDownView_.lock();
       if (!target) return;
-      if (event.type == Event::Type::leftMouseDragged)
-        target->mouseDragged(event);
-      else if (event.type == Event::Type::leftMouseUp)
-        target->mouseUp(event);
-      if (event.type != Event::Type::leftMouseDragged) mouseDownView_.reset();
+      switch (event.type) {
+        case Event::Type::leftMouseDragged:
+        case Event::Type::rightMouseDragged:
+        case Event::Type::otherMouseDragged:
+          target->mouseDragged(event);
+          return;
+        case Event::Type::leftMouseUp:
+          target->mouseUp(event);
+          break;
+        case Event::Type::rightMouseUp:
+          target->rightMouseUp(event);
+          break;
+        default:
+          target->otherMouseUp(event);
+          break;
+      }
+      mouseDownView_.reset();
       return;
     }
     case Event::Type::mouseMoved:
@@ -288,43 +321,102 @@ void ViewHost::dispatch(const Event& original) {
     case Event::Type::scrollWheel:
       if (View* hit = root_->hitTest(event.locationInWindow)) hit->scrollWheel(event);
       return;
-    case Event::Type::keyDown:
-    case Event::Type::keyUp:
-      // Keys belong to the responder chain, which views join through their window.
+    case Event::Type::pressure:
+      if (const auto target = mouseDownView_.lock()) target->pressureChange(event);
       return;
-    case Event::Type::mouseEntered:
-    case Event::Type::mouseExited:
-    case Event::Type::cursorUpdate:
-      // Tracking areas get these, not views.
+    case Event::Type::keyDown:
+      if (event.modifierFlags & (Event::kCommand | Event::kControl)) {
+        if (window_ ? window_->performKeyEquivalent(event) : root_->performKeyEquivalent(event))
+          return;
+        if (Menu* menu = Menu::mainMenu(); menu && menu->performKeyEquivalent(event)) return;
+      }
+      if (window_) window_->firstResponder()->keyDown(event);
+      return;
+    case Event::Type::keyUp:
+      if (window_) window_->firstResponder()->keyUp(event);
+      return;
+    case Event::Type::flagsChanged:
+      if (window_) window_->firstResponder()->flagsChanged(event);
+      return;
+    default:
+      // Entered, exited and cursor updates go to tracking areas, not views; the rest
+      // (gestures, application-defined events) to whoever takes them from the queue.
       return;
   }
 }
 
+void ViewHost::deliver(const Event& event) {
+  if (!window_) {
+    dispatch(event);
+    return;
+  }
+  if (window_->input_->nestedLoops > 0)
+    window_->postEvent(event);
+  else
+    window_->sendEvent(event);
+}
+
+namespace {
+
+// A second press counts as part of a sequence when it is this close to the first.
+constexpr double kClickSlop = 4;
+
+int buttonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return 0;
+    case Qt::RightButton:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+Event::Type pressType(int button) {
+  return button == 0 ? Event::Type::leftMouseDown
+                     : (button == 1 ? Event::Type::rightMouseDown : Event::Type::otherMouseDown);
+}
+
+} // namespace
+
 void ViewHost::mousePressEvent(QMouseEvent* event) {
-  const int type =
-      static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseDown
-                                                          : Event::Type::leftMouseDown);
-  dispatch(mouseEvent(event, type, 1));
+  const int button = buttonOf(event->button());
+  Event e = mouseEvent(event, static_cast<int>(pressType(button)), 1);
+  e.buttonNumber = button;
+  const QPointF d = e.locationInWindow - lastPress_.location;
+  const bool continues = lastPress_.button == button && lastPress_.timestamp >= 0 &&
+                         e.timestamp - lastPress_.timestamp <= Event::doubleClickInterval() &&
+                         std::abs(d.x()) <= kClickSlop && std::abs(d.y()) <= kClickSlop;
+  e.clickCount = continues ? lastPress_.clickCount + 1 : 1;
+  lastPress_ = {e.timestamp, e.locationInWindow, button, e.clickCount};
+  deliver(e);
 }
 
 void ViewHost::mouseDoubleClickEvent(QMouseEvent* event) {
-  const int type =
-      static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseDown
-                                                          : Event::Type::leftMouseDown);
-  dispatch(mouseEvent(event, type, 2));
+  // Qt sends this instead of the second press; the count is ours.
+  mousePressEvent(event);
 }
 
 void ViewHost::mouseReleaseEvent(QMouseEvent* event) {
-  const int type = static_cast<int>(event->button() == Qt::RightButton ? Event::Type::rightMouseUp
-                                                                       : Event::Type::leftMouseUp);
-  dispatch(mouseEvent(event, type, 1));
+  const int button = buttonOf(event->button());
+  const Event::Type type = button == 0   ? Event::Type::leftMouseUp
+                           : button == 1 ? Event::Type::rightMouseUp
+                                         : Event::Type::otherMouseUp;
+  Event e = mouseEvent(event, static_cast<int>(type),
+                       lastPress_.button == button ? lastPress_.clickCount : 1);
+  e.buttonNumber = button;
+  deliver(e);
 }
 
 void ViewHost::mouseMoveEvent(QMouseEvent* event) {
-  const bool dragging = event->buttons() & Qt::LeftButton;
-  dispatch(mouseEvent(
-      event, static_cast<int>(dragging ? Event::Type::leftMouseDragged : Event::Type::mouseMoved),
-      0));
+  Event::Type type = Event::Type::mouseMoved;
+  if (event->buttons() & Qt::LeftButton)
+    type = Event::Type::leftMouseDragged;
+  else if (event->buttons() & Qt::RightButton)
+    type = Event::Type::rightMouseDragged;
+  else if (event->buttons() != Qt::NoButton)
+    type = Event::Type::otherMouseDragged;
+  deliver(mouseEvent(event, static_cast<int>(type), 0));
 }
 
 void ViewHost::wheelEvent(QWheelEvent* event) {
@@ -340,15 +432,49 @@ void ViewHost::wheelEvent(QWheelEvent* event) {
   e.modifierFlags = modifiersOf(event->modifiers());
   e.timestamp = basis::Clock::current().monotonicNow();
   e.window = window_;
-  dispatch(e);
+  deliver(e);
 }
 
+namespace {
+
+Event keyEvent(QKeyEvent* event, Event::Type type, Window* window) {
+  Event e;
+  e.type = type;
+  e.keyCode = Event::keyCodeForQtKey(event->key());
+  e.characters = event->text();
+  // Without modifiers: the key's own character where Qt names it by one.
+  const int key = event->key();
+  e.charactersIgnoringModifiers =
+      (key >= 0x20 && key < 0x7f) ? QString(QChar(key)).toLower() : event->text();
+  e.modifierFlags = modifiersOf(event->modifiers());
+  e.isARepeat = event->isAutoRepeat();
+  e.timestamp = basis::Clock::current().monotonicNow();
+  e.window = window;
+  return e;
+}
+
+} // namespace
+
 void ViewHost::keyPressEvent(QKeyEvent* event) {
-  QWidget::keyPressEvent(event);
+  if (!window_) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  deliver(keyEvent(event, Event::Type::keyDown, window_));
 }
 
 void ViewHost::keyReleaseEvent(QKeyEvent* event) {
-  QWidget::keyReleaseEvent(event);
+  if (!window_) {
+    QWidget::keyReleaseEvent(event);
+    return;
+  }
+  deliver(keyEvent(event, Event::Type::keyUp, window_));
+}
+
+bool ViewHost::focusNextPrevChild(bool next) {
+  // In a window Tab belongs to the key-view loop of the views, not to Qt's widgets.
+  if (window_) return false;
+  return QWidget::focusNextPrevChild(next);
 }
 
 void ViewHost::closeEvent(QCloseEvent* event) {

@@ -10,9 +10,13 @@
 //
 // Mouse events go to the view under the pointer (hitTest from the root), drags and
 // the release to the view that got the press; wheel events to the view under the
-// pointer. Local event monitors see every event first and tracking areas hear the
-// pointer cross them. Keys are left to Qt's widget handling until views get a
-// responder chain.
+// pointer, each passing up the responder chain unless handled. A press makes the hit
+// view first responder when it accepts; in a window that is not key it makes the
+// window key and reaches the view only when the view accepts the first mouse. Keys
+// with Command go through the views' key equivalents first; keys go to the window's
+// first responder. Local event monitors see every event first and tracking areas hear
+// the pointer cross them. While a view runs a nested event loop (Window::nextEvent),
+// Qt's input goes into the window's queue instead.
 //
 // Main thread only.
 
@@ -65,10 +69,21 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
 private:
   friend class Window;
   Event mouseEvent(QMouseEvent* event, int type, int clickCount) const;
+  // Sends Qt's input on: through the window (its queue during a nested loop), else here.
+  void deliver(const Event& event);
+  // The press sequence, for click counts.
+  struct LastPress {
+    double timestamp = -1;
+    QPointF location;
+    int button = -1;
+    int clickCount = 0;
+  };
+  LastPress lastPress_;
   void displayLayersIfNeeded(View& view);
 
   std::shared_ptr<View> root_;

@@ -9,6 +9,7 @@ namespace ui {
 
 ViewController::~ViewController() {
   for (const auto& child : children_) child->parent_ = nullptr;
+  if (view_ && view_->Responder::nextResponder() == this) view_->setNextResponder(nullptr);
 }
 
 std::shared_ptr<View> ViewController::view() {
@@ -21,7 +22,17 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
+  if (view_ && view_->Responder::nextResponder() == this) view_->setNextResponder(nullptr);
   view_ = std::move(view);
+  // The controller answers between its view and the view's superview.
+  if (view_) view_->setNextResponder(this);
+}
+
+Responder* ViewController::nextResponder() const {
+  if (Responder* next = Responder::nextResponder()) return next;
+  if (!view_) return nullptr;
+  if (View* superview = view_->superview()) return superview;
+  return view_->window();
 }
 
 void ViewController::loadView() {

@@ -8,6 +8,8 @@
 // Main thread only. Controllers hold their views and children; a child knows its
 // parent without holding it.
 
+#include "ui/responder/Responder.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -19,7 +21,7 @@ namespace ui {
 class View;
 class Window;
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public std::enable_shared_from_this<ViewController>, public Responder {
 public:
   ViewController() = default;
   virtual ~ViewController();
@@ -29,7 +31,10 @@ public:
   // The view, made by loadView on first use.
   std::shared_ptr<View> view();
   bool isViewLoaded() const { return view_ != nullptr; }
+  // The controller becomes the view's next responder.
   void setView(std::shared_ptr<View> view);
+  // The view's superview (or window), unless set otherwise.
+  Responder* nextResponder() const override;
   // Makes the view; the default makes a plain view. Call setView in an override.
   virtual void loadView();
   virtual void viewDidLoad() {}

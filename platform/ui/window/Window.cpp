@@ -11,6 +11,7 @@
 #include "ui/restoration/RestorationCoder.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
+#include "ui/window/WindowInput.h"
 
 #include <QEventLoop>
 #include <QWindow>
@@ -64,7 +65,10 @@ void applicationAppearanceChanged() {
 } // namespace detail
 
 Window::Window(const QRectF& contentRect, unsigned styleMask)
-    : frame_(contentRect), styleMask_(styleMask), backgroundColor_(Color::windowBackgroundColor()) {
+    : frame_(contentRect),
+      styleMask_(styleMask),
+      backgroundColor_(Color::windowBackgroundColor()),
+      input_(detail::makeWindowInput(this)) {
   registry().all.push_back(this);
   host_ = new ViewHost();
   host_->window_ = this;
@@ -565,6 +569,7 @@ void Window::layoutIfNeeded() {
 void Window::sendEvent(const Event& event) {
   Event e = event;
   e.window = this;
+  const detail::ScopedCurrentEvent current(*input_, e);
   host_->dispatch(e);
 }
 

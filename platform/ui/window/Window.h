@@ -26,6 +26,7 @@
 // Main thread only. A window owns its frame view, content view and host widget.
 
 #include "ui/appearance/Appearance.h"
+#include "ui/responder/Responder.h"
 #include "ui/window/Screen.h"
 
 #include <QRectF>
@@ -51,6 +52,13 @@ class WindowAnimator;
 class RestorationEncoder;
 class RestorationDecoder;
 struct Event;
+namespace detail {
+struct WindowInput;
+}
+
+// The run-loop mode of a press's nested tracking loop (nextEvent's mode).
+inline constexpr const char* kEventTrackingRunLoopMode = "NSEventTrackingRunLoopMode";
+inline constexpr const char* kDefaultRunLoopMode = "kCFRunLoopDefaultMode";
 
 // Responses of modal runs and sheets.
 enum ModalResponse : long {
@@ -81,7 +89,7 @@ public:
   }
 };
 
-class Window {
+class Window : public Responder {
 public:
   // Style mask bits.
   enum StyleMask : unsigned {
@@ -253,6 +261,53 @@ public:
   // --- animation
   WindowAnimator animator();
 
+  // --- first responder, key views and the event queue (window/Window+Events.cpp)
+  // The responder keys go to; the window itself when no view is.
+  Responder* firstResponder() const;
+  // Asks the first responder to resign (false keeps it, and answers false), then the
+  // new one to become first responder (a responder that does not accept or refuses
+  // leaves the window as first responder, and answers false). nullptr makes the window
+  // first responder. Qt's keyboard focus only follows.
+  bool makeFirstResponder(Responder* responder);
+  View* initialFirstResponder() const;
+  void setInitialFirstResponder(View* view);
+  // Tab and Shift-Tab: the next (previous) valid view of the key-view loop after the
+  // first responder, or the initial first responder. Views that set no next key view
+  // form a loop in reading order (top to bottom, then left to right).
+  void selectNextKeyView();
+  void selectPreviousKeyView();
+  // The event the window is handling now (being sent, or last taken by nextEvent in a
+  // nested loop); nullptr outside both.
+  const Event* currentEvent() const;
+  // Puts an event into the window's queue (at its head with atStart). Outside a nested
+  // loop Qt's event loop then sends the queue in order (sendQueuedEvents).
+  void postEvent(const Event& event, bool atStart = false);
+  // Sends the queued events now, in order, until a nested loop takes over the queue.
+  void sendQueuedEvents();
+  // A nested event loop: the first queued event whose type is in mask (Event::maskOf),
+  // running the main loop (timers fire) until one arrives or the monotonic deadline
+  // untilMonotonic passes (none then). Local monitors see a dequeued event once and may
+  // replace or swallow it; with dequeue false the event stays queued and unmonitored.
+  // Under a virtual clock an endless wait gives up after kVirtualClockWaitLimit
+  // seconds: only the test can post, and it posted before.
+  std::optional<Event> nextEvent(
+      unsigned long long mask, double untilMonotonic,
+      const QString& mode = QString::fromLatin1(kEventTrackingRunLoopMode), bool dequeue = true);
+  static constexpr double kVirtualClockWaitLimit = 60;
+  // Drops queued events of the mask older than the timestamp.
+  void discardEvents(unsigned long long mask, double beforeTimestamp);
+  std::size_t queuedEventCount() const;
+
+  // Responder: Tab and Shift-Tab move through the key views; key equivalents go to the
+  // content's views; the next responder is the one set, else the delegate when it is a
+  // responder.
+  void keyDown(const Event& event) override;
+  bool performKeyEquivalent(const Event& event) override;
+  Responder* nextResponder() const override;
+  bool acceptsFirstResponder() const override { return true; }
+  // The window's own undo manager, made on first use.
+  basis::UndoManager* undoManager() const override;
+
   // Lays the views out now (the host does it before painting).
   void layoutIfNeeded();
   // Sends an event into the window as if it came from the window system: mouse events
@@ -297,6 +352,7 @@ private:
   Window* sheet_ = nullptr;
   Window* sheetParent_ = nullptr;
   std::function<void(long)> sheetCompletion_;
+  std::shared_ptr<detail::WindowInput> input_;
 };
 
 // Changes a window through its animator: with the current AnimationContext they

@@ -1,0 +1,114 @@
+#include "RecordTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace recordtest;
+
+TEST(Extras, MakingStampsTheCardUnlessSyncingOrAsked) {
+  RecordFixture f;
+  f.run([&] {
+    auto card = f.card(f.book());
+    auto mirror = card->realSyncableInfo();
+    auto field = ExtraDataMO::makeExtra(QStringLiteral("Field"), card, f.context, false, true);
+    EXPECT_EQ(field->entity().name(), QStringLiteral("FieldData"));
+    EXPECT_EQ(asExtraObject(field)->parentObject(), card);
+    EXPECT_EQ(asExtraObject(field)->uid()->size(), 36);
+    EXPECT_FALSE(mirror->dateTimeUserModification()) << "syncing: not stamped";
+    ExtraDataMO::makeExtra(QStringLiteral("ContactAttachment"), card, f.context, true, false);
+    EXPECT_FALSE(mirror->dateTimeUserModification()) << "asked to skip";
+    auto attachment =
+        ExtraDataMO::makeExtra(QStringLiteral("ContactAttachment"), card, f.context, false, false);
+    EXPECT_EQ(attachment->entity().name(), QStringLiteral("ContactAttachmentExtra"));
+    EXPECT_TRUE(mirror->dateTimeUserModification());
+    EXPECT_EQ(mirror->lastModBy(), QStringLiteral("Me"));
+    EXPECT_EQ(card->extraDataOfType(QStringLiteral("FieldData"), *asExtraObject(field)->uid()),
+              field);
+    EXPECT_FALSE(card->extraDataOfType(QStringLiteral("Label"), *asExtraObject(field)->uid()));
+    EXPECT_EQ(card->allExtrasForRelationships().size(), 3);
+  });
+}
+
+TEST(Extras, RefusedEntitiesLeaveNothingBehind) {
+  RecordFixture f;
+  f.run([&] {
+    auto card = f.card(f.book());
+    const auto before = f.context->insertedObjects().size();
+    try {
+      ExtraDataMO::makeExtra(QStringLiteral("GoogleExtendedExtraData"), card, f.context, false,
+                             false);
+      FAIL() << "refused";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(" mapped to GoogleExtendedExtraData."));
+    }
+    EXPECT_THROW(ExtraDataMO::makeExtra(QStringLiteral("Book"), card, f.context, false, false),
+                 std::invalid_argument);
+    EXPECT_EQ(f.context->insertedObjects().size(), before);
+  });
+}
+
+TEST(Extras, CopyingAndDeleting) {
+  RecordFixture f;
+  f.run([&] {
+    auto card = f.card(f.book());
+    auto target = f.card(f.book(nullptr, QStringLiteral("B2")), QStringLiteral("C2"));
+    auto source = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, f.context,
+                                         false, true);
+    source->setValue(QStringLiteral("fileName"), QStringLiteral("a.txt"));
+    // A file attachment whose file is missing: no copy stays behind.
+    const auto inserted = f.context->insertedObjects().size();
+    EXPECT_FALSE(ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true));
+    f.context->processPendingChanges();
+    EXPECT_EQ(f.context->insertedObjects().size(), inserted);
+
+    const QString from = *f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(source));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(from).absolutePath()));
+    QFile file(from);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("data");
+    file.close();
+    auto withFile = ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true);
+    ASSERT_TRUE(withFile);
+    EXPECT_TRUE(
+        QFile::exists(*f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(withFile))));
+
+    source->setValue(QStringLiteral("attachmentType"), 1); // a photo: no file to copy
+    auto copy = ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(asExtraObject(copy)->uid(), asExtraObject(source)->uid());
+    EXPECT_EQ(asExtraObject(copy)->parentObject(), target);
+
+    auto field = ExtraDataMO::makeExtra(QStringLiteral("FieldData"), card, f.context, false, true);
+    ExtraDataMO::deleteExtra(field, f.context, false, false);
+    EXPECT_TRUE(field->isDeleted());
+    EXPECT_TRUE(card->realSyncableInfo()->dateTimeUserModification());
+  });
+}
+
+TEST(Extras, PreservedAttributesFollowTheSimilarityHash) {
+  RecordFixture f;
+  f.run([&] {
+    auto card = f.card(f.book());
+    auto old = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, f.context,
+                                      false, true);
+    old->setValue(QStringLiteral("localFilePath"), QStringLiteral("/x"));
+    old->setValue(QStringLiteral("localFileModTime"), basis::Date(1.0));
+    const auto kept = asExtraObject(old)->preservedAttributes();
+    EXPECT_TRUE(kept.contains(QStringLiteral("uid")) &&
+                kept.contains(QStringLiteral("localFilePath")));
+    EXPECT_FALSE(kept.contains(QStringLiteral("localFileModTime")));
+    basis::Value::Dictionary byHash{{asExtraObject(old)->similarityHash(), kept}};
+    auto first = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, true,
+                                        f.context, false, true);
+    auto second = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, true,
+                                         f.context, false, true);
+    asExtraObject(first)->assignUIDIfNeeded(&byHash);
+    asExtraObject(second)->assignUIDIfNeeded(&byHash);
+    EXPECT_EQ(asExtraObject(first)->uid(), asExtraObject(old)->uid());
+    EXPECT_EQ(stringValue(*first, QStringLiteral("localFilePath")), QStringLiteral("/x"));
+    EXPECT_NE(asExtraObject(second)->uid(), asExtraObject(old)->uid());
+  });
+}

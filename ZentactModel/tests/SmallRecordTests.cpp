@@ -1,0 +1,145 @@
+#include "RecordTestSupport.h"
+
+#include "ZentactModel/Entities/ContainerIdentityInfo.h"
+#include "ZentactModel/Entities/OtherRecords.h"
+
+#include <gtest/gtest.h>
+
+using namespace recordtest;
+
+TEST(RemoteObjects, SharedStorageAndTrustedTimes) {
+  RecordFixture f;
+  f.run([&] {
+    auto r = f.insert<RemoteObjectMO>(QStringLiteral("RemoteObject"));
+    r->setDynContactETag(QStringLiteral("etag"));
+    EXPECT_EQ(r->dynBookSyncToken(), QStringLiteral("etag"));
+    EXPECT_EQ(r->dynAnyChangeKey(), QStringLiteral("etag"));
+    r->setDynSyncDataDict({{"k", "v"}});
+    r->setDynContainerDeltaLink(std::nullopt);
+    EXPECT_FALSE(r->dynContainerSyncState());
+    EXPECT_TRUE(r->dynSyncDataDict().isEmpty());
+    r->setDynAnyChecksumDict({{"photo", "42"}});
+    EXPECT_EQ(r->dynAnyChecksumDict().value("photo"), QStringLiteral("42"));
+    r->setDynEWSFullSyncMarker(QStringLiteral("m"));
+    EXPECT_EQ(r->dynEWSFullSyncMarker(), QStringLiteral("m"));
+    r->setDynEWSFullSyncMarker(std::nullopt);
+    EXPECT_TRUE(r->value(QStringLiteral("xProps")).isNull());
+
+    const basis::Date epoch = basis::Date::fromUnix(0), meaningful = basis::Date::fromUnix(1e9);
+    struct Row {
+      std::optional<basis::Date> modified, updated;
+      bool trusted;
+    };
+    const Row rows[] = {{epoch, std::nullopt, false},
+                        {meaningful, meaningful, false},
+                        {meaningful, std::nullopt, true},
+                        {meaningful, epoch, true}};
+    for (const Row& row : rows) {
+      r->setValue(QStringLiteral("remoteLastModTime"),
+                  row.modified ? basis::Value(*row.modified) : basis::Value());
+      r->setValue(QStringLiteral("remoteLastUpdateTime"),
+                  row.updated ? basis::Value(*row.updated) : basis::Value());
+      EXPECT_EQ(r->dynEventKitRemoteLastModTimeIsTrusted(), row.trusted);
+    }
+    r->updateTrackedEventKitRemoteLastModTimeUsing(basis::Date::fromUnix(10), meaningful);
+    EXPECT_EQ(dateValue(*r, QStringLiteral("remoteLastModTime")), meaningful);
+    EXPECT_FALSE(r->dynEventKitRemoteLastModTimeIsTrusted());
+    EXPECT_FALSE(r->dynTrustedEventKitRemoteLastModTime());
+
+    r->setRemoteAccessInt(3);
+    ASSERT_TRUE(f.context->save());
+    r->setRemoteAccessInt(3);
+    EXPECT_FALSE(r->hasChanges());
+  });
+}
+
+TEST(Notifications, DefaultsAndPayload) {
+  RecordFixture f;
+  f.run([&] {
+    auto account = f.account(kServiceCardDAV);
+    auto notice = NotificationMO::makeNotificationOfType(15, account, f.context);
+    EXPECT_EQ(notice->typeInt(), 15);
+    EXPECT_TRUE(notice->transNewBool());
+    EXPECT_EQ(stringValueOrEmpty(*notice, QStringLiteral("uid")).size(), 36);
+    auto bare = f.insert<NotificationMO>(QStringLiteral("Notification"));
+    EXPECT_EQ(bare->typeInt(), 0);
+    EXPECT_FALSE(bare->transMarkBool() || bare->transNewBool() || bare->shownInNCBool());
+    bare->setArchivedData(basis::Value::Dictionary{});
+    EXPECT_FALSE(bare->getArchivedData());
+    bare->setArchivedData(basis::Value::Dictionary{{"uid", "X"}, {"change", 2}});
+    EXPECT_EQ((*bare->getArchivedData())["uid"], basis::Value("X"));
+    bare->setValue(QStringLiteral("data"), QByteArray("junk"));
+    EXPECT_FALSE(bare->getArchivedData());
+  });
+}
+
+TEST(Contacts, TypedViews) {
+  RecordFixture f;
+  f.run([&] {
+    auto card = f.insert<ContactMO>(QStringLiteral("Contact"));
+    EXPECT_EQ(card->contactTypeStr(), QStringLiteral("contact"));
+    EXPECT_EQ(card->genderInt() + card->classificationInt(), 0u);
+    EXPECT_FALSE(card->localMarkBool());
+    card->setContactTypeInt(1);
+    EXPECT_EQ(card->contactTypeStr(), QStringLiteral("organization"));
+    card->setContactTypeInt(9);
+    EXPECT_EQ(card->contactTypeStr(), QStringLiteral("contact"));
+    card->setLocalMarkBool(false);
+    EXPECT_FALSE(card->value(QStringLiteral("localMark")).isNull()) << "none and false differ";
+    card->setGenderInt(2);
+    ASSERT_TRUE(f.context->save());
+    card->setContactTypeInt(9);
+    EXPECT_FALSE(card->hasChanges());
+    card->setGenderInt(2);
+    EXPECT_TRUE(card->hasChanges()) << "the gender is always written";
+    EXPECT_TRUE(card->description().startsWith(QStringLiteral("<None>\n")));
+  });
+}
+
+TEST(ContainerIdentities, BestMatchRules) {
+  ContainerIdentityInfo wanted;
+  wanted.serviceName = kServiceCardDAV;
+  wanted.serviceType = 1;
+  wanted.serviceUID = QStringLiteral("acc");
+  wanted.serviceLogin = QStringLiteral("Ann@me.com");
+  wanted.containerName = QStringLiteral("Team");
+  wanted.containerUID = QStringLiteral("book");
+
+  auto named = wanted; // same account, another uid: 200
+  named.containerUID = QStringLiteral("other");
+  auto aliased = wanted; // alias domain of one provider, same book uid: 300
+  aliased.serviceUID = QStringLiteral("new account");
+  aliased.serviceLogin = QStringLiteral("ann@icloud.com");
+  auto stranger = wanted;
+  stranger.serviceLogin = QStringLiteral("bob@icloud.com");
+
+  EXPECT_FALSE(wanted.findBestMatchInRememberedIdentities(std::nullopt));
+  EXPECT_FALSE(wanted.findBestMatchInRememberedIdentities(QList<ContainerIdentityInfo>{stranger}));
+  EXPECT_EQ(
+      wanted.findBestMatchInRememberedIdentities(QList<ContainerIdentityInfo>{named, aliased})
+          ->serviceUID,
+      QStringLiteral("new account"));
+  auto remote = wanted;
+  remote.containerRemoteID = QStringLiteral("/dav/team/");
+  auto sameRemote = named;
+  sameRemote.containerRemoteID = QStringLiteral("/dav/team/");
+  auto exact = wanted;
+  exact.containerRemoteID = QStringLiteral("/dav/team/");
+  exact.serviceUID = QStringLiteral("exact");
+  // An equal remote ID ends the search before a later 400.
+  EXPECT_EQ(
+      remote.findBestMatchInRememberedIdentities(QList<ContainerIdentityInfo>{sameRemote, exact})
+          ->containerUID,
+      QStringLiteral("other"));
+  auto differentRemote = wanted;
+  differentRemote.containerRemoteID = QStringLiteral("/dav/else/");
+  EXPECT_FALSE(
+      remote.findBestMatchInRememberedIdentities(QList<ContainerIdentityInfo>{differentRemote}));
+
+  ContainerIdentityInfo web;
+  web.serviceType = 18;
+  web.containerRemoteID = QStringLiteral("https://p42-caldav.example.com/x");
+  EXPECT_EQ(web.normalizedRemoteIDForComparison(), QStringLiteral("https://example.com/x"));
+  web.serviceType = 1;
+  EXPECT_EQ(web.normalizedRemoteIDForComparison(), web.containerRemoteID);
+}
