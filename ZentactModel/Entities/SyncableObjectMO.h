@@ -196,6 +196,10 @@ public:
   std::shared_ptr<ContactMO> realObjectData() const;
   void setRealObjectData(const std::shared_ptr<ContactMO>& card);
   std::shared_ptr<BookMO> realParentContainer() const { return parentContainer(); }
+  void setRealParentContainer(const std::shared_ptr<BookMO>& book) { setParentContainer(book); }
+  // The identifier a Google contact carried before (x-props "GoogleContactOldUID"): none
+  // when absent, empty, not text or equal to the current uid.
+  std::optional<QString> legacyGoogleContactUID() const;
 };
 
 // Remembers a book that stopped being shared on the local network until peers heard.

@@ -7,6 +7,7 @@
 #include "ZentactModel/Entities/CommonServiceMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/ExtraDataMO.h"
+#include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/RecordServices.h"
 #include "ZentactModel/Entities/RemoteObjectMO.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
