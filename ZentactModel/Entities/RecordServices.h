@@ -130,12 +130,27 @@ public:
   virtual std::optional<QString> instantMessageUserNameFromURL(const QString& text) = 0;
 };
 
+// What the account and sync subsystems know of an account.
+class RecordAccountInfo {
+public:
+  virtual ~RecordAccountInfo() = default;
+  // The provider of a CardDAV account (kProvider… of CommonServiceMO.h), or none.
+  virtual std::optional<QString> cardDAVServerType(const RemoteServiceMO& service) = 0;
+  // The host kind of an Exchange account (kProviderOffice365, kProviderOutlook), or none.
+  virtual std::optional<QString> exchangeServerType(const RemoteServiceMO& service) = 0;
+  virtual std::optional<basis::Date> lastSuccessfulSyncStartTime(
+      const RemoteServiceMO& service) = 0;
+  // The display form of a local-network subscription's alternate address.
+  virtual QString urlWithoutPort(const QString& address) = 0;
+};
+
 struct RecordServices {
   std::shared_ptr<RecordTaskManager> taskManager;
   std::shared_ptr<RecordPeers> peers;
   std::shared_ptr<RecordQueries> queries;
   std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
   std::shared_ptr<RecordFieldValues> fieldValues;
+  std::shared_ptr<RecordAccountInfo> accountInfo;
 };
 
 void installRecordServices(RecordServices services);
