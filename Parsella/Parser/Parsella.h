@@ -751,6 +751,23 @@ public:
                                         std::optional<ParsedName>& result,
                                         std::optional<QString>& company, RangeMap& ranges) const;
 
+  // --- particle surname completion ---
+
+  // One-line context whose family name is particles only and whose job title is the
+  // surname word right after the name: the word joins the family name when an address
+  // confirms it.
+  void completeParticleSurnameFromJobTitle(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           const LabelMap& emailAddresses, RangeMap& ranges) const;
+  // Multi-line context: the name line is parsed again and its longer family name taken.
+  void completeParticleSurnameFromNameLine(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           RangeMap& ranges) const;
+  // Whether the line (overlapping the name range when there is one) begins with the full
+  // name followed by a blank, and is no contact data, greeting, address or company line.
+  bool lineBeginsWithName(const LocatedLine& line, const std::optional<basis::TextRange>& nameRange,
+                          const QString& fullName) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;

@@ -204,5 +204,54 @@ TEST(ParticleRepairTest, CompanyAfterParticle) {
   }
 }
 
+TEST(ParticleCompletionTest, FromTheJobTitle) {
+  const auto parser = makeParser();
+  auto run = [&](const char* text, const LabelMap& emails) {
+    std::optional<ParsedName> n =
+        ParsedName(u8("Berg"), std::nullopt, u8("Jan"), std::nullopt, u8("van der"), std::nullopt);
+    std::optional<QString> company = u8("Berg");
+    RangeMap ranges{{ParsedRangeType::companyName(), {12, 4}}};
+    parser->completeParticleSurnameFromJobTitle(u8(text), n, company, emails, ranges);
+    return std::tuple{*n, company, ranges};
+  };
+  const auto [done, company, ranges] = run("Jan van der Berg", mail({"jvanderberg@x.org"}));
+  EXPECT_EQ(done.lastName(), opt("van der Berg"));
+  EXPECT_EQ(done.jobTitle(), std::nullopt);
+  EXPECT_EQ(company, std::nullopt);
+  EXPECT_EQ(ranges.count(ParsedRangeType::companyName()), 0u);
+  EXPECT_EQ(ranges.at(ParsedRangeType::name()), (basis::TextRange{0, 16}));
+
+  for (const auto& [text, emails] : std::vector<std::pair<const char*, LabelMap>>{
+           {"Jan van der Berg", {}},
+           {"Jan van der Sales Berg", mail({"jvanderberg@x.org"})},
+           {"Jan van der Berg\nAcme", mail({"jvanderberg@x.org"})}}) {
+    const auto [same, keptCompany, keptRanges] = run(text, emails);
+    EXPECT_EQ(same.lastName(), opt("van der")) << text;
+    EXPECT_EQ(keptCompany, opt("Berg")) << text;
+  }
+}
+
+TEST(ParticleCompletionTest, FromTheNameLine) {
+  const auto parser = makeParser();
+  const QString text = u8("Jan van der Berg\nBerg\nHead of Sales");
+  std::optional<ParsedName> n = name("Jan", nullptr, "van der");
+  std::optional<QString> company = u8("Van der Berg");
+  RangeMap ranges{{ParsedRangeType::name(), {0, 11}}, {ParsedRangeType::companyName(), {17, 4}}};
+  parser->completeParticleSurnameFromNameLine(text, n, company, ranges);
+  EXPECT_EQ(n->lastName(), opt("van der Berg"));
+  EXPECT_EQ(ranges.at(ParsedRangeType::name()), (basis::TextRange{0, 16}));
+  EXPECT_EQ(company, std::nullopt);
+
+  std::optional<ParsedName> unchanged = name("Jan", nullptr, "van der");
+  std::optional<QString> none;
+  RangeMap noRanges;
+  parser->completeParticleSurnameFromNameLine(u8("Jan van der\nAcme"), unchanged, none, noRanges);
+  EXPECT_EQ(unchanged->lastName(), opt("van der"));
+  parser->completeParticleSurnameFromNameLine(u8("Jan van der Berg@x.org\nAcme"), unchanged, none,
+                                              noRanges);
+  EXPECT_EQ(unchanged->lastName(), opt("van der"));
+  EXPECT_TRUE(noRanges.empty());
+}
+
 } // namespace
 } // namespace zentact
