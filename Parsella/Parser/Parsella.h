@@ -700,6 +700,74 @@ public:
   // A suffix written after the name on its line ("PhD" in "Anna Berg, PhD").
   std::optional<QString> trailingNameSuffix(const ParsedName& name, const QString& line) const;
 
+  // --- name evidence from e-mail addresses, links and text ---
+
+  // The stored addresses, then the visible addresses of the text, each once.
+  QStringList emailAddressEvidence(const LabelMap& emailAddresses, const QString& text) const;
+  // Whether the domain's stem, read with generic top labels only ("berg.com", "berg.co.uk"),
+  // is the normalised token.
+  bool genericDomainStemEquals(const QString& token, const QString& domain) const;
+  // The same with any top label ("berg.de").
+  bool domainStemEquals(const QString& token, const QString& domain) const;
+  // Whether an address's local part spells the particle family name ("jan.vanderberg").
+  bool emailEvidenceConfirmsParticleSurname(const ParsedName& name, const LabelMap& emailAddresses,
+                                            const std::optional<QString>& companyName) const;
+  bool firstNameMatchesEmailLocalPart(const ParsedName& name, const LabelMap& emailAddresses,
+                                      const QString& text) const;
+  bool surnameMatchesLinkOrEmailDomain(const QString& lastName, const LabelMap& emailAddresses,
+                                       const std::vector<ParsedLink>& links,
+                                       const QString& text) const;
+  bool emailLocalPartMatchesSurnameFinalWord(const ParsedName& name,
+                                             const LabelMap& emailAddresses) const;
+  bool emailLocalPartHasInitialAndSurnameFinalWord(const ParsedName& name,
+                                                   const LabelMap& emailAddresses,
+                                                   const std::vector<ParsedLink>& links) const;
+  bool emailLocalPartContainsParticleSurname(const ParsedName& name, const LabelMap& emailAddresses,
+                                             const QString& text) const;
+  bool emailLocalPartPipeSegmentMatchesSurnameFinalWord(const ParsedName& name,
+                                                        const LabelMap& emailAddresses) const;
+
+  // --- particle surnames confirmed by e-mail ---
+
+  // Whether a local part contains, begins with or is a form of the compound family name.
+  bool emailLocalPartConfirmsCompoundSurname(const ParsedName& name,
+                                             const LabelMap& emailAddresses) const;
+  // Rebuilds a one-name text "given [middle] particles surname" with all particles in the
+  // family name when an address confirms it; name and range change together or not at all.
+  void repairParticleSurname(const QString& text, const QString& rangeText,
+                             std::optional<ParsedName>& name, const LabelMap& emailAddresses,
+                             RangeMap& ranges) const;
+  // Moves a particle from the end of the middle name (or the particles before the family
+  // name in the text) into the family name when an address confirms the result.
+  void moveTrailingParticlesToSurname(const QString& text, std::optional<ParsedName>& name,
+                                      std::optional<QString>& companyName,
+                                      const LabelMap& emailAddresses, RangeMap& ranges) const;
+  // "given particle word": the name ends with the particle and the word, a known domain
+  // stem not confirmed as a family name, is the company. True when it rewrote the name.
+  bool splitCompanyAfterSurnameParticle(const QString& text, const ParsedName& current,
+                                        const QString& givenName, const QString& companyWord,
+                                        const LabelMap& emailAddresses,
+                                        const std::vector<ParsedLink>& links,
+                                        std::optional<ParsedName>& result,
+                                        std::optional<QString>& company, RangeMap& ranges) const;
+
+  // --- particle surname completion ---
+
+  // One-line context whose family name is particles only and whose job title is the
+  // surname word right after the name: the word joins the family name when an address
+  // confirms it.
+  void completeParticleSurnameFromJobTitle(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           const LabelMap& emailAddresses, RangeMap& ranges) const;
+  // Multi-line context: the name line is parsed again and its longer family name taken.
+  void completeParticleSurnameFromNameLine(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           RangeMap& ranges) const;
+  // Whether the line (overlapping the name range when there is one) begins with the full
+  // name followed by a blank, and is no contact data, greeting, address or company line.
+  bool lineBeginsWithName(const LocatedLine& line, const std::optional<basis::TextRange>& nameRange,
+                          const QString& fullName) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
@@ -709,6 +777,15 @@ private:
   struct NameParts {
     std::optional<QString> jobTitle, prefix, firstName, middleName, lastName, suffix;
   };
+  struct FinalWordForms {
+    QString word;        // the normalised final word of a particle family name
+    QString leadAndWord; // the given name (or its initial) and that word, normalised
+  };
+  static std::optional<FinalWordForms> finalWordForms(const ParsedName& name, bool initialOnly);
+  // The labels of the domain's registrable part, when an address at it is visible evidence.
+  std::optional<QStringList> emailDomainLabels(const QString& domain) const;
+  // The normalised local parts of the addresses' visible evidence.
+  QStringList evidenceLocalParts(const LabelMap& emailAddresses) const;
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);

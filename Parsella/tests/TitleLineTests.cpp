@@ -4,17 +4,14 @@ namespace zentact {
 namespace {
 
 using testing::makeParser;
-
-QString u8(const char* text) {
-  return QString::fromUtf8(text);
-}
+using testing::opt;
+using testing::u8;
 
 std::vector<ParsedLink> linkTo(const char* url) {
   return {ParsedLink(QStringLiteral("Website"), *basis::Url::fromString(u8(url)))};
 }
 
 ParsedName name(const char* first, const char* last, const char* prefix = nullptr) {
-  auto opt = [](const char* t) { return t ? std::optional<QString>(u8(t)) : std::nullopt; };
   return ParsedName(std::nullopt, opt(prefix), opt(first), std::nullopt, opt(last), std::nullopt);
 }
 
