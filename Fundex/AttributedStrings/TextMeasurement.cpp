@@ -1,5 +1,7 @@
 #include "Fundex/AttributedStrings/TextMeasurement.h"
 
+#include "Fundex/AttributedStrings/TextLines.h"
+
 #include "Fundex/AttributedStrings/TextAttributes.h"
 #include "Fundex/Font/FontStringForm.h"
 #include "Fundex/String/StringConversions.h"
@@ -84,18 +86,19 @@ bool endsParagraph(QChar c) {
   return c == u'\n' || c == u'\r' || c == QChar(0x0085) || c == QChar::ParagraphSeparator;
 }
 
-// The paragraphs of the text, each ending after its terminator,
-// in the style styleAt gives for its first character. Text ending in a separator ends
-// in an empty line, laid out in the style of the paragraph before it.
-std::vector<ParagraphLayout> paragraphsOf(const QString& text,
+// The paragraphs of text[from, to), each ending after its terminator, in the style
+// styleAt gives for its first character. Text ending in a separator ends in an empty
+// line, laid out in the style of the paragraph before it.
+std::vector<ParagraphLayout> paragraphsOf(const QString& text, qsizetype from, qsizetype to,
                                           const std::function<basis::Value(qsizetype)>& styleAt) {
   std::vector<ParagraphLayout> paragraphs;
-  for (const basis::TextRange& range : strings::paragraphRanges(text)) {
-    ParagraphLayout paragraph = paragraphLayout(styleAt(range.location));
-    paragraph.start = range.location;
+  for (const basis::TextRange& range :
+       strings::paragraphRanges(QStringView(text).mid(from, to - from))) {
+    ParagraphLayout paragraph = paragraphLayout(styleAt(from + range.location));
+    paragraph.start = from + range.location;
     paragraphs.push_back(paragraph);
   }
-  if (!paragraphs.empty() && endsParagraph(text.back())) {
+  if (!paragraphs.empty() && to == text.size() && endsParagraph(text.back())) {
     ParagraphLayout empty = paragraphs.back();
     empty.start = text.size();
     paragraphs.push_back(empty);
@@ -147,15 +150,15 @@ QFont fontAt(const QList<QTextLayout::FormatRange>& formats, qsizetype position,
   return shownIn;
 }
 
-// Lays out text[from, to), whose paragraphs all wrap the same way, and adds the room of
-// its lines to width and height. The last piece of the text ends in the empty line
-// after a final separator; the others end at their own separator.
-void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPiece,
-                 const QFont& font, const QList<QTextLayout::FormatRange>& formats,
-                 const std::vector<Attachment>& attachments,
-                 std::vector<ParagraphLayout>::const_iterator paragraph,
-                 std::vector<ParagraphLayout>::const_iterator paragraphsEnd, double maxWidth,
-                 QSizeF& size) {
+// Lays out text[from, to), whose paragraphs all wrap the same way, its first line at y.
+// The last piece of the text ends in the empty line after a final separator; the
+// others end at their own separator.
+LaidOutParagraphs layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPiece,
+                              const QFont& font, const QList<QTextLayout::FormatRange>& formats,
+                              const std::vector<Attachment>& attachments,
+                              std::vector<ParagraphLayout>::const_iterator paragraph,
+                              std::vector<ParagraphLayout>::const_iterator paragraphsEnd,
+                              double maxWidth, double y) {
   QString laid = oneParagraph(text.mid(from, to - from));
   QList<QTextLayout::FormatRange> pieceFormats;
   for (const auto& range : formats) {
@@ -199,14 +202,16 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
     pieceFormats.append({static_cast<int>(position), 1, format});
   }
 
-  QTextLayout layout(laid, layoutFont);
+  LaidOutParagraphs piece;
+  piece.range = {from, to - from};
+  piece.layout = std::make_shared<QTextLayout>(laid, layoutFont);
+  QTextLayout& layout = *piece.layout;
   layout.setFormats(pieceFormats);
   QTextOption option = layout.textOption();
   option.setWrapMode(paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
                                                                      : QTextOption::WordWrap);
   layout.setTextOption(option);
   layout.beginLayout();
-  double y = 0;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     const qsizetype start = from + line.textStart();
     if (!lastPiece && start >= to) break;
@@ -226,35 +231,58 @@ void layOutPiece(const QString& text, qsizetype from, qsizetype to, bool lastPie
     }
     const double height =
         styledLineHeight(line.height() + std::max(0.0, imageHeight - line.ascent()), *paragraph);
-    y += height;
     const double textWidth = line.naturalTextWidth();
-    size.rheight() += height;
-    size.rwidth() = std::max(size.width(), indent + (paragraph->breaking == LineBreaking::oneLine
-                                                         ? std::min(textWidth, available)
-                                                         : textWidth));
+    LaidOutLine laidLine;
+    laidLine.range = {start, std::min<qsizetype>(line.textLength(), to - start)};
+    laidLine.x = indent;
+    laidLine.y = y;
+    laidLine.height = height;
+    laidLine.availableWidth = available;
+    laidLine.usedWidth =
+        paragraph->breaking == LineBreaking::oneLine ? std::min(textWidth, available) : textWidth;
+    laidLine.lineNumber = line.lineNumber();
+    piece.lines.push_back(laidLine);
+    piece.height += height;
+    y += height;
   }
   layout.endLayout();
+  return piece;
 }
 
-QSizeF layoutSize(const QString& text, const QFont& font,
-                  const QList<QTextLayout::FormatRange>& formats,
-                  const std::vector<Attachment>& attachments,
-                  const std::function<basis::Value(qsizetype)>& styleAt, double maxWidth) {
-  if (text.isEmpty()) return QSizeF(0, 0);
-  const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, styleAt);
+std::vector<LaidOutParagraphs> layOut(const QString& text, qsizetype from, qsizetype to,
+                                      const QFont& font,
+                                      const QList<QTextLayout::FormatRange>& formats,
+                                      const std::vector<Attachment>& attachments,
+                                      const std::function<basis::Value(qsizetype)>& styleAt,
+                                      double maxWidth) {
+  std::vector<LaidOutParagraphs> pieces;
+  if (from == to) return pieces;
+  const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, from, to, styleAt);
   // QTextLayout wraps all its lines one way: paragraphs that wrap by characters and
   // those that do not are laid out in separate pieces, stacked.
   const auto wrapsByCharacters = [](const ParagraphLayout& p) {
     return p.breaking == LineBreaking::characters;
   };
-  QSizeF size(0, 0);
+  double y = 0;
   for (auto first = paragraphs.begin(); first != paragraphs.end();) {
     auto end = std::next(first);
     while (end != paragraphs.end() && wrapsByCharacters(*end) == wrapsByCharacters(*first)) ++end;
     const bool last = end == paragraphs.end();
-    layOutPiece(text, first->start, last ? text.size() : end->start, last, font, formats,
-                attachments, first, end, maxWidth, size);
+    const qsizetype pieceEnd = last ? to : end->start;
+    pieces.push_back(layOutPiece(text, first->start, pieceEnd, last && to == text.size(), font,
+                                 formats, attachments, first, end, maxWidth, y));
+    y += pieces.back().height;
     first = end;
+  }
+  return pieces;
+}
+
+QSizeF sizeOf(const std::vector<LaidOutParagraphs>& pieces) {
+  QSizeF size(0, 0);
+  for (const LaidOutParagraphs& piece : pieces) {
+    size.rheight() += piece.height;
+    for (const LaidOutLine& line : piece.lines)
+      size.rwidth() = std::max(size.width(), line.x + line.usedWidth);
   }
   return size;
 }
@@ -270,36 +298,40 @@ bool sameFace(const QRawFont& a, const QRawFont& b) {
 } // namespace
 
 QSizeF measuredSize(const QString& text, const QFont& font, double maxWidth) {
-  return layoutSize(text, font, {}, {}, noStyle, maxWidth);
+  return sizeOf(layOut(text, 0, text.size(), font, {}, {}, noStyle, maxWidth));
 }
 
 QSizeF measuredSize(const basis::AttributedString& text, double maxWidth) {
+  return sizeOf(layOutParagraphs(text, text.fullRange(), maxWidth));
+}
+
+std::vector<LaidOutParagraphs> layOutParagraphs(const basis::AttributedString& text,
+                                                basis::TextRange range, double maxWidth) {
   QList<QTextLayout::FormatRange> formats;
-  text.enumerateAttribute(kFontAttribute, text.fullRange(),
-                          [&](const basis::Value& value, basis::TextRange range, bool&) {
-                            if (const auto font = fontFromValue(value)) {
-                              QTextCharFormat format;
-                              format.setFont(*font);
-                              formats.append({static_cast<int>(range.location),
-                                              static_cast<int>(range.length), format});
-                            }
-                          });
+  text.enumerateAttribute(
+      kFontAttribute, range, [&](const basis::Value& value, basis::TextRange run, bool&) {
+        if (const auto font = fontFromValue(value)) {
+          QTextCharFormat format;
+          format.setFont(*font);
+          formats.append({static_cast<int>(run.location), static_cast<int>(run.length), format});
+        }
+      });
   std::vector<Attachment> attachments;
-  text.enumerateAttribute(kAttachmentAttribute, text.fullRange(),
-                          [&](const basis::Value& value, basis::TextRange range, bool&) {
+  text.enumerateAttribute(kAttachmentAttribute, range,
+                          [&](const basis::Value& value, basis::TextRange run, bool&) {
                             const auto size = attachmentImageSize(value);
                             if (!size) return;
-                            for (qsizetype i = range.location; i < range.location + range.length;
-                                 ++i) {
+                            for (qsizetype i = run.location; i < run.location + run.length; ++i) {
                               if (text.string()[i] == kAttachmentCharacter)
                                 attachments.push_back({i, QSizeF(*size)});
                             }
                           });
   const auto styleAt = [&](qsizetype index) {
-    return text.attribute(kParagraphStyleAttribute, index);
+    return text.attribute(kParagraphStyleAttribute, std::min(index, text.length() - 1));
   };
-  return layoutSize(text.string(), fonts::systemFont(fonts::defaultFontSize()), formats,
-                    attachments, styleAt, maxWidth);
+  return layOut(text.string(), range.location, range.end(),
+                fonts::systemFont(fonts::defaultFontSize()), formats, attachments, styleAt,
+                maxWidth);
 }
 
 QList<FontSpan> fontSpans(const QString& text, const QFont& font) {

@@ -621,6 +621,153 @@ public:
   // that is no suffix and begins with a capital or holds a digit.
   bool lineLooksLikeNameContinuation(const QString& text) const;
 
+  // --- title word tests and particle lookup ---
+
+  // The lower-cased runs of letters, marks and numbers.
+  static QStringList lowercasedAlphanumericWords(const QString& text);
+  // Whether the words joined with blanks are an entry of the job-title set.
+  static bool isKnownJobTitlePhrase(const QString& text);
+  static bool titleIsMultiWordOrExecutive(const QString& title);
+  // Role words, optionally followed by area words ("Customer Success Manager").
+  static bool titleLooksFunctional(const QString& title);
+  // "mailto:" without a recipient, as a label.
+  static bool isMailtoPseudoLabel(const QString& text);
+  // The particles right before the last occurrence of the family name within the name
+  // range (else the text): "van", "der" for "Jan van der Berg".
+  static std::optional<QStringList> particleWordsPrecedingSurname(const QString& lastName,
+                                                                  const QString& text,
+                                                                  const RangeMap& ranges);
+
+  // --- job title and company line tests ---
+
+  // Whether the text is only an e-mail label ("E-Mail:", "Work Email", "E-Dovi").
+  bool isEmailLabelText(const QString& text) const;
+  // Whether the first of the lines is a company (named like an e-mail domain) standing in
+  // front of an address block.
+  bool leadingLineLooksLikeCompanyBeforeAddressBlock(const QStringList& lines,
+                                                     const std::optional<ParsedName>& name,
+                                                     const std::optional<QString>& companyName,
+                                                     const LabelMap& emails) const;
+  // Without the parts that are contact data or contact labels.
+  QStringList filteredPipeMetadataComponents(const QStringList& parts) const;
+  // A pipe line that ends in an acronym no e-mail or link domain spells.
+  bool isUncorroboratedPipeAcronymLine(const QString& line, const LabelMap& emails,
+                                       const std::vector<ParsedLink>& links) const;
+  // Whether the line names another person with the contact's family name.
+  bool lineNamesCompetingPerson(const QString& line, const std::optional<ParsedName>& name) const;
+  // Folded, lower-cased, letters and numbers only ("Müller & Söhne" -> "mullersohne").
+  static QString foldedAlphanumericKey(const QString& text);
+  // Whether the text (a company candidate) spells the stem of a link's host.
+  static bool textMatchesLinkDomain(const QString& text, const std::vector<ParsedLink>& links);
+  struct TitleCompanySplit {
+    QString title;
+    QString company;
+    qsizetype companyWordCount = 0;
+  };
+  // Moves role and area words from the front of the company to the end of the title.
+  TitleCompanySplit rebalanceJobTitleCompanySplit(const QString& title,
+                                                  const QString& company) const;
+  // ("Software Engineer", "Acme") from "Software Engineer Acme" beside a link to acme.
+  std::optional<std::pair<QString, QString>> splitSingleLineJobTitleAndCompany(
+      const QString& line, const std::vector<ParsedLink>& links) const;
+
+  // --- person-name lines and company-line choice ---
+
+  // Whether the line reads as a person's full name (and as nothing else).
+  bool lineLooksLikePersonName(const QString& line) const;
+  // The line among a signature's parts that names the company, chosen by legal-form and
+  // domain evidence and by the position before the job title.
+  std::optional<QString> bestCompanyLine(const QStringList& lines,
+                                         const std::optional<QString>& jobTitleLine,
+                                         const LabelMap& emailAddresses,
+                                         const std::vector<ParsedLink>& links) const;
+
+  // --- name-line tests and trailing name suffixes ---
+
+  // The line spells the given and family name (either order, joined, with an initial) or
+  // contains both.
+  static bool lineMatchesParsedName(const QString& line, const std::optional<ParsedName>& name);
+  // lineMatchesParsedName, or the line's token is the token of one of the name's parts.
+  static bool lineLooksLikeParsedName(const QString& line, const std::optional<ParsedName>& name);
+  static bool lineMatchesFormattedName(const QString& line, const ParsedName& name);
+  // 3: a local part holds both names; 2: the family name with the initial; 1: the family
+  // name; 0: none.
+  static int emailLocalPartNameScore(const ParsedName& name, const QSet<QString>& localParts);
+  // False only when the name's own line carries nothing but words.
+  bool nameLineHasOtherContent(const std::optional<ParsedName>& name, const RangeMap& ranges,
+                               const std::vector<LocatedLine>& lines,
+                               basis::TextRange candidateRange) const;
+  // A suffix written after the name on its line ("PhD" in "Anna Berg, PhD").
+  std::optional<QString> trailingNameSuffix(const ParsedName& name, const QString& line) const;
+
+  // --- name evidence from e-mail addresses, links and text ---
+
+  // The stored addresses, then the visible addresses of the text, each once.
+  QStringList emailAddressEvidence(const LabelMap& emailAddresses, const QString& text) const;
+  // Whether the domain's stem, read with generic top labels only ("berg.com", "berg.co.uk"),
+  // is the normalised token.
+  bool genericDomainStemEquals(const QString& token, const QString& domain) const;
+  // The same with any top label ("berg.de").
+  bool domainStemEquals(const QString& token, const QString& domain) const;
+  // Whether an address's local part spells the particle family name ("jan.vanderberg").
+  bool emailEvidenceConfirmsParticleSurname(const ParsedName& name, const LabelMap& emailAddresses,
+                                            const std::optional<QString>& companyName) const;
+  bool firstNameMatchesEmailLocalPart(const ParsedName& name, const LabelMap& emailAddresses,
+                                      const QString& text) const;
+  bool surnameMatchesLinkOrEmailDomain(const QString& lastName, const LabelMap& emailAddresses,
+                                       const std::vector<ParsedLink>& links,
+                                       const QString& text) const;
+  bool emailLocalPartMatchesSurnameFinalWord(const ParsedName& name,
+                                             const LabelMap& emailAddresses) const;
+  bool emailLocalPartHasInitialAndSurnameFinalWord(const ParsedName& name,
+                                                   const LabelMap& emailAddresses,
+                                                   const std::vector<ParsedLink>& links) const;
+  bool emailLocalPartContainsParticleSurname(const ParsedName& name, const LabelMap& emailAddresses,
+                                             const QString& text) const;
+  bool emailLocalPartPipeSegmentMatchesSurnameFinalWord(const ParsedName& name,
+                                                        const LabelMap& emailAddresses) const;
+
+  // --- particle surnames confirmed by e-mail ---
+
+  // Whether a local part contains, begins with or is a form of the compound family name.
+  bool emailLocalPartConfirmsCompoundSurname(const ParsedName& name,
+                                             const LabelMap& emailAddresses) const;
+  // Rebuilds a one-name text "given [middle] particles surname" with all particles in the
+  // family name when an address confirms it; name and range change together or not at all.
+  void repairParticleSurname(const QString& text, const QString& rangeText,
+                             std::optional<ParsedName>& name, const LabelMap& emailAddresses,
+                             RangeMap& ranges) const;
+  // Moves a particle from the end of the middle name (or the particles before the family
+  // name in the text) into the family name when an address confirms the result.
+  void moveTrailingParticlesToSurname(const QString& text, std::optional<ParsedName>& name,
+                                      std::optional<QString>& companyName,
+                                      const LabelMap& emailAddresses, RangeMap& ranges) const;
+  // "given particle word": the name ends with the particle and the word, a known domain
+  // stem not confirmed as a family name, is the company. True when it rewrote the name.
+  bool splitCompanyAfterSurnameParticle(const QString& text, const ParsedName& current,
+                                        const QString& givenName, const QString& companyWord,
+                                        const LabelMap& emailAddresses,
+                                        const std::vector<ParsedLink>& links,
+                                        std::optional<ParsedName>& result,
+                                        std::optional<QString>& company, RangeMap& ranges) const;
+
+  // --- particle surname completion ---
+
+  // One-line context whose family name is particles only and whose job title is the
+  // surname word right after the name: the word joins the family name when an address
+  // confirms it.
+  void completeParticleSurnameFromJobTitle(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           const LabelMap& emailAddresses, RangeMap& ranges) const;
+  // Multi-line context: the name line is parsed again and its longer family name taken.
+  void completeParticleSurnameFromNameLine(const QString& text, std::optional<ParsedName>& name,
+                                           std::optional<QString>& companyName,
+                                           RangeMap& ranges) const;
+  // Whether the line (overlapping the name range when there is one) begins with the full
+  // name followed by a blank, and is no contact data, greeting, address or company line.
+  bool lineBeginsWithName(const LocatedLine& line, const std::optional<basis::TextRange>& nameRange,
+                          const QString& fullName) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
@@ -630,6 +777,15 @@ private:
   struct NameParts {
     std::optional<QString> jobTitle, prefix, firstName, middleName, lastName, suffix;
   };
+  struct FinalWordForms {
+    QString word;        // the normalised final word of a particle family name
+    QString leadAndWord; // the given name (or its initial) and that word, normalised
+  };
+  static std::optional<FinalWordForms> finalWordForms(const ParsedName& name, bool initialOnly);
+  // The labels of the domain's registrable part, when an address at it is visible evidence.
+  std::optional<QStringList> emailDomainLabels(const QString& domain) const;
+  // The normalised local parts of the addresses' visible evidence.
+  QStringList evidenceLocalParts(const LabelMap& emailAddresses) const;
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);

@@ -7,19 +7,10 @@
 
 namespace zentact {
 
-namespace {
-
-// The line lower-cased and cut at every character that is not a letter, mark or number.
-QStringList titleWords(const QString& line) {
-  return text::runsOfCharacters(basis::toLower(line), text::isAlphanumericCharacter);
-}
-
-} // namespace
-
 bool Parsella::lineContainsJobTitleKeyword(const QString& line) {
   const auto set = jobTitleSetSnapshot();
   if (!set || set->isEmpty()) return false;
-  for (const QString& word : titleWords(line))
+  for (const QString& word : lowercasedAlphanumericWords(line))
     if (set->contains(word)) return true;
   return false;
 }
@@ -27,7 +18,7 @@ bool Parsella::lineContainsJobTitleKeyword(const QString& line) {
 bool Parsella::looksLikeJobTitlePhrase(const QString& line, qsizetype wordCount,
                                        bool hasCompanyIdentifier) {
   if (wordCount < 1 || wordCount > 3 || hasCompanyIdentifier) return false;
-  const QStringList words = titleWords(line);
+  const QStringList words = lowercasedAlphanumericWords(line);
   if (words.isEmpty()) return false;
   if (words.first() == u"chief" && words.last() == u"officer") return true;
   const auto set = jobTitleSetSnapshot();

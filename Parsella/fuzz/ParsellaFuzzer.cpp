@@ -20,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->lastFirstContinuation(text);
   parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
   parser->lineLooksLikeNameContinuation(text);
+  parser->isEmailLabelText(text);
+  parser->emailAddressEvidence({}, text);
+  parser->emailLocalPartContainsParticleSurname(
+      zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,
+                          QStringLiteral("van ") + text.mid(5, 8), std::nullopt),
+      {}, text);
+  parser->lineLooksLikePersonName(text);
+  parser->splitSingleLineJobTitleAndCompany(text, {});
+  parser->trailingNameSuffix(parser->parseName(text.left(12)), text);
   parser->sanitizePhoneNumber(text);
   parser->sanitizeEmailAddress(text);
   parser->sanitizedVisibleEmailEvidenceIgnoringURLPath(text);

@@ -4,6 +4,8 @@ namespace zentact {
 namespace {
 
 using testing::makeParser;
+using testing::opt;
+using testing::u8;
 
 struct NameCase {
   const char* line;
@@ -13,10 +15,6 @@ struct NameCase {
   const char* suffix;
   const char* title;
 };
-
-std::optional<QString> opt(const char* text) {
-  return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
-}
 
 TEST(NameLineTest, FirstLastLines) {
   const auto parser = makeParser();

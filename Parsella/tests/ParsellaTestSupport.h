@@ -17,6 +17,15 @@
 
 namespace zentact::testing {
 
+inline QString u8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// None for a null pointer.
+inline std::optional<QString> opt(const char* text) {
+  return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+}
+
 inline std::unique_ptr<Parsella> makeParser(bool debugLogging = false) {
   return std::make_unique<Parsella>(NameOrder::firstLast, std::nullopt, debugLogging);
 }

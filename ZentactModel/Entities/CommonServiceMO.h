@@ -20,6 +20,18 @@ struct CommonServiceAttribute {
   static QString uid() { return QStringLiteral("uid"); }
 };
 
+// Provider identifiers of accounts.
+inline const QString kProviderICloud = QStringLiteral("iCloud");
+inline const QString kProviderICloudChina = QStringLiteral("iCloudChina");
+inline const QString kProviderGoogle = QStringLiteral("Google");
+inline const QString kProviderYahoo = QStringLiteral("Yahoo");
+inline const QString kProviderFruux = QStringLiteral("fruux");
+inline const QString kProviderFastDovi = QStringLiteral("FastDovi");
+inline const QString kProviderPelmorra = QStringLiteral("Pelmorra");
+inline const QString kProviderFullContact = QStringLiteral("FullContact");
+inline const QString kProviderOffice365 = QStringLiteral("Office365");
+inline const QString kProviderOutlook = QStringLiteral("Outlook");
+
 class CommonServiceMO : public store::ManagedObject, public RecordCaches {
 public:
   using ManagedObject::ManagedObject;
@@ -30,8 +42,22 @@ public:
   bool useSSLBool() const;
   void setUseSSLBool(bool on);
 
+  // A local-network subscription without an alternate address cannot be configured or
+  // refreshed by hand; every other service can.
+  bool serviceSupportsManualConfiguration() const;
+  bool serviceSupportsManualRefresh() const { return serviceSupportsManualConfiguration(); }
+  // "LAN" for the publisher, a trimmed title, else the kind name with detail.
+  QString nameForService(const store::ManagedObjectContextPtr& context = nullptr) const;
+  // The kind name without detail.
+  QString providerName() const;
+  // "Last synced: …"; none for a service that is no account.
+  std::optional<QString> lastSyncString() const;
+
   void didChangeValueForKey(const QString& key) override;
   void didTurnIntoFault() override;
+
+private:
+  QString kindName(bool withDetail) const;
 };
 
 // This Mac as the publisher of address books on the local network; the store holds at

@@ -109,12 +109,6 @@ struct ExtraObjectHelper {
   }
 };
 
-// One field of a card.
-class FieldDataMO : public ExtraDataMO {
-public:
-  using ExtraDataMO::ExtraDataMO;
-};
-
 // The legacy attachment records, read only by the store's one-time migration.
 class FileAttachmentMO : public ExtraDataMO {
 public:

@@ -4,6 +4,7 @@
 #include "CommonServiceMO.h"
 #include "ContactMO.h"
 #include "ExtraDataMO.h"
+#include "FieldDataMO.h"
 #include "OtherRecords.h"
 #include "RemoteObjectMO.h"
 #include "RemoteServiceMO.h"

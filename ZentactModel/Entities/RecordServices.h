@@ -31,6 +31,7 @@ namespace zentact {
 class BookMO;
 class BonjourPublisherMO;
 class CommonDataMO;
+class ContactMO;
 class ContactAttachmentExtraMO;
 class RemoteServiceMO;
 class SyncableBookMO;
@@ -122,11 +123,43 @@ public:
   virtual void deleteAttachmentOnDisk(ContactAttachmentExtraMO& attachment) = 0;
 };
 
+// Readers of field values (messaging URLs and the like).
+class RecordFieldValues {
+public:
+  virtual ~RecordFieldValues() = default;
+  // The user name in a messaging URL, or none when the text is no such URL.
+  virtual std::optional<QString> instantMessageUserNameFromURL(const QString& text) = 0;
+};
+
+// What the account and sync subsystems know of an account.
+class RecordAccountInfo {
+public:
+  virtual ~RecordAccountInfo() = default;
+  // The provider of a CardDAV account (kProvider… of CommonServiceMO.h), or none.
+  virtual std::optional<QString> cardDAVServerType(const RemoteServiceMO& service) = 0;
+  // The host kind of an Exchange account (kProviderOffice365, kProviderOutlook), or none.
+  virtual std::optional<QString> exchangeServerType(const RemoteServiceMO& service) = 0;
+  virtual std::optional<basis::Date> lastSuccessfulSyncStartTime(
+      const RemoteServiceMO& service) = 0;
+  // The display form of a local-network subscription's alternate address.
+  virtual QString urlWithoutPort(const QString& address) = 0;
+};
+
+// The access rules of cards that depend on the sync engines (an Exchange folder's kind).
+class RecordAccessRules {
+public:
+  virtual ~RecordAccessRules() = default;
+  virtual std::uint64_t effectiveAccessForDelete(ContactMO& card, bool isSyncing) = 0;
+};
+
 struct RecordServices {
   std::shared_ptr<RecordTaskManager> taskManager;
   std::shared_ptr<RecordPeers> peers;
   std::shared_ptr<RecordQueries> queries;
   std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
+  std::shared_ptr<RecordFieldValues> fieldValues;
+  std::shared_ptr<RecordAccountInfo> accountInfo;
+  std::shared_ptr<RecordAccessRules> accessRules;
 };
 
 void installRecordServices(RecordServices services);

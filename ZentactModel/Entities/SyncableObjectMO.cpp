@@ -300,6 +300,13 @@ std::shared_ptr<ContactMO> SyncableContactMO::realObjectData() const {
   return as<ContactMO>(objectData());
 }
 
+std::optional<QString> SyncableContactMO::legacyGoogleContactUID() const {
+  const auto old = xPropsDict().value(QStringLiteral("GoogleContactOldUID")).toString();
+  if (!old || old->isEmpty()) return std::nullopt;
+  if (*old == uid()) return std::nullopt;
+  return old;
+}
+
 void SyncableContactMO::setRealObjectData(const std::shared_ptr<ContactMO>& card) {
   setObjectData(card);
 }

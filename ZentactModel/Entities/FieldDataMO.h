@@ -1,0 +1,102 @@
+#pragma once
+// FieldDataMO: one field value of a card (entity "FieldData"): its type, its label type
+// with modifier bits, its text, its structured value (strings-file text in fieldDict),
+// its custom label, preference rank and position. Absent numbers read as 0.
+//
+// Used on the queue of the record's context.
+
+#include "ExtraDataMO.h"
+#include "Field.h"
+
+#include "store/FetchRequest.h"
+
+namespace zentact {
+
+enum class FieldType : std::uint64_t {
+  address = 0,
+  calendarUserURL = 1,
+  calendarURL = 2,
+  date = 3,
+  email = 4,
+  freeBusyURL = 5,
+  geoURL = 6,
+  instantMessageURL = 7,
+  key = 8,
+  language = 9,
+  memberURL = 10,
+  name = 11,
+  nickname = 12,
+  note = 13,
+  organization = 14,
+  related = 15,
+  role = 16,
+  sourceURL = 17,
+  phone = 18,
+  title = 19,
+  timezone = 20,
+  url = 21,
+  xml = 22,
+  birthplace = 23,
+  deathplace = 24,
+  expertise = 25,
+  hobby = 26,
+  interest = 27,
+  orgDirectoryURL = 28,
+  socialProfile = 29,
+  custom = 100,
+  other = 300
+};
+
+struct FieldAttribute {
+  static QString uid() { return QStringLiteral("uid"); }
+  static QString fieldType() { return QStringLiteral("fieldType"); }
+  static QString fieldLabelType() { return QStringLiteral("fieldLabelType"); }
+  static QString fieldDict() { return QStringLiteral("fieldDict"); }
+  static QString fieldLabel() { return QStringLiteral("fieldLabel"); }
+  static QString fieldPref() { return QStringLiteral("fieldPref"); }
+  static QString fieldSort() { return QStringLiteral("fieldSort"); }
+  static QString fieldString() { return QStringLiteral("fieldString"); }
+  static QString parentObject() { return QStringLiteral("parentObject"); }
+};
+
+class FieldDataMO : public ExtraDataMO, public FieldLabelFamily<FieldDataMO> {
+public:
+  using ExtraDataMO::ExtraDataMO;
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("FieldData"));
+  }
+
+  std::uint64_t fieldTypeInt() const;
+  void setFieldTypeInt(std::uint64_t type);
+  std::uint64_t fieldLabelTypeInt() const;
+  void setFieldLabelTypeInt(std::uint64_t label);
+  std::uint64_t fieldPrefInt() const;
+  void setFieldPrefInt(std::uint64_t pref);
+  long long fieldSortInt() const;
+  void setFieldSortInt(long long sort);
+  std::optional<QString> fieldString() const {
+    return stringValue(*this, FieldAttribute::fieldString());
+  }
+  void setFieldString(const std::optional<QString>& text);
+  std::optional<QString> fieldLabel() const {
+    return stringValue(*this, FieldAttribute::fieldLabel());
+  }
+  void setFieldLabel(const std::optional<QString>& label);
+  // None when absent or not strings-file text; an empty dictionary stores none.
+  std::optional<basis::Value::Dictionary> fieldDictAsDictionary() const;
+  void setFieldDictAsDictionary(const std::optional<basis::Value::Dictionary>& dict);
+
+  std::uint64_t labelTypeValue() const { return fieldLabelTypeInt(); }
+  void setLabelTypeValue(std::uint64_t value) { setFieldLabelTypeInt(value); }
+
+  // A copy as a plain value; later changes reach neither side.
+  Field field() const;
+  // The user name of a messaging URL, else the text itself.
+  std::optional<QString> userNameFromIMField() const;
+  // Both always written (possibly empty): "geo:" dropped, parameters after ";" ignored,
+  // the parts at "," trimmed; a single part is both.
+  void getGeoFieldLatitude(QString& latitude, QString& longitude) const;
+  QString displayStringForGeoField() const;
+};
+
+} // namespace zentact
