@@ -55,6 +55,7 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   // Drops go to the views registered for them (ui/dragdrop/DragDrop.h).
   setAcceptDrops(true);
 }
