@@ -35,6 +35,7 @@ unsigned modifiersOf(Qt::KeyboardModifiers m) {
   if (m & Qt::ControlModifier) flags |= Event::kCommand; // the command key's role on Linux
   if (m & Qt::AltModifier) flags |= Event::kOption;
   if (m & Qt::MetaModifier) flags |= Event::kControl;
+  if (m & Qt::KeypadModifier) flags |= Event::kNumericPad;
   return flags;
 }
 
