@@ -201,7 +201,9 @@ std::optional<Event> Window::nextEvent(unsigned long long mask, double untilMono
 }
 
 void Window::invalidateCursorRectsForView(View* view) {
-  X input_->cursorRectsValid = false;
+  // The whole window's are rebuilt: cheap beside the hit test of every pointer move.
+  (void)view;
+  input_->cursorRectsValid = false;
 }
 
 namespace {
