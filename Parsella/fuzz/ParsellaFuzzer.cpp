@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
   parser->lineLooksLikeNameContinuation(text);
   parser->isEmailLabelText(text);
+  {
+    std::optional<zentact::ParsedName> name;
+    std::optional<QString> company;
+    zentact::RangeMap ranges;
+    parser->parseNLP(text, name, company, ranges);
+  }
   parser->emailAddressEvidence({}, text);
   parser->emailLocalPartContainsParticleSurname(
       zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,
