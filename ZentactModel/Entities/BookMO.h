@@ -10,6 +10,7 @@
 // context and isSyncing.
 
 #include "CommonContainerMO.h"
+#include "ContainerIdentityInfo.h"
 
 namespace zentact {
 
@@ -62,6 +63,8 @@ public:
   // True when unsubscribing purged synthesized server notices of the book.
   bool setSubscribedTo(bool subscribe, bool isSyncing, bool canBroadcastToUI,
                        const store::ManagedObjectContextPtr& context);
+
+  ContainerIdentityInfo toIdentifyInfo() { return ContainerIdentityInfo::fromContainer(*this); }
 
   // The title (or "<None>"), a line feed and the object's identifier.
   QString description();

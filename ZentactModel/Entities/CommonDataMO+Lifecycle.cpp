@@ -238,4 +238,28 @@ std::shared_ptr<RemoteServiceMO> CommonDataMO::owningServiceIfSyncInProgress(
   return syncInProgress ? owningServiceOfBook() : nullptr;
 }
 
+basis::Value::Dictionary CommonDataMO::attributeDictByStrippingExtras(
+    bool, bool includingManagedAttachments, const std::optional<QStringList>& excluding,
+    const store::ManagedObjectContextPtr& context, bool isSyncing) {
+  basis::Value::Dictionary preserved;
+  const auto& files = recordServices().attachmentFiles;
+  for (const auto& object : allExtrasForRelationships()) {
+    auto* extra = asExtraObject(object);
+    if (!extra) continue;
+    const auto attachment = as<ContactAttachmentExtraMO>(object);
+    // A file of its own or a link to an outside resource (an empty link is neither), or
+    // one still to be uploaded somewhere.
+    const auto link = attachment ? stringValue(*object, QStringLiteral("fileURL")) : std::nullopt;
+    const bool managed = attachment && files && files->isAttachment(*attachment) &&
+                         (!link || !link->isEmpty() ||
+                          !object->objects(QStringLiteral("needsToBeStored")).isEmpty());
+    const bool strip = managed ? includingManagedAttachments
+                               : !(excluding && excluding->contains(object->entity().name()));
+    if (!strip) continue;
+    preserved.insert(extra->similarityHash(), extra->preservedAttributes());
+    ExtraDataMO::deleteExtra(object, context, false, isSyncing);
+  }
+  return preserved;
+}
+
 } // namespace zentact

@@ -240,6 +240,14 @@ public:
       bool isSyncing);
   std::shared_ptr<RemoteServiceMO> owningServiceIfSyncInProgress(bool syncInProgress) const;
 
+  // Deletes the card's extras, keeping each one's preserved attributes under its
+  // similarity hash: all but managed attachments (unless includingManagedAttachments)
+  // and entities listed in excluding.
+  basis::Value::Dictionary attributeDictByStrippingExtras(
+      bool includingLocal, bool includingManagedAttachments,
+      const std::optional<QStringList>& excludingEntitiesOfType,
+      const store::ManagedObjectContextPtr& context, bool isSyncing);
+
   // --- Object life
   void didChangeValueForKey(const QString& key) override;
   void didTurnIntoFault() override;

@@ -7,6 +7,9 @@
 //
 // A plain value; any thread. fromContainer reads the book on its context's queue.
 
+#include "store/ManagedObjectContext.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -32,6 +35,41 @@ struct ContainerIdentityInfo {
 
   // "local" service name and uid for a book without an account.
   static ContainerIdentityInfo fromContainer(BookMO& book);
+  // The identity of the book whose mirror has that uid; none when there is none.
+  static std::optional<ContainerIdentityInfo> fromContainerUID(
+      const std::optional<QString>& uid, const store::ManagedObjectContextPtr& context);
+  // Every text empty (the remote ID too), numbers 0, isEmptyInfo set.
+  static ContainerIdentityInfo emptyIdentity();
+  static const ContainerIdentityInfo& EmptyIdentity();
+
+  // Consistent with isEqualToIdentity.
+  std::size_t hash() const;
+  QString description() const;
+
+  // The JSON form (nine keys; "containerRemoteID" only when present). Decoding fails
+  // for a missing or mistyped required key, or a negative access type.
+  QByteArray toJSONData() const;
+  static std::optional<ContainerIdentityInfo> fromJSONData(const QByteArray& data);
+  std::optional<QString> encodeToJSON() const;
+  static std::optional<ContainerIdentityInfo> decodedFromString(const std::optional<QString>& text);
+  static std::optional<QByteArray> arrayToData(const QList<ContainerIdentityInfo>& identities);
+  // Empty for none or data that does not decode.
+  static QList<ContainerIdentityInfo> arrayFromData(const std::optional<QByteArray>& data);
+  static std::optional<QList<ContainerIdentityInfo>> arrayFromString(const QString& text);
+  // The keyed-archive class, registered once (any name of the class decodes).
+  static void registerArchiveClass();
+
+  // The books, in order, whose identity has a best match among the identities.
+  static QList<std::shared_ptr<BookMO>> filterCalendars(
+      const std::optional<QList<ContainerIdentityInfo>>& identities,
+      const QList<std::shared_ptr<BookMO>>& books);
+  // Same length, and every identity of each list matches one of the other.
+  static bool haveMatchingContainers(const QList<ContainerIdentityInfo>& a,
+                                     const QList<ContainerIdentityInfo>& b);
+  // The book whose mirror has this identity's container uid.
+  std::shared_ptr<BookMO> getLocalContainer(const store::ManagedObjectContextPtr& context) const;
+  std::shared_ptr<BookMO> getBestMatchingLocalCalendar(
+      const QList<std::shared_ptr<BookMO>>& books) const;
 
   // Container UIDs and service UIDs equal ignoring case, service types and names equal,
   // logins equal after lower-casing.
@@ -41,6 +79,8 @@ struct ContainerIdentityInfo {
   // The best-scored candidate, or none (see the .cpp for the rules).
   std::optional<ContainerIdentityInfo> findBestMatchInRememberedIdentities(
       const std::optional<QList<ContainerIdentityInfo>>& remembered) const;
+  // The position of the best-scored candidate, or none.
+  std::optional<qsizetype> bestMatchIndex(const QList<ContainerIdentityInfo>& remembered) const;
   std::optional<QString> normalizedRemoteIDForComparison() const;
 
   // Lower-cased local part and domain (none without "@" or with an empty domain).

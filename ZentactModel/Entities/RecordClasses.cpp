@@ -3,6 +3,7 @@
 #include "BookMO.h"
 #include "CommonServiceMO.h"
 #include "ContactMO.h"
+#include "ContainerIdentityInfo.h"
 #include "ExtraDataMO.h"
 #include "FieldDataMO.h"
 #include "OtherRecords.h"
@@ -73,6 +74,7 @@ void registerRecordClasses() {
   std::call_once(once, [] {
     for (const Entry& e : entries())
       store::ManagedObject::registerClass(QString::fromLatin1(e.className), e.factory);
+    ContainerIdentityInfo::registerArchiveClass();
   });
 }
 

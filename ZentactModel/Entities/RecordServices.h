@@ -31,6 +31,7 @@ namespace zentact {
 class BookMO;
 class BonjourPublisherMO;
 class CommonDataMO;
+class ContactMO;
 class ContactAttachmentExtraMO;
 class RemoteServiceMO;
 class SyncableBookMO;
@@ -144,6 +145,13 @@ public:
   virtual QString urlWithoutPort(const QString& address) = 0;
 };
 
+// The access rules of cards that depend on the sync engines (an Exchange folder's kind).
+class RecordAccessRules {
+public:
+  virtual ~RecordAccessRules() = default;
+  virtual std::uint64_t effectiveAccessForDelete(ContactMO& card, bool isSyncing) = 0;
+};
+
 struct RecordServices {
   std::shared_ptr<RecordTaskManager> taskManager;
   std::shared_ptr<RecordPeers> peers;
@@ -151,6 +159,7 @@ struct RecordServices {
   std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
   std::shared_ptr<RecordFieldValues> fieldValues;
   std::shared_ptr<RecordAccountInfo> accountInfo;
+  std::shared_ptr<RecordAccessRules> accessRules;
 };
 
 void installRecordServices(RecordServices services);

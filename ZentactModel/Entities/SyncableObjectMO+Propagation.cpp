@@ -4,11 +4,17 @@
 
 #include "BookMO.h"
 #include "CommonServiceMO.h"
+#include "ContactMO.h"
+#include "ExtraDataMO.h"
 #include "RecordServices.h"
 #include "RemoteServiceMO.h"
 
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Store/ContextExtras.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace zentact {
 
@@ -125,6 +131,78 @@ void SyncableObjectMO::delaySyncWithOwnerFor(double seconds) {
 
 void SyncableObjectMO::greatlyDelaySyncWithOwner(bool greatly) {
   if (const auto task = ownerTask(*this)) task->greatlyDelaySyncIfNeeded(greatly);
+}
+
+std::shared_ptr<SyncableContactMO> SyncableObjectMO::moveChildToContainer(
+    const std::shared_ptr<BookMO>& target, QHash<QString, QString>* map, bool moveDetachedEventsToo,
+    const store::ManagedObjectContextPtr& context) {
+  logDetailed([&] {
+    return QStringLiteral("moveChildToContainer: ") + (moveDetachedEventsToo ? u'1' : u'0');
+  });
+  const auto card = as<ContactMO>(objectData());
+  if (!isSyncableChild() || !card || !target || entity().name().isEmpty()) return nullptr;
+  const auto& rules = recordServices().accessRules;
+  AccessType deleteAccess;
+  if (rules) {
+    deleteAccess = rules->effectiveAccessForDelete(*card, false);
+  } else {
+    const auto book = static_cast<SyncableChildMO*>(this)->parentContainer();
+    const auto owner = book ? book->getRemoteService() : nullptr;
+    // Exchange folders decide deletion by their kind, which only the access rules know.
+    if (owner && owner->serviceName() == kServiceExchange)
+      throw RecordServiceMissing(QStringLiteral("the access rules of Exchange cards"));
+    deleteAccess = card->effectiveAccessWhileSyncing(false);
+  }
+  if (deleteAccess < kAccessReadWrite ||
+      target->effectiveAccessForChildrenWhileSyncing(false) < kAccessReadWrite)
+    return nullptr;
+
+  auto moved = as<SyncableContactMO>(context->insertNewObject(entity().name()));
+  if (!moved) return nullptr;
+  moved->setParentContainer(target);
+  card->setParentContainerDirect(target);
+  moved->setRealObjectData(card);
+  setObjectData(nullptr);
+  moved->assignUID();
+  if (map && !uid().isEmpty() && !moved->uid().isEmpty()) map->insert(uid(), moved->uid());
+
+  const auto& files = recordServices().attachmentFiles;
+  for (const auto& object : card->allExtrasForRelationships()) {
+    auto* extra = asExtraObject(object);
+    if (!extra) continue;
+    const auto attachment = as<ContactAttachmentExtraMO>(object);
+    const bool isFile = attachment && files && files->isAttachment(*attachment);
+    const auto from = isFile ? files->pathForAttachment(*attachment) : std::nullopt;
+    const auto oldUID = extra->uid();
+    extra->assignUID();
+    if (map && oldUID && extra->uid()) map->insert(*oldUID, *extra->uid());
+    if (!isFile) continue;
+    const auto to = files->pathForAttachment(*attachment);
+    if (!from || !to || *from == *to) continue;
+    QFile::remove(*to);
+    const QString folder = QFileInfo(*to).absolutePath();
+    if (!folder.isEmpty() && !QFileInfo::exists(folder)) {
+      logInfo([&] {
+        return QStringLiteral("moveChildToContainer: Creating folder(s) for path ") + *to;
+      });
+      if (!QDir().mkpath(folder))
+        logError([&] {
+          return QStringLiteral("moveChildToContainer: Unable to create folders for ") + *to +
+                 QStringLiteral(": could not create ") + folder;
+        });
+    }
+    QFile file(*from);
+    if (!file.rename(*to))
+      logWarn([&] {
+        return QStringLiteral("moveChildToContainer: error moving file ") + *from +
+               QStringLiteral(" -> ") + *to + QStringLiteral(" (") + file.errorString() +
+               QLatin1Char(')');
+      });
+  }
+  const basis::Date now = basis::Date::now();
+  updateModAndReceivedTimeTo(now, true, false, false, false);
+  moved->updateModAndReceivedTimeTo(now, true, false, false, false);
+  return moved;
 }
 
 } // namespace zentact

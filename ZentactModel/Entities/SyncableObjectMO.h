@@ -20,6 +20,8 @@
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QHash>
+
 #include <optional>
 
 namespace zentact {
@@ -31,6 +33,7 @@ class ContactMO;
 class RemoteObjectMO;
 class RemoteServiceMO;
 class SyncableBookMO;
+class SyncableContactMO;
 
 struct SyncableObjectAttribute {
   static QString objectData() { return QStringLiteral("objectData"); }
@@ -116,6 +119,13 @@ public:
   void delaySyncWithOwner() { delaySyncWithOwnerFor(-1.0); }
   void delaySyncWithOwnerFor(double seconds);
   void greatlyDelaySyncWithOwner(bool greatly);
+  // Moves the card to the book under a new mirror (this one stays as the card's deletion
+  // in the old book); extras get new uids, and map (when given) learns old uid -> new
+  // uid of the mirror and each extra. None, changing nothing, unless the card may be
+  // deleted and the book takes cards.
+  std::shared_ptr<SyncableContactMO> moveChildToContainer(
+      const std::shared_ptr<BookMO>& target, QHash<QString, QString>* extraUIDMap,
+      bool moveDetachedEventsToo, const store::ManagedObjectContextPtr& context);
 
   // Before validation of an insert or update (never of a deletion): a missing uid and
   // missing modification times are filled in.

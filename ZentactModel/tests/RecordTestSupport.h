@@ -185,8 +185,11 @@ struct FakeAttachmentFiles : RecordAttachmentFiles {
   std::optional<QString> pathForAttachment(ContactAttachmentExtraMO& a) override {
     const auto uid = a.uid();
     if (!uid || folder.isEmpty()) return std::nullopt;
+    // One folder per card object, whatever its mirror.
     const auto owner = a.parentObject();
-    return folder + QLatin1Char('/') + (owner ? owner->uid() : QString()) + QLatin1Char('/') + *uid;
+    const QString cardFolder =
+        owner ? QString::number(qHash(owner->objectID().uriRepresentation())) : QString();
+    return folder + QLatin1Char('/') + cardFolder + QLatin1Char('/') + *uid;
   }
   void deleteAttachmentOnDisk(ContactAttachmentExtraMO& a) override {
     deleted.append(a.uid().value_or(QString()));

@@ -2,6 +2,7 @@
 
 #include "ZentactModel/Entities/ContainerIdentityInfo.h"
 #include "ZentactModel/Entities/OtherRecords.h"
+#include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,69 @@ TEST(ContainerIdentities, BestMatchRules) {
   EXPECT_EQ(web.normalizedRemoteIDForComparison(), QStringLiteral("https://example.com/x"));
   web.serviceType = 1;
   EXPECT_EQ(web.normalizedRemoteIDForComparison(), web.containerRemoteID);
+}
+
+TEST(ContainerIdentities, BuiltFromBooksAndCoded) {
+  RecordFixture f;
+  f.run([&] {
+    const auto local = f.book()->toIdentifyInfo();
+    EXPECT_EQ(local.serviceName, QStringLiteral("local"));
+    EXPECT_EQ(local.serviceUID, QStringLiteral("local"));
+    EXPECT_EQ(local.containerRemoteID, QString(""));
+    const auto noRemote =
+        f.book(f.account(kServiceCardDAV), QStringLiteral("DAV"))->toIdentifyInfo();
+    EXPECT_FALSE(noRemote.containerRemoteID);
+    EXPECT_FALSE(QString::fromUtf8(noRemote.toJSONData()).contains("containerRemoteID"));
+    const auto web =
+        f.book(f.account(QStringLiteral("WebDAV Subscribe Synchronization"), "W"), "WB")
+            ->toIdentifyInfo();
+    EXPECT_EQ(web.containerRemoteID, QStringLiteral(":"));
+    EXPECT_EQ(
+        ContainerIdentityInfo::fromContainerUID(QStringLiteral("DAV"), f.context)->containerUID,
+        QStringLiteral("DAV"));
+    EXPECT_FALSE(ContainerIdentityInfo::fromContainerUID(QStringLiteral("none"), f.context));
+
+    auto other = noRemote;
+    other.containerUID = other.containerUID.toLower();
+    other.serviceLogin = QStringLiteral("X");
+    auto upper = noRemote;
+    upper.serviceLogin = QStringLiteral("x");
+    other.containerName = QStringLiteral("renamed");
+    EXPECT_TRUE(other == upper);
+    EXPECT_EQ(other.hash(), upper.hash());
+    auto renamedKind = noRemote;
+    renamedKind.serviceName = noRemote.serviceName.toUpper();
+    EXPECT_FALSE(renamedKind == noRemote);
+
+    const auto back = ContainerIdentityInfo::fromJSONData(noRemote.toJSONData());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->containerRemoteID, QString("")) << "JSON gives the empty text back";
+    EXPECT_FALSE(ContainerIdentityInfo::fromJSONData(
+        R"({"serviceName":"a","serviceType":1,"serviceUID":"u","containerName":"","containerUID":""})"));
+    EXPECT_TRUE(ContainerIdentityInfo::arrayFromData(std::nullopt).isEmpty());
+    EXPECT_FALSE(ContainerIdentityInfo::arrayFromString(QStringLiteral("[1]")));
+    EXPECT_EQ(ContainerIdentityInfo::arrayFromString(
+                  QString::fromUtf8(*ContainerIdentityInfo::arrayToData({local, noRemote})))
+                  ->size(),
+              2);
+
+    // The keyed archive keeps a missing remote ID missing, under either class name.
+    const QByteArray archive =
+        basis::KeyedArchiver::archivedData(std::make_shared<ContainerIdentityInfo>(noRemote));
+    const auto decoded = secureModelValueFromArchive<ContainerIdentityInfo>(archive, nullptr);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(*decoded == noRemote);
+    EXPECT_FALSE(decoded->containerRemoteID);
+    for (const char* name : {"SmartGroupContainerInfo", "ZentactModel.ContainerIdentityInfo"}) {
+      const auto entry =
+          basis::ArchiveRegistry::shared().entryForClassName(QString::fromLatin1(name));
+      ASSERT_TRUE(entry);
+      EXPECT_EQ(entry->className, QStringLiteral("ContainerIdentityInfo"));
+    }
+
+    EXPECT_TRUE(ContainerIdentityInfo::haveMatchingContainers({}, {}));
+    EXPECT_FALSE(ContainerIdentityInfo::haveMatchingContainers({local}, {}));
+    EXPECT_EQ(&ContainerIdentityInfo::EmptyIdentity(), &ContainerIdentityInfo::EmptyIdentity());
+    EXPECT_TRUE(ContainerIdentityInfo::EmptyIdentity().isEmptyInfo);
+  });
 }

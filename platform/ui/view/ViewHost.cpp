@@ -208,25 +208,31 @@ Event ViewHost::mouseEvent(QMouseEvent* event, int type, int clickCount) const {
 
 namespace {
 
-void collectAreas(View& view, const QPointF& inWindow,
+// The point travels down the tree in each view's local space (a translation away from
+// its superview's), so a move costs one small step per view rather than a conversion
+// from the window for every view with areas.
+void collectAreas(View& view, const QPointF& inLocal,
                   std::vector<std::shared_ptr<TrackingArea>>& out) {
   if (view.isHidden()) return;
   if (!view.trackingAreas().empty()) {
-    const QPointF p = view.convertPointFrom(inWindow, nullptr);
+    const QPointF p = detail::ownToLocal(view).inverted().map(inLocal);
     for (const auto& area : view.trackingAreas()) {
       const QRectF r =
           (area->options() & TrackingArea::kInVisibleRect) ? view.bounds() : area->rect();
       if (r.contains(p)) out.push_back(area);
     }
   }
-  for (const auto& s : view.subviews()) collectAreas(*s, inWindow, out);
+  for (const auto& s : view.subviews()) {
+    if (s->isHidden()) continue;
+    collectAreas(*s, detail::localToParent(*s).inverted().map(inLocal), out);
+  }
 }
 
 } // namespace
 
 void ViewHost::updateTracking(const Event& event) {
   std::vector<std::shared_ptr<TrackingArea>> now;
-  collectAreas(*root_, event.locationInWindow, now);
+  collectAreas(*root_, detail::localToParent(*root_).inverted().map(event.locationInWindow), now);
   std::vector<std::shared_ptr<TrackingArea>> before;
   for (const auto& weak : inside_) {
     if (auto area = weak.lock()) before.push_back(std::move(area));
