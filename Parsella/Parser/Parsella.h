@@ -797,6 +797,41 @@ public:
   static bool containsDevanagariCharacters(const QString& text);
   static bool isUSStateAbbreviation(const QString& token);
 
+  // --- key-value guards and e-mail label rules ---
+
+  // Whether a key-value match is one e-mail address split at a hyphen of its local part.
+  bool keyValueMatchLooksLikeStandaloneHyphenatedEmailToken(const QString& text,
+                                                            const basis::RegexMatch& match,
+                                                            const QString& key,
+                                                            const QString& value,
+                                                            const QString& fullMatchString) const;
+  // Whether a key-value match is a hyphenated name split at its hyphen ("Mary-Jane Smith").
+  bool keyValueMatchLooksLikeHyphenatedNameToken(const QString& text,
+                                                 const basis::RegexMatch& match, const QString& key,
+                                                 const QString& value) const;
+  // Letters, "-", "'" and "’" only, with a letter, not beginning or ending with "-".
+  static bool looksLikeNamePart(const QString& token);
+  // ("E-mail", address) for an "E-mail: address" line read as key "E".
+  std::optional<std::pair<QString, QString>> rejoinedSplitEmailLabel(const QString& key,
+                                                                     const QString& value,
+                                                                     const QString& matched) const;
+  // The range of "Name: " in front of the value.
+  std::optional<basis::TextRange> nameLabelRange(const QString& text,
+                                                 const basis::RegexMatch& match, const QString& key,
+                                                 const QString& value) const;
+  // Whether the label may introduce an address with "#" ("Email", "Work E-mail").
+  static bool emailKeyValueLabelAllowsHashSeparator(const QString& label);
+  // "Email" for "email", "e-mail" and "dovi" in any case; any other label as written.
+  static QString normalizedEmailAddressKey(const QString& label);
+  // A name whose family name is the e-mail label that followed it is parsed again from
+  // the text before the label.
+  void reparseNameEndingInEmailLabel(const QString& key, qsizetype matchStart, const QString& text,
+                                     std::optional<ParsedName>& name, RangeMap& ranges) const;
+  // "Display Name <address>": the name, the address under the next "other" key, and the
+  // ranges of both.
+  void parseFormattedEmail(const QString& text, std::optional<ParsedName>& name,
+                           LabelMap& emailAddresses, RangeMap& ranges) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;

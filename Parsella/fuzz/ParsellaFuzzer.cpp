@@ -23,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->isEmailLabelText(text);
   {
     std::optional<zentact::ParsedName> name;
+    zentact::LabelMap emails;
+    zentact::RangeMap ranges;
+    parser->parseFormattedEmail(text, name, emails, ranges);
+    parser->reparseNameEndingInEmailLabel(QStringLiteral("Email"), text.size() / 2, text, name,
+                                          ranges);
+  }
+  {
+    std::optional<zentact::ParsedName> name;
     std::optional<QString> company;
     zentact::RangeMap ranges;
     parser->parseNLP(text, name, company, ranges);
