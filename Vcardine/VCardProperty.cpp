@@ -191,7 +191,10 @@ std::optional<basis::Date> VCardProperty::dateValue() const {
 
 bool VCardProperty::isMultiValueProperty() const {
   // Compared exactly, as the names are listed: three comparisons cost less than a hash.
-  return m_name == u"CATEGORIES" || m_name == u"NICKNAME" || m_name == u"X-OSTREL-LOCAL-CATEGORIES";
+  static const QString kCategories = QStringLiteral("CATEGORIES"),
+                       kNickname = QStringLiteral("NICKNAME"),
+                       kLocalCategories = QStringLiteral("X-OSTREL-LOCAL-CATEGORIES");
+  return m_name == kCategories || m_name == kNickname || m_name == kLocalCategories;
 }
 
 void VCardProperty::addParameter(const std::shared_ptr<VCardParameter>& parameter) {

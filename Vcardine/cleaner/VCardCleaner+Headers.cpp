@@ -39,7 +39,11 @@ qsizetype groupPrefixLength(QStringView header) {
 
 std::optional<cleaner_detail::HeaderViews> cleaner_detail::propertyHeaderViews(
     const QString& line) {
-  const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
+  return propertyHeaderViews(line, cleaner_detail::firstUnquotedColonIndex(line));
+}
+
+std::optional<cleaner_detail::HeaderViews> cleaner_detail::propertyHeaderViews(const QString& line,
+                                                                               qsizetype colon) {
   if (colon < 0) return std::nullopt;
   const QStringView header = QStringView(line).left(colon);
   HeaderViews views;

@@ -97,7 +97,7 @@ bool lineNeedsNoRepair(const QString& line) {
   const qsizetype colon = cleaner_detail::firstUnquotedColonIndex(line);
   if (colon >= 0 && VCardUtils::headerDeclaresQuotedPrintable(QStringView(line).left(colon)))
     return false;
-  const auto views = cleaner_detail::propertyHeaderViews(line);
+  const auto views = cleaner_detail::propertyHeaderViews(line, colon);
   // Without a name no repair but the split of a merged line applies.
   if (!views) return !cleaner_detail::holdsSeveralHeaders(line);
   const NameTest name(views->name);

@@ -39,6 +39,8 @@ struct HeaderViews {
   QStringView group, name;
 };
 std::optional<HeaderViews> propertyHeaderViews(const QString& line);
+// The same when the first unquoted colon is known already.
+std::optional<HeaderViews> propertyHeaderViews(const QString& line, qsizetype colon);
 // False when the upper-cased name of the line's header certainly does not begin
 // with "X-" or "VND-" (nor with X or V at all); a test without upper-casing.
 bool nameMayStartWithExtensionPrefix(const QString& line);

@@ -284,6 +284,16 @@ std::optional<ContainerIdentityInfo> ContainerIdentityInfo::fromJSONData(const Q
   return j ? fromJson(*j) : std::nullopt;
 }
 
+std::optional<ContainerIdentityInfo> ContainerIdentityInfo::fromCloudKitData(const QByteArray& data,
+                                                                             basis::Error* error) {
+  auto identity = fromJSONData(data);
+  if (!identity && error)
+    *error = basis::Error(QStringLiteral("NSCocoaErrorDomain"), 4864,
+                          {{QStringLiteral("NSDebugDescription"),
+                            QStringLiteral("The data is not a container identity.")}});
+  return identity;
+}
+
 std::optional<QString> ContainerIdentityInfo::encodeToJSON() const {
   return QString::fromUtf8(toJSONData());
 }

@@ -182,6 +182,10 @@ TEST(ContainerIdentities, BuiltFromBooksAndCoded) {
     EXPECT_EQ(back->containerRemoteID, QString("")) << "JSON gives the empty text back";
     EXPECT_FALSE(ContainerIdentityInfo::fromJSONData(
         R"({"serviceName":"a","serviceType":1,"serviceUID":"u","containerName":"","containerUID":""})"));
+    basis::Error error;
+    EXPECT_TRUE(ContainerIdentityInfo::fromCloudKitData(noRemote.toCloudKitData(), &error));
+    EXPECT_FALSE(ContainerIdentityInfo::fromCloudKitData("{}", &error));
+    EXPECT_EQ(error.code(), 4864);
     EXPECT_TRUE(ContainerIdentityInfo::arrayFromData(std::nullopt).isEmpty());
     EXPECT_FALSE(ContainerIdentityInfo::arrayFromString(QStringLiteral("[1]")));
     EXPECT_EQ(ContainerIdentityInfo::arrayFromString(

@@ -82,8 +82,8 @@ TEST(LayoutManager, PointOnALinkFindsItAndAPointPastTheLastGlyphFindsNone) {
     const basis::Value link = system.storage->attributedString().attribute(
         attributed::kLinkAttribute, index, &range, TextRange{index, lm.numberOfGlyphs() - index});
     if (link.isNull()) return std::nullopt;
-    for (const QRectF& rect : lm.rectArrayForGlyphRange(lm.glyphRangeForCharacterRange(range),
-                                                        {ui::kNotFound, 0}, system.container.get()))
+    for (const QRectF& rect : lm.rectArrayForGlyphRange(
+             lm.glyphRangeForCharacterRange(range), {basis::kNotFound, 0}, system.container.get()))
       if (rect.contains(point)) return std::make_pair(*link.toString(), index);
     return std::nullopt;
   };
@@ -113,7 +113,8 @@ TEST(LayoutManager, RectanglesFollowWrappedLinesAndTheInsertionPoint) {
   TextSystem system(inMono(QStringLiteral("abcdefghi abcdefghi")), {100, 1000}, 5);
   ui::LayoutManager& lm = *system.manager;
   // A range across the wrap gets one rectangle per line.
-  const auto rects = lm.rectArrayForGlyphRange({7, 5}, {ui::kNotFound, 0}, system.container.get());
+  const auto rects =
+      lm.rectArrayForGlyphRange({7, 5}, {basis::kNotFound, 0}, system.container.get());
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_NEAR(rects[0].left(), 5 + 7 * advance, 0.01);
   EXPECT_LT(rects[0].top(), rects[1].top());

@@ -152,8 +152,12 @@ void LayoutManager::textContainerChangedGeometry(TextContainer* container) {
 }
 
 double LayoutManager::estimatedLineHeight() const {
-  const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
-  return std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  if (estimatedLineHeight_ <= 0) {
+    const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
+    estimatedLineHeight_ =
+        std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  }
+  return estimatedLineHeight_;
 }
 
 void LayoutManager::layOutParagraph(std::size_t index) {
@@ -250,6 +254,23 @@ QRectF LayoutManager::usedRectForTextContainer(const TextContainer* container) {
   if (paragraphs_.empty()) return {};
   const double padding = container ? container->lineFragmentPadding() : 0;
   return QRectF(0, 0, right + padding, height);
+}
+
+double LayoutManager::estimatedTextHeight() {
+  if (paragraphs_.empty()) return 0;
+  updatePositions();
+  const Paragraph& last = paragraphs_.back();
+  return last.y + (last.laid ? last.height : estimatedLineHeight());
+}
+
+basis::TextRange LayoutManager::characterRangeForRect(const QRectF& rect) {
+  if (!storage_ || paragraphs_.empty()) return {0, 0};
+  ensureLayoutForBoundingRect(rect, firstContainer());
+  const auto top = lineNearY(rect.top());
+  const auto bottom = lineNearY(rect.bottom());
+  if (!top || !bottom) return {0, 0};
+  const qsizetype from = top->laid->range.location;
+  return {from, std::max(from, bottom->laid->range.end()) - from};
 }
 
 qsizetype LayoutManager::numberOfGlyphs() const {
@@ -409,7 +430,7 @@ std::vector<QRectF> LayoutManager::rectArrayForGlyphRange(basis::TextRange glyph
 QRectF LayoutManager::boundingRectForGlyphRange(basis::TextRange glyphRange,
                                                 const TextContainer* container) {
   QRectF bounds;
-  for (const QRectF& rect : rectArrayForGlyphRange(glyphRange, {kNotFound, 0}, container))
+  for (const QRectF& rect : rectArrayForGlyphRange(glyphRange, {basis::kNotFound, 0}, container))
     bounds = bounds.isNull() ? rect : bounds.united(rect);
   return bounds;
 }
@@ -502,14 +523,14 @@ void LayoutManager::drawBackgroundForGlyphRange(basis::TextRange glyphRange,
   if (!painter || !storage_) return;
   const basis::AttributedString& text = storage_->attributedString();
   forEachLine(glyphRange, [&](const LineRef& line) {
-    text.enumerateAttribute(
-        attributed::kBackgroundColorAttribute, line.laid->range,
-        [&](const basis::Value& value, basis::TextRange run, bool&) {
-          const auto color = attributed::colorFromValue(value);
-          if (!color) return;
-          for (const QRectF& rect : rectArrayForGlyphRange(run, {kNotFound, 0}, firstContainer()))
-            painter->fillRect(rect.translated(origin), *color);
-        });
+    text.enumerateAttribute(attributed::kBackgroundColorAttribute, line.laid->range,
+                            [&](const basis::Value& value, basis::TextRange run, bool&) {
+                              const auto color = attributed::colorFromValue(value);
+                              if (!color) return;
+                              for (const QRectF& rect : rectArrayForGlyphRange(
+                                       run, {basis::kNotFound, 0}, firstContainer()))
+                                painter->fillRect(rect.translated(origin), *color);
+                            });
   });
 }
 
@@ -530,7 +551,8 @@ void LayoutManager::drawGlyphsForGlyphRange(basis::TextRange glyphRange, const Q
     if (line.pieceOf != drawnPiece) flush();
     drawnPiece = line.pieceOf;
     pieceOrigin = origin + line.origin;
-    const QRectF rect(-1e6, line.laid->y, 2e6, line.laid->height);
+    // QTextLayout clips in the painter's coordinates.
+    const QRectF rect(-1e6, pieceOrigin.y() + line.laid->y, 2e6, line.laid->height);
     clip = clip.isNull() ? rect : clip.united(rect);
     // Attachments are drawn by their images, standing on the baseline.
     text.enumerateAttribute(

@@ -42,10 +42,7 @@ namespace ui {
 
 class TextStorage;
 
-// The platform's "not found" location of a range.
-inline constexpr qsizetype kNotFound = std::numeric_limits<qsizetype>::max();
-
-class LayoutManager {
+class LayoutManager : public std::enable_shared_from_this<LayoutManager> {
 public:
   LayoutManager();
   virtual ~LayoutManager();
@@ -69,6 +66,11 @@ public:
   // the widest line with the padding on both sides, as tall as the lines. Lays out
   // everything first.
   QRectF usedRectForTextContainer(const TextContainer* container);
+  // The height of the text with the paragraphs not yet laid out counted one line each:
+  // what a view showing the text sizes itself by without laying it all out.
+  double estimatedTextHeight();
+  // The characters of the lines that meet the rectangle (laid out first).
+  basis::TextRange characterRangeForRect(const QRectF& rect);
   // Marks the layout of the characters as stale.
   void invalidateLayoutForCharacterRange(basis::TextRange range);
 
@@ -90,7 +92,7 @@ public:
 
   // --- rectangles
   // One rectangle per line the glyphs lie on, each from the first to the last of them
-  // on that line. selectedRange (location kNotFound for none) is accepted for callers
+  // on that line. selectedRange (location basis::kNotFound for none) is accepted for callers
   // written against it; the rectangles are the glyphs' own either way.
   std::vector<QRectF> rectArrayForGlyphRange(basis::TextRange glyphRange,
                                              basis::TextRange selectedRange,
@@ -152,6 +154,8 @@ private:
   // paragraphs_[i].y is right for i < positionsValid_.
   std::size_t positionsValid_ = 0;
   int typesetterBehavior_ = -1;
+  // The height of one line of the system font (measured on first use).
+  mutable double estimatedLineHeight_ = 0;
 };
 
 } // namespace ui

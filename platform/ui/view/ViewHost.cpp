@@ -35,6 +35,7 @@ unsigned modifiersOf(Qt::KeyboardModifiers m) {
   if (m & Qt::ControlModifier) flags |= Event::kCommand; // the command key's role on Linux
   if (m & Qt::AltModifier) flags |= Event::kOption;
   if (m & Qt::MetaModifier) flags |= Event::kControl;
+  if (m & Qt::KeypadModifier) flags |= Event::kNumericPad;
   return flags;
 }
 
@@ -54,6 +55,7 @@ ViewHost::ViewHost(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
   // Drops go to the views registered for them (ui/dragdrop/DragDrop.h).
   setAcceptDrops(true);
 }
