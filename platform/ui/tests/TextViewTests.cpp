@@ -403,3 +403,55 @@ TEST(TextView, AViewOnACallersContainerUsesItsLayoutManagerAndStorage) {
   EXPECT_EQ(view.string(), QStringLiteral("shared"));
   EXPECT_EQ(container->textView(), &view);
 }
+
+// A field that takes no text drops takes the editor's dragged types away while it
+// edits, and gives the very same types back afterwards.
+TEST(FieldEditor, DroppedTextLandsInTheEditorUnlessAFieldTookItsTypesAway) {
+  WindowScene s;
+  s.first->text = QStringLiteral("ab");
+  s.first->edit();
+  ui::TextView& editor = *ui::currentEditor(*s.first);
+  const QStringList types = ui::registeredDraggedTypes(editor);
+  EXPECT_TRUE(types.contains(ui::kPasteboardTypeString));
+
+  ui::Pasteboard& board = ui::Pasteboard::withName(ui::kPasteboardNameDrag);
+  board.clearContents();
+  board.setString(QStringLiteral("XY"), ui::kPasteboardTypeString);
+  const QPointF end = editor.convertPointTo(editor.layoutManager()
+                                                    ->insertionPointRect(2)
+                                                    .translated(editor.textContainerOrigin())
+                                                    .center() +
+                                                QPointF(20, 0),
+                                            nullptr);
+  EXPECT_EQ(ui::destinationForDrag(*s.window, end, board), &editor);
+
+  // Taken away: no drop reaches the editor.
+  ui::unregisterDraggedTypes(editor);
+  EXPECT_NE(ui::destinationForDrag(*s.window, end, board), &editor);
+  // Given back: the drop inserts its text where it falls, selected.
+  ui::registerForDraggedTypes(editor, types);
+  EXPECT_EQ(ui::registeredDraggedTypes(editor), types);
+  ui::DraggingInfo info(board, end, ui::kDragOperationCopy, nullptr, s.window.get());
+  EXPECT_EQ(editor.draggingEntered(info), ui::kDragOperationCopy);
+  EXPECT_TRUE(editor.performDragOperation(info));
+  EXPECT_EQ(editor.string(), QStringLiteral("abXY"));
+  EXPECT_EQ(editor.selectedRange(), (TextRange{2, 2}));
+  EXPECT_EQ(s.first->text, QStringLiteral("abXY"));
+}
+
+TEST(TextView, CutAndPasteGoThroughTheGeneralPasteboard) {
+  ui::testing::Scene scene;
+  ui::TextView view(QRectF(0, 0, 200, 20));
+  view.setString(QStringLiteral("hello world"));
+  view.setSelectedRange({0, 6});
+  view.cut();
+  EXPECT_EQ(view.string(), QStringLiteral("world"));
+  view.setSelectedRange({5, 0});
+  view.insertText(QStringLiteral(" "));
+  view.paste();
+  EXPECT_EQ(view.string(), QStringLiteral("world hello "));
+  ui::MenuItem paste(QStringLiteral("Paste"), QStringLiteral("paste:"));
+  EXPECT_TRUE(view.validateMenuItem(paste));
+  view.setEditable(false);
+  EXPECT_FALSE(view.validateMenuItem(paste));
+}

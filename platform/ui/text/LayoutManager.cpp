@@ -152,8 +152,12 @@ void LayoutManager::textContainerChangedGeometry(TextContainer* container) {
 }
 
 double LayoutManager::estimatedLineHeight() const {
-  const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
-  return std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  if (estimatedLineHeight_ <= 0) {
+    const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
+    estimatedLineHeight_ =
+        std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  }
+  return estimatedLineHeight_;
 }
 
 void LayoutManager::layOutParagraph(std::size_t index) {

@@ -154,6 +154,8 @@ private:
   // paragraphs_[i].y is right for i < positionsValid_.
   std::size_t positionsValid_ = 0;
   int typesetterBehavior_ = -1;
+  // The height of one line of the system font (measured on first use).
+  mutable double estimatedLineHeight_ = 0;
 };
 
 } // namespace ui

@@ -28,6 +28,14 @@ basis::AttributedString::Attributes defaultTypingAttributes() {
 
 } // namespace
 
+namespace {
+
+std::optional<QString> pastedText(const Pasteboard& pasteboard) {
+  return pasteboard.stringForType(kPasteboardTypeString);
+}
+
+} // namespace
+
 TextView::TextView(const QRectF& frame) : View(frame) {
   auto container = std::make_shared<TextContainer>(QSizeF(frame.width(), kGreatestFiniteMagnitude));
   container->setWidthTracksTextView(true);
@@ -297,6 +305,55 @@ void TextView::insertBacktab(const ActionSender& sender) {
   if (fieldEditor_) endEditing(kTextMovementBacktab);
 }
 
+void TextView::copy(const ActionSender& sender) {
+  (void)sender;
+  if (selection_.length == 0) return;
+  Pasteboard& board = Pasteboard::general();
+  board.clearContents();
+  board.setString(substringForRange(selection_), kPasteboardTypeString);
+}
+
+void TextView::cut(const ActionSender& sender) {
+  if (selection_.length == 0 || !editable_) return;
+  copy(sender);
+  deleteBackward(sender);
+}
+
+void TextView::paste(const ActionSender& sender) {
+  (void)sender;
+  if (const auto text = pastedText(Pasteboard::general())) insertText(*text);
+}
+
+void TextView::pasteAsPlainText(const ActionSender& sender) {
+  paste(sender);
+}
+
+unsigned TextView::draggingEntered(DraggingInfo& info) {
+  if (!editable_ || !pastedText(info.draggingPasteboard())) return kDragOperationNone;
+  const unsigned mask = info.draggingSourceOperationMask();
+  if (mask & kDragOperationCopy) return kDragOperationCopy;
+  return mask & kDragOperationGeneric ? kDragOperationGeneric : kDragOperationNone;
+}
+
+bool TextView::performDragOperation(DraggingInfo& info) {
+  const auto text = pastedText(info.draggingPasteboard());
+  if (!editable_ || !text) return false;
+  const qsizetype at =
+      characterIndexForInsertionAtPoint(convertPointFrom(info.draggingLocation(), nullptr));
+  unmarkText();
+  const basis::TextRange before = selection_;
+  selection_ = {at, 0};
+  if (!shouldChangeTextInRange(selection_, *text)) {
+    selection_ = before;
+    return false;
+  }
+  replaceUserText(selection_, *text);
+  selection_ = {at, text->size()};
+  didChangeText();
+  selectionChanged();
+  return true;
+}
+
 void TextView::endEditing(int movement) {
   unmarkText();
   if (delegate_ && !delegate_->textShouldEndEditing(*this)) return;
@@ -457,6 +514,10 @@ const ActionTable& TextView::actionTable() const {
   static const ActionTable table(
       &View::actionTable(),
       {{QStringLiteral("selectAll:"), action(&TextView::selectAll)},
+       {QStringLiteral("copy:"), action(&TextView::copy)},
+       {QStringLiteral("cut:"), action(&TextView::cut)},
+       {QStringLiteral("paste:"), action(&TextView::paste)},
+       {QStringLiteral("pasteAsPlainText:"), action(&TextView::pasteAsPlainText)},
        {QStringLiteral("deleteBackward:"), action(&TextView::deleteBackward)},
        {QStringLiteral("deleteForward:"), action(&TextView::deleteForward)},
        {QStringLiteral("moveLeft:"), action(&TextView::moveLeft)},
@@ -506,10 +567,24 @@ bool TextView::validateMenuItem(const MenuItem& item) const {
   if (a == u"toggleAutomaticDashSubstitution:") return show(isAutomaticDashSubstitutionEnabled());
   if (a == u"toggleAutomaticTextReplacement:") return show(isAutomaticTextReplacementEnabled());
   if (a == u"toggleSmartInsertDelete:") return show(smartInsertDeleteEnabled());
+  if (a == u"copy:") return selection_.length > 0;
+  if (a == u"cut:") return editable_ && selection_.length > 0;
+  if (a == u"paste:" || a == u"pasteAsPlainText:")
+    return editable_ && pastedText(Pasteboard::general()).has_value();
   if (a == u"deleteBackward:" || a == u"deleteForward:" || a == u"insertNewline:" ||
       a == u"insertTab:" || a == u"insertBacktab:")
     return editable_;
   return true;
+}
+
+void TextView::viewDidMoveToSuperview() {
+  View::viewDidMoveToSuperview();
+  // Registration holds the view weakly, which needs its owner: the first move into a
+  // superview is the first moment there surely is one.
+  if (!registeredTextTypes_ && superview()) {
+    registeredTextTypes_ = true;
+    registerForDraggedTypes(*this, {kPasteboardTypeString});
+  }
 }
 
 void TextView::setFrameSize(const QSizeF& size) {

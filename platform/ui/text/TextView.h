@@ -17,6 +17,11 @@
 // text is kept in the storage with the marked-text attributes until it is committed
 // or unmarked.
 //
+// Drops and the pasteboard: the view registers for plain text when it first moves into a
+// superview (kits take the
+// types away and give them back with ui/dragdrop's functions); a drop of text inserts
+// it where it falls, a paste at the selection, both through shouldChangeText.
+//
 // Text checking: the switches (spelling, grammar, substitutions, detections,
 // completion, checking types) are the view's state, for the code that configures
 // editors; nothing checks text here. The toggle actions flip them; the spelling
@@ -29,6 +34,7 @@
 // Main thread only. The view holds its text storage, which holds the layout manager
 // and container.
 
+#include "ui/dragdrop/DragDrop.h"
 #include "ui/text/TextInputClient.h"
 #include "ui/view/View.h"
 
@@ -93,7 +99,7 @@ public:
   virtual void textViewDidChangeSelection(TextView& textView) { (void)textView; }
 };
 
-class TextView : public View, public TextInputClient {
+class TextView : public View, public TextInputClient, public DraggingDestination {
 public:
   // A text view with a new storage, layout manager and container as wide as the frame
   // (tracking the view's width).
@@ -125,7 +131,7 @@ public:
   bool isSelectable() const { return selectable_ || editable_; }
   void setSelectable(bool selectable) { selectable_ = selectable; }
   bool isFieldEditor() const { return fieldEditor_; }
-  void setFieldEditor(bool fieldEditor) { fieldEditor_ = fieldEditor; }
+  virtual void setFieldEditor(bool fieldEditor) { fieldEditor_ = fieldEditor; }
   bool isRichText() const { return richText_; }
   void setRichText(bool rich) { richText_ = rich; }
   bool allowsUndo() const { return allowsUndo_; }
@@ -181,6 +187,12 @@ public:
   // A tab, or for a field editor the end of editing (Tab, Shift-Tab).
   void insertTab(const ActionSender& sender = {});
   void insertBacktab(const ActionSender& sender = {});
+  // The selection to the general pasteboard as plain text (cut also deletes it), and
+  // the pasteboard's text in place of the selection.
+  void copy(const ActionSender& sender = {});
+  void cut(const ActionSender& sender = {});
+  void paste(const ActionSender& sender = {});
+  void pasteAsPlainText(const ActionSender& sender = {});
   // Ends the editing session: textDidEndEditing with the movement code.
   void endEditing(int movement);
   bool isEditing() const { return editing_; }
@@ -243,9 +255,14 @@ public:
   // is enabled (editing actions only while editable).
   bool validateMenuItem(const MenuItem& item) const override;
 
+  // --- drops (DraggingDestination)
+  unsigned draggingEntered(DraggingInfo& info) override;
+  bool performDragOperation(DraggingInfo& info) override;
+
   // --- view
   void draw(const QRectF& dirtyRect) override;
   void setFrameSize(const QSizeF& size) override;
+  void viewDidMoveToSuperview() override;
   // Sizes the view to its text when it is resizable (within min and max size).
   void sizeToFit();
 
@@ -285,6 +302,7 @@ private:
   QSizeF maxSize_;
   bool editing_ = false;
   bool firstResponder_ = false;
+  bool registeredTextTypes_ = false;
   basis::AttributedString::Attributes typing_;
   basis::AttributedString::Attributes markedAttributes_;
   basis::TextRange selection_{0, 0};
