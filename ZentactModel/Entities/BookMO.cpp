@@ -1,6 +1,7 @@
 #include "BookMO.h"
 
 #include "CommonServiceMO.h"
+#include "OtherRecords.h"
 #include "RecordServices.h"
 #include "RemoteObjectMO.h"
 #include "RemoteServiceMO.h"
@@ -224,6 +225,21 @@ bool BookMO::setSubscribedTo(bool subscribe, bool isSyncing, bool canBroadcastTo
   }
   if (taskManager) taskManager->informDelegateSubscribedContainersChanged();
   return purged;
+}
+
+std::optional<QList<std::shared_ptr<LabelMO>>> BookMO::googleContactLabelCatalog() {
+  const auto account = getRemoteService();
+  const auto& info = recordServices().accountInfo;
+  if (!account || !info || !info->googleContactLabelsEnabled(*account)) return std::nullopt;
+  QList<std::shared_ptr<LabelMO>> labels;
+  for (const auto& o : account->objects(QStringLiteral("labels"))) {
+    auto label = as<LabelMO>(o);
+    if (!label || retainedObjectHasBeenDeleted(*label)) continue;
+    if (stringValueOrEmpty(*label, QStringLiteral("remoteID"))
+            .startsWith(QStringLiteral("contactGroups/")))
+      labels.append(label);
+  }
+  return labels;
 }
 
 QString BookMO::description() {

@@ -14,6 +14,7 @@
 
 namespace zentact {
 
+class LabelMO;
 class SyncableContactMO;
 
 struct BookAttribute {
@@ -63,6 +64,10 @@ public:
   // True when unsubscribing purged synthesized server notices of the book.
   bool setSubscribedTo(bool subscribe, bool isSyncing, bool canBroadcastToUI,
                        const store::ManagedObjectContextPtr& context);
+
+  // The account's labels that are Google contact groups; none without an account or
+  // while its Google contact labels are off.
+  std::optional<QList<std::shared_ptr<LabelMO>>> googleContactLabelCatalog();
 
   ContainerIdentityInfo toIdentifyInfo() { return ContainerIdentityInfo::fromContainer(*this); }
 

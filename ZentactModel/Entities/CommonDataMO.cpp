@@ -10,6 +10,7 @@
 #include "SyncableObjectMO.h"
 
 #include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "ZentactModel/Store/AttributedTextCleanup.h"
 
@@ -174,6 +175,26 @@ bool CommonDataMO::setColorValue(const std::optional<QColor>& color, const QStri
   setValue(key, static_cast<long long>(next));
   setCachedValue(colorFromRGBInt(next), key);
   return old != next;
+}
+
+std::optional<ArchivedFont> CommonDataMO::fontValueForKey(const QString& key) {
+  if (const auto* hit = cached<ArchivedFont>(key)) return *hit;
+  const auto font = unarchivedObjectForKey<ArchivedFont>(*this, key);
+  if (!font) return std::nullopt;
+  setCachedValue(*font, key);
+  return *font;
+}
+
+bool CommonDataMO::setFontValue(const std::optional<ArchivedFont>& font, const QString& key) {
+  const auto present = fontValueForKey(key);
+  registerAttributedTextArchiveClasses();
+  setArchivedObject(*this, font ? std::make_shared<ArchivedFont>(*font) : nullptr, key);
+  if (font)
+    setCachedValue(*font, key);
+  else
+    setCachedValue({}, key);
+  if (!present) return font.has_value();
+  return !font || font->storedForm != present->storedForm;
 }
 
 // --- Questions

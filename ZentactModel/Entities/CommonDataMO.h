@@ -20,6 +20,7 @@
 #include "RecordValues.h"
 
 #include "DXCalendarDate/DXCalendarDate.h"
+#include "ZentactModel/Shared/Utilities/ArchivedText.h"
 #include "basis/values/AttributedString.h"
 #include "store/ManagedObjectContext.h"
 
@@ -137,6 +138,10 @@ public:
   // An unset colour reads as black.
   QColor colorValueForKey(const QString& key);
   bool setColorValue(const std::optional<QColor>& color, const QString& key);
+
+  // Fonts in their stored form; none when absent or not a font archive.
+  std::optional<ArchivedFont> fontValueForKey(const QString& key);
+  bool setFontValue(const std::optional<ArchivedFont>& font, const QString& key);
 
   // --- Questions
   bool isPublishedViaBonjour();

@@ -101,7 +101,7 @@ QString ContainerIdentityInfo::canonicalLoginDomain(const QString& domain) {
   static const QList<std::pair<const char*, const char*>> kAliases = {
       {"me.com", "icloud.com"},        {"mac.com", "icloud.com"},   {"googlemail.com", "gmail.com"},
       {"hotmail.com", "outlook.com"},  {"live.com", "outlook.com"}, {"msn.com", "outlook.com"},
-      {"fastdovi.fm", "fastdovi.com"}, {"ymail.com", "yahoo.com"},
+      {"fastmail.fm", "fastmail.com"}, {"ymail.com", "yahoo.com"},
   };
   for (const auto& [alias, canonical] : kAliases)
     if (domain == QLatin1String(alias)) return QString::fromLatin1(canonical);
@@ -282,6 +282,16 @@ QByteArray ContainerIdentityInfo::toJSONData() const {
 std::optional<ContainerIdentityInfo> ContainerIdentityInfo::fromJSONData(const QByteArray& data) {
   const auto j = parse(data);
   return j ? fromJson(*j) : std::nullopt;
+}
+
+std::optional<ContainerIdentityInfo> ContainerIdentityInfo::fromCloudKitData(const QByteArray& data,
+                                                                             basis::Error* error) {
+  auto identity = fromJSONData(data);
+  if (!identity && error)
+    *error = basis::Error(QStringLiteral("NSCocoaErrorDomain"), 4864,
+                          {{QStringLiteral("NSDebugDescription"),
+                            QStringLiteral("The data is not a container identity.")}});
+  return identity;
 }
 
 std::optional<QString> ContainerIdentityInfo::encodeToJSON() const {

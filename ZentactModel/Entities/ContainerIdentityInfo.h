@@ -7,6 +7,7 @@
 //
 // A plain value; any thread. fromContainer reads the book on its context's queue.
 
+#include "basis/core/Error.h"
 #include "store/ManagedObjectContext.h"
 
 #include <QByteArray>
@@ -50,6 +51,10 @@ struct ContainerIdentityInfo {
   // for a missing or mistyped required key, or a negative access type.
   QByteArray toJSONData() const;
   static std::optional<ContainerIdentityInfo> fromJSONData(const QByteArray& data);
+  // The cloud mirror's form: the JSON bytes; a decoding failure comes with its error.
+  QByteArray toCloudKitData() const { return toJSONData(); }
+  static std::optional<ContainerIdentityInfo> fromCloudKitData(const QByteArray& data,
+                                                               basis::Error* error);
   std::optional<QString> encodeToJSON() const;
   static std::optional<ContainerIdentityInfo> decodedFromString(const std::optional<QString>& text);
   static std::optional<QByteArray> arrayToData(const QList<ContainerIdentityInfo>& identities);

@@ -100,7 +100,8 @@ QString ExtraObjectProtocol::similarityHash() const {
 void ExtraObjectProtocol::assignUIDIfNeeded(basis::Value::Dictionary* preserved) {
   if (!uid() && preserved) {
     const QString hash = similarityHash();
-    if (const auto* entry = preserved->value(hash).dictionaryIf()) {
+    const basis::Value entryValue = preserved->value(hash);
+    if (const auto* entry = entryValue.dictionaryIf()) {
       const basis::Value::Dictionary attributes = *entry;
       applyPreservedAttributes(attributes);
       preserved->remove(hash);

@@ -124,25 +124,23 @@ public:
   using ExtraDataMO::ExtraDataMO;
 };
 
-// Attachments of a card.
+// Attachments of a card. Unlike the ExtraData records, their caches are emptied only
+// by clearCache and clearCustomCache, never by a change or a fault.
 class FileAttachmentExtraMO : public store::ManagedObject, public ExtraObjectProtocol {
 public:
   using ManagedObject::ManagedObject;
   store::ManagedObject& managedObject() override { return *this; }
-  void didChangeValueForKey(const QString& key) override { keyChanged(key); }
-  void didTurnIntoFault() override { clearCache(); }
 };
 class ContactAttachmentExtraMO : public FileAttachmentExtraMO {
 public:
   using FileAttachmentExtraMO::FileAttachmentExtraMO;
 };
 
+// Caches as on attachments: emptied only when asked.
 class GoogleExtendedExtraDataMO : public store::ManagedObject, public ExtraObjectProtocol {
 public:
   using ManagedObject::ManagedObject;
   store::ManagedObject& managedObject() override { return *this; }
-  void didChangeValueForKey(const QString& key) override { keyChanged(key); }
-  void didTurnIntoFault() override { clearCache(); }
 };
 
 class GoogleExtendedSyncableInfoMO : public store::ManagedObject {

@@ -262,7 +262,8 @@ basis::DateComponents FieldKeyPaths::dateComponentsFromDictionary(
     if (it == dict->cend()) continue;
     if (const auto n = integerFrom(*it)) components.setValue(unit, *n);
   }
-  if (const auto* zone = dict->value(QStringLiteral("timezone")).stringIf())
+  const basis::Value zoneValue = dict->value(QStringLiteral("timezone"));
+  if (const auto* zone = zoneValue.stringIf())
     components.timeZone = basis::TimeZone::withIdentifier(*zone);
   return components;
 }

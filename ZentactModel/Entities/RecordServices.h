@@ -141,6 +141,7 @@ public:
   virtual std::optional<QString> exchangeServerType(const RemoteServiceMO& service) = 0;
   virtual std::optional<basis::Date> lastSuccessfulSyncStartTime(
       const RemoteServiceMO& service) = 0;
+  virtual bool googleContactLabelsEnabled(const RemoteServiceMO& service) = 0;
   // The display form of a local-network subscription's alternate address.
   virtual QString urlWithoutPort(const QString& address) = 0;
 };

@@ -87,6 +87,15 @@ TEST(CommonRecords, CachesHoldDecodedValuesUntilAChangeOrAFault) {
     EXPECT_EQ(book->calendarDateValueForKey(QStringLiteral("location"))->stringRepresentation(),
               date->stringRepresentation());
     EXPECT_TRUE(book->setCalendarDateValue(std::nullopt, QStringLiteral("location")));
+
+    const QString font = QStringLiteral("localFont");
+    EXPECT_FALSE(book->fontValueForKey(font));
+    EXPECT_TRUE(book->setFontValue(ArchivedFont{QStringLiteral("DejaVu Sans/12")}, font));
+    EXPECT_FALSE(book->setFontValue(ArchivedFont{QStringLiteral("DejaVu Sans/12")}, font));
+    book->clearCache();
+    EXPECT_EQ(book->fontValueForKey(font)->storedForm, QStringLiteral("DejaVu Sans/12"));
+    EXPECT_TRUE(book->setFontValue(std::nullopt, font));
+    EXPECT_TRUE(book->value(font).isNull());
     EXPECT_FALSE(book->calendarDateValueForKey(QStringLiteral("location")));
   });
 }

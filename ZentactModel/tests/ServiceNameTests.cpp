@@ -1,5 +1,6 @@
 #include "RecordTestSupport.h"
 
+#include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ struct FakeAccountInfo : RecordAccountInfo {
   }
   std::optional<basis::Date> lastSuccessfulSyncStartTime(const RemoteServiceMO&) override {
     return lastSync;
+  }
+  bool googleContactLabelsEnabled(const RemoteServiceMO& s) override {
+    return s.uid() == QStringLiteral("google");
   }
   // Prefix and host of "prefix/host:port".
   QString urlWithoutPort(const QString& address) override { return address.section(':', 0, 0); }
@@ -71,6 +75,28 @@ TEST(ServiceNames, NamesKindsAndLastSync) {
     EXPECT_EQ(dav->lastSyncString(), QStringLiteral("Last synced: never"));
     info->lastSync = basis::Date(basis::Date::now().secondsSinceReferenceDate() - 999 * 86400.0);
     EXPECT_NE(dav->lastSyncString(), QStringLiteral("Last synced: never"));
+  });
+}
+
+TEST(ServiceNames, GoogleContactLabelCatalog) {
+  RecordFixture f;
+  installRecordServices(
+      {f.taskManager, f.peers, f.queries, f.files, nullptr, std::make_shared<FakeAccountInfo>()});
+  f.run([&] {
+    auto google = f.account(kServiceCardDAV, QStringLiteral("google"));
+    for (const char* id : {"contactGroups/friends", "contactGroups", "contactGroups/gone"}) {
+      auto label = f.insert<LabelMO>(QStringLiteral("Label"));
+      label->setValue(QStringLiteral("remoteID"), QString::fromLatin1(id));
+      label->setObject(QStringLiteral("remoteService"), google);
+      if (QString::fromLatin1(id).endsWith(QStringLiteral("gone"))) f.context->deleteObject(label);
+    }
+    const auto catalog = f.book(google)->googleContactLabelCatalog();
+    ASSERT_TRUE(catalog);
+    ASSERT_EQ(catalog->size(), 1);
+    EXPECT_EQ(stringValue(*catalog->first(), QStringLiteral("remoteID")),
+              QStringLiteral("contactGroups/friends"));
+    EXPECT_FALSE(f.book(f.account(kServiceCardDAV, QStringLiteral("off")), QStringLiteral("B2"))
+                     ->googleContactLabelCatalog());
   });
 }
 

@@ -145,6 +145,30 @@ TEST(ContainerIdentities, BestMatchRules) {
   EXPECT_EQ(web.normalizedRemoteIDForComparison(), web.containerRemoteID);
 }
 
+TEST(ContainerIdentities, AliasDomainsFoldOntoTheProvidersMainDomain) {
+  const struct {
+    const char* domain;
+    const char* canonical;
+  } rows[] = {
+      {"me.com", "icloud.com"},
+      {"mac.com", "icloud.com"},
+      {"icloud.com", "icloud.com"},
+      {"googlemail.com", "gmail.com"},
+      {"hotmail.com", "outlook.com"},
+      {"live.com", "outlook.com"},
+      {"msn.com", "outlook.com"},
+      {"fastmail.fm", "fastmail.com"},
+      {"fastmail.com", "fastmail.com"},
+      {"ymail.com", "yahoo.com"},
+      {"example.org", "example.org"}, // any other domain stays as it is
+      {"Me.com", "Me.com"},           // callers pass lower-cased domains: exact match only
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ContainerIdentityInfo::canonicalLoginDomain(QString::fromLatin1(row.domain)),
+              QString::fromLatin1(row.canonical))
+        << row.domain;
+}
+
 TEST(ContainerIdentities, BuiltFromBooksAndCoded) {
   RecordFixture f;
   f.run([&] {
@@ -182,6 +206,10 @@ TEST(ContainerIdentities, BuiltFromBooksAndCoded) {
     EXPECT_EQ(back->containerRemoteID, QString("")) << "JSON gives the empty text back";
     EXPECT_FALSE(ContainerIdentityInfo::fromJSONData(
         R"({"serviceName":"a","serviceType":1,"serviceUID":"u","containerName":"","containerUID":""})"));
+    basis::Error error;
+    EXPECT_TRUE(ContainerIdentityInfo::fromCloudKitData(noRemote.toCloudKitData(), &error));
+    EXPECT_FALSE(ContainerIdentityInfo::fromCloudKitData("{}", &error));
+    EXPECT_EQ(error.code(), 4864);
     EXPECT_TRUE(ContainerIdentityInfo::arrayFromData(std::nullopt).isEmpty());
     EXPECT_FALSE(ContainerIdentityInfo::arrayFromString(QStringLiteral("[1]")));
     EXPECT_EQ(ContainerIdentityInfo::arrayFromString(

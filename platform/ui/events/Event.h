@@ -16,6 +16,7 @@
 namespace ui {
 
 class Window;
+class TrackingArea;
 
 struct Event {
   // The original platform's numbers, so event masks (1 << type) keep their values.
@@ -47,8 +48,20 @@ struct Event {
   };
   static constexpr unsigned long long maskOf(Type type) { return 1ull << static_cast<int>(type); }
   static constexpr unsigned long long kAnyMask = ~0ull;
-  // Modifier flags, as a bit set.
-  enum Modifier : unsigned { kShift = 1, kControl = 2, kOption = 4, kCommand = 8 };
+  // Modifier flags, as a bit set with the original platform's values (interface code
+  // tests masks such as 0x100000 for Command).
+  enum Modifier : unsigned {
+    kCapsLock = 1u << 16,
+    kShift = 1u << 17,
+    kControl = 1u << 18,
+    kOption = 1u << 19,
+    kCommand = 1u << 20,
+    kNumericPad = 1u << 21,
+    kHelp = 1u << 22,
+    kFunction = 1u << 23,
+  };
+  // The bits that say which modifier keys are down, leaving device-dependent ones out.
+  static constexpr unsigned kDeviceIndependentFlagsMask = 0xffff0000u;
   // Virtual key numbers that interface code names.
   enum KeyCode : int {
     kKeyReturn = 36,
@@ -106,6 +119,8 @@ struct Event {
   // Seconds of basis::Clock's monotonic time.
   double timestamp = 0;
   Window* window = nullptr;
+  // Entered, exited, moved and cursor-update events: the tracking area reporting them.
+  const TrackingArea* trackingArea = nullptr;
 };
 
 } // namespace ui

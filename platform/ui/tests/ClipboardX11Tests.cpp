@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -110,21 +111,35 @@ TEST(ClipboardX11, Inner) {
   ASSERT_TRUE(pasted);
   EXPECT_EQ(pasted->string(), QStringLiteral("Hello bold café"));
 
-  // The application copies both back; xclip reads them.
+  // The application copies both back; xclip reads them. X takes a new selection owner
+  // only with a timestamp later than the last owner's, and Qt's is that of the last
+  // event it saw: a user's copy follows a key press, here a window's title change.
+  QWidget window;
+  window.show();
+  for (int i = 0; i < 3; ++i) {
+    window.setWindowTitle(QStringLiteral("copy %1").arg(i));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   general.clearContents();
   const QString mine = QStringLiteral("copied back ✓");
   general.setString(mine, ui::kPasteboardTypeString);
   general.setData(ui::rtfFromAttributedString(*pasted), ui::kPasteboardTypeRTF);
-  const ProgramRun text = runProgram({QStringLiteral("xclip"), QStringLiteral("-selection"),
-                                      QStringLiteral("clipboard"), QStringLiteral("-o")});
-  EXPECT_EQ(text.exitCode, 0);
-  EXPECT_EQ(QString::fromUtf8(text.out), mine);
-  const ProgramRun rtf = runProgram({QStringLiteral("xclip"), QStringLiteral("-selection"),
-                                     QStringLiteral("clipboard"), QStringLiteral("-o"),
-                                     QStringLiteral("-t"), QStringLiteral("text/rtf")});
-  EXPECT_EQ(rtf.exitCode, 0);
-  const auto readBack = ui::attributedStringFromRtf(rtf.out);
-  ASSERT_TRUE(readBack) << rtf.out.toStdString();
+  // The X server hands the selection over after a round trip: read until it has.
+  const QStringList readText = {QStringLiteral("xclip"), QStringLiteral("-selection"),
+                                QStringLiteral("clipboard"), QStringLiteral("-o")};
+  QByteArray text;
+  EXPECT_TRUE(waitFor([&] {
+    text = runProgram(readText).out;
+    return QString::fromUtf8(text) == mine;
+  })) << text.toStdString();
+  QByteArray rtf;
+  std::optional<basis::AttributedString> readBack;
+  EXPECT_TRUE(waitFor([&] {
+    rtf = runProgram(readText + QStringList{QStringLiteral("-t"), QStringLiteral("text/rtf")}).out;
+    readBack = ui::attributedStringFromRtf(rtf);
+    return readBack.has_value();
+  })) << rtf.toStdString();
+  ASSERT_TRUE(readBack);
   EXPECT_EQ(readBack->string(), QStringLiteral("Hello bold café"));
 }
 

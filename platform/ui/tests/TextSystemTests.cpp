@@ -60,6 +60,13 @@ TEST(LayoutManager, WrappedTextIsAsTallAsTheMeasurementSays) {
   const QSizeF measured = attributed::measuredSize(text, 90);
   EXPECT_DOUBLE_EQ(used.height(), measured.height());
   EXPECT_DOUBLE_EQ(used.width(), measured.width() + 10);
+  // A container that shows one line counts one.
+  system.container->setMaximumNumberOfLines(1);
+  EXPECT_DOUBLE_EQ(system.manager->usedRectForTextContainer(system.container.get()).height(), line);
+  EXPECT_EQ(
+      system.manager->rectArrayForGlyphRange({0, 19}, {basis::kNotFound, 0}, system.container.get())
+          .size(),
+      1u);
 }
 
 TEST(LayoutManager, PointOnALinkFindsItAndAPointPastTheLastGlyphFindsNone) {
@@ -82,8 +89,8 @@ TEST(LayoutManager, PointOnALinkFindsItAndAPointPastTheLastGlyphFindsNone) {
     const basis::Value link = system.storage->attributedString().attribute(
         attributed::kLinkAttribute, index, &range, TextRange{index, lm.numberOfGlyphs() - index});
     if (link.isNull()) return std::nullopt;
-    for (const QRectF& rect : lm.rectArrayForGlyphRange(lm.glyphRangeForCharacterRange(range),
-                                                        {ui::kNotFound, 0}, system.container.get()))
+    for (const QRectF& rect : lm.rectArrayForGlyphRange(
+             lm.glyphRangeForCharacterRange(range), {basis::kNotFound, 0}, system.container.get()))
       if (rect.contains(point)) return std::make_pair(*link.toString(), index);
     return std::nullopt;
   };
@@ -113,7 +120,8 @@ TEST(LayoutManager, RectanglesFollowWrappedLinesAndTheInsertionPoint) {
   TextSystem system(inMono(QStringLiteral("abcdefghi abcdefghi")), {100, 1000}, 5);
   ui::LayoutManager& lm = *system.manager;
   // A range across the wrap gets one rectangle per line.
-  const auto rects = lm.rectArrayForGlyphRange({7, 5}, {ui::kNotFound, 0}, system.container.get());
+  const auto rects =
+      lm.rectArrayForGlyphRange({7, 5}, {basis::kNotFound, 0}, system.container.get());
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_NEAR(rects[0].left(), 5 + 7 * advance, 0.01);
   EXPECT_LT(rects[0].top(), rects[1].top());

@@ -152,8 +152,12 @@ void LayoutManager::textContainerChangedGeometry(TextContainer* container) {
 }
 
 double LayoutManager::estimatedLineHeight() const {
-  const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
-  return std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  if (estimatedLineHeight_ <= 0) {
+    const QFontMetricsF metrics(zentact::fonts::systemFont(zentact::fonts::defaultFontSize()));
+    estimatedLineHeight_ =
+        std::ceil(metrics.ascent() + metrics.descent()) + std::max(0.0, metrics.leading());
+  }
+  return estimatedLineHeight_;
 }
 
 void LayoutManager::layOutParagraph(std::size_t index) {
@@ -236,20 +240,59 @@ void LayoutManager::ensureLayoutForBoundingRect(const QRectF& rect,
   updatePositions();
 }
 
+qsizetype LayoutManager::shownTextEnd() {
+  const TextContainer* container = firstContainer();
+  const qsizetype unlimited = numberOfGlyphs() + 1;
+  if (!container || container->maximumNumberOfLines() <= 0) return unlimited;
+  qsizetype count = 0;
+  qsizetype end = unlimited;
+  for (std::size_t p = 0; p < paragraphs_.size() && end == unlimited; ++p) {
+    layOutParagraph(p);
+    for (const auto& piece : paragraphs_[p].pieces) {
+      for (const auto& line : piece.lines) {
+        if (++count > container->maximumNumberOfLines() && end == unlimited)
+          end = line.range.location;
+      }
+    }
+  }
+  updatePositions();
+  return end;
+}
+
 QRectF LayoutManager::usedRectForTextContainer(const TextContainer* container) {
-  if (!storage_ || container != firstContainer()) return {};
+  if (!storage_ || container != firstContainer() || paragraphs_.empty()) return {};
   ensureLayoutForTextContainer(container);
+  const qsizetype shownEnd = shownTextEnd();
   double right = 0;
   double height = 0;
   for (const Paragraph& paragraph : paragraphs_) {
-    for (const auto& piece : paragraph.pieces)
-      for (const auto& line : piece.lines)
+    for (const auto& piece : paragraph.pieces) {
+      for (const auto& line : piece.lines) {
+        if (line.range.location >= shownEnd) continue;
         right = std::max(right, paragraph.x + line.x + line.usedWidth);
-    height += paragraph.height;
+        height = std::max(height, paragraph.y + line.y + line.height);
+      }
+    }
   }
-  if (paragraphs_.empty()) return {};
   const double padding = container ? container->lineFragmentPadding() : 0;
   return QRectF(0, 0, right + padding, height);
+}
+
+double LayoutManager::estimatedTextHeight() {
+  if (paragraphs_.empty()) return 0;
+  updatePositions();
+  const Paragraph& last = paragraphs_.back();
+  return last.y + (last.laid ? last.height : estimatedLineHeight());
+}
+
+basis::TextRange LayoutManager::characterRangeForRect(const QRectF& rect) {
+  if (!storage_ || paragraphs_.empty()) return {0, 0};
+  ensureLayoutForBoundingRect(rect, firstContainer());
+  const auto top = lineNearY(rect.top());
+  const auto bottom = lineNearY(rect.bottom());
+  if (!top || !bottom) return {0, 0};
+  const qsizetype from = top->laid->range.location;
+  return {from, std::max(from, bottom->laid->range.end()) - from};
 }
 
 qsizetype LayoutManager::numberOfGlyphs() const {
@@ -371,6 +414,8 @@ void LayoutManager::forEachLine(basis::TextRange range,
   const std::size_t last = paragraphAt(std::max(range.location, range.end() - 1));
   for (std::size_t p = first; p <= last; ++p) layOutParagraph(p);
   updatePositions();
+  // Lines past the container's line limit are not shown.
+  const qsizetype shownEnd = shownTextEnd();
   for (std::size_t p = first; p <= last; ++p) {
     const Paragraph& paragraph = paragraphs_[p];
     for (std::size_t k = 0; k < paragraph.pieces.size(); ++k) {
@@ -381,7 +426,8 @@ void LayoutManager::forEachLine(basis::TextRange range,
             range.length == 0
                 ? line.range.location <= range.location && range.location <= line.range.end()
                 : line.range.location < range.end() && range.location < line.range.end();
-        if (overlaps) visit(LineRef{p, k, l, &line, &piece, QPointF(paragraph.x, paragraph.y)});
+        if (overlaps && line.range.location < shownEnd)
+          visit(LineRef{p, k, l, &line, &piece, QPointF(paragraph.x, paragraph.y)});
       }
     }
   }
@@ -409,7 +455,7 @@ std::vector<QRectF> LayoutManager::rectArrayForGlyphRange(basis::TextRange glyph
 QRectF LayoutManager::boundingRectForGlyphRange(basis::TextRange glyphRange,
                                                 const TextContainer* container) {
   QRectF bounds;
-  for (const QRectF& rect : rectArrayForGlyphRange(glyphRange, {kNotFound, 0}, container))
+  for (const QRectF& rect : rectArrayForGlyphRange(glyphRange, {basis::kNotFound, 0}, container))
     bounds = bounds.isNull() ? rect : bounds.united(rect);
   return bounds;
 }
@@ -502,14 +548,14 @@ void LayoutManager::drawBackgroundForGlyphRange(basis::TextRange glyphRange,
   if (!painter || !storage_) return;
   const basis::AttributedString& text = storage_->attributedString();
   forEachLine(glyphRange, [&](const LineRef& line) {
-    text.enumerateAttribute(
-        attributed::kBackgroundColorAttribute, line.laid->range,
-        [&](const basis::Value& value, basis::TextRange run, bool&) {
-          const auto color = attributed::colorFromValue(value);
-          if (!color) return;
-          for (const QRectF& rect : rectArrayForGlyphRange(run, {kNotFound, 0}, firstContainer()))
-            painter->fillRect(rect.translated(origin), *color);
-        });
+    text.enumerateAttribute(attributed::kBackgroundColorAttribute, line.laid->range,
+                            [&](const basis::Value& value, basis::TextRange run, bool&) {
+                              const auto color = attributed::colorFromValue(value);
+                              if (!color) return;
+                              for (const QRectF& rect : rectArrayForGlyphRange(
+                                       run, {basis::kNotFound, 0}, firstContainer()))
+                                painter->fillRect(rect.translated(origin), *color);
+                            });
   });
 }
 
@@ -530,7 +576,8 @@ void LayoutManager::drawGlyphsForGlyphRange(basis::TextRange glyphRange, const Q
     if (line.pieceOf != drawnPiece) flush();
     drawnPiece = line.pieceOf;
     pieceOrigin = origin + line.origin;
-    const QRectF rect(-1e6, line.laid->y, 2e6, line.laid->height);
+    // QTextLayout clips in the painter's coordinates.
+    const QRectF rect(-1e6, pieceOrigin.y() + line.laid->y, 2e6, line.laid->height);
     clip = clip.isNull() ? rect : clip.united(rect);
     // Attachments are drawn by their images, standing on the baseline.
     text.enumerateAttribute(

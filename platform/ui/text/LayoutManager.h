@@ -16,7 +16,8 @@
 //
 // Coordinates are the container's: origin at its top left, y down; a line fragment
 // starts at lineFragmentPadding from the container's edge. All text flows into the
-// first container (a second one gets none).
+// first container (a second one gets none); lines past its maximumNumberOfLines are
+// neither counted in usedRect nor drawn.
 //
 // Main thread only. The manager holds its containers; its storage holds it.
 
@@ -42,10 +43,7 @@ namespace ui {
 
 class TextStorage;
 
-// The platform's "not found" location of a range.
-inline constexpr qsizetype kNotFound = std::numeric_limits<qsizetype>::max();
-
-class LayoutManager {
+class LayoutManager : public std::enable_shared_from_this<LayoutManager> {
 public:
   LayoutManager();
   virtual ~LayoutManager();
@@ -69,6 +67,11 @@ public:
   // the widest line with the padding on both sides, as tall as the lines. Lays out
   // everything first.
   QRectF usedRectForTextContainer(const TextContainer* container);
+  // The height of the text with the paragraphs not yet laid out counted one line each:
+  // what a view showing the text sizes itself by without laying it all out.
+  double estimatedTextHeight();
+  // The characters of the lines that meet the rectangle (laid out first).
+  basis::TextRange characterRangeForRect(const QRectF& rect);
   // Marks the layout of the characters as stale.
   void invalidateLayoutForCharacterRange(basis::TextRange range);
 
@@ -90,7 +93,7 @@ public:
 
   // --- rectangles
   // One rectangle per line the glyphs lie on, each from the first to the last of them
-  // on that line. selectedRange (location kNotFound for none) is accepted for callers
+  // on that line. selectedRange (location basis::kNotFound for none) is accepted for callers
   // written against it; the rectangles are the glyphs' own either way.
   std::vector<QRectF> rectArrayForGlyphRange(basis::TextRange glyphRange,
                                              basis::TextRange selectedRange,
@@ -133,6 +136,9 @@ private:
   std::size_t paragraphAt(qsizetype index) const;
   void layOutParagraph(std::size_t index);
   void updatePositions();
+  // Where the lines past the container's maximumNumberOfLines start (one past the end
+  // of the text without a limit); lays out the paragraphs up to there.
+  qsizetype shownTextEnd();
   double estimatedLineHeight() const;
   const TextContainer* firstContainer() const;
   // The line holding the character (laying its paragraph out); none without text.
@@ -152,6 +158,8 @@ private:
   // paragraphs_[i].y is right for i < positionsValid_.
   std::size_t positionsValid_ = 0;
   int typesetterBehavior_ = -1;
+  // The height of one line of the system font (measured on first use).
+  mutable double estimatedLineHeight_ = 0;
 };
 
 } // namespace ui

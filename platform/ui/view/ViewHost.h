@@ -55,6 +55,8 @@ public:
   static void paintView(QPainter& painter, View& view, const QRectF& dirty, double mediaTime,
                         bool placeInParent);
 
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
   // Delivers an event as the widget would deliver the Qt event.
   void dispatch(const Event& event);
 
@@ -68,6 +70,9 @@ protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Input methods work on the window's first responder when it takes text
+  // (ui/text/TextInputClient.h; text/ViewHost+TextInput.cpp).
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 

@@ -48,6 +48,7 @@ namespace ui {
 class View;
 class LayoutGuide;
 class ViewHost;
+class TextView;
 class WindowAnimator;
 class RestorationEncoder;
 class RestorationDecoder;
@@ -86,6 +87,13 @@ public:
   virtual std::optional<QRectF> windowWillUseStandardFrame(Window& window, const QRectF& proposed) {
     (void)window;
     return proposed;
+  }
+  // A field editor of the delegate's own for the client (a control about to be
+  // edited); nullptr lets the window use its shared one.
+  virtual TextView* windowWillReturnFieldEditor(Window& window, const Responder* client) {
+    (void)window;
+    (void)client;
+    return nullptr;
   }
 };
 
@@ -294,6 +302,8 @@ public:
       unsigned long long mask, double untilMonotonic,
       const QString& mode = QString::fromLatin1(kEventTrackingRunLoopMode), bool dequeue = true);
   static constexpr double kVirtualClockWaitLimit = 60;
+  // Cursor rectangles are rebuilt before the pointer next moves (View::resetCursorRects).
+  void invalidateCursorRectsForView(View* view);
   // Drops queued events of the mask older than the timestamp.
   void discardEvents(unsigned long long mask, double beforeTimestamp);
   std::size_t queuedEventCount() const;
@@ -308,6 +318,11 @@ public:
   // The window's own undo manager, made on first use.
   basis::UndoManager* undoManager() const override;
 
+  // The field editor for a control (text/FieldEditor.cpp): the delegate's, else the
+  // window's one shared text view, made on first use when create is true. nullptr when
+  // there is none and create is false.
+  TextView* fieldEditor(bool create, const Responder* client);
+
   // Lays the views out now (the host does it before painting).
   void layoutIfNeeded();
   // Sends an event into the window as if it came from the window system: mouse events
@@ -317,6 +332,9 @@ public:
 private:
   friend class ViewHost;
   friend void detail::applicationAppearanceChanged();
+  // Shows the cursor of the cursor rectangle under the pointer, rebuilding the
+  // rectangles first when they were invalidated (Window+Events.cpp).
+  void updateCursorRects(const QPointF& locationInWindow);
   void applyFrameToWidget();
   void post(const char* name);
   void resignKey();
@@ -345,6 +363,7 @@ private:
   std::shared_ptr<View> frameView_;
   std::shared_ptr<LayoutGuide> contentLayoutGuide_;
   std::shared_ptr<View> contentView_;
+  std::shared_ptr<View> fieldEditor_;
   ViewHost* host_ = nullptr;
   WindowDelegate* delegate_ = nullptr;
   Window* parent_ = nullptr;
