@@ -139,6 +139,12 @@ QString prominentLanguage(QStringView text, const basis::Locale& locale) {
   return user.startsWith(u"en") ? user : tag;
 }
 
+std::optional<QString> dominantLanguage(QStringView text) {
+  const QString language = detectedLanguage(text);
+  if (language == u"und") return std::nullopt;
+  return language;
+}
+
 bool isProminentLanguage(QStringView text, QStringView code, const basis::Locale& locale) {
   return !text.isEmpty() && prominentLanguage(text, locale).startsWith(code);
 }

@@ -36,6 +36,8 @@ bool isArabic(QStringView text);
 // language the detector cannot tell falls back to "ar" for Arabic script, else to the
 // user's language (the locale's language, "en" when it has none).
 QString prominentLanguage(QStringView text, const basis::Locale& locale = basis::Locale::current());
+// The language CLD2 finds in the whole text; none when it cannot tell.
+std::optional<QString> dominantLanguage(QStringView text);
 // Whether prominentLanguage() begins with the code; false for the empty text.
 bool isProminentLanguage(QStringView text, QStringView code,
                          const basis::Locale& locale = basis::Locale::current());

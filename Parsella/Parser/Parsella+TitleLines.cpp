@@ -111,16 +111,7 @@ std::optional<QStringList> Parsella::particleWordsPrecedingSurname(const QString
 // --- job title and company line tests ---
 
 bool Parsella::isEmailLabelText(const QString& text) const {
-  static const basis::CharacterSet labelPunctuation = basis::CharacterSet::fromCharacters(u":#-");
-  static const QSet<QString> labelWords = {QStringLiteral("email"), QStringLiteral("e-mail"),
-                                           QStringLiteral("dovi")};
-  static const QSet<QString> qualifiers = {QStringLiteral("home"), QStringLiteral("other"),
-                                           QStringLiteral("personal"), QStringLiteral("primary"),
-                                           QStringLiteral("work")};
-  const QString lower =
-      basis::toLower(basis::trimmed(text::trimmedWhitespaceAndNewlines(text), labelPunctuation));
-  if (labelWords.contains(lower)) return true;
-
+  if (emailKeyValueLabelAllowsHashSeparator(text)) return true;
   const QStringList components = sanitizedPipeComponents(text);
   if (!components.isEmpty()) {
     bool allLabels = true;
@@ -128,16 +119,11 @@ bool Parsella::isEmailLabelText(const QString& text) const {
       if (!contactLabelWords().contains(normalizeSignatureToken(component))) allLabels = false;
     if (allLabels) return true;
   }
-
-  const QStringList pieces = text::runsOfCharacters(
-      QString(lower).replace(QStringLiteral("e-mail"), QStringLiteral("email")),
-      text::isAlphanumericCharacter);
-  if (pieces == QStringList{QStringLiteral("e"), QStringLiteral("dovi")}) return true;
-  if (pieces.size() < 2) return false;
-  if (pieces.last() != u"email" && pieces.last() != u"dovi") return false;
-  for (const QString& piece : pieces.mid(0, pieces.size() - 1))
-    if (!qualifiers.contains(piece)) return false;
-  return true;
+  static const basis::CharacterSet labelPunctuation = basis::CharacterSet::fromCharacters(u":#-");
+  const QString lower =
+      basis::toLower(basis::trimmed(text::trimmedWhitespaceAndNewlines(text), labelPunctuation));
+  return text::runsOfCharacters(lower, text::isAlphanumericCharacter) ==
+         QStringList{QStringLiteral("e"), QStringLiteral("dovi")};
 }
 
 bool Parsella::leadingLineLooksLikeCompanyBeforeAddressBlock(

@@ -19,6 +19,7 @@
 // Positions are UTF-16 indices of the text they belong to and ranges are basis::TextRange
 // values; "characters" are extended grapheme clusters.
 
+#include "Parsella/Parser/NameTagger.h"
 #include "Parsella/Pipeline/StringReplacementTracker.h"
 #include "Parsella/Result/NameOrder.h"
 #include "Parsella/Result/ParsedContact.h"
@@ -768,6 +769,69 @@ public:
   bool lineBeginsWithName(const LocatedLine& line, const std::optional<basis::TextRange>& nameRange,
                           const QString& fullName) const;
 
+  // --- natural-language name tagging ---
+
+  // Tags the text's personal and organisation names and may set the name, the company and
+  // their ranges. The language is the parser's nlLanguage, else chosen here by script
+  // (Han: "zh-Hans", Arabic: "ar", Devanagari: "hi") or by the tagger's dominant language
+  // ("en" when there is none) and stored in nlLanguage for later parses. Without the
+  // tagger's name-type scheme (always, on this platform) Chinese and Arabic names are
+  // read by script and other texts by a word heuristic. Changes the parser: one parse at
+  // a time.
+  void parseNLP(const QString& text, std::optional<ParsedName>& name,
+                std::optional<QString>& companyName, RangeMap& ranges);
+  // The platform's tagger unless another was given.
+  const std::shared_ptr<const NameTagger>& nameTagger() const;
+  void setNameTagger(std::shared_ptr<const NameTagger> tagger) { nameTagger_ = std::move(tagger); }
+  // The first run of Han characters (blanks inside allowed).
+  std::optional<basis::TextRange> extractChineseNameRange(const QString& text) const;
+  struct PersonNameComponents {
+    std::optional<QString> givenName;
+    std::optional<QString> middleName;
+    std::optional<QString> familyName;
+  };
+  // The blank-separated words as given, middle and family name.
+  std::optional<PersonNameComponents> parseArabicName(const QString& text) const;
+  static bool containsChineseCharacters(const QString& text);
+  static bool containsArabicCharacters(const QString& text);
+  static bool containsDevanagariCharacters(const QString& text);
+  static bool isUSStateAbbreviation(const QString& token);
+
+  // --- key-value guards and e-mail label rules ---
+
+  // Whether a key-value match is one e-mail address split at a hyphen of its local part.
+  bool keyValueMatchLooksLikeStandaloneHyphenatedEmailToken(const QString& text,
+                                                            const basis::RegexMatch& match,
+                                                            const QString& key,
+                                                            const QString& value,
+                                                            const QString& fullMatchString) const;
+  // Whether a key-value match is a hyphenated name split at its hyphen ("Mary-Jane Smith").
+  bool keyValueMatchLooksLikeHyphenatedNameToken(const QString& text,
+                                                 const basis::RegexMatch& match, const QString& key,
+                                                 const QString& value) const;
+  // Letters, "-", "'" and "’" only, with a letter, not beginning or ending with "-".
+  static bool looksLikeNamePart(const QString& token);
+  // ("E-mail", address) for an "E-mail: address" line read as key "E".
+  std::optional<std::pair<QString, QString>> rejoinedSplitEmailLabel(const QString& key,
+                                                                     const QString& value,
+                                                                     const QString& matched) const;
+  // The range of "Name: " in front of the value.
+  std::optional<basis::TextRange> nameLabelRange(const QString& text,
+                                                 const basis::RegexMatch& match, const QString& key,
+                                                 const QString& value) const;
+  // Whether the label may introduce an address with "#" ("Email", "Work E-mail").
+  static bool emailKeyValueLabelAllowsHashSeparator(const QString& label);
+  // "Email" for "email", "e-mail" and "dovi" in any case; any other label as written.
+  static QString normalizedEmailAddressKey(const QString& label);
+  // A name whose family name is the e-mail label that followed it is parsed again from
+  // the text before the label.
+  void reparseNameEndingInEmailLabel(const QString& key, qsizetype matchStart, const QString& text,
+                                     std::optional<ParsedName>& name, RangeMap& ranges) const;
+  // "Display Name <address>": the name, the address under the next "other" key, and the
+  // ranges of both.
+  void parseFormattedEmail(const QString& text, std::optional<ParsedName>& name,
+                           LabelMap& emailAddresses, RangeMap& ranges) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
@@ -786,6 +850,11 @@ private:
   std::optional<QStringList> emailDomainLabels(const QString& domain) const;
   // The normalised local parts of the addresses' visible evidence.
   QStringList evidenceLocalParts(const LabelMap& emailAddresses) const;
+  void handleNameTag(const QString& text, const QString& language, const NameTagHit& hit,
+                     double threshold, std::optional<ParsedName>& name,
+                     std::optional<QString>& companyName, RangeMap& ranges) const;
+  // Two to four words: the two first, or those before a word with "@", as the name.
+  void heuristicName(const QString& text, std::optional<ParsedName>& name, RangeMap& ranges) const;
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
@@ -800,6 +869,7 @@ private:
   NameOrder nameOrder_ = NameOrder::firstLast;
   std::optional<QString> nlLanguage_;
   std::array<Expression, kExpressionCount> expressions_;
+  mutable std::shared_ptr<const NameTagger> nameTagger_;
 };
 
 } // namespace zentact

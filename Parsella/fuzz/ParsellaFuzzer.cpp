@@ -21,6 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
   parser->lineLooksLikeNameContinuation(text);
   parser->isEmailLabelText(text);
+  {
+    std::optional<zentact::ParsedName> name;
+    zentact::LabelMap emails;
+    zentact::RangeMap ranges;
+    parser->parseFormattedEmail(text, name, emails, ranges);
+    parser->reparseNameEndingInEmailLabel(QStringLiteral("Email"), text.size() / 2, text, name,
+                                          ranges);
+  }
+  {
+    std::optional<zentact::ParsedName> name;
+    std::optional<QString> company;
+    zentact::RangeMap ranges;
+    parser->parseNLP(text, name, company, ranges);
+  }
   parser->emailAddressEvidence({}, text);
   parser->emailLocalPartContainsParticleSurname(
       zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,

@@ -1,14 +1,15 @@
 #pragma once
 // Where the Google People client talks to: Google's published endpoints and scopes by
-// default; tests point them at a loopback server. The extra trust roots stay empty in
-// production (the system's roots only).
+// default; tests point them at a loopback server. The extra trusted certificates stay empty in
+// production (the system's store only).
 //
 // Thread-safety: a value type.
 
 #include "basis/url/Url.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace zentact {
 
@@ -20,8 +21,9 @@ struct GooglePeopleSettings {
   QString contactsScope = QStringLiteral("https://www.googleapis.com/auth/contacts");
   // The scope that CardDAV access to the same contacts asks for.
   QString cardDAVScope = QStringLiteral("https://www.googleapis.com/auth/carddav");
-  // PEM files of additional certificate authorities trusted by the client's session.
-  QStringList extraTrustRootFiles;
+  // SHA-256 digests of server certificates the client's session accepts beside those the
+  // system's store trusts (a test server's own certificate).
+  QList<QByteArray> trustedServerCertificates;
 };
 
 } // namespace zentact

@@ -16,6 +16,7 @@
 namespace ui {
 
 class Window;
+class TrackingArea;
 
 struct Event {
   // The original platform's numbers, so event masks (1 << type) keep their values.
@@ -118,6 +119,8 @@ struct Event {
   // Seconds of basis::Clock's monotonic time.
   double timestamp = 0;
   Window* window = nullptr;
+  // Entered, exited, moved and cursor-update events: the tracking area reporting them.
+  const TrackingArea* trackingArea = nullptr;
 };
 
 } // namespace ui

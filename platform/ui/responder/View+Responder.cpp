@@ -1,4 +1,4 @@
-// The view's part in the responder chain and the key-view loop.
+// The view's part in the responder chain, the key-view loop and cursor rectangles.
 
 #include "ui/view/View.h"
 #include "ui/window/Window.h"
@@ -18,6 +18,10 @@ bool View::performKeyEquivalent(const Event& event) {
     if (!(*it)->isHidden() && (*it)->performKeyEquivalent(event)) return true;
   }
   return false;
+}
+
+void View::addCursorRect(const QRectF& rect, const Cursor& cursor) {
+  cursorRects_.emplace_back(rect, cursor);
 }
 
 bool View::canBecomeKeyView() const {

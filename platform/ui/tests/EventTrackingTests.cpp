@@ -1,6 +1,7 @@
 // Presses that run their own tracking loop over the window's queue, click counts,
 // monitors installed by views, and the Qt input the host turns into events.
 
+#include "ui/events/Cursor.h"
 #include "ui/events/Event.h"
 #include "ui/events/EventMonitor.h"
 #include "ui/testing/Scene.h"
@@ -357,6 +358,65 @@ TEST(Monitors, PeekingLeavesTheEventQueuedAndDiscardDropsOldOnes) {
   EXPECT_EQ(window.queuedEventCount(), 1u);
   // Nothing matches and the deadline has passed: none, at once.
   EXPECT_FALSE(window.nextEvent(Event::maskOf(Type::keyDown), 0));
+}
+
+TEST(Monitors, CursorRectsShowTheirCursorAndAreRebuiltWhenInvalidated) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  struct LinkView : ui::View {
+    using View::View;
+    int resets = 0;
+    QRectF link{0, 0, 20, 20};
+    void resetCursorRects() override {
+      ++resets;
+      addCursorRect(link, ui::Cursor::pointingHand());
+    }
+  };
+  auto back = std::make_shared<LinkView>(QRectF(0, 0, 200, 100));
+  back->link = QRectF(0, 0, 200, 100);
+  auto front = std::make_shared<LinkView>(QRectF(50, 50, 40, 40));
+  back->addSubview(front);
+  window.contentView()->addSubview(back);
+  // A field added last (frontmost) shows an I-beam over itself.
+  struct IBeam : ui::View {
+    using View::View;
+    void resetCursorRects() override { addCursorRect(bounds(), ui::Cursor::iBeam()); }
+  };
+  auto field = std::make_shared<IBeam>(QRectF(0, 0, 40, 40));
+  back->addSubview(field);
+  const auto moveTo = [&](QPointF p) { window.sendEvent(makeEvent(Type::mouseMoved, p, 0)); };
+  moveTo({55, 55});
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::pointingHand());
+  EXPECT_EQ(front->resets, 1);
+  moveTo({10, 10});
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::iBeam()) << "the front view's rectangle wins";
+  moveTo({80, 80});
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::pointingHand()) << "the back view's";
+  front->link = QRectF(0, 0, 40, 40);
+  moveTo({80, 80});
+  EXPECT_EQ(front->resets, 1) << "kept until invalidated";
+  window.invalidateCursorRectsForView(front.get());
+  moveTo({85, 85});
+  EXPECT_EQ(front->resets, 2);
+  back->link = QRectF();
+  front->link = QRectF();
+  window.invalidateCursorRectsForView(back.get());
+  moveTo({150, 20});
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::arrow()) << "leaving every rectangle";
+}
+
+TEST(Monitors, TrackingEventsNameTheirArea) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  auto view = std::make_shared<ui::View>(QRectF(0, 0, 50, 50));
+  window.contentView()->addSubview(view);
+  auto area = std::make_shared<ui::TrackingArea>(QRectF(0, 0, 10, 10),
+                                                 ui::TrackingArea::kMouseEnteredAndExited);
+  const ui::TrackingArea* seen = nullptr;
+  area->mouseEntered = [&](const Event& e) { seen = e.trackingArea; };
+  view->addTrackingArea(area);
+  window.sendEvent(makeEvent(Type::mouseMoved, {5, 5}, 0));
+  EXPECT_EQ(seen, area.get());
 }
 
 } // namespace

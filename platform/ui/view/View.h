@@ -25,6 +25,7 @@
 //
 // Threads: main thread only, like every view.
 
+#include "ui/events/Cursor.h"
 #include "ui/layout/LayoutItem.h"
 #include "ui/responder/Responder.h"
 
@@ -330,6 +331,17 @@ public:
   void addTrackingArea(std::shared_ptr<TrackingArea> area);
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+  // Called when the window rebuilds its cursor rectangles (see below): where a view
+  // replaces tracking areas that follow its geometry.
+  virtual void updateTrackingAreas() {}
+  // Cursor rectangles (responder/View+Responder.cpp): when the window rebuilds them
+  // (first use, Window::invalidateCursorRectsForView) it discards every view's and asks
+  // resetCursorRects(), where a view calls addCursorRect; the pointer over a rectangle
+  // shows its cursor, the frontmost view's where they overlap.
+  virtual void resetCursorRects() {}
+  void addCursorRect(const QRectF& rect, const Cursor& cursor);
+  void discardCursorRects() { cursorRects_.clear(); }
+  const std::vector<std::pair<QRectF, Cursor>>& cursorRects() const { return cursorRects_; }
 
   // Marks the application's restorable state changed (the view's state is part of it).
   void invalidateRestorableState();
@@ -382,6 +394,7 @@ private:
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  std::vector<std::pair<QRectF, Cursor>> cursorRects_;
   std::weak_ptr<View> nextKeyView_;
   std::weak_ptr<View> previousKeyView_;
   // Constraint layout.

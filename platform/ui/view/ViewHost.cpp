@@ -243,23 +243,25 @@ void ViewHost::updateTracking(const Event& event) {
                      const TrackingArea* area) {
     return std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.get() == area; });
   };
-  const auto send = [&](const TrackingArea::Callback& callback, Event::Type type) {
+  const auto send = [&](const TrackingArea* area, const TrackingArea::Callback& callback,
+                        Event::Type type) {
     if (!callback) return;
     Event e = event;
     e.type = type;
+    e.trackingArea = area;
     callback(e);
   };
   inside_.assign(now.begin(), now.end());
   for (const auto& area : before) {
-    if (!in(now, area.get())) send(area->mouseExited, Event::Type::mouseExited);
+    if (!in(now, area.get())) send(area.get(), area->mouseExited, Event::Type::mouseExited);
   }
   for (const auto& area : now) {
     if (!in(before, area.get())) {
-      send(area->mouseEntered, Event::Type::mouseEntered);
+      send(area.get(), area->mouseEntered, Event::Type::mouseEntered);
       if (area->options() & TrackingArea::kCursorUpdate)
-        send(area->cursorUpdate, Event::Type::cursorUpdate);
+        send(area.get(), area->cursorUpdate, Event::Type::cursorUpdate);
     } else if (area->options() & TrackingArea::kMouseMoved) {
-      send(area->mouseMoved, Event::Type::mouseMoved);
+      send(area.get(), area->mouseMoved, Event::Type::mouseMoved);
     }
   }
 }
@@ -270,8 +272,10 @@ void ViewHost::dispatch(const Event& original) {
   const std::optional<Event> filtered = EventMonitor::filter(original);
   if (!filtered) return;
   const Event& event = *filtered;
-  if (event.type == Event::Type::mouseMoved || event.type == Event::Type::leftMouseDragged)
+  if (event.type == Event::Type::mouseMoved || event.type == Event::Type::leftMouseDragged) {
     updateTracking(event);
+    if (window_) window_->updateCursorRects(event.locationInWindow);
+  }
   switch (event.type) {
     case Event::Type::leftMouseDown:
     case Event::Type::rightMouseDown:

@@ -200,6 +200,54 @@ std::optional<Event> Window::nextEvent(unsigned long long mask, double untilMono
   }
 }
 
+void Window::invalidateCursorRectsForView(View* view) {
+  // The whole window's are rebuilt: cheap beside the hit test of every pointer move.
+  (void)view;
+  input_->cursorRectsValid = false;
+}
+
+namespace {
+
+void rebuildCursorRects(View& view) {
+  view.discardCursorRects();
+  view.updateTrackingAreas();
+  view.resetCursorRects();
+  for (const auto& s : view.subviews()) rebuildCursorRects(*s);
+}
+
+// The cursor of the frontmost rectangle under the point; later views are in front.
+void findCursor(View& view, const QPointF& inWindow, const Cursor*& found) {
+  if (view.isHidden()) return;
+  if (!view.cursorRects().empty()) {
+    const QPointF p = view.convertPointFrom(inWindow, nullptr);
+    const QRectF visible = view.visibleRect();
+    for (const auto& [rect, cursor] : view.cursorRects())
+      if (rect.intersected(visible).contains(p)) found = &cursor;
+  }
+  for (const auto& s : view.subviews()) findCursor(*s, inWindow, found);
+}
+
+} // namespace
+
+void Window::updateCursorRects(const QPointF& locationInWindow) {
+  detail::WindowInput& in = *input_;
+  View* root = frameView();
+  if (!root) return;
+  if (!in.cursorRectsValid) {
+    in.cursorRectsValid = true;
+    rebuildCursorRects(*root);
+  }
+  const Cursor* found = nullptr;
+  findCursor(*root, locationInWindow, found);
+  if (found) {
+    if (Cursor::current() != *found) found->set();
+    in.showingRectCursor = true;
+  } else if (in.showingRectCursor) {
+    in.showingRectCursor = false;
+    Cursor::arrow().set();
+  }
+}
+
 void Window::discardEvents(unsigned long long mask, double beforeTimestamp) {
   std::erase_if(input_->queue, [&](const Event& e) {
     return (mask & Event::maskOf(e.type)) && e.timestamp < beforeTimestamp;

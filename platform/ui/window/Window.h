@@ -302,6 +302,8 @@ public:
       unsigned long long mask, double untilMonotonic,
       const QString& mode = QString::fromLatin1(kEventTrackingRunLoopMode), bool dequeue = true);
   static constexpr double kVirtualClockWaitLimit = 60;
+  // Cursor rectangles are rebuilt before the pointer next moves (View::resetCursorRects).
+  void invalidateCursorRectsForView(View* view);
   // Drops queued events of the mask older than the timestamp.
   void discardEvents(unsigned long long mask, double beforeTimestamp);
   std::size_t queuedEventCount() const;
@@ -330,6 +332,9 @@ public:
 private:
   friend class ViewHost;
   friend void detail::applicationAppearanceChanged();
+  // Shows the cursor of the cursor rectangle under the pointer, rebuilding the
+  // rectangles first when they were invalidated (Window+Events.cpp).
+  void updateCursorRects(const QPointF& locationInWindow);
   void applyFrameToWidget();
   void post(const char* name);
   void resignKey();

@@ -34,6 +34,9 @@ struct WindowInput {
   int nestedLoops = 0;
   bool drainScheduled = false;
   std::unique_ptr<basis::UndoManager> undoManager;
+  bool cursorRectsValid = false;
+  // Whether a cursor rectangle's cursor is showing (the arrow comes back on leaving).
+  bool showingRectCursor = false;
 };
 
 std::shared_ptr<WindowInput> makeWindowInput(Window* window);
