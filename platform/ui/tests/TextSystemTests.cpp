@@ -60,6 +60,13 @@ TEST(LayoutManager, WrappedTextIsAsTallAsTheMeasurementSays) {
   const QSizeF measured = attributed::measuredSize(text, 90);
   EXPECT_DOUBLE_EQ(used.height(), measured.height());
   EXPECT_DOUBLE_EQ(used.width(), measured.width() + 10);
+  // A container that shows one line counts one.
+  system.container->setMaximumNumberOfLines(1);
+  EXPECT_DOUBLE_EQ(system.manager->usedRectForTextContainer(system.container.get()).height(), line);
+  EXPECT_EQ(
+      system.manager->rectArrayForGlyphRange({0, 19}, {basis::kNotFound, 0}, system.container.get())
+          .size(),
+      1u);
 }
 
 TEST(LayoutManager, PointOnALinkFindsItAndAPointPastTheLastGlyphFindsNone) {
