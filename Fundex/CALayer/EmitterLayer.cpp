@@ -36,6 +36,22 @@ void EmitterLayer::setBirthRate(float rate) {
   startTicking();
 }
 
+double EmitterLayer::presentedBirthRate() const {
+  const LayerValue value = presentedValue(QStringLiteral("birthRate"), currentMediaTime());
+  return std::holds_alternative<double>(value) ? std::get<double>(value) : birthRate_;
+}
+
+LayerValue EmitterLayer::customValue(const QString& key) const {
+  if (key == QLatin1String("birthRate")) return double(birthRate_);
+  return Layer::customValue(key);
+}
+
+bool EmitterLayer::setCustomValue(const QString& key, const LayerValue& value) {
+  if (key != QLatin1String("birthRate") || !std::holds_alternative<double>(value)) return false;
+  setBirthRate(float(std::get<double>(value)));
+  return true;
+}
+
 void EmitterLayer::setSeed(std::uint32_t seed) {
   seed_ = seed;
   random_.seed(seed);
@@ -60,11 +76,12 @@ void EmitterLayer::advance(double seconds) {
     p.alpha = std::clamp(p.alpha + c.alphaSpeed * seconds, 0.0, 1.0);
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-  if (birthRate_ <= 0) return;
+  const double rate = presentedBirthRate();
+  if (rate <= 0) return;
   std::uniform_real_distribution<double> unit(0, 1);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     const EmitterCell& c = cells_[i];
-    owed_[i] += c.birthRate * birthRate_ * seconds;
+    owed_[i] += c.birthRate * rate * seconds;
     while (owed_[i] >= 1) {
       owed_[i] -= 1;
       Particle p;
@@ -109,7 +126,7 @@ void EmitterLayer::startTicking() {
     layer->advance(now - layer->lastStep_);
     layer->lastStep_ = now;
     layer->changed();
-    layer->ticking_ = layer->birthRate_ > 0 || !layer->particles_.empty();
+    layer->ticking_ = layer->presentedBirthRate() > 0 || !layer->particles_.empty();
     return layer->ticking_;
   });
 }

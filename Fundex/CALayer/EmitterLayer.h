@@ -70,8 +70,11 @@ public:
   Shape emitterShape() const { return shape_; }
   void setEmitterShape(Shape shape) { shape_ = shape; }
   // Multiplies every cell's birth rate; 0 stops new births (live particles finish).
+  // Animatable under the key "birthRate": births follow the presented rate.
   float birthRate() const { return birthRate_; }
   void setBirthRate(float rate);
+  // The rate that births follow now: the model's, or what its animations show.
+  double presentedBirthRate() const;
   // Multiplies every particle's lifetime.
   float lifetime() const { return lifetime_; }
   void setLifetime(float lifetime) { lifetime_ = lifetime; }
@@ -84,6 +87,10 @@ public:
 
   bool drawsContent() const override { return !particles_.empty(); }
   void drawInContext(QPainter& painter) override;
+
+protected:
+  LayerValue customValue(const QString& key) const override;
+  bool setCustomValue(const QString& key, const LayerValue& value) override;
 
 private:
   void startTicking();

@@ -101,7 +101,7 @@ QString ContainerIdentityInfo::canonicalLoginDomain(const QString& domain) {
   static const QList<std::pair<const char*, const char*>> kAliases = {
       {"me.com", "icloud.com"},        {"mac.com", "icloud.com"},   {"googlemail.com", "gmail.com"},
       {"hotmail.com", "outlook.com"},  {"live.com", "outlook.com"}, {"msn.com", "outlook.com"},
-      {"fastdovi.fm", "fastdovi.com"}, {"ymail.com", "yahoo.com"},
+      {"fastmail.fm", "fastmail.com"}, {"ymail.com", "yahoo.com"},
   };
   for (const auto& [alias, canonical] : kAliases)
     if (domain == QLatin1String(alias)) return QString::fromLatin1(canonical);

@@ -145,6 +145,30 @@ TEST(ContainerIdentities, BestMatchRules) {
   EXPECT_EQ(web.normalizedRemoteIDForComparison(), web.containerRemoteID);
 }
 
+TEST(ContainerIdentities, AliasDomainsFoldOntoTheProvidersMainDomain) {
+  const struct {
+    const char* domain;
+    const char* canonical;
+  } rows[] = {
+      {"me.com", "icloud.com"},
+      {"mac.com", "icloud.com"},
+      {"icloud.com", "icloud.com"},
+      {"googlemail.com", "gmail.com"},
+      {"hotmail.com", "outlook.com"},
+      {"live.com", "outlook.com"},
+      {"msn.com", "outlook.com"},
+      {"fastmail.fm", "fastmail.com"},
+      {"fastmail.com", "fastmail.com"},
+      {"ymail.com", "yahoo.com"},
+      {"example.org", "example.org"}, // any other domain stays as it is
+      {"Me.com", "Me.com"},           // callers pass lower-cased domains: exact match only
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ContainerIdentityInfo::canonicalLoginDomain(QString::fromLatin1(row.domain)),
+              QString::fromLatin1(row.canonical))
+        << row.domain;
+}
+
 TEST(ContainerIdentities, BuiltFromBooksAndCoded) {
   RecordFixture f;
   f.run([&] {

@@ -194,6 +194,33 @@ TEST(FirstResponder, AnExplicitKeyViewLoopIsFollowedAndEndsOnACycle) {
   EXPECT_EQ(s.other->nextValidKeyView(), nullptr);
 }
 
+TEST(FirstResponder, AClickInAnInactiveWindowReachesOnlyViewsThatTakeTheFirstMouse) {
+  ui::testing::Scene scene;
+  ui::Window other(QRectF(300, 0, 100, 100), ui::Window::kTitled);
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  struct Clickable : ui::View {
+    Clickable(const QRectF& frame, bool firstMouse) : View(frame), firstMouse_(firstMouse) {}
+    int clicks = 0;
+    bool acceptsFirstMouse(const Event*) const override { return firstMouse_; }
+    void mouseDown(const Event&) override { ++clicks; }
+    bool firstMouse_;
+  };
+  auto plain = std::make_shared<Clickable>(QRectF(0, 0, 50, 50), false);
+  auto eager = std::make_shared<Clickable>(QRectF(100, 0, 50, 50), true);
+  window.contentView()->addSubview(plain);
+  window.contentView()->addSubview(eager);
+  for (const auto& [view, expected] : {std::pair{plain, 0}, std::pair{eager, 1}}) {
+    window.orderFront();
+    other.makeKeyAndOrderFront();
+    ASSERT_FALSE(window.isKeyWindow());
+    window.sendEvent(eventOf(Type::leftMouseDown, view->frame().center()));
+    EXPECT_TRUE(window.isKeyWindow()) << "the click made the window key";
+    EXPECT_EQ(view->clicks, expected);
+    window.sendEvent(eventOf(Type::leftMouseDown, view->frame().center()));
+    EXPECT_EQ(view->clicks, expected + 1) << "in the key window every click arrives";
+  }
+}
+
 // --- the chain
 
 class Recorder : public ui::View {

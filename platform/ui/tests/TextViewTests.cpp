@@ -9,6 +9,7 @@
 
 #include "Fundex/AttributedStrings/TextAttributes.h"
 #include "basis/notify/NotificationCenter.h"
+#include "basis/undo/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -454,4 +455,34 @@ TEST(TextView, CutAndPasteGoThroughTheGeneralPasteboard) {
   EXPECT_TRUE(view.validateMenuItem(paste));
   view.setEditable(false);
   EXPECT_FALSE(view.validateMenuItem(paste));
+}
+
+TEST(TextView, UndoRevertsEachTypedChangeAndRedoReplaysIt) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(100, 100, 300, 300), ui::Window::kTitled);
+  auto view = std::make_shared<ui::TextView>(QRectF(0, 0, 200, 20));
+  window.contentView()->addSubview(view);
+  view->setAllowsUndo(true);
+  view->insertText(QStringLiteral("ab"));
+  scene.drain();
+  view->setSelectedRange({0, 1});
+  view->deleteBackward();
+  scene.drain();
+  EXPECT_EQ(view->string(), QStringLiteral("b"));
+  basis::UndoManager& undo = *view->undoManager();
+  EXPECT_EQ(undo.undoMenuItemTitle(), QStringLiteral("Undo Typing"));
+  undo.undo();
+  EXPECT_EQ(view->string(), QStringLiteral("ab"));
+  EXPECT_EQ(view->selectedRange(), (TextRange{0, 1}));
+  undo.undo();
+  EXPECT_EQ(view->string(), QString());
+  undo.redo();
+  undo.redo();
+  EXPECT_EQ(view->string(), QStringLiteral("b"));
+  // Without allowsUndo nothing is registered.
+  view->setAllowsUndo(false);
+  undo.removeAllActions();
+  view->insertText(QStringLiteral("c"));
+  scene.drain();
+  EXPECT_FALSE(undo.canUndo());
 }

@@ -240,18 +240,40 @@ void LayoutManager::ensureLayoutForBoundingRect(const QRectF& rect,
   updatePositions();
 }
 
+qsizetype LayoutManager::shownTextEnd() {
+  const TextContainer* container = firstContainer();
+  const qsizetype unlimited = numberOfGlyphs() + 1;
+  if (!container || container->maximumNumberOfLines() <= 0) return unlimited;
+  qsizetype count = 0;
+  qsizetype end = unlimited;
+  for (std::size_t p = 0; p < paragraphs_.size() && end == unlimited; ++p) {
+    layOutParagraph(p);
+    for (const auto& piece : paragraphs_[p].pieces) {
+      for (const auto& line : piece.lines) {
+        if (++count > container->maximumNumberOfLines() && end == unlimited)
+          end = line.range.location;
+      }
+    }
+  }
+  updatePositions();
+  return end;
+}
+
 QRectF LayoutManager::usedRectForTextContainer(const TextContainer* container) {
-  if (!storage_ || container != firstContainer()) return {};
+  if (!storage_ || container != firstContainer() || paragraphs_.empty()) return {};
   ensureLayoutForTextContainer(container);
+  const qsizetype shownEnd = shownTextEnd();
   double right = 0;
   double height = 0;
   for (const Paragraph& paragraph : paragraphs_) {
-    for (const auto& piece : paragraph.pieces)
-      for (const auto& line : piece.lines)
+    for (const auto& piece : paragraph.pieces) {
+      for (const auto& line : piece.lines) {
+        if (line.range.location >= shownEnd) continue;
         right = std::max(right, paragraph.x + line.x + line.usedWidth);
-    height += paragraph.height;
+        height = std::max(height, paragraph.y + line.y + line.height);
+      }
+    }
   }
-  if (paragraphs_.empty()) return {};
   const double padding = container ? container->lineFragmentPadding() : 0;
   return QRectF(0, 0, right + padding, height);
 }
@@ -392,6 +414,8 @@ void LayoutManager::forEachLine(basis::TextRange range,
   const std::size_t last = paragraphAt(std::max(range.location, range.end() - 1));
   for (std::size_t p = first; p <= last; ++p) layOutParagraph(p);
   updatePositions();
+  // Lines past the container's line limit are not shown.
+  const qsizetype shownEnd = shownTextEnd();
   for (std::size_t p = first; p <= last; ++p) {
     const Paragraph& paragraph = paragraphs_[p];
     for (std::size_t k = 0; k < paragraph.pieces.size(); ++k) {
@@ -402,7 +426,8 @@ void LayoutManager::forEachLine(basis::TextRange range,
             range.length == 0
                 ? line.range.location <= range.location && range.location <= line.range.end()
                 : line.range.location < range.end() && range.location < line.range.end();
-        if (overlaps) visit(LineRef{p, k, l, &line, &piece, QPointF(paragraph.x, paragraph.y)});
+        if (overlaps && line.range.location < shownEnd)
+          visit(LineRef{p, k, l, &line, &piece, QPointF(paragraph.x, paragraph.y)});
       }
     }
   }

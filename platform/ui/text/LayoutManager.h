@@ -16,7 +16,8 @@
 //
 // Coordinates are the container's: origin at its top left, y down; a line fragment
 // starts at lineFragmentPadding from the container's edge. All text flows into the
-// first container (a second one gets none).
+// first container (a second one gets none); lines past its maximumNumberOfLines are
+// neither counted in usedRect nor drawn.
 //
 // Main thread only. The manager holds its containers; its storage holds it.
 
@@ -135,6 +136,9 @@ private:
   std::size_t paragraphAt(qsizetype index) const;
   void layOutParagraph(std::size_t index);
   void updatePositions();
+  // Where the lines past the container's maximumNumberOfLines start (one past the end
+  // of the text without a limit); lays out the paragraphs up to there.
+  qsizetype shownTextEnd();
   double estimatedLineHeight() const;
   const TextContainer* firstContainer() const;
   // The line holding the character (laying its paragraph out); none without text.

@@ -10,6 +10,7 @@
 #include "Fundex/AttributedStrings/TextAttributes.h"
 #include "Fundex/Font/FontStringForm.h"
 #include "basis/notify/NotificationCenter.h"
+#include "basis/undo/UndoManager.h"
 
 #include <QPainter>
 
@@ -201,8 +202,29 @@ void TextView::didChangeText() {
 }
 
 void TextView::replaceUserText(basis::TextRange range, const QString& text) {
+  registerUndoOfReplacing(range, text.size());
   storage_->replaceCharacters(range, basis::AttributedString(text, typing_));
   selection_ = {range.location + text.size(), 0};
+}
+
+void TextView::registerUndoOfReplacing(basis::TextRange range, qsizetype newLength) {
+  basis::UndoManager* undo = allowsUndo_ ? undoManager() : nullptr;
+  if (!undo) return;
+  // Held weakly: an action outliving the view does nothing.
+  const std::weak_ptr<View> weak = weak_from_this();
+  if (weak.expired()) return;
+  const basis::TextRange replaced{range.location, newLength};
+  undo->registerUndo(this, [weak, replaced, old = storage_->attributedString().substring(range)] {
+    const auto view = std::static_pointer_cast<TextView>(weak.lock());
+    if (!view || !view->shouldChangeTextInRange(replaced, old.string())) return;
+    view->unmarkText();
+    view->registerUndoOfReplacing(replaced, old.length());
+    view->storage_->replaceCharacters(replaced, old);
+    view->selection_ = {replaced.location, old.length()};
+    view->didChangeText();
+    view->selectionChanged();
+  });
+  if (!undo->isUndoing() && !undo->isRedoing()) undo->setActionName(QStringLiteral("Typing"));
 }
 
 void TextView::insertText(const QString& text) {

@@ -134,6 +134,7 @@ public:
   virtual void setFieldEditor(bool fieldEditor) { fieldEditor_ = fieldEditor; }
   bool isRichText() const { return richText_; }
   void setRichText(bool rich) { richText_ = rich; }
+  // Whether user changes register their undo with undoManager() (the responder chain's).
   bool allowsUndo() const { return allowsUndo_; }
   void setAllowsUndo(bool allows) { allowsUndo_ = allows; }
   bool drawsBackground() const { return drawsBackground_; }
@@ -282,6 +283,9 @@ private:
   };
   void adoptContainer(std::shared_ptr<TextContainer> container);
   void replaceUserText(basis::TextRange range, const QString& text);
+  // With allowsUndo, registers with the responder chain's undo manager how to put the
+  // text of range back once it has become newLength units long.
+  void registerUndoOfReplacing(basis::TextRange range, qsizetype newLength);
   void beginEditingIfNeeded();
   void trackContainerWidth();
   void selectionChanged();
