@@ -47,7 +47,9 @@ struct LaidOutParagraphs {
 // Lays out the paragraphs of range, which starts where a paragraph starts and ends after
 // a paragraph terminator or at the end of the text (where a final terminator is
 // followed by an empty line). Paragraphs that wrap differently are laid out in separate
-// pieces, stacked: the y of every line counts from the top of the range.
+// pieces, stacked: the y of every line counts from the top of the range. Lines stand
+// in the width as their paragraph style's alignment says (QTextLine's cursorToX and
+// drawing include it), where the width is limited.
 std::vector<LaidOutParagraphs> layOutParagraphs(const basis::AttributedString& text,
                                                 basis::TextRange range,
                                                 double maxWidth = kUnlimited);

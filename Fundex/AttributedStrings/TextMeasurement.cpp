@@ -52,6 +52,8 @@ struct ParagraphLayout {
   double minimumLineHeight = 0;
   double maximumLineHeight = 0;
   LineBreaking breaking = LineBreaking::words;
+  // Where lines shorter than the width stand in it; the size does not depend on it.
+  TextAlignment alignment = TextAlignment::natural;
 };
 
 double finiteOrZero(double value) {
@@ -68,6 +70,7 @@ ParagraphLayout paragraphLayout(const basis::Value& value) {
   layout.headIndent = std::max(0.0, finiteOrZero(style->headIndent));
   layout.lineSpacing = std::max(0.0, finiteOrZero(style->lineSpacing));
   layout.lineHeightMultiple = std::max(0.0, finiteOrZero(style->lineHeightMultiple));
+  layout.alignment = style->alignment;
   layout.firstLineHeadIndent = lengthIn(value, "firstLineHeadIndent");
   layout.tailIndent = finiteOrZero(value["tailIndent"].toDouble().value_or(0));
   layout.minimumLineHeight = lengthIn(value, "minimumLineHeight");
@@ -114,6 +117,22 @@ QString oneParagraph(QString text) {
     if (endsParagraph(text[i]) && !crBeforeLf) text[i] = QChar::LineSeparator;
   }
   return text;
+}
+
+Qt::Alignment qtAlignment(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::left:
+      return Qt::AlignLeft | Qt::AlignAbsolute;
+    case TextAlignment::right:
+      return Qt::AlignRight | Qt::AlignAbsolute;
+    case TextAlignment::center:
+      return Qt::AlignHCenter;
+    case TextAlignment::justified:
+      return Qt::AlignJustify;
+    case TextAlignment::natural:
+      break;
+  }
+  return Qt::AlignLeading;
 }
 
 // The line's height as the paragraph sets it: the multiple scales the natural height,
@@ -210,6 +229,10 @@ LaidOutParagraphs layOutPiece(const QString& text, qsizetype from, qsizetype to,
   QTextOption option = layout.textOption();
   option.setWrapMode(paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
                                                                      : QTextOption::WordWrap);
+  // Aligned within the width there is; an unlimited width (and a paragraph kept on one
+  // line, laid in the widest line Qt holds) has no end to align to.
+  if (maxWidth < kWidestLine && paragraph->breaking != LineBreaking::oneLine)
+    option.setAlignment(qtAlignment(paragraph->alignment));
   layout.setTextOption(option);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -260,13 +283,15 @@ std::vector<LaidOutParagraphs> layOut(const QString& text, qsizetype from, qsize
   const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, from, to, styleAt);
   // QTextLayout wraps all its lines one way: paragraphs that wrap by characters and
   // those that do not are laid out in separate pieces, stacked.
-  const auto wrapsByCharacters = [](const ParagraphLayout& p) {
-    return p.breaking == LineBreaking::characters;
+  // Alignment, too, is the layout's: paragraphs aligned differently are separate pieces.
+  const auto sameLayout = [](const ParagraphLayout& a, const ParagraphLayout& b) {
+    return (a.breaking == LineBreaking::characters) == (b.breaking == LineBreaking::characters) &&
+           a.alignment == b.alignment;
   };
   double y = 0;
   for (auto first = paragraphs.begin(); first != paragraphs.end();) {
     auto end = std::next(first);
-    while (end != paragraphs.end() && wrapsByCharacters(*end) == wrapsByCharacters(*first)) ++end;
+    while (end != paragraphs.end() && sameLayout(*end, *first)) ++end;
     const bool last = end == paragraphs.end();
     const qsizetype pieceEnd = last ? to : end->start;
     pieces.push_back(layOutPiece(text, first->start, pieceEnd, last && to == text.size(), font,

@@ -188,3 +188,31 @@ TEST(LayoutManager, ShapedContainerSetsTheFragmentOfEachParagraph) {
   system.manager->addTextContainer(shaped);
   EXPECT_NEAR(system.manager->insertionPointRect(0).left(), 20, 0.01);
 }
+
+// Alignment places short lines within the fragment; the measured size stays the text's.
+TEST(LayoutManager, AlignedLinesStandWhereTheirParagraphStyleSays) {
+  ui::testing::Scene scene;
+  const double advance = QFontMetricsF(mono()).horizontalAdvance(u'a');
+  const struct {
+    attributed::TextAlignment alignment;
+    double left; // of the first character, in a fragment 100 wide without padding
+  } rows[] = {
+      {attributed::TextAlignment::natural, 0},
+      {attributed::TextAlignment::right, 100 - 4 * advance},
+      {attributed::TextAlignment::center, (100 - 4 * advance) / 2},
+  };
+  for (const auto& row : rows) {
+    AttributedString text = inMono(QStringLiteral("abcd"));
+    attributed::ParagraphStyle style;
+    style.alignment = row.alignment;
+    text.addAttribute(attributed::kParagraphStyleAttribute, attributed::paragraphStyleValue(style),
+                      text.fullRange());
+    TextSystem system(text, {100, 100}, 0);
+    EXPECT_NEAR(system.manager->insertionPointRect(0).left(), row.left, 0.5) << int(row.alignment);
+    EXPECT_EQ(
+        system.manager->glyphIndexForPoint({row.left + 1.5 * advance, 5}, system.container.get()),
+        1);
+    EXPECT_DOUBLE_EQ(system.manager->usedRectForTextContainer(system.container.get()).height(),
+                     attributed::measuredSize(text, 100).height());
+  }
+}
