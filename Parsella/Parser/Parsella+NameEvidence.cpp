@@ -409,12 +409,7 @@ bool Parsella::splitCompanyAfterSurnameParticle(
                       particle, current.suffix());
   company = companyWord;
   const basis::TextRange whole = match->range();
-  qsizetype end = companyRange.location;
-  while (end > whole.location) {
-    const QStringView c = text::lastCharacter(QStringView(text).left(end));
-    if (!text::isWhitespaceCharacter(c) && !text::isNewlineCharacter(c)) break;
-    end -= c.size();
-  }
+  const qsizetype end = text::positionBeforeBlanks(text, companyRange.location, whole.location);
   ranges[ParsedRangeType::name()] = {whole.location, end - whole.location};
   ranges[ParsedRangeType::companyName()] = companyRange;
   return true;

@@ -91,11 +91,8 @@ std::optional<QStringList> Parsella::particleWordsPrecedingSurname(const QString
   if (const auto recorded = ranges.find(ParsedRangeType::name()); recorded != ranges.end())
     area = recorded->second;
   if (!area.isWithin(text.size()) || lastName.isEmpty()) return std::nullopt;
-  const text::FoldedSearch search(text, kFoldedSearch);
-  basis::TextRange last;
-  for (basis::TextRange found = search.find(lastName, area.location, area.end()); found.isFound();
-       found = search.find(lastName, found.location + 1, area.end()))
-    last = found;
+  const basis::TextRange last =
+      text::findLast(text, lastName, kFoldedSearch, area.location, area.end());
   if (!last.isFound()) return std::nullopt;
   const QStringList words =
       splitIntoWords(QStringView(text).mid(area.location, last.location - area.location));

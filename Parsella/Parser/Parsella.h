@@ -832,6 +832,25 @@ public:
   void parseFormattedEmail(const QString& text, std::optional<ParsedName>& name,
                            LabelMap& emailAddresses, RangeMap& ranges) const;
 
+  // --- one-line names with particle surnames and companies ---
+
+  // A family name that swallowed a company (or lost its surname to it) is split again
+  // where the evidence of links and addresses says so.
+  void splitCompanyFromParticleSurname(const QString& text, std::optional<ParsedName>& name,
+                                       std::optional<QString>& companyName,
+                                       const LabelMap& emailAddresses,
+                                       const std::vector<ParsedLink>& links,
+                                       RangeMap& ranges) const;
+  // Settles the border between family name and company on a one-line text: a company that
+  // repeats the name line is split at a link's domain, and a family name of particles only
+  // is extended by the following word or followed by the company. Name, company, both
+  // ranges and the remainder change together or not at all.
+  void completeOneLineParticleName(const QString& text, const QString& rangeText,
+                                   QString& remainder, std::optional<ParsedName>& name,
+                                   std::optional<QString>& companyName,
+                                   const LabelMap& emailAddresses,
+                                   const std::vector<ParsedLink>& links, RangeMap& ranges) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
@@ -855,6 +874,17 @@ private:
                      std::optional<QString>& companyName, RangeMap& ranges) const;
   // Two to four words: the two first, or those before a word with "@", as the name.
   void heuristicName(const QString& text, std::optional<ParsedName>& name, RangeMap& ranges) const;
+  struct SurnameCompanySplit {
+    QString particles; // the leading particles (may be empty)
+    QString company;   // the located company words as the text writes them
+    basis::TextRange companyRange;
+    qsizetype nameEnd = 0; // the start of the company moved back over blanks
+  };
+  // The first k for which the first k words are particles (found in order from `from`)
+  // and the other words spell a domain stem (found after them); k = 0 only when allowed.
+  static std::optional<SurnameCompanySplit> splitSurnameAtDomainStem(
+      const QStringList& words, const QString& text, qsizetype from, qsizetype floor,
+      const QSet<QString>& stems, bool allowingNoParticle);
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);

@@ -285,4 +285,23 @@ QString collapsedWhitespace(QStringView text) {
   return whitespaceRun.replacing(text, u" ");
 }
 
+basis::TextRange findLast(QStringView text, QStringView needle, SearchOptions options,
+                          qsizetype from, qsizetype to) {
+  const FoldedSearch search(text, options);
+  basis::TextRange last;
+  for (basis::TextRange found = search.find(needle, from, to); found.isFound();
+       found = search.find(needle, found.location + 1, to))
+    last = found;
+  return last;
+}
+
+qsizetype positionBeforeBlanks(QStringView text, qsizetype end, qsizetype floor) {
+  while (end > floor) {
+    const QStringView c = lastCharacter(text.left(end));
+    if (!isWhitespaceCharacter(c) && !isNewlineCharacter(c)) break;
+    end -= c.size();
+  }
+  return end;
+}
+
 } // namespace zentact::text

@@ -80,6 +80,12 @@ using SearchOptions = unsigned;
 // sides are folded (under `locale` when given, else without one).
 basis::TextRange find(QStringView text, QStringView needle, SearchOptions options = 0,
                       qsizetype from = 0, qsizetype to = -1, QStringView locale = {});
+// The last occurrence within [from, to), with the options of find().
+basis::TextRange findLast(QStringView text, QStringView needle, SearchOptions options = 0,
+                          qsizetype from = 0, qsizetype to = -1);
+// The position moved back from `end` over white space and line breaks, never below
+// `floor`.
+qsizetype positionBeforeBlanks(QStringView text, qsizetype end, qsizetype floor);
 // A text folded once, for repeated searches that ignore case or diacritics; the ranges
 // found are ranges of the text given. A value; one thread at a time.
 class FoldedSearch {

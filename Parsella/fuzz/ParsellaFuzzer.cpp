@@ -22,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->lineLooksLikeNameContinuation(text);
   parser->isEmailLabelText(text);
   {
+    std::optional<zentact::ParsedName> name = parser->parseName(text.left(24));
+    std::optional<QString> company = text.mid(8, 12);
+    zentact::RangeMap ranges;
+    QString remainder = text.mid(10);
+    const zentact::LabelMap emails{{QStringLiteral("work"), text.right(20)}};
+    parser->splitCompanyFromParticleSurname(text, name, company, emails, {}, ranges);
+    parser->completeOneLineParticleName(text, text, remainder, name, company, emails, {}, ranges);
+  }
+  {
     std::optional<zentact::ParsedName> name;
     zentact::LabelMap emails;
     zentact::RangeMap ranges;

@@ -3,6 +3,7 @@
 namespace zentact {
 namespace {
 
+using testing::linkTo;
 using testing::makeParser;
 using testing::opt;
 using testing::u8;
@@ -16,10 +17,6 @@ LabelMap mail(std::initializer_list<const char*> addresses) {
   int i = 0;
   for (const char* a : addresses) map.insert(QStringLiteral("l%1").arg(i++), u8(a));
   return map;
-}
-
-std::vector<ParsedLink> linkTo(const char* url) {
-  return {ParsedLink(QStringLiteral("Website"), *basis::Url::fromString(u8(url)))};
 }
 
 TEST(NameEvidenceTest, DomainStemRules) {

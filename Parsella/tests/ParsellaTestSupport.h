@@ -26,6 +26,11 @@ inline std::optional<QString> opt(const char* text) {
   return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
 }
 
+// One "Website" link to the URL.
+inline std::vector<ParsedLink> linkTo(const char* url) {
+  return {ParsedLink(QStringLiteral("Website"), *basis::Url::fromString(u8(url)))};
+}
+
 inline std::unique_ptr<Parsella> makeParser(bool debugLogging = false) {
   return std::make_unique<Parsella>(NameOrder::firstLast, std::nullopt, debugLogging);
 }

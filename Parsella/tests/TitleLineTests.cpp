@@ -3,13 +3,10 @@
 namespace zentact {
 namespace {
 
+using testing::linkTo;
 using testing::makeParser;
 using testing::opt;
 using testing::u8;
-
-std::vector<ParsedLink> linkTo(const char* url) {
-  return {ParsedLink(QStringLiteral("Website"), *basis::Url::fromString(u8(url)))};
-}
 
 ParsedName name(const char* first, const char* last, const char* prefix = nullptr) {
   return ParsedName(std::nullopt, opt(prefix), opt(first), std::nullopt, opt(last), std::nullopt);
