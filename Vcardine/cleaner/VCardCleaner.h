@@ -45,8 +45,10 @@ public:
 
   // Whether the last run returned a rebuilt or separator-repaired text.
   bool lastDidClean() const { return m_lastDidClean; }
+  void setLastDidClean(bool v) { m_lastDidClean = v; }
   // The summaries of the last run, in line order.
   const QStringList& lastCleaningSummaries() const { return m_lastCleaningSummaries; }
+  void setLastCleaningSummaries(const QStringList& v) { m_lastCleaningSummaries = v; }
   // When on, each run resets the debug counters first; otherwise they accumulate.
   bool debugLoggingEnabled() const { return m_debugLoggingEnabled; }
   void setDebugLoggingEnabled(bool v) { m_debugLoggingEnabled = v; }

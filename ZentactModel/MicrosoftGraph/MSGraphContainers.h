@@ -135,6 +135,11 @@ struct MSGraphCalendar : GraphJsonValue<MSGraphCalendar, GraphCoderFamily::dateA
   // hexColor read with its alpha dropped; none for empty or unreadable text and for a
   // zero alpha.
   std::optional<MSGraphColor> getColor() const override;
+  // A calendar grants no shared access and the store's access value 0.
+  MSGraphSharedUserAccessType resolvedSharedAccessType() const {
+    return MSGraphSharedUserAccessType::none;
+  }
+  std::uint64_t effectiveAccessType() const { return 0; }
 
   static auto keys() {
     using C = MSGraphCalendar;
@@ -238,6 +243,11 @@ struct MSGraphTaskList : GraphJsonValue<MSGraphTaskList, GraphCoderFamily::plain
   std::optional<MSGraphEmailAddress> otherUser() const override { return std::nullopt; }
   std::optional<QString> hexColor() const override { return std::nullopt; }
   std::optional<MSGraphColor> getColor() const override { return std::nullopt; }
+  // A task list grants no shared access and the store's access value 0.
+  MSGraphSharedUserAccessType resolvedSharedAccessType() const {
+    return MSGraphSharedUserAccessType::none;
+  }
+  std::uint64_t effectiveAccessType() const { return 0; }
 
   static auto keys() {
     using T = MSGraphTaskList;

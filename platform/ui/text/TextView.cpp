@@ -306,6 +306,22 @@ void TextView::moveRight(const ActionSender& sender) {
     setSelectedRange({selection_.location + 1, 0});
 }
 
+void TextView::moveUp(const ActionSender& sender) {
+  (void)sender;
+  const QRectF caret = layoutManager()->insertionPointRect(selection_.location);
+  setSelectedRange({characterIndexForInsertionAtPoint(QPointF(caret.left(), caret.top() - 1) +
+                                                      textContainerOrigin()),
+                    0});
+}
+
+void TextView::moveDown(const ActionSender& sender) {
+  (void)sender;
+  const QRectF caret = layoutManager()->insertionPointRect(selection_.end());
+  setSelectedRange({characterIndexForInsertionAtPoint(QPointF(caret.left(), caret.bottom() + 1) +
+                                                      textContainerOrigin()),
+                    0});
+}
+
 void TextView::insertNewline(const ActionSender& sender) {
   (void)sender;
   if (fieldEditor_)
@@ -500,6 +516,12 @@ void TextView::keyDown(const Event& event) {
     case Event::kKeyRightArrow:
       moveRight();
       return;
+    case Event::kKeyUpArrow:
+      moveUp();
+      return;
+    case Event::kKeyDownArrow:
+      moveDown();
+      return;
     case Event::kKeyReturn:
     case Event::kKeyEnter:
       insertNewline();
@@ -528,8 +550,19 @@ void TextView::mouseDown(const Event& event) {
   }
   if (Window* w = window(); w && w->firstResponder() != this) w->makeFirstResponder(this);
   unmarkText();
-  setSelectedRange(
-      {characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr)), 0});
+  dragAnchor_ =
+      characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr));
+  setSelectedRange({dragAnchor_, 0});
+}
+
+void TextView::mouseDragged(const Event& event) {
+  if (!isSelectable()) {
+    View::mouseDragged(event);
+    return;
+  }
+  const qsizetype index =
+      characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr));
+  setSelectedRange({std::min(index, dragAnchor_), std::abs(index - dragAnchor_)});
 }
 
 const ActionTable& TextView::actionTable() const {
@@ -544,6 +577,8 @@ const ActionTable& TextView::actionTable() const {
        {QStringLiteral("deleteForward:"), action(&TextView::deleteForward)},
        {QStringLiteral("moveLeft:"), action(&TextView::moveLeft)},
        {QStringLiteral("moveRight:"), action(&TextView::moveRight)},
+       {QStringLiteral("moveUp:"), action(&TextView::moveUp)},
+       {QStringLiteral("moveDown:"), action(&TextView::moveDown)},
        {QStringLiteral("insertNewline:"), action(&TextView::insertNewline)},
        {QStringLiteral("insertTab:"), action(&TextView::insertTab)},
        {QStringLiteral("insertBacktab:"), action(&TextView::insertBacktab)},
