@@ -47,6 +47,16 @@ protected:
   std::optional<QString> groupContainerID_;
 };
 
+// The factories every container type offers besides the interface: from JSON bytes, and
+// from an identifier and five optional texts (title, change key, hex colour, group
+// identifier, other owner's address).
+template <typename C>
+concept MSGraphContainer = std::derived_from<C, MSGraphContainerType> &&
+    requires(QByteArrayView data, GraphText text) {
+  { C::fromData(data) } -> std::same_as<C>;
+  { C::withID(QString(), text, text, text, text, text) } -> std::same_as<C>;
+};
+
 // --- Contact folders ----------------------------------------------------------------
 
 struct MSGraphAddressBook : GraphJsonValue<MSGraphAddressBook, GraphCoderFamily::dateAware>,
@@ -334,5 +344,9 @@ struct MSGraphCategoryCollection
                            graphKey("value", &C::value), graphKey("fetchDate", &C::fetchDate));
   }
 };
+
+static_assert(MSGraphContainer<MSGraphAddressBook>);
+static_assert(MSGraphContainer<MSGraphCalendar>);
+static_assert(MSGraphContainer<MSGraphTaskList>);
 
 } // namespace zentact

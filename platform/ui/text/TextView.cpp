@@ -12,6 +12,8 @@
 #include "basis/notify/NotificationCenter.h"
 #include "basis/undo/UndoManager.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,6 +165,7 @@ void TextView::setSelectedRange(basis::TextRange range) {
 
 void TextView::selectionChanged() {
   setNeedsDisplay();
+  tellInputMethod();
   if (delegate_) delegate_->textViewDidChangeSelection(*this);
   basis::NotificationCenter::defaultCenter().post(kTextViewDidChangeSelectionNotification, this);
 }
@@ -477,8 +480,14 @@ ZENTACT_TOGGLE(toggleAutomaticTextReplacement, isAutomaticTextReplacementEnabled
 ZENTACT_TOGGLE(toggleSmartInsertDelete, smartInsertDeleteEnabled, setSmartInsertDeleteEnabled)
 #undef ZENTACT_TOGGLE
 
+void TextView::tellInputMethod() const {
+  // The input method asks the host where the insertion point now is.
+  if (firstResponder_ && host()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+}
+
 bool TextView::becomeFirstResponder() {
   firstResponder_ = true;
+  tellInputMethod();
   setNeedsDisplay();
   return true;
 }

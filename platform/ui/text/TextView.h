@@ -294,6 +294,7 @@ private:
   void beginEditingIfNeeded();
   void trackContainerWidth();
   void selectionChanged();
+  void tellInputMethod() const;
   basis::TextRange clampedRange(basis::TextRange range) const;
 
   std::shared_ptr<TextStorage> storage_;
