@@ -851,6 +851,19 @@ public:
                                    const LabelMap& emailAddresses,
                                    const std::vector<ParsedLink>& links, RangeMap& ranges) const;
 
+  // --- last-first name repair ---
+
+  // With the name order lastFirst, a one-line name read family name first although written
+  // given name first with a family name of several words is rewritten (and a company on
+  // the same line split off) when addresses or links confirm it. Name, company, their
+  // ranges and the remainder change together or not at all.
+  void repairLastFirstName(const QString& text, const QString& evidenceText, QString& remainder,
+                           std::optional<ParsedName>& name, std::optional<QString>& companyName,
+                           const LabelMap& emailAddresses, const std::vector<ParsedLink>& links,
+                           RangeMap& ranges) const;
+  // A phone number, a web address or an address line.
+  bool looksLikeContactOrAddressLine(const QString& text) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;

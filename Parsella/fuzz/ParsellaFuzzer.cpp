@@ -11,6 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const auto parser =
       std::make_unique<zentact::Parsella>(zentact::NameOrder::firstLast, std::nullopt, false);
+  static const auto lastFirst =
+      std::make_unique<zentact::Parsella>(zentact::NameOrder::lastFirst, std::nullopt, false);
   const QString text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   parser->parseAddress(text, std::nullopt);
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zentact::LabelMap emails{{QStringLiteral("work"), text.right(20)}};
     parser->splitCompanyFromParticleSurname(text, name, company, emails, {}, ranges);
     parser->completeOneLineParticleName(text, text, remainder, name, company, emails, {}, ranges);
+    lastFirst->repairLastFirstName(text, text, remainder, name, company, emails, {}, ranges);
   }
   {
     std::optional<zentact::ParsedName> name;

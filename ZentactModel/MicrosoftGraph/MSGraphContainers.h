@@ -47,6 +47,16 @@ protected:
   std::optional<QString> groupContainerID_;
 };
 
+// The factories every container type offers besides the interface: from JSON bytes, and
+// from an identifier and five optional texts (title, change key, hex colour, group
+// identifier, other owner's address).
+template <typename C>
+concept MSGraphContainer = std::derived_from<C, MSGraphContainerType> &&
+    requires(QByteArrayView data, GraphText text) {
+  { C::fromData(data) } -> std::same_as<C>;
+  { C::withID(QString(), text, text, text, text, text) } -> std::same_as<C>;
+};
+
 // --- Contact folders ----------------------------------------------------------------
 
 struct MSGraphAddressBook : GraphJsonValue<MSGraphAddressBook, GraphCoderFamily::dateAware>,
@@ -135,6 +145,11 @@ struct MSGraphCalendar : GraphJsonValue<MSGraphCalendar, GraphCoderFamily::dateA
   // hexColor read with its alpha dropped; none for empty or unreadable text and for a
   // zero alpha.
   std::optional<MSGraphColor> getColor() const override;
+  // A calendar grants no shared access and the store's access value 0.
+  MSGraphSharedUserAccessType resolvedSharedAccessType() const {
+    return MSGraphSharedUserAccessType::none;
+  }
+  std::uint64_t effectiveAccessType() const { return 0; }
 
   static auto keys() {
     using C = MSGraphCalendar;
@@ -238,6 +253,11 @@ struct MSGraphTaskList : GraphJsonValue<MSGraphTaskList, GraphCoderFamily::plain
   std::optional<MSGraphEmailAddress> otherUser() const override { return std::nullopt; }
   std::optional<QString> hexColor() const override { return std::nullopt; }
   std::optional<MSGraphColor> getColor() const override { return std::nullopt; }
+  // A task list grants no shared access and the store's access value 0.
+  MSGraphSharedUserAccessType resolvedSharedAccessType() const {
+    return MSGraphSharedUserAccessType::none;
+  }
+  std::uint64_t effectiveAccessType() const { return 0; }
 
   static auto keys() {
     using T = MSGraphTaskList;
@@ -324,5 +344,9 @@ struct MSGraphCategoryCollection
                            graphKey("value", &C::value), graphKey("fetchDate", &C::fetchDate));
   }
 };
+
+static_assert(MSGraphContainer<MSGraphAddressBook>);
+static_assert(MSGraphContainer<MSGraphCalendar>);
+static_assert(MSGraphContainer<MSGraphTaskList>);
 
 } // namespace zentact

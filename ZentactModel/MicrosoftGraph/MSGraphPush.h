@@ -207,7 +207,6 @@ struct MSGraphPushNotification
 
 // --- Shared users -------------------------------------------------------------------
 
-enum class MSGraphSharedUserAccessType { none, unknown, readOnly, readWrite, owner };
 // {"<case>":{}}: exactly one of the five case names counts.
 void jsonDecode(const basis::JsonDecoder& in, MSGraphSharedUserAccessType& type);
 void jsonEncode(basis::JsonEncoder& out, const MSGraphSharedUserAccessType& type);

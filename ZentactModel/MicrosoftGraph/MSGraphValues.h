@@ -18,6 +18,9 @@ namespace zentact {
 
 using GraphText = std::optional<QString>;
 
+// The access the account has to another user's folders (coded with the shared users).
+enum class MSGraphSharedUserAccessType { none, unknown, readOnly, readWrite, owner };
+
 // --- Identities ---------------------------------------------------------------------
 
 struct MSGraphIdentity : GraphJsonValue<MSGraphIdentity, GraphCoderFamily::plain> {

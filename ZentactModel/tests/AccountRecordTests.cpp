@@ -1,35 +1,16 @@
-#include "RecordTestSupport.h"
-
-#include "ZentactModel/Accounts/AccountServices.h"
+#include "AccountTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace recordtest;
+using namespace accounttest;
 
 namespace {
 
 using Dict = basis::Value::Dictionary;
 
-struct FakeAccountTasks : AccountTasks {
-  QStringList calls;
-  std::optional<QString> password = QStringLiteral("from tasks");
-  bool isServiceDeleting(const RemoteServiceMO&) override { return false; }
-  std::optional<QString> passwordForService(RemoteServiceMO&, const std::optional<QUrl>& url,
-                                            bool ignoringEncrypted) override {
-    calls.append(QStringLiteral("get ") + (url ? url->toString() : QStringLiteral("-")) +
-                 QStringLiteral(" ") + QString::number(ignoringEncrypted));
-    return password;
-  }
-  void setPassword(const std::optional<QString>& pw, RemoteServiceMO&,
-                   const std::optional<QUrl>& url) override {
-    calls.append(QStringLiteral("set ") + pw.value_or(QStringLiteral("-")) + QStringLiteral(" ") +
-                 (url ? url->toString() : QStringLiteral("-")));
-  }
-};
-
 class AccountRecord : public ::testing::Test {
 protected:
-  RecordFixture f;
+  recordtest::RecordFixture f;
 };
 
 } // namespace
@@ -277,7 +258,7 @@ TEST_F(AccountRecord, ICloudDomainsAndAuthenticationState) {
 }
 
 TEST_F(AccountRecord, StoredCredentials) {
-  auto tasks = std::make_shared<FakeAccountTasks>();
+  auto tasks = std::make_shared<accounttest::FakeAccountTasks>();
   f.run([&] {
     auto a = f.account(kCardDAVServiceName);
     EXPECT_THROW(a->passwordForService(), AccountServiceMissing);

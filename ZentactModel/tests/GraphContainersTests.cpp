@@ -102,6 +102,10 @@ TEST(GraphCalendar, MadeFromParts) {
             json(R"({"id":"C","name":"T","hexColor":"#010203","changeKey":"k"})"));
   EXPECT_FALSE(
       MSGraphCalendar::withID(QStringLiteral("C"), {}, {}, {}, QString(), {}).isGroupedContainer());
+  calendar.otherUserAddress = MSGraphEmailAddress{};
+  EXPECT_EQ(calendar.resolvedSharedAccessType(), MSGraphSharedUserAccessType::none);
+  EXPECT_EQ(calendar.effectiveAccessType(), 0u);
+  EXPECT_EQ(MSGraphTaskList{}.resolvedSharedAccessType(), MSGraphSharedUserAccessType::none);
 }
 
 TEST(GraphCalendar, PagesGroupsAndOwners) {

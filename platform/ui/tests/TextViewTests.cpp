@@ -385,6 +385,18 @@ TEST(TextView, TypingEditsTheStorageInTheTypingAttributesAndAsksTheDelegate) {
   click.locationInWindow = view->convertPointTo(QPointF(b.left() + 1, b.center().y()), nullptr);
   view->mouseDown(click);
   EXPECT_EQ(view->selectedRange(), (TextRange{2, 0}));
+  // Up goes to the line above; a drag back to the start selects what it crossed.
+  view->keyDown(key(ui::Event::kKeyUpArrow));
+  EXPECT_EQ(view->selectedRange(), (TextRange{0, 0}));
+  view->keyDown(key(ui::Event::kKeyDownArrow));
+  EXPECT_EQ(view->selectedRange(), (TextRange{2, 0}));
+  view->mouseDown(click);
+  ui::Event drag = click;
+  drag.type = ui::Event::Type::leftMouseDragged;
+  drag.locationInWindow = view->convertPointTo(view->textContainerOrigin(), nullptr);
+  view->mouseDragged(drag);
+  EXPECT_EQ(view->selectedRange(), (TextRange{0, 2}));
+  view->mouseDown(click);
   ui::testing::Scene::saveScreenshot(window, QStringLiteral("text-view"));
   view->setDelegate(nullptr);
 }

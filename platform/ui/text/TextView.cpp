@@ -12,6 +12,8 @@
 #include "basis/notify/NotificationCenter.h"
 #include "basis/undo/UndoManager.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,6 +165,7 @@ void TextView::setSelectedRange(basis::TextRange range) {
 
 void TextView::selectionChanged() {
   setNeedsDisplay();
+  tellInputMethod();
   if (delegate_) delegate_->textViewDidChangeSelection(*this);
   basis::NotificationCenter::defaultCenter().post(kTextViewDidChangeSelectionNotification, this);
 }
@@ -304,6 +307,22 @@ void TextView::moveRight(const ActionSender& sender) {
     setSelectedRange({selection_.end(), 0});
   else
     setSelectedRange({selection_.location + 1, 0});
+}
+
+void TextView::moveUp(const ActionSender& sender) {
+  (void)sender;
+  const QRectF caret = layoutManager()->insertionPointRect(selection_.location);
+  setSelectedRange({characterIndexForInsertionAtPoint(QPointF(caret.left(), caret.top() - 1) +
+                                                      textContainerOrigin()),
+                    0});
+}
+
+void TextView::moveDown(const ActionSender& sender) {
+  (void)sender;
+  const QRectF caret = layoutManager()->insertionPointRect(selection_.end());
+  setSelectedRange({characterIndexForInsertionAtPoint(QPointF(caret.left(), caret.bottom() + 1) +
+                                                      textContainerOrigin()),
+                    0});
 }
 
 void TextView::insertNewline(const ActionSender& sender) {
@@ -461,8 +480,14 @@ ZENTACT_TOGGLE(toggleAutomaticTextReplacement, isAutomaticTextReplacementEnabled
 ZENTACT_TOGGLE(toggleSmartInsertDelete, smartInsertDeleteEnabled, setSmartInsertDeleteEnabled)
 #undef ZENTACT_TOGGLE
 
+void TextView::tellInputMethod() const {
+  // The input method asks the host where the insertion point now is.
+  if (firstResponder_ && host()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+}
+
 bool TextView::becomeFirstResponder() {
   firstResponder_ = true;
+  tellInputMethod();
   setNeedsDisplay();
   return true;
 }
@@ -500,6 +525,12 @@ void TextView::keyDown(const Event& event) {
     case Event::kKeyRightArrow:
       moveRight();
       return;
+    case Event::kKeyUpArrow:
+      moveUp();
+      return;
+    case Event::kKeyDownArrow:
+      moveDown();
+      return;
     case Event::kKeyReturn:
     case Event::kKeyEnter:
       insertNewline();
@@ -528,8 +559,19 @@ void TextView::mouseDown(const Event& event) {
   }
   if (Window* w = window(); w && w->firstResponder() != this) w->makeFirstResponder(this);
   unmarkText();
-  setSelectedRange(
-      {characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr)), 0});
+  dragAnchor_ =
+      characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr));
+  setSelectedRange({dragAnchor_, 0});
+}
+
+void TextView::mouseDragged(const Event& event) {
+  if (!isSelectable()) {
+    View::mouseDragged(event);
+    return;
+  }
+  const qsizetype index =
+      characterIndexForInsertionAtPoint(convertPointFrom(event.locationInWindow, nullptr));
+  setSelectedRange({std::min(index, dragAnchor_), std::abs(index - dragAnchor_)});
 }
 
 const ActionTable& TextView::actionTable() const {
@@ -544,6 +586,8 @@ const ActionTable& TextView::actionTable() const {
        {QStringLiteral("deleteForward:"), action(&TextView::deleteForward)},
        {QStringLiteral("moveLeft:"), action(&TextView::moveLeft)},
        {QStringLiteral("moveRight:"), action(&TextView::moveRight)},
+       {QStringLiteral("moveUp:"), action(&TextView::moveUp)},
+       {QStringLiteral("moveDown:"), action(&TextView::moveDown)},
        {QStringLiteral("insertNewline:"), action(&TextView::insertNewline)},
        {QStringLiteral("insertTab:"), action(&TextView::insertTab)},
        {QStringLiteral("insertBacktab:"), action(&TextView::insertBacktab)},

@@ -183,6 +183,9 @@ public:
   void deleteForward(const ActionSender& sender = {});
   void moveLeft(const ActionSender& sender = {});
   void moveRight(const ActionSender& sender = {});
+  // To the nearest insertion point on the line above (below).
+  void moveUp(const ActionSender& sender = {});
+  void moveDown(const ActionSender& sender = {});
   // A line break, or for a field editor the end of editing (Return).
   void insertNewline(const ActionSender& sender = {});
   // A tab, or for a field editor the end of editing (Tab, Shift-Tab).
@@ -250,7 +253,9 @@ public:
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   void keyDown(const Event& event) override;
+  // A press places the insertion point; dragging selects from there.
   void mouseDown(const Event& event) override;
+  void mouseDragged(const Event& event) override;
   const ActionTable& actionTable() const override;
   // Toggle items show their switch's state; every item of an action the view performs
   // is enabled (editing actions only while editable).
@@ -289,6 +294,7 @@ private:
   void beginEditingIfNeeded();
   void trackContainerWidth();
   void selectionChanged();
+  void tellInputMethod() const;
   basis::TextRange clampedRange(basis::TextRange range) const;
 
   std::shared_ptr<TextStorage> storage_;
@@ -307,6 +313,8 @@ private:
   bool editing_ = false;
   bool firstResponder_ = false;
   bool registeredTextTypes_ = false;
+  // Where the selection a drag makes starts.
+  qsizetype dragAnchor_ = 0;
   basis::AttributedString::Attributes typing_;
   basis::AttributedString::Attributes markedAttributes_;
   basis::TextRange selection_{0, 0};
