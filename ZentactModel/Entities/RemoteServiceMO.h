@@ -237,6 +237,14 @@ public:
   std::optional<QString> passwordForService() const;
   void setPasswordForService(const std::optional<QString>& password);
 
+  // The other live account of the same service name that shares this account's login
+  // (ignoring case), or none. Accounts that are deleted or whose task is deleting them
+  // do not count.
+  std::shared_ptr<RemoteServiceMO> survivingServiceSharingCredentials() const;
+  // The same for the Microsoft account: equal Microsoft identifiers when both have one,
+  // else equal logins.
+  std::shared_ptr<RemoteServiceMO> otherServicesWithSameName() const;
+
   // iCloud.
   static std::optional<QString> iCloudDomainForHost(const std::optional<QString>& host);
   std::optional<QString> iCloudDAVDomain() const;

@@ -1,11 +1,14 @@
 #include "ZentactModel/live-sync-guard/CardDAVLiveSyncMutationAuthority.h"
 #include "ZentactModel/live-sync-guard/CardDAVLiveSyncPropertyParser.h"
+#include "ZentactModel/tests/LiveSyncTestSupport.h"
 #include "ZentactModel/tests/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace zentact;
 using Authority = CardDAVLiveSyncMutationAuthority;
+
+using livesynctest::request;
 
 namespace {
 
@@ -21,15 +24,6 @@ basis::Url url(const char* text) {
 std::shared_ptr<Authority> authority(std::shared_ptr<DAVLiveSyncNetworkBoundary> boundary = nullptr,
                                      bool markers = false) {
   return Authority::make(kPrefix, {url("https://dav.example/home/")}, std::move(boundary), markers);
-}
-
-net::URLRequest request(const char* method, const char* target, std::optional<QByteArray> body = {},
-                        QList<std::pair<QString, QString>> headers = {}) {
-  net::URLRequest r(url(target));
-  r.setHttpMethod(QString::fromUtf8(method));
-  if (body) r.setHttpBody(*body);
-  for (const auto& [name, value] : headers) r.setValue(value, name);
-  return r;
 }
 
 QByteArray card(const QString& uid) {
