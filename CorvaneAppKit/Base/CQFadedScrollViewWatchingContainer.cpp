@@ -178,6 +178,25 @@ void CQFadedScrollViewWatchingContainer::startWatchingScrollView(ui::ScrollView&
   for (const auto& [name, object] : watched)
     observationTokens_.push_back(center.addObserver(
         name, object, [this](const basis::Notification& n) { contentViewDidChangeBounds(n); }));
+  if (systemMajorVersionProvider()() >= kScrollPocketSystemVersion) {
+    // Entering full screen hides the pockets, leaving it shows them again.
+    std::weak_ptr<ui::View> weakScroll = scrollView.weak_from_this();
+    for (const bool entering : {true, false}) {
+      const QString name = entering ? QStringLiteral("NSWindowDidEnterFullScreenNotification")
+                                    : QStringLiteral("NSWindowDidExitFullScreenNotification");
+      observationTokens_.push_back(
+          center.addObserver(name, nullptr, [this, weakScroll, entering](const auto& n) {
+            const auto scroll = std::static_pointer_cast<ui::ScrollView>(weakScroll.lock());
+            const ui::Window* window =
+                scroll && scroll->window() ? scroll->window() : this->window();
+            if (!scroll || n.object != window) return;
+            if (entering)
+              suppressScrollPocketsIfNeeded(*scroll);
+            else
+              restoreScrollPockets();
+          }));
+    }
+  }
   suppressScrollPocketsIfNeeded(scrollView);
   internalFadedContainer_->setFadeInsets(configuredFadeInsets_);
 }

@@ -10,7 +10,8 @@
 // per edge (isArrowVisible); the arrow buttons themselves draw from it.
 //
 // From system version 26 on, the system's scroll-pocket views in and around the scroll
-// view are hidden while the window is in full screen, so they do not double the fades.
+// view are hidden while the window is in full screen (a watched container follows the
+// window into and out of it), so they do not double the fades.
 // Main thread only.
 
 #include "CorvaneAppKit/Base/CQBaseCustomView.h"

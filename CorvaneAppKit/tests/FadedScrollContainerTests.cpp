@@ -154,6 +154,14 @@ TEST_F(FadedScrollContainer, ScrollPocketsHideInFullScreenFromVersion26) {
   container->suppressScrollPocketsIfNeeded(*scroll);
   EXPECT_FALSE(pocket->isHidden());
   EXPECT_EQ(pocket->alphaValue(), 1);
+
+  // Watching follows the window into and out of full screen.
+  container->startWatchingScrollView(*scroll);
+  window.toggleFullScreen();
+  EXPECT_TRUE(pocket->isHidden());
+  window.toggleFullScreen();
+  EXPECT_FALSE(pocket->isHidden());
+  container->stopWatchingScrollView(*scroll);
   provider = saved;
 }
 

@@ -364,7 +364,9 @@ void TableView::layoutRow(TableRowView& view, qsizetype row) {
   for (size_t c = 0; c < view.cells_.size() && c < columns_.size(); ++c) {
     if (!view.cells_[c]) continue;
     const QRectF column = rectOfColumn(static_cast<int>(c));
-    view.cells_[c]->setFrame(QRectF(column.x(), 0, column.width(), rect.height()));
+    const double indent = c == 0 ? std::min(column.width(), indentationForRow(row)) : 0;
+    view.cells_[c]->setFrame(
+        QRectF(column.x() + indent, 0, column.width() - indent, rect.height()));
   }
 }
 
@@ -400,10 +402,12 @@ void TableView::tile() {
 
 void TableView::updateFrameHeight() {
   double height = offsets_.empty() ? rowCount_ * rowHeight_ : offsets_.back();
-  double width = 0;
-  for (const auto& column : columns_)
-    if (!column->isHidden()) width += column->width() + spacing_.width();
+  // Outside a scroll view the width is the owner's to set.
+  double width = frame().width();
   if (auto* clip = dynamic_cast<ClipView*>(superview())) {
+    width = 0;
+    for (const auto& column : columns_)
+      if (!column->isHidden()) width += column->width() + spacing_.width();
     height = std::max(height, clip->bounds().height());
     width = std::max(width, clip->bounds().width());
   }

@@ -257,6 +257,13 @@ public:
   // view and retires the rest to the pool.
   void tile();
 
+protected:
+  // How far the first column's cell of a row is set in (an outline's levels).
+  virtual double indentationForRow(qsizetype row) const {
+    (void)row;
+    return 0;
+  }
+
 private:
   double heightOf(qsizetype row) const;
   void rebuildOffsets();
