@@ -864,6 +864,38 @@ public:
   // A phone number, a web address or an address line.
   bool looksLikeContactOrAddressLine(const QString& text) const;
 
+  // --- job title and company from one signature line ---
+
+  struct TitleAndCompany {
+    std::optional<QString> jobTitle;
+    std::optional<QString> company;
+    bool operator==(const TitleAndCompany&) const = default;
+  };
+  // Splits "CTO at Acme", "Engineer - acme" or "Acme | CTO | EMEA" into a job title and a
+  // company when the company is evidenced by a domain stem or a legal-form word; both
+  // absent when the line is no such line.
+  TitleAndCompany jobTitleAndCompany(const QString& signatureLine, const LabelMap& emailAddresses,
+                                     const std::vector<ParsedLink>& links) const;
+  // The last word of a candidate that begins with the family name or the job title, when
+  // that word is an e-mail domain stem; else the candidate.
+  QString companyNameRemovingLeadingPersonWords(const QString& candidate,
+                                                const std::optional<ParsedName>& name,
+                                                const LabelMap& emailAddresses) const;
+  // A domain stem spelled by the text, or a legal-form word in it.
+  bool hasCompanyEvidence(const QString& text, const QSet<QString>& stems) const;
+
+  // --- job title and company inference ---
+
+  // Finds the job title from the layout around the name (after it when the company stands
+  // above, between it and the company, or between it and the first e-mail address), sets
+  // it into the name, and may set the company from the line structure. Sets the flag when
+  // a line names another person of the same family, so that the caller may take the
+  // company from the e-mail domain. Records no ranges.
+  void parseJobTitle(const QString& text, std::optional<ParsedName>& name,
+                     std::optional<QString>& companyName, const LabelMap& emails,
+                     const std::vector<ParsedLink>& links, const RangeMap& ranges,
+                     bool& allowDomainFallbackWithoutExistingCompany) const;
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;
@@ -898,6 +930,20 @@ private:
   static std::optional<SurnameCompanySplit> splitSurnameAtDomainStem(
       const QStringList& words, const QString& text, qsizetype from, qsizetype floor,
       const QSet<QString>& stems, bool allowingNoParticle);
+  bool isPhoneLikeTitleText(const QString& text) const;
+  std::optional<QString> titleBeforeEmail(const QString& stretch,
+                                          std::optional<QString>& companyName,
+                                          const LabelMap& emails,
+                                          const std::vector<ParsedLink>& links) const;
+  std::optional<QString> titleFromPipeLine(const QString& text, std::optional<QString>& companyName,
+                                           const LabelMap& emails,
+                                           const std::vector<ParsedLink>& links) const;
+  void companyFromStructure(const QString& text, const ParsedName& name,
+                            std::optional<QString>& companyName, const LabelMap& emails,
+                            const std::vector<ParsedLink>& links,
+                            bool& allowDomainFallbackWithoutExistingCompany) const;
+  void companyAboveName(const QString& text, const ParsedName& name,
+                        std::optional<QString>& companyName) const;
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);

@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zentact::LabelMap emails{{QStringLiteral("work"), text.right(20)}};
     parser->splitCompanyFromParticleSurname(text, name, company, emails, {}, ranges);
     parser->completeOneLineParticleName(text, text, remainder, name, company, emails, {}, ranges);
+    bool fallback = false;
+    parser->parseJobTitle(text, name, company, emails, {}, ranges, fallback);
+    parser->jobTitleAndCompany(text, emails, {});
     lastFirst->repairLastFirstName(text, text, remainder, name, company, emails, {}, ranges);
   }
   {

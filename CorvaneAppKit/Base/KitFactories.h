@@ -1,0 +1,37 @@
+#pragma once
+// The view builder's factories of the kit's own views, in the same form as the platform
+// views' (Viewscript/Factories.h): created with their class defaults, put into the
+// receiver, configured, returned. Factories of the kit's controls join as those
+// controls are built. Main thread only.
+
+#include "CorvaneAppKit/Base/CQBaseCustomView.h"
+#include "CorvaneAppKit/Base/CQFadedContainerView.h"
+#include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
+#include "CorvaneAppKit/Base/CQGradientView.h"
+
+#include "Viewscript/ViewDSL.h"
+
+namespace zentact {
+
+inline std::shared_ptr<CQBaseCustomView> uBaseCustomView(
+    ui::View& parent, const std::function<void(CQBaseCustomView&)>& configure = {}) {
+  return add<CQBaseCustomView>(parent, configure);
+}
+
+inline std::shared_ptr<CQFadedContainerView> uFadedContainer(
+    ui::View& parent, const std::function<void(CQFadedContainerView&)>& configure = {}) {
+  return add<CQFadedContainerView>(parent, configure);
+}
+
+inline std::shared_ptr<CQFadedScrollViewWatchingContainer> uFadedScrollViewWatchingContainer(
+    ui::View& parent,
+    const std::function<void(CQFadedScrollViewWatchingContainer&)>& configure = {}) {
+  return add<CQFadedScrollViewWatchingContainer>(parent, configure);
+}
+
+inline std::shared_ptr<CQGradientView> uGradientView(
+    ui::View& parent, const std::function<void(CQGradientView&)>& configure = {}) {
+  return add<CQGradientView>(parent, configure);
+}
+
+} // namespace zentact

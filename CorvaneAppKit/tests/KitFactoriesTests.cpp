@@ -1,0 +1,30 @@
+#include "CorvaneAppKit/Base/KitFactories.h"
+
+#include "Viewscript/Factories.h"
+#include "ui/testing/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace zentact;
+
+namespace {
+
+TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
+  ui::testing::Scene scene;
+  ui::View root;
+  auto stack = vStack(root);
+  const ui::View* seen = nullptr;
+  auto base = uBaseCustomView(*stack, [&](CQBaseCustomView& v) { seen = v.superview(); });
+  EXPECT_EQ(seen, stack.get());
+  // Placed in a hierarchy, the base view has run its one-time construction.
+  EXPECT_TRUE(base->hasFinishedCreatingView());
+  auto faded = uFadedContainer(*stack);
+  EXPECT_EQ(faded->fadedEdge(), FadedEdge::trailing);
+  auto watching = uFadedScrollViewWatchingContainer(*stack);
+  EXPECT_EQ(watching->internalFadedContainer().superview(), watching.get());
+  auto gradient = uGradientView(*stack);
+  EXPECT_TRUE(gradient->passThroughView());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 4u);
+}
+
+} // namespace
