@@ -20,10 +20,6 @@ double pillRadius(double w, double h) {
   return std::min(0.3 * w, 0.5 * h);
 }
 
-QSizeF normalizedSize(const QSizeF& size) {
-  return {std::abs(size.width()), std::abs(size.height())};
-}
-
 } // namespace
 
 OptionalPath RectangleShapeModel::createPath(const QRectF& rect, const ShapeDrawingOptions&) const {

@@ -31,16 +31,8 @@ void CommonChildMO::setParentContainerDirect(const std::shared_ptr<BookMO>& book
 
 std::optional<QStringList> CommonChildMO::tagListValueForKey(const QString& key) {
   if (const auto* hit = customCached<QStringList>(key)) return *hit;
-  const basis::Value stored = unarchivedValueForKey(*this, key);
-  const auto* array = stored.arrayIf();
-  if (!array) return std::nullopt;
-  QStringList tags;
-  for (const auto& item : *array) {
-    const auto* text = item.stringIf();
-    if (!text) return std::nullopt;
-    tags.append(*text);
-  }
-  setCustomCachedValue(tags, key);
+  const auto tags = archivedStringList(*this, key);
+  if (tags) setCustomCachedValue(*tags, key);
   return tags;
 }
 
@@ -50,15 +42,7 @@ void CommonChildMO::setTagListValue(const std::optional<QStringList>& tags, cons
     setCustomCachedValue({}, key);
     return;
   }
-  QStringList sorted = *tags;
-  sorted.removeDuplicates();
-  const basis::Collator collator = basis::Collator::caseAndDiacriticInsensitive(QLocale().name());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const QString& a, const QString& b) { return collator.lessThan(a, b); });
-  basis::Value::Array array;
-  for (const QString& tag : sorted) array.append(tag);
-  setArchivedValue(*this, basis::Value(array), key);
-  setCustomCachedValue(sorted, key);
+  setCustomCachedValue(storeTagList(*this, *tags, key), key);
 }
 
 std::shared_ptr<SyncableContactMO> CommonChildMO::realSyncableInfo() const {

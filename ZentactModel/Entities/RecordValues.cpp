@@ -1,5 +1,12 @@
 #include "RecordValues.h"
 
+#include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
+#include "basis/text/Collator.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
 namespace zentact {
 
 std::optional<QString> stringValue(const store::ManagedObject& object, const QString& key) {
@@ -33,6 +40,33 @@ bool setObjectIfChanged(store::ManagedObject& object, const QString& key,
   if (object.object(key) == value) return false;
   object.setObject(key, value);
   return true;
+}
+
+std::optional<QStringList> archivedStringList(const store::ManagedObject& object,
+                                              const QString& key) {
+  const basis::Value stored = unarchivedValueForKey(object, key);
+  const auto* array = stored.arrayIf();
+  if (!array) return std::nullopt;
+  QStringList list;
+  for (const auto& item : *array) {
+    const auto* text = item.stringIf();
+    if (!text) return std::nullopt;
+    list.append(*text);
+  }
+  return list;
+}
+
+QStringList storeTagList(store::ManagedObject& object, const QStringList& tags,
+                         const QString& key) {
+  QStringList sorted = tags;
+  sorted.removeDuplicates();
+  const basis::Collator collator = basis::Collator::caseAndDiacriticInsensitive(QLocale().name());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const QString& a, const QString& b) { return collator.lessThan(a, b); });
+  basis::Value::Array array;
+  for (const QString& tag : sorted) array.append(tag);
+  setArchivedValue(object, basis::Value(array), key);
+  return sorted;
 }
 
 } // namespace zentact

@@ -12,6 +12,7 @@
 #include "store/ManagedObjectContext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,13 @@ bool setValueIfChanged(store::ManagedObject& object, const QString& key, const b
 // The same for a to-one relationship.
 bool setObjectIfChanged(store::ManagedObject& object, const QString& key,
                         const store::ManagedObjectPtr& value);
+
+// An archived list of strings; none when absent or anything else.
+std::optional<QStringList> archivedStringList(const store::ManagedObject& object,
+                                              const QString& key);
+// Stores tag names once each, sorted without regard to case or diacritics; gives the
+// stored list.
+QStringList storeTagList(store::ManagedObject& object, const QStringList& tags, const QString& key);
 
 // The object's context, or none.
 inline store::ManagedObjectContextPtr contextOf(const store::ManagedObject& object) {

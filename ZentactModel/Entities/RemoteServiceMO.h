@@ -12,6 +12,7 @@
 // Used on the queue of the record's context.
 
 #include "CommonServiceMO.h"
+#include "OtherRecords.h"
 
 #include "basis/core/Error.h"
 #include "basis/values/Value.h"
@@ -77,6 +78,17 @@ inline const QString kICloudDAVAuthenticationRetryKey =
 inline const QString kICloudDomain = QStringLiteral("icloud.com");
 inline const QString kICloudChinaDomain = QStringLiteral("icloud.com.cn");
 inline const QString kICloudLegacyMailDomain = QStringLiteral("me.com");
+
+class BookMO;
+class ServiceAutomationMO;
+
+// Which owned books pass: 0 all, 1 subscribed, 2 subscribed and checked in the source
+// list; greater values filter as 1, negative ones let none pass.
+enum class ContainerSubscriptionFilterType : long long {
+  all = 0,
+  subscribed = 1,
+  subscribedAndChecked = 2
+};
 
 class RemoteServiceMO : public CommonServiceMO {
 public:
@@ -245,6 +257,34 @@ public:
   // else equal logins.
   std::shared_ptr<RemoteServiceMO> otherServicesWithSameName() const;
 
+  // Owned books.
+  QList<std::shared_ptr<SyncableBookMO>> ownedContainersWithFilter(
+      ContainerSubscriptionFilterType filter) const;
+  bool ownedContainersMatchFilter(ContainerSubscriptionFilterType filter) const;
+  // None matches a container without a uid; deleted containers are not skipped.
+  std::shared_ptr<SyncableBookMO> ownedContainerWithUID(const std::optional<QString>& uid) const;
+  // Empty for no service, none for a service that is no local-network publisher, else
+  // the owned books published to any publisher.
+  std::optional<QList<std::shared_ptr<SyncableBookMO>>> ownedContainersPublishedToService(
+      const CommonServiceMO* service) const;
+  QList<std::shared_ptr<BookMO>> containersOwnedByService() const;
+  QList<std::shared_ptr<CommonServiceMO>> servicesPublishedTo() const;
+  // Attachment identifiers waiting for deletion on the server; none or empty clears.
+  std::optional<QStringList> attachmentsToDeleteUnarchived() const;
+  void setAttachmentsToDeleteUnarchived(const std::optional<QStringList>& identifiers);
+
+  // Notifications, oldest first (one without a creation time first of all).
+  QList<std::shared_ptr<NotificationMO>> notificationsForOwnerID(
+      const std::optional<QString>& owner, NotificationType type) const;
+  QList<std::shared_ptr<NotificationMO>> allNotificationsOfType(NotificationType type) const;
+
+  // Tagging rules in rule order; none when the account has none (and create is false or
+  // no rule could be made) or is deleted.
+  std::optional<QList<std::shared_ptr<ServiceAutomationMO>>> getAutomationsWithCreateIfNeeded(
+      bool create);
+  // A new last rule; none without a context or for a deleted account. The caller saves.
+  std::shared_ptr<ServiceAutomationMO> createAutomationRule();
+
   // iCloud.
   static std::optional<QString> iCloudDomainForHost(const std::optional<QString>& host);
   std::optional<QString> iCloudDAVDomain() const;
@@ -265,10 +305,31 @@ inline int remoteServiceSort(const RemoteServiceMO& a, const RemoteServiceMO& b,
   return RemoteServiceMO::remoteServiceDisplayCompare(a, b);
 }
 
-// An automation rule of an account.
-class ServiceAutomationMO : public store::ManagedObject {
+// A tagging rule of an account (entity "ServiceAutomation"): the tags it applies to
+// the cards its predicate selects. Rules are stored, listed, created and validated.
+class ServiceAutomationMO : public store::ManagedObject, public RecordCaches {
 public:
   using ManagedObject::ManagedObject;
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("ServiceAutomation"));
+  }
+  void didChangeValueForKey(const QString& key) override;
+  void didTurnIntoFault() override;
+
+  // A list of tag names, decoded once and then served from the value cache.
+  std::optional<QStringList> tagListValueForKey(const QString& key);
+  // Stores the names once each, sorted without regard to case or diacritics.
+  void setTagListValue(const std::optional<QStringList>& tags, const QString& key);
+  std::optional<QStringList> autoTagsUnarchived() { return tagListValueForKey(kAutoTags); }
+  void setAutoTagsUnarchived(const std::optional<QStringList>& tags) {
+    setTagListValue(tags, kAutoTags);
+  }
+  predicate::PredicatePtr autoTagPredicateUnarchived() const;
+  void setAutoTagPredicateUnarchived(const predicate::PredicatePtr& predicate);
+  // Switched on, with a predicate, at least one tag, and no comparison with empty text.
+  bool isValid();
+
+  inline static const QString kAutoTags = QStringLiteral("autoTags");
 };
 
 } // namespace zentact
