@@ -239,3 +239,26 @@ TEST_F(OAuthStore, OtherServiceWithTheSameMicrosoftAccount) {
     EXPECT_EQ(a->otherServicesWithSameName(), b);
   });
 }
+
+TEST_F(OAuthStore, SecretServiceKeepsTheSerializedState) {
+  if (qEnvironmentVariableIsEmpty("ZENTACT_SECRET_SERVICE"))
+    GTEST_SKIP() << "runs under the ZentactModel_secret_service entry";
+  secrets::installKeychains(
+      {secrets::makeSecretServiceKeychain(secrets::KeychainKind::applicationGroup),
+       secrets::makeSecretServiceKeychain(secrets::KeychainKind::application)});
+  bool saved = false;
+  std::shared_ptr<RemoteServiceMO> a;
+  f.run([&] {
+    a = f.account(kCardDAVServiceName);
+    OAuthCredentialStore::saveAuthorization(OAuthCredentialProvider::google, *a, kClient, kItem,
+                                            auth(QStringLiteral("real")), true,
+                                            [&] { saved = true; });
+  });
+  ASSERT_TRUE(loop.runUntil([&] { return saved; }, 30));
+  f.run([&] {
+    a->setEncryptedPassword(std::nullopt);
+    EXPECT_EQ(load(*a, false), QStringLiteral("real"));
+    OAuthCredentialStore::deleteCredentials(kItem);
+    EXPECT_EQ(load(*a, false), std::nullopt);
+  });
+}

@@ -10,6 +10,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/tables/CollectionView.h"
 #include "ui/tables/TableView.h"
 
 #include "Fundex/Diffable/CollectionChanges.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -209,6 +211,105 @@ private:
   Snapshot snapshot_;
   std::vector<ItemId> rows_;
   std::unordered_map<ItemId, qsizetype, zentact::Hash<ItemId>> rowOf_;
+};
+
+// The data source of a collection view from snapshots.
+template <class SectionId, class ItemId>
+class CollectionViewDiffableDataSource : public CollectionViewDataSource {
+public:
+  using Snapshot = DiffableDataSourceSnapshot<SectionId, ItemId>;
+  using ItemProvider = std::function<std::shared_ptr<CollectionViewItem>(
+      CollectionView&, const IndexPath&, const ItemId&)>;
+
+  CollectionViewDiffableDataSource(CollectionView& collection, ItemProvider provider)
+      : collection_(collection), provider_(std::move(provider)) {
+    collection_.setDataSource(this);
+  }
+  ~CollectionViewDiffableDataSource() override {
+    if (collection_.dataSource() == this) collection_.setDataSource(nullptr);
+  }
+  CollectionViewDiffableDataSource(const CollectionViewDiffableDataSource&) = delete;
+  CollectionViewDiffableDataSource& operator=(const CollectionViewDiffableDataSource&) = delete;
+
+  const Snapshot& snapshot() const { return snapshot_; }
+
+  void apply(const Snapshot& snapshot, bool animatingDifferences = false,
+             std::function<void()> completion = {}) {
+    (void)animatingDifferences; // applied at once either way
+    const Snapshot old = std::exchange(snapshot_, snapshot);
+    rebuildPaths();
+    if (old.sectionIdentifiers() != snapshot.sectionIdentifiers()) {
+      // Sections came, went or moved: the items are laid out anew.
+      collection_.reloadData();
+    } else {
+      const auto oldItems = old.itemIdentifiers();
+      const auto newItems = snapshot.itemIdentifiers();
+      const auto difference = zentact::changes(newItems, oldItems);
+      std::set<IndexPath> deleted, inserted, reloaded;
+      const auto oldPaths = pathsOf(old);
+      for (const auto& change : difference.removals())
+        deleted.insert(oldPaths[static_cast<size_t>(change.offset)]);
+      for (const auto& change : difference.insertions())
+        inserted.insert(
+            indexPathForItemIdentifier(newItems[static_cast<size_t>(change.offset)]).value());
+      collection_.performChanges(deleted, inserted);
+      for (const ItemId& item : snapshot.reloadedItemIdentifiers())
+        if (const auto path = indexPathForItemIdentifier(item); path && !inserted.contains(*path))
+          reloaded.insert(*path);
+      collection_.reloadItems(reloaded);
+    }
+    detail::completeLater(std::move(completion));
+  }
+
+  std::optional<ItemId> itemIdentifier(const IndexPath& indexPath) const {
+    const auto& sections = snapshot_.sectionIdentifiers();
+    if (indexPath.section < 0 || indexPath.section >= static_cast<qsizetype>(sections.size()))
+      return std::nullopt;
+    const auto& items = snapshot_.itemIdentifiers(sections[static_cast<size_t>(indexPath.section)]);
+    if (indexPath.item < 0 || indexPath.item >= static_cast<qsizetype>(items.size()))
+      return std::nullopt;
+    return items[static_cast<size_t>(indexPath.item)];
+  }
+  std::optional<IndexPath> indexPathForItemIdentifier(const ItemId& item) const {
+    const auto found = pathOf_.find(item);
+    if (found == pathOf_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  qsizetype numberOfSections(CollectionView&) override { return snapshot_.numberOfSections(); }
+  qsizetype numberOfItems(CollectionView&, qsizetype section) override {
+    return snapshot_.numberOfItems(snapshot_.sectionIdentifiers()[static_cast<size_t>(section)]);
+  }
+  std::shared_ptr<CollectionViewItem> itemFor(CollectionView& collection,
+                                              const IndexPath& indexPath) override {
+    const auto item = itemIdentifier(indexPath);
+    return item ? provider_(collection, indexPath, *item) : nullptr;
+  }
+
+private:
+  // Each item's index path, in section-then-item order.
+  static std::vector<IndexPath> pathsOf(const Snapshot& snapshot) {
+    std::vector<IndexPath> paths;
+    paths.reserve(static_cast<size_t>(snapshot.numberOfItems()));
+    qsizetype s = 0;
+    for (const SectionId& section : snapshot.sectionIdentifiers()) {
+      const qsizetype count = snapshot.numberOfItems(section);
+      for (qsizetype i = 0; i < count; ++i) paths.push_back({s, i});
+      ++s;
+    }
+    return paths;
+  }
+  void rebuildPaths() {
+    pathOf_.clear();
+    const auto items = snapshot_.itemIdentifiers();
+    const auto paths = pathsOf(snapshot_);
+    for (size_t k = 0; k < items.size(); ++k) pathOf_.emplace(items[k], paths[k]);
+  }
+
+  CollectionView& collection_;
+  ItemProvider provider_;
+  Snapshot snapshot_;
+  std::unordered_map<ItemId, IndexPath, zentact::Hash<ItemId>> pathOf_;
 };
 
 } // namespace ui

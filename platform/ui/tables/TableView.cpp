@@ -2,9 +2,8 @@
 
 #include "ui/events/Event.h"
 #include "ui/scroll/ScrollView.h"
+#include "ui/tables/DocumentTiling.h"
 #include "ui/view/ViewHost.h"
-
-#include "basis/notify/NotificationCenter.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -314,10 +313,7 @@ std::shared_ptr<View> TableView::cellFor(TableColumn* column, qsizetype row) {
 }
 
 QRectF TableView::visibleArea() const {
-  if (auto* clip = dynamic_cast<ClipView*>(superview()); clip && clip->documentView() == this)
-    return clip->documentVisibleRect();
-  // Outside any superview nothing shows, so no row needs to live.
-  return superview() ? bounds() : QRectF();
+  return detail::visibleAreaOfList(*this);
 }
 
 std::shared_ptr<TableRowView> TableView::makeRow(qsizetype row) {
@@ -415,13 +411,7 @@ void TableView::updateFrameHeight() {
 }
 
 void TableView::viewDidMoveToSuperview() {
-  clipObservation_.cancel();
-  if (auto* clip = dynamic_cast<ClipView*>(superview())) {
-    clip->setPostsBoundsChangedNotifications(true);
-    clipObservation_ = basis::NotificationCenter::defaultCenter().addObserver(
-        QLatin1String(kViewBoundsDidChangeNotification), clip,
-        [this](const basis::Notification&) { tile(); });
-  }
+  clipObservation_ = detail::observeScrolling(*this, [this] { tile(); });
   updateFrameHeight();
   tile();
 }
