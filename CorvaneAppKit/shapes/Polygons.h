@@ -8,9 +8,10 @@
 
 namespace zentact::shapes {
 
-// The shared answers of the polygon models: no paint overflow, contour flow.
+// The shared answers of the models that paint within their rectangle and let text
+// follow their contour.
 template <typename Derived>
-class PolygonShapeModel : public BasicShapeModel<Derived> {
+class ContourShapeModel : public BasicShapeModel<Derived> {
 public:
   using BasicShapeModel<Derived>::BasicShapeModel;
   EdgeInsets paintOverflow(const QRectF&, double) const override { return {}; }
@@ -18,9 +19,9 @@ public:
 };
 
 #define ZENTACT_POLYGON_MODEL(Name, shapeType, lockedRatio)                     \
-  class Name : public PolygonShapeModel<Name> {                                 \
+  class Name : public ContourShapeModel<Name> {                                 \
   public:                                                                       \
-    Name() : PolygonShapeModel(ShapeType::shapeType) {}                         \
+    Name() : ContourShapeModel(ShapeType::shapeType) {}                         \
     OptionalPath createPath(const QRectF& rect,                                 \
                             const ShapeDrawingOptions& options) const override; \
     EdgeInsets textPaddingInsets(const QSizeF& size) const override;            \
@@ -52,10 +53,10 @@ ZENTACT_POLYGON_MODEL(ParallelogramShapeModel, parallelogram, ShapeSizingPolicy:
 
 // A top edge inset at both ends by 15 to 60 points, worked out from the width;
 // topInsetRatio is kept as made (0.18, the inset of a 200-point node) and not read.
-class TrapezoidShapeModel : public PolygonShapeModel<TrapezoidShapeModel> {
+class TrapezoidShapeModel : public ContourShapeModel<TrapezoidShapeModel> {
 public:
   explicit TrapezoidShapeModel(double topInsetRatio = 0.18)
-      : PolygonShapeModel(ShapeType::trapezoid), topInsetRatio_(topInsetRatio) {}
+      : ContourShapeModel(ShapeType::trapezoid), topInsetRatio_(topInsetRatio) {}
   double topInsetRatio() const { return topInsetRatio_; }
   OptionalPath createPath(const QRectF& rect, const ShapeDrawingOptions& options) const override;
   EdgeInsets textPaddingInsets(const QSizeF& size) const override;

@@ -896,6 +896,27 @@ public:
                      const std::vector<ParsedLink>& links, const RangeMap& ranges,
                      bool& allowDomainFallbackWithoutExistingCompany) const;
 
+  // --- e-mail tokens around a find and character tests ---
+
+  // For a find inside "Work#anna@x.org": the cleaned address and the range of the address
+  // part, when the label before "#" may introduce an address.
+  std::optional<std::pair<QString, basis::TextRange>> hashLabelledEmailToken(
+      qsizetype lower, qsizetype upper, const QString& text) const;
+  // For a find right after the hyphen of a local part: the whole token's address.
+  std::optional<QString> hyphenExtendedEmailToken(qsizetype lower, qsizetype upper,
+                                                  const QString& text) const;
+  // Whether a number contains the digits, or the digits contain the number's digits.
+  static bool containsMatchingNumber(const QStringList& numbers, const QString& digits);
+  // Whether a non-empty range of the list overlaps the non-empty range [lower, upper).
+  static bool rangeOverlapsAny(const std::vector<basis::TextRange>& ranges, qsizetype lower,
+                               qsizetype upper);
+  // The numeric characters of the text, in order.
+  static QString digitsOnly(const QString& text);
+  static QStringList linkTypes(const LinkSet& links);
+  // True for the empty text.
+  static bool isAllDigits(const QString& text);
+  static bool isDigitsPunctuationAndSpaces(const QString& text);
+
 private:
   std::optional<ParsedAddress> singleLineAddressComponents(const QString& text) const;
   std::optional<ParsedAddress> japaneseAddressComponents(const QStringList& lines) const;

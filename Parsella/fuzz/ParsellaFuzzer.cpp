@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parser->joinedLastFirstContinuation(text, text.left(4), text.right(3));
   parser->lineLooksLikeNameContinuation(text);
   parser->isEmailLabelText(text);
+  parser->hashLabelledEmailToken(text.size() / 3, text.size() / 2, text);
+  parser->hyphenExtendedEmailToken(text.size() / 3, text.size() / 2, text);
   {
     std::optional<zentact::ParsedName> name = parser->parseName(text.left(24));
     std::optional<QString> company = text.mid(8, 12);

@@ -1,5 +1,7 @@
 #include "CorvaneAppKit/shapes/Polygons.h"
 
+#include "PathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,19 +13,8 @@ using Kind = zentact::geometry::PathElement::Kind;
 
 namespace {
 
-// The end points of a path's elements, close elements left out.
-std::vector<QPointF> points(const OptionalPath& path) {
-  std::vector<QPointF> result;
-  for (const auto& e : path->elements()) {
-    if (e.kind != Kind::close) {
-      result.push_back(e.point);
-    }
-  }
-  return result;
-}
-
 void expectPoints(const OptionalPath& path, const std::vector<QPointF>& expected) {
-  const std::vector<QPointF> actual = points(path);
+  const std::vector<QPointF> actual = shapetest::endPoints(path);
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(actual[i].x(), expected[i].x(), 1e-4) << i;

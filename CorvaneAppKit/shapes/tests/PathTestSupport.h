@@ -1,0 +1,21 @@
+#pragma once
+// Helpers of the shape tests: the end points of a path's elements.
+
+#include "CorvaneAppKit/shapes/ShapeModel.h"
+
+#include <vector>
+
+namespace shapetest {
+
+// The end points of a path's elements, close elements left out.
+inline std::vector<QPointF> endPoints(const zentact::shapes::OptionalPath& path) {
+  std::vector<QPointF> result;
+  for (const auto& e : path->elements()) {
+    if (e.kind != zentact::geometry::PathElement::Kind::close) {
+      result.push_back(e.point);
+    }
+  }
+  return result;
+}
+
+} // namespace shapetest
