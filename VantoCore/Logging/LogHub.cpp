@@ -1,5 +1,6 @@
 #include "VantoCore/Logging/LogHub.h"
 
+#include "basis/dispatch/DispatchQueue.h"
 #include "basis/time/Clock.h"
 
 #include <algorithm>
@@ -87,6 +88,7 @@ void LogHub::removeSink(const std::shared_ptr<LogSink>& sink) {
 
 void LogHub::submit(LogRecord record) {
   record.time = basis::Clock::current().now();
+  record.onMainThread = basis::DispatchQueue::isMainThread();
   {
     std::lock_guard lock(state_->mutex);
     state_->queue.push_back(std::move(record));

@@ -36,6 +36,8 @@ struct LogRecord {
   std::optional<QString> tag;
   // Stamped by the hub when the record is submitted, on the installed basis::Clock.
   basis::Date time;
+  // Stamped by the hub: whether the record was submitted on the main thread.
+  bool onMainThread = false;
 };
 
 } // namespace zentact

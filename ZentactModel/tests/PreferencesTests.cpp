@@ -1,0 +1,111 @@
+#include "ZentactModel/Preferences/Preferences.h"
+#include "basis/dispatch/TestLoop.h"
+#include "basis/notify/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+using namespace zentact;
+
+namespace {
+
+using Keys = Preferences::PreferenceKeys;
+using Change = PreferenceChange<Keys>;
+using V = std::optional<basis::Value>;
+
+basis::Value outside(const QString& key, const basis::Value& oldValue,
+                     const basis::Value& newValue) {
+  return basis::Value::Dictionary{
+      {QStringLiteral("key"), key},
+      {QStringLiteral("change"), basis::Value::Dictionary{{QStringLiteral("old"), oldValue},
+                                                          {QStringLiteral("new"), newValue}}}};
+}
+
+// Everything the four subjects send, in order.
+struct Recorder {
+  QStringList events;
+  QList<Change> changes;
+  basis::ObservationToken a = Preferences::preferenceDidChange().subscribe([this](const Change& c) {
+    events.append(QStringLiteral("general ") + Preferences::rawValue(c.preferenceKey));
+    changes.append(c);
+  });
+  basis::ObservationToken b = Preferences::listViewPreferencesDidChange().subscribe(
+      [this](auto k) { events.append(QStringLiteral("list ") + Preferences::rawValue(k)); });
+  basis::ObservationToken c = Preferences::smartGroupPreferencesDidChange().subscribe(
+      [this](auto k) { events.append(QStringLiteral("smart ") + Preferences::rawValue(k)); });
+  basis::ObservationToken d = Preferences::viewPreferencesDidChange().subscribe(
+      [this](const PreferenceChange<Preferences::ViewPreferenceKeys>& v) {
+        events.append(QStringLiteral("view ") + QString::number(v.value.has_value()));
+      });
+};
+
+} // namespace
+
+TEST(Preferences, KeysAndRawValues) {
+  EXPECT_EQ(Preferences::preferenceKey(QStringLiteral("offline")), Keys::isAppOffline);
+  EXPECT_FALSE(Preferences::preferenceKey(QStringLiteral("isAppOffline")));
+  EXPECT_EQ(Preferences::rawValue(Keys::showContactActionsInCardView),
+            QStringLiteral("showContactActionsInList"));
+  EXPECT_EQ(Preferences::rawValue(Keys::showContactActionsInListView),
+            QStringLiteral("showContactActionsInListView"));
+  EXPECT_EQ(Preferences::rawValue(Keys::autoLinkCards), QStringLiteral("autoLinkCards"));
+  EXPECT_EQ(Preferences::allPreferenceKeys().size(), 67);
+  EXPECT_EQ(Preferences::allPreferenceKeys().last(), Keys::autoLinkCards);
+  EXPECT_EQ(Preferences::listViewPreferenceKey(QStringLiteral("listNameSort")),
+            Preferences::ListViewPreferenceKeys::listViewNameSortChoice);
+}
+
+TEST(Preferences, OutsideChangesReachTheirSubjects) {
+  basis::TestLoop loop;
+  Recorder r;
+  Preferences::shared().initialize();
+  auto& center = basis::NotificationCenter::defaultCenter();
+  const QString name = QStringLiteral("userDefaultChanged");
+  center.post(name, nullptr, outside(QStringLiteral("offline"), true, basis::Value()));
+  center.post(name, nullptr, outside(QStringLiteral("listNameSort"), 1, 2));
+  center.post(name, nullptr, outside(QStringLiteral("sourceListFont"), 1, 2));
+  center.post(name, nullptr, outside(QStringLiteral("tagListSort"), 1, 2));
+  center.post(name, nullptr, basis::Value::Dictionary{{QStringLiteral("change"), 1}});
+  center.post(name, nullptr,
+              basis::Value::Dictionary{{QStringLiteral("key"), QStringLiteral("filterBar")}});
+  loop.drain();
+  EXPECT_EQ(r.events,
+            (QStringList{QStringLiteral("general offline"), QStringLiteral("list listNameSort"),
+                         QStringLiteral("general sourceListFont"), QStringLiteral("view 0"),
+                         QStringLiteral("general filterBar")}));
+  ASSERT_EQ(r.changes.size(), 3);
+  EXPECT_EQ(r.changes[0].oldValue, V(true));
+  EXPECT_TRUE(r.changes[0].value && r.changes[0].value->isNull())
+      << "a removed key arrives as null";
+  EXPECT_TRUE(r.changes[0].hasEffectiveValueChange());
+  EXPECT_FALSE(r.changes[2].oldValue || r.changes[2].value) << "no change entry: both absent";
+}
+
+TEST(Preferences, WritesPublishOnlyEffectiveChanges) {
+  Recorder r;
+  EXPECT_FALSE(Preferences::publishWrite(Keys::confirmFieldDeletion, V(true), V(true)));
+  EXPECT_TRUE(Preferences::publishWrite(Keys::confirmFieldDeletion, V(true), V(false)));
+  EXPECT_TRUE(Preferences::publishWrite(Keys::lastDevicePushToken, std::nullopt, V("a")));
+  EXPECT_FALSE(Preferences::publishWrite(Keys::lastDevicePushToken, std::nullopt, std::nullopt));
+  ASSERT_EQ(r.changes.size(), 2);
+  EXPECT_EQ(r.changes[1].oldValue, std::nullopt);
+  EXPECT_EQ(r.changes[1].value, V("a"));
+}
+
+TEST(Preferences, ChangeComparisons) {
+  const basis::Value null;
+  struct Case {
+    V oldValue, value;
+    bool effective;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, V(null), false}, {V(null), V(false), true}, {V(true), V(true), false},
+      {V("a"), V("a"), false},        {V(1), V(2), true},        {V("a"), std::nullopt, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ((Change{Keys::showFilterBar, c.oldValue, c.value}.hasEffectiveValueChange()),
+              c.effective);
+  EXPECT_EQ((Change{Keys::showFilterBar, V(1), V("a")}),
+            (Change{Keys::showFilterBar, V(2), V("a")}));
+  EXPECT_NE((Change{Keys::showFilterBar, {}, V("a")}), (Change{Keys::showFilterBar, {}, V(true)}));
+  EXPECT_NE((Change{Keys::showFilterBar, {}, V("a")}),
+            (Change{Keys::showNotesIndicator, {}, V("a")}));
+}
