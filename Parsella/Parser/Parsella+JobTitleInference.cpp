@@ -381,11 +381,11 @@ void Parsella::companyFromStructure(const QString& text, const ParsedName& name,
       {competing, "competing person line"},
       {looksLikeAddressComponent(candidate, {}), "address-like text"},
       {isValidCountry(candidate), "country-like text"}};
-  for (const auto& [holds, what] : tests) {
-    if (!holds) continue;
+  for (const auto& test : tests) {
+    if (!test.first) continue;
+    const QString what = QString::fromLatin1(test.second);
     debugLog(kSignature, [&] {
-      return QStringLiteral(" Skipped ") + QString::fromLatin1(what) +
-             QStringLiteral(" as company name: ") + candidate;
+      return QStringLiteral(" Skipped ") + what + QStringLiteral(" as company name: ") + candidate;
     });
     return;
   }
