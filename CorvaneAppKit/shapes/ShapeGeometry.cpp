@@ -12,6 +12,10 @@ geometry::BezierPath closedPolyline(std::initializer_list<QPointF> points) {
 }
 
 geometry::BezierPath fractionPath(const QRectF& r, std::initializer_list<FractionStep> steps) {
+  return fractionPath(r, std::vector<FractionStep>(steps));
+}
+
+geometry::BezierPath fractionPath(const QRectF& r, const std::vector<FractionStep>& steps) {
   geometry::BezierPath path;
   auto at = [&r](const QPointF& f) { return fractionPoint(r, f.x(), f.y()); };
   for (const FractionStep& step : steps) {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace zentact::shapes {
 
@@ -58,5 +59,6 @@ geometry::BezierPath closedPolyline(std::initializer_list<QPointF> points);
 
 // The outline of the steps laid over the rectangle.
 geometry::BezierPath fractionPath(const QRectF& r, std::initializer_list<FractionStep> steps);
+geometry::BezierPath fractionPath(const QRectF& r, const std::vector<FractionStep>& steps);
 
 } // namespace zentact::shapes

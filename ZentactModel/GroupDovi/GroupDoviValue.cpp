@@ -127,7 +127,9 @@ std::optional<GroupDoviFloatingDateRange> GroupDoviFloatingDateRange::make(
 }
 
 GroupDoviValueCodecError::GroupDoviValueCodecError(QString text, GroupDoviPlaceholderValueType type)
-    : std::runtime_error("invalid Group Dovi value"), text_(std::move(text)), type_(type) {}
+    : basis::Exception(QStringLiteral("invalid Group Dovi value")),
+      text_(std::move(text)),
+      type_(type) {}
 
 namespace GroupDoviValueCodec {
 

@@ -5,13 +5,13 @@
 // editors and formatting need. Plain values; every operation is pure, any thread.
 
 #include "ZentactModel/GroupDovi/GroupDoviEnums.h"
+#include "basis/core/Error.h"
 #include "basis/time/Date.h"
 #include "basis/time/TimeZone.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 #include <variant>
 
 namespace zentact {
@@ -92,7 +92,7 @@ private:
 };
 
 // A text refused by GroupDoviValueCodec::decode, unchanged, with the type asked for.
-class GroupDoviValueCodecError : public std::runtime_error {
+class GroupDoviValueCodecError : public basis::Exception {
 public:
   GroupDoviValueCodecError(QString text, GroupDoviPlaceholderValueType type);
   const QString& text() const { return text_; }

@@ -13,13 +13,17 @@
 // Threads: any thread; the subjects deliver on the sender's thread.
 
 #include "PreferenceChange.h"
+#include "PreferenceEnums.h"
 
 #include "basis/notify/ObservationToken.h"
 #include "basis/notify/Signal.h"
+#include "basis/time/TimeZone.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace zentact {
@@ -125,6 +129,178 @@ public:
   static basis::Signal<SmartGroupPreferenceKeys>& smartGroupPreferencesDidChange();
   static basis::Signal<ListViewPreferenceKeys>& listViewPreferencesDidChange();
   static basis::Signal<PreferenceChange<ViewPreferenceKeys>>& viewPreferencesDidChange();
+
+  // The general preferences: a getter, a setter that publishes an effective change and
+  // the user-defaults key. Reads are served from the value caches.
+  static bool isAppOffline();
+  static void setIsAppOffline(bool value);
+  static QString isAppOfflineKeyName();
+  static std::optional<QString> lastDevicePushToken();
+  static void setLastDevicePushToken(const std::optional<QString>& value);
+  static QString lastDevicePushTokenKeyName();
+  static bool initialWelcomeDisplayed();
+  static void setInitialWelcomeDisplayed(bool value);
+  static QString initialWelcomeDisplayedKeyName();
+  static std::int64_t userStaggerGroup();
+  static void setUserStaggerGroup(std::int64_t value);
+  static QString userStaggerGroupKeyName();
+  static std::optional<QString> lastSelectedAddressbookUID();
+  static void setLastSelectedAddressbookUID(const std::optional<QString>& value);
+  static QString lastSelectedAddressbookUIDKeyName();
+  static std::optional<QString> lastSelectedAddressbookSelectionIdentifier();
+  static void setLastSelectedAddressbookSelectionIdentifier(const std::optional<QString>& value);
+  static QString lastSelectedAddressbookSelectionIdentifierKeyName();
+  static bool firstTimeAccountExclusionMessage();
+  static void setFirstTimeAccountExclusionMessage(bool value);
+  static QString firstTimeAccountExclusionMessageKeyName();
+  static QString currentTimeZoneIdentifier();
+  static void setCurrentTimeZoneIdentifier(const QString& value);
+  static QString currentTimeZoneIdentifierKeyName();
+  static std::optional<QString> lastAppVersion();
+  static void setLastAppVersion(const std::optional<QString>& value);
+  static QString lastAppVersionKeyName();
+  static ViewControlSegmentType activeContactView();
+  static void setActiveContactView(ViewControlSegmentType value);
+  static QString activeContactViewKeyName();
+  static bool showFilterBar();
+  static void setShowFilterBar(bool value);
+  static QString showFilterBarKeyName();
+  static bool insertDateAndTimeAtTop();
+  static void setInsertDateAndTimeAtTop(bool value);
+  static QString insertDateAndTimeAtTopKeyName();
+  static AppAppearanceStyle alwaysUseMode();
+  static void setAlwaysUseMode(AppAppearanceStyle value);
+  static QString alwaysUseModeKeyName();
+  static bool showContactProfilePicture();
+  static void setShowContactProfilePicture(bool value);
+  static QString showContactProfilePictureKeyName();
+  static bool showNotesIndicator();
+  static void setShowNotesIndicator(bool value);
+  static QString showNotesIndicatorKeyName();
+  static bool useAddressBookColorForNames();
+  static void setUseAddressBookColorForNames(bool value);
+  static QString useAddressBookColorForNamesKeyName();
+  static bool hideFloatingInfoPanelsOnAppDeactivate();
+  static void setHideFloatingInfoPanelsOnAppDeactivate(bool value);
+  static QString hideFloatingInfoPanelsOnAppDeactivateKeyName();
+  static bool groupPinnedContacts();
+  static void setGroupPinnedContacts(bool value);
+  static QString groupPinnedContactsKeyName();
+  static bool groupUpcomingEvents();
+  static void setGroupUpcomingEvents(bool value);
+  static QString groupUpcomingEventsKeyName();
+  static bool includeUpcomingEventBirthdays();
+  static void setIncludeUpcomingEventBirthdays(bool value);
+  static QString includeUpcomingEventBirthdaysKeyName();
+  static bool includeBirthdaysForDeceasedContacts();
+  static void setIncludeBirthdaysForDeceasedContacts(bool value);
+  static bool includeUpcomingEventAnniversaries();
+  static void setIncludeUpcomingEventAnniversaries(bool value);
+  static QString includeUpcomingEventAnniversariesKeyName();
+  static bool includeUpcomingEventDeathAnniversaries();
+  static void setIncludeUpcomingEventDeathAnniversaries(bool value);
+  static QString includeUpcomingEventDeathAnniversariesKeyName();
+  static bool includeUpcomingEventOtherDates();
+  static void setIncludeUpcomingEventOtherDates(bool value);
+  static QString includeUpcomingEventOtherDatesKeyName();
+  static bool sortUsesPhoneticNames();
+  static void setSortUsesPhoneticNames(bool value);
+  static QString sortUsesPhoneticNamesKeyName();
+  static std::optional<QStringList> meCardUIDs();
+  static void setMeCardUIDs(const std::optional<QStringList>& value);
+  static QString meCardUIDsKeyName();
+  static std::optional<QStringList> infoPanelPrefs();
+  static void setInfoPanelPrefs(const std::optional<QStringList>& value);
+  static QString infoPanelPrefsKeyName();
+  static InfoPhotoSize infoPhotoSize();
+  static void setInfoPhotoSize(InfoPhotoSize value);
+  static QString infoPhotoSizeKeyName();
+  static InfoCardLayout infoCardLayout();
+  static void setInfoCardLayout(InfoCardLayout value);
+  static QString infoCardLayoutKeyName();
+  static bool infoPhotoZoomed();
+  static void setInfoPhotoZoomed(bool value);
+  static QString infoPhotoZoomedKeyName();
+  static NameOrderType defaultNameOrder();
+  static void setDefaultNameOrder(NameOrderType value);
+  static QString defaultNameOrderKeyName();
+  static std::optional<QString> defaultAddressFormat();
+  static void setDefaultAddressFormat(const std::optional<QString>& value);
+  static QString defaultAddressFormatKeyName();
+  static PhoneDisplayFormatStyle phoneDisplayFormatStyle();
+  static void setPhoneDisplayFormatStyle(PhoneDisplayFormatStyle value);
+  static QString phoneDisplayFormatStyleKeyName();
+  static bool applyPhoneDisplayFormatWhenEditing();
+  static void setApplyPhoneDisplayFormatWhenEditing(bool value);
+  static QString applyPhoneDisplayFormatWhenEditingKeyName();
+  static bool autoCompleteTextFields();
+  static void setAutoCompleteTextFields(bool value);
+  static QString autoCompleteTextFieldsKeyName();
+  static bool autoCapitalizeTextFields();
+  static void setAutoCapitalizeTextFields(bool value);
+  static QString autoCapitalizeTextFieldsKeyName();
+  static bool autoDetectAddressInStreetField();
+  static void setAutoDetectAddressInStreetField(bool value);
+  static QString autoDetectAddressInStreetFieldKeyName();
+  static bool autoPostCodeMapping();
+  static void setAutoPostCodeMapping(bool value);
+  static QString autoPostCodeMappingKeyName();
+  static bool showUnsubscribedAddressBooks();
+  static void setShowUnsubscribedAddressBooks(bool value);
+  static QString showUnsubscribedAddressBooksKeyName();
+  static bool showHiddenAddressBooks();
+  static void setShowHiddenAddressBooks(bool value);
+  static QString showHiddenAddressBooksKeyName();
+  static bool showSourceListAccountIcons();
+  static void setShowSourceListAccountIcons(bool value);
+  static QString showSourceListAccountIconsKeyName();
+  static OpenMapsChoiceType openMapsChoice();
+  static void setOpenMapsChoice(OpenMapsChoiceType value);
+  static QString openMapsChoiceKeyName();
+  static bool confirmFieldDeletion();
+  static void setConfirmFieldDeletion(bool value);
+  static QString confirmFieldDeletionKeyName();
+  static bool checkForBetaReleases();
+  static void setCheckForBetaReleases(bool value);
+  static QString checkForBetaReleasesKeyName();
+  static std::int64_t updateAfterHours();
+  static void setUpdateAfterHours(std::int64_t value);
+  static QString updateAfterHoursKeyName();
+  static bool dbVacuumNeeded();
+  static void setDbVacuumNeeded(bool value);
+  static QString dbVacuumNeededKeyName();
+  static bool autoLinkCards();
+  static void setAutoLinkCards(bool value);
+  static QString autoLinkCardsKeyName();
+  // Second names of the two upcoming-date preferences: the same values and keys.
+  static bool groupUpcomingBirthdays() { return groupUpcomingEvents(); }
+  static void setGroupUpcomingBirthdays(bool value) { setGroupUpcomingEvents(value); }
+  static QString groupUpcomingBirthdaysKeyName() { return groupUpcomingEventsKeyName(); }
+  static std::int64_t upcomingEventGroupingRangeDays();
+  // Stores a day count outside the allowed ones as 7 (see normalized...).
+  static void setUpcomingEventGroupingRangeDays(std::int64_t value);
+  static QString upcomingEventGroupingRangeDaysKeyName();
+  static std::int64_t upcomingBirthdayGroupingRangeDays() {
+    return upcomingEventGroupingRangeDays();
+  }
+  static void setUpcomingBirthdayGroupingRangeDays(std::int64_t value) {
+    setUpcomingEventGroupingRangeDays(value);
+  }
+  static QString upcomingBirthdayGroupingRangeDaysKeyName() {
+    return upcomingEventGroupingRangeDaysKeyName();
+  }
+  // A day count of 1, 2, 3, 4, 5, 7 or 14 as it is; any other as 7.
+  static std::int64_t normalizedUpcomingEventGroupingRangeDays(std::int64_t days);
+  static std::int64_t normalizedUpcomingBirthdayGroupingRangeDays(std::int64_t days) {
+    return normalizedUpcomingEventGroupingRangeDays(days);
+  }
+  // The application's time zone over currentTimeZoneIdentifier: the system's current zone
+  // while the identifier is empty or names no zone. Writing stores the zone's identifier
+  // and publishes under currentTimeZoneIdentifier.
+  static basis::TimeZone currentTimeZone();
+  static void setCurrentTimeZone(const basis::TimeZone& zone);
+  // The demo mode stores nothing and is always off.
+  static bool enableDemoMode() { return false; }
 
   static Preferences& shared();
   // Registers the observer of outside changes (once per process, on the main thread).

@@ -1,4 +1,5 @@
 #include "ZentactModel/Preferences/Preferences.h"
+#include "basis/defaults/UserDefaults.h"
 #include "basis/dispatch/TestLoop.h"
 #include "basis/notify/NotificationCenter.h"
 
@@ -108,4 +109,127 @@ TEST(Preferences, ChangeComparisons) {
   EXPECT_NE((Change{Keys::showFilterBar, {}, V("a")}), (Change{Keys::showFilterBar, {}, V(true)}));
   EXPECT_NE((Change{Keys::showFilterBar, {}, V("a")}),
             (Change{Keys::showNotesIndicator, {}, V("a")}));
+}
+
+namespace {
+
+// Puts back, through the preferences themselves, what a test wrote, so that later tests
+// read the defaults again and their recorders see no leftover outside change.
+class PreferenceValues : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Preferences::setShowUnsubscribedAddressBooks(true);
+    Preferences::setLastDevicePushToken(std::nullopt);
+    Preferences::setMeCardUIDs(std::nullopt);
+    Preferences::setDefaultNameOrder(NameOrderType::firstLast);
+    Preferences::setInfoCardLayout(InfoCardLayout::stacked);
+    Preferences::setUpcomingEventGroupingRangeDays(7);
+    Preferences::setCurrentTimeZoneIdentifier(QString());
+  }
+};
+
+} // namespace
+
+TEST_F(PreferenceValues, FreshDomainReadsTheDefaults) {
+  EXPECT_FALSE(Preferences::isAppOffline());
+  EXPECT_FALSE(Preferences::initialWelcomeDisplayed());
+  EXPECT_EQ(Preferences::userStaggerGroup(), -1);
+  EXPECT_TRUE(Preferences::showUnsubscribedAddressBooks());
+  EXPECT_TRUE(Preferences::autoLinkCards());
+  EXPECT_EQ(Preferences::updateAfterHours(), 0);
+  EXPECT_EQ(Preferences::openMapsChoice(), OpenMapsChoiceType::appleMaps);
+  EXPECT_EQ(Preferences::activeContactView(), ViewControlSegmentType::columnView);
+  EXPECT_EQ(Preferences::currentTimeZoneIdentifier(), QString());
+  EXPECT_FALSE(Preferences::lastDevicePushToken());
+  EXPECT_FALSE(Preferences::defaultAddressFormat());
+  EXPECT_FALSE(Preferences::meCardUIDs());
+  EXPECT_TRUE(Preferences::showFilterBar());
+  EXPECT_FALSE(Preferences::useAddressBookColorForNames());
+  EXPECT_EQ(Preferences::alwaysUseMode(), AppAppearanceStyle::followSystem);
+  EXPECT_EQ(Preferences::infoPhotoSize(), InfoPhotoSize::small);
+  EXPECT_EQ(Preferences::infoCardLayout(), InfoCardLayout::stacked);
+  EXPECT_EQ(Preferences::defaultNameOrder(), NameOrderType::firstLast);
+  EXPECT_EQ(Preferences::phoneDisplayFormatStyle(), PhoneDisplayFormatStyle::minimal);
+  EXPECT_EQ(Preferences::upcomingEventGroupingRangeDays(), 7);
+  EXPECT_TRUE(Preferences::sortUsesPhoneticNames());
+  EXPECT_FALSE(Preferences::includeBirthdaysForDeceasedContacts());
+}
+
+TEST_F(PreferenceValues, KeyNamesAreTheStoredKeys) {
+  EXPECT_EQ(Preferences::showUnsubscribedAddressBooksKeyName(), QStringLiteral("browseBooks"));
+  EXPECT_EQ(Preferences::isAppOfflineKeyName(), QStringLiteral("offline"));
+  EXPECT_EQ(Preferences::showFilterBarKeyName(), QStringLiteral("filterBar"));
+  EXPECT_EQ(Preferences::groupUpcomingBirthdaysKeyName(), QStringLiteral("groupUpcomingBirthdays"));
+  EXPECT_EQ(Preferences::upcomingBirthdayGroupingRangeDaysKeyName(),
+            Preferences::upcomingEventGroupingRangeDaysKeyName());
+}
+
+TEST_F(PreferenceValues, WritesStoreUnderTheKeyAndPublishEffectiveChanges) {
+  Recorder r;
+  Preferences::setShowUnsubscribedAddressBooks(false);
+  Preferences::setShowUnsubscribedAddressBooks(false);
+  EXPECT_EQ(basis::UserDefaults::standard()->objectForKey(QStringLiteral("browseBooks")),
+            basis::Value(false));
+  Preferences::setLastDevicePushToken(QStringLiteral("a"));
+  Preferences::setLastDevicePushToken(std::nullopt);
+  Preferences::setMeCardUIDs(QStringList{QStringLiteral("u1"), QStringLiteral("u2")});
+  Preferences::setMeCardUIDs(QStringList{QStringLiteral("u1"), QStringLiteral("u2")});
+  Preferences::setDefaultNameOrder(NameOrderType::lastFirst);
+  Preferences::setInfoCardLayout(InfoCardLayout::stacked);
+  EXPECT_EQ(Preferences::meCardUIDs(), (QStringList{QStringLiteral("u1"), QStringLiteral("u2")}));
+  EXPECT_EQ(Preferences::defaultNameOrder(), NameOrderType::lastFirst);
+  EXPECT_EQ(r.events, (QStringList{QStringLiteral("general browseBooks"),
+                                   QStringLiteral("general lastDevicePushToken"),
+                                   QStringLiteral("general lastDevicePushToken"),
+                                   QStringLiteral("general meCardUIDs"),
+                                   QStringLiteral("general defaultNameOrder")}));
+  ASSERT_EQ(r.changes.size(), 5);
+  EXPECT_EQ(r.changes[0].oldValue, V(true));
+  EXPECT_EQ(r.changes[0].value, V(false));
+  EXPECT_EQ(r.changes[1].oldValue, std::nullopt) << "absent stays absent, never null";
+  EXPECT_EQ(r.changes[1].value, V("a"));
+  EXPECT_EQ(r.changes[2].value, std::nullopt);
+  EXPECT_EQ(r.changes[4].value, V(basis::Value(2ULL)));
+}
+
+TEST_F(PreferenceValues, UpcomingRangeKeepsToTheAllowedCounts) {
+  for (const auto& [days, normalized] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {1, 1}, {5, 5}, {6, 7}, {7, 7}, {14, 14}, {0, 7}, {-3, 7}, {30, 7}})
+    EXPECT_EQ(Preferences::normalizedUpcomingBirthdayGroupingRangeDays(days), normalized) << days;
+
+  Recorder r;
+  Preferences::setUpcomingEventGroupingRangeDays(9); // 7 stored before
+  EXPECT_EQ(Preferences::upcomingEventGroupingRangeDays(), 7);
+  Preferences::setUpcomingBirthdayGroupingRangeDays(3);
+  Preferences::setUpcomingEventGroupingRangeDays(3);
+  EXPECT_EQ(Preferences::upcomingBirthdayGroupingRangeDays(), 3);
+  ASSERT_EQ(r.changes.size(), 2);
+  EXPECT_EQ(r.changes[0].oldValue, V(9)) << "the rejected count, not the earlier one";
+  EXPECT_EQ(r.changes[0].value, V(7));
+  EXPECT_EQ(r.changes[1].preferenceKey, Keys::upcomingEventGroupingRangeDays);
+  EXPECT_EQ(r.changes[1].value, V(3));
+}
+
+TEST_F(PreferenceValues, DemoModeIsAlwaysOff) {
+  basis::UserDefaults::standard()->set(QStringLiteral("enableDemoMode"), true);
+  EXPECT_FALSE(Preferences::enableDemoMode());
+  basis::UserDefaults::standard()->removeObject(QStringLiteral("enableDemoMode"));
+}
+
+TEST_F(PreferenceValues, TimeZoneFallsBackToTheSystemZone) {
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), basis::TimeZone::system().identifier());
+  Preferences::setCurrentTimeZoneIdentifier(QStringLiteral("Nowhere/Atlantis"));
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), basis::TimeZone::system().identifier());
+  EXPECT_EQ(Preferences::currentTimeZoneIdentifier(), QStringLiteral("Nowhere/Atlantis"));
+
+  const auto tokyo = basis::TimeZone::withIdentifier(QStringLiteral("Asia/Tokyo"));
+  ASSERT_TRUE(tokyo);
+  Recorder r;
+  Preferences::setCurrentTimeZone(*tokyo);
+  Preferences::setCurrentTimeZone(*tokyo);
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), QStringLiteral("Asia/Tokyo"));
+  ASSERT_EQ(r.changes.size(), 1);
+  EXPECT_EQ(r.changes[0].preferenceKey, Keys::currentTimeZoneIdentifier);
+  EXPECT_EQ(r.changes[0].oldValue, V("Nowhere/Atlantis"));
+  EXPECT_EQ(r.changes[0].value, V("Asia/Tokyo"));
 }

@@ -137,6 +137,24 @@ private:
 };
 
 namespace detail {
+// The removed offsets (of the old list) and inserted ones (of the new). A list replacing
+// an empty one, or emptied, needs no search: the difference search keeps a trace that
+// grows with the square of the changes.
+template <class Item>
+std::pair<std::set<qsizetype>, std::set<qsizetype>> orderedDifference(
+    const std::vector<Item>& newer, const std::vector<Item>& older) {
+  std::set<qsizetype> removed, inserted;
+  if (older.empty() || newer.empty()) {
+    for (size_t k = 0; k < older.size(); ++k) removed.insert(removed.end(), qsizetype(k));
+    for (size_t k = 0; k < newer.size(); ++k) inserted.insert(inserted.end(), qsizetype(k));
+    return {removed, inserted};
+  }
+  const auto difference = zentact::changes(newer, older);
+  for (const auto& change : difference.removals()) removed.insert(change.offset);
+  for (const auto& change : difference.insertions()) inserted.insert(change.offset);
+  return {removed, inserted};
+}
+
 // Runs a completion on a later turn of the main queue.
 inline void completeLater(std::function<void()> completion) {
   if (completion) basis::DispatchQueue::main().async(std::move(completion));
@@ -169,10 +187,7 @@ public:
              std::function<void()> completion = {}) {
     (void)animatingDifferences; // applied at once either way
     const std::vector<ItemId> newRows = snapshot.itemIdentifiers();
-    const auto difference = zentact::changes(newRows, rows_);
-    std::set<qsizetype> removed, inserted;
-    for (const auto& change : difference.removals()) removed.insert(change.offset);
-    for (const auto& change : difference.insertions()) inserted.insert(change.offset);
+    const auto [removed, inserted] = detail::orderedDifference(newRows, rows_);
     snapshot_ = snapshot;
     rows_ = newRows;
     rowOf_.clear();
@@ -244,14 +259,12 @@ public:
     } else {
       const auto oldItems = old.itemIdentifiers();
       const auto newItems = snapshot.itemIdentifiers();
-      const auto difference = zentact::changes(newItems, oldItems);
+      const auto [removedOffsets, insertedOffsets] = detail::orderedDifference(newItems, oldItems);
       std::set<IndexPath> deleted, inserted, reloaded;
       const auto oldPaths = pathsOf(old);
-      for (const auto& change : difference.removals())
-        deleted.insert(oldPaths[static_cast<size_t>(change.offset)]);
-      for (const auto& change : difference.insertions())
-        inserted.insert(
-            indexPathForItemIdentifier(newItems[static_cast<size_t>(change.offset)]).value());
+      for (qsizetype offset : removedOffsets) deleted.insert(oldPaths[static_cast<size_t>(offset)]);
+      for (qsizetype offset : insertedOffsets)
+        inserted.insert(indexPathForItemIdentifier(newItems[static_cast<size_t>(offset)]).value());
       collection_.performChanges(deleted, inserted);
       for (const ItemId& item : snapshot.reloadedItemIdentifiers())
         if (const auto path = indexPathForItemIdentifier(item); path && !inserted.contains(*path))

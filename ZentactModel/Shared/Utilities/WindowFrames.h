@@ -1,0 +1,43 @@
+#pragma once
+// Where a window may be placed: whether a saved window frame can be restored on the
+// screens attached now, which screen a frame belongs to, pulling a frame back onto its
+// screen and anchoring a frame to a screen's top right corner.
+//
+// Frames are in screen coordinates with y growing upward (x, y is the bottom left
+// corner). Screen frames are normally the visible frames of the attached screens; an
+// empty one stands for no screen. Pure functions; any thread.
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+namespace zentact::WindowFrames {
+
+inline constexpr double kLargestPersistedFrameExtent = 10000.0;
+
+// From the frame's centre to the nearest point of the screen frame; 0 inside it.
+double distanceSquaredFromFrameToVisibleScreenFrame(const QRectF& frame, const QRectF& screenFrame);
+// Finite, positive and at most 10,000 points wide and high.
+bool isIntrinsicallyValidPersistedFrame(const QRectF& frame);
+bool isFullscreenLikeFrame(const QRectF& frame, const QRectF& visibleWorkspace, double threshold);
+// The screen with the largest overlap, else the nearest; the zero rectangle for none.
+QRectF preferredVisibleScreenFrameForFrame(const QRectF& frame,
+                                           const QList<QRectF>& visibleScreenFrames);
+// The same among the screens large enough to hold the frame.
+QRectF bestVisibleScreenFrameForFrame(const QRectF& frame,
+                                      const QList<QRectF>& visibleScreenFrames);
+bool shouldRestoreSavedFrame(const QRectF& frame, const QList<QRectF>& visibleScreenFrames,
+                             double fullscreenOccupancyThreshold);
+// The saved frame moved onto its screen when it may be restored, else the fallback.
+QRectF validatedRestoredFrameForSavedFrame(const QRectF& savedFrame, const QRectF& fallbackFrame,
+                                           const QList<QRectF>& visibleScreenFrames,
+                                           double fullscreenOccupancyThreshold);
+// Invalid or full-screen-like frames go; one no attached screen can hold stays until a
+// larger screen is attached again.
+bool shouldDiscardSavedFramePreference(const QRectF& savedFrame,
+                                       const QList<QRectF>& visibleScreenFrames,
+                                       double fullscreenOccupancyThreshold);
+QRectF topRightAnchoredFrameForFrameSize(const QSizeF& size, const QRectF& preferredFrame,
+                                         const QList<QRectF>& visibleScreenFrames);
+
+} // namespace zentact::WindowFrames

@@ -1,0 +1,110 @@
+// Buttons and pop-up buttons: what a click does to the state per type, the builders a
+// kit writes over them, sizes that follow the selected title, and a pop-up's choice
+// through its menu.
+#include "ui/controls/Control.h"
+#include "ui/menus/Menu.h"
+#include "ui/testing/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ui;
+
+// A kit's builders: a button of a type (a checkbox has an empty title and no action)
+// and a pop-up button, each handed to an apply block.
+std::shared_ptr<Button> uButton(Button::Type type, const std::function<void(Button&)>& apply) {
+  std::shared_ptr<Button> button;
+  if (type == Button::Type::switchButton)
+    button = Button::checkbox(QString());
+  else if (type == Button::Type::radio)
+    button = Button::radioButton(QString());
+  else
+    button = std::make_shared<Button>();
+  button->setButtonType(type);
+  apply(*button);
+  return button;
+}
+std::shared_ptr<PopUpButton> uPopUpButton(bool pullsDown,
+                                          const std::function<void(PopUpButton&)>& apply) {
+  auto button = std::make_shared<PopUpButton>(QRectF(), pullsDown);
+  apply(*button);
+  return button;
+}
+
+TEST(Button, BuildersMakeCheckboxesRadiosAndPullDowns) {
+  ui::testing::Scene scene;
+  auto check = uButton(Button::Type::switchButton, [](Button&) {});
+  EXPECT_EQ(check->buttonType(), Button::Type::switchButton);
+  EXPECT_TRUE(check->title().isEmpty());
+  EXPECT_TRUE(check->action().isEmpty());
+  EXPECT_EQ(uButton(Button::Type::radio, [](Button&) {})->buttonType(), Button::Type::radio);
+  auto pull = uPopUpButton(true, [](PopUpButton& b) { b.addItems({"Actions", "Copy"}); });
+  EXPECT_TRUE(pull->pullsDown());
+  EXPECT_EQ(pull->indexOfSelectedItem(), -1);
+  EXPECT_EQ(pull->displayedTitle(), QStringLiteral("Actions"));
+}
+
+TEST(Button, AClickMovesTheStateByType) {
+  ui::testing::Scene scene;
+  using S = Button::State;
+  using T = Button::Type;
+  struct Case {
+    T type;
+    bool mixed;
+    S from, to;
+  };
+  const Case cases[] = {
+      {T::momentaryPushIn, false, S::off, S::off},
+      {T::switchButton, false, S::off, S::on},
+      {T::switchButton, false, S::on, S::off},
+      {T::switchButton, true, S::on, S::mixed},
+      {T::switchButton, true, S::mixed, S::off},
+      {T::radio, false, S::on, S::on},
+      {T::radio, false, S::off, S::on},
+      {T::pushOnPushOff, false, S::on, S::off},
+  };
+  for (const Case& c : cases) {
+    Button button;
+    button.setButtonType(c.type);
+    button.setAllowsMixedState(c.mixed);
+    button.setState(c.from);
+    button.performClick();
+    EXPECT_EQ(button.state(), c.to)
+        << static_cast<int>(c.type) << " from " << static_cast<int>(c.from);
+  }
+  Button disabled;
+  disabled.setButtonType(T::switchButton);
+  disabled.setEnabled(false);
+  disabled.performClick();
+  EXPECT_EQ(disabled.state(), S::off);
+}
+
+TEST(PopUpButton, SizedToItsSelectionWithoutChangingIt) {
+  ui::testing::Scene scene;
+  PopUpButton button;
+  button.addItems({"A", "A much longer title"});
+  auto* menuBefore = button.menu();
+  button.selectItemAtIndex(0);
+  const double shortWidth = button.cellSizeForBounds({}).width();
+  button.selectItemAtIndex(1);
+  const double longWidth = button.cellSizeForBounds({}).width();
+  EXPECT_LT(shortWidth, longWidth);
+  EXPECT_EQ(button.indexOfSelectedItem(), 1);
+  EXPECT_EQ(button.menu(), menuBefore);
+  EXPECT_EQ(button.numberOfItems(), 2);
+  button.setControlSize(ControlSize::small);
+  EXPECT_LT(button.cellSizeForBounds({}).width(), longWidth);
+}
+
+TEST(PopUpButton, AChosenItemBecomesTheSelection) {
+  ui::testing::Scene scene;
+  PopUpButton button(QRectF(0, 0, 120, 21));
+  button.addItems({"One", "Two", "Three"});
+  Menu::setTestPicker([](Menu&, const std::vector<MenuItem*>& shown) { return shown.at(2); });
+  button.mouseDown(Event());
+  Menu::setTestPicker(nullptr);
+  EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("Three"));
+}
+
+} // namespace
