@@ -740,6 +740,16 @@ QString Preferences::autoLinkCardsKeyName() {
   return rawValue(K::autoLinkCards);
 }
 
+basis::TimeZone Preferences::currentTimeZone() {
+  const QString identifier = currentTimeZoneIdentifier();
+  if (identifier.isEmpty()) return basis::TimeZone::system();
+  return basis::TimeZone::withIdentifier(identifier).value_or(basis::TimeZone::system());
+}
+
+void Preferences::setCurrentTimeZone(const basis::TimeZone& zone) {
+  setCurrentTimeZoneIdentifier(zone.identifier());
+}
+
 std::int64_t Preferences::upcomingEventGroupingRangeDays() {
   return upcomingEventGroupingRangeDaysWrapper().wrappedValue();
 }

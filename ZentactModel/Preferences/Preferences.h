@@ -17,6 +17,7 @@
 
 #include "basis/notify/ObservationToken.h"
 #include "basis/notify/Signal.h"
+#include "basis/time/TimeZone.h"
 
 #include <QList>
 #include <QString>
@@ -293,6 +294,11 @@ public:
   static std::int64_t normalizedUpcomingBirthdayGroupingRangeDays(std::int64_t days) {
     return normalizedUpcomingEventGroupingRangeDays(days);
   }
+  // The application's time zone over currentTimeZoneIdentifier: the system's current zone
+  // while the identifier is empty or names no zone. Writing stores the zone's identifier
+  // and publishes under currentTimeZoneIdentifier.
+  static basis::TimeZone currentTimeZone();
+  static void setCurrentTimeZone(const basis::TimeZone& zone);
   // The demo mode stores nothing and is always off.
   static bool enableDemoMode() { return false; }
 

@@ -124,6 +124,7 @@ protected:
     Preferences::setDefaultNameOrder(NameOrderType::firstLast);
     Preferences::setInfoCardLayout(InfoCardLayout::stacked);
     Preferences::setUpcomingEventGroupingRangeDays(7);
+    Preferences::setCurrentTimeZoneIdentifier(QString());
   }
 };
 
@@ -213,4 +214,22 @@ TEST_F(PreferenceValues, DemoModeIsAlwaysOff) {
   basis::UserDefaults::standard()->set(QStringLiteral("enableDemoMode"), true);
   EXPECT_FALSE(Preferences::enableDemoMode());
   basis::UserDefaults::standard()->removeObject(QStringLiteral("enableDemoMode"));
+}
+
+TEST_F(PreferenceValues, TimeZoneFallsBackToTheSystemZone) {
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), basis::TimeZone::system().identifier());
+  Preferences::setCurrentTimeZoneIdentifier(QStringLiteral("Nowhere/Atlantis"));
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), basis::TimeZone::system().identifier());
+  EXPECT_EQ(Preferences::currentTimeZoneIdentifier(), QStringLiteral("Nowhere/Atlantis"));
+
+  const auto tokyo = basis::TimeZone::withIdentifier(QStringLiteral("Asia/Tokyo"));
+  ASSERT_TRUE(tokyo);
+  Recorder r;
+  Preferences::setCurrentTimeZone(*tokyo);
+  Preferences::setCurrentTimeZone(*tokyo);
+  EXPECT_EQ(Preferences::currentTimeZone().identifier(), QStringLiteral("Asia/Tokyo"));
+  ASSERT_EQ(r.changes.size(), 1);
+  EXPECT_EQ(r.changes[0].preferenceKey, Keys::currentTimeZoneIdentifier);
+  EXPECT_EQ(r.changes[0].oldValue, V("Nowhere/Atlantis"));
+  EXPECT_EQ(r.changes[0].value, V("Asia/Tokyo"));
 }
