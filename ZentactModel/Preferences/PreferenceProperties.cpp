@@ -3,6 +3,7 @@
 
 #include "Preferences.h"
 
+#include "Fundex/Font/FontStringForm.h"
 #include "Fundex/UserDefaults/UserDefault.h"
 #include "Fundex/UserDefaults/UserDefaultEnum.h"
 
@@ -301,6 +302,46 @@ UserDefault<bool>& autoLinkCardsWrapper() {
                                    cached<bool>(true));
   return wrapper;
 }
+UserDefaultOptions<QFont> fontOptions() {
+  UserDefaultOptions<QFont> options = cached<QFont>(false);
+  options.storeAsHashable = [](const QFont& font) {
+    return basis::Value(fonts::stringRepresentation(font));
+  };
+  options.readFromNullableHashable = [](const basis::Value& stored) {
+    const QString* text = stored.stringIf();
+    if (!text || text->isEmpty()) return fonts::systemFont(fonts::systemFontSize());
+    return fonts::fontWithStringRepresentation(*text);
+  };
+  return options;
+}
+
+UserDefaultNullable<QFont>& fontWrapper(K key) {
+  static UserDefaultNullable<QFont> contact(Preferences::rawValue(K::defaultContactFont),
+                                            fonts::systemFont(13), fontOptions());
+  static UserDefaultNullable<QFont> sourceList(Preferences::rawValue(K::sourceListFont),
+                                               fonts::systemFont(13), fontOptions());
+  static UserDefaultNullable<QFont> infoPanel(Preferences::rawValue(K::infoPanelFont),
+                                              fonts::systemFont(13), fontOptions());
+  if (key == K::defaultContactFont) return contact;
+  if (key == K::sourceListFont) return sourceList;
+  return infoPanel;
+}
+
+std::optional<basis::Value> publishedFont(const std::optional<QFont>& font) {
+  if (!font) return std::nullopt;
+  return basis::Value(fonts::stringRepresentation(*font));
+}
+
+// Fonts compare as fonts: two fonts may differ and still share a string form.
+void writeFont(K key, const std::optional<QFont>& font) {
+  auto& wrapper = fontWrapper(key);
+  const std::optional<QFont> oldValue = wrapper.wrappedValue();
+  wrapper.setWrappedValue(font);
+  const std::optional<QFont> readBack = wrapper.wrappedValue();
+  if (oldValue == readBack) return;
+  Preferences::preferenceDidChange().send({key, publishedFont(oldValue), publishedFont(readBack)});
+}
+
 UserDefault<std::int64_t>& upcomingEventGroupingRangeDaysWrapper() {
   static UserDefault<std::int64_t> wrapper(Preferences::rawValue(K::upcomingEventGroupingRangeDays),
                                            7, cached<std::int64_t>(false));
@@ -738,6 +779,34 @@ void Preferences::setAutoLinkCards(bool value) {
 }
 QString Preferences::autoLinkCardsKeyName() {
   return rawValue(K::autoLinkCards);
+}
+
+std::optional<QFont> Preferences::defaultContactFont() {
+  return fontWrapper(K::defaultContactFont).wrappedValue();
+}
+void Preferences::setDefaultContactFont(const std::optional<QFont>& value) {
+  writeFont(K::defaultContactFont, value);
+}
+QString Preferences::defaultContactFontKeyName() {
+  return rawValue(K::defaultContactFont);
+}
+std::optional<QFont> Preferences::sourceListFont() {
+  return fontWrapper(K::sourceListFont).wrappedValue();
+}
+void Preferences::setSourceListFont(const std::optional<QFont>& value) {
+  writeFont(K::sourceListFont, value);
+}
+QString Preferences::sourceListFontKeyName() {
+  return rawValue(K::sourceListFont);
+}
+std::optional<QFont> Preferences::infoPanelFont() {
+  return fontWrapper(K::infoPanelFont).wrappedValue();
+}
+void Preferences::setInfoPanelFont(const std::optional<QFont>& value) {
+  writeFont(K::infoPanelFont, value);
+}
+QString Preferences::infoPanelFontKeyName() {
+  return rawValue(K::infoPanelFont);
 }
 
 basis::TimeZone Preferences::currentTimeZone() {

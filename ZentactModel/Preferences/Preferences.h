@@ -19,6 +19,7 @@
 #include "basis/notify/Signal.h"
 #include "basis/time/TimeZone.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -299,6 +300,19 @@ public:
   // and publishes under currentTimeZoneIdentifier.
   static basis::TimeZone currentTimeZone();
   static void setCurrentTimeZone(const basis::TimeZone& zone);
+  // The fonts of the contact lists, the source list and the info panel, stored as their
+  // string form (Fundex/Font/FontStringForm.h). A missing or unreadable stored value
+  // reads as the system font of the system size. Changes are published with the string
+  // forms as values. Call from the thread that owns the QGuiApplication.
+  static std::optional<QFont> defaultContactFont();
+  static void setDefaultContactFont(const std::optional<QFont>& value);
+  static QString defaultContactFontKeyName();
+  static std::optional<QFont> sourceListFont();
+  static void setSourceListFont(const std::optional<QFont>& value);
+  static QString sourceListFontKeyName();
+  static std::optional<QFont> infoPanelFont();
+  static void setInfoPanelFont(const std::optional<QFont>& value);
+  static QString infoPanelFontKeyName();
   // The demo mode stores nothing and is always off.
   static bool enableDemoMode() { return false; }
 

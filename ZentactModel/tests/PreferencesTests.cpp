@@ -1,7 +1,10 @@
+#include "Fundex/Font/FontStringForm.h"
 #include "ZentactModel/Preferences/Preferences.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/dispatch/TestLoop.h"
 #include "basis/notify/NotificationCenter.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -232,4 +235,38 @@ TEST_F(PreferenceValues, TimeZoneFallsBackToTheSystemZone) {
   EXPECT_EQ(r.changes[0].preferenceKey, Keys::currentTimeZoneIdentifier);
   EXPECT_EQ(r.changes[0].oldValue, V("Nowhere/Atlantis"));
   EXPECT_EQ(r.changes[0].value, V("Asia/Tokyo"));
+}
+
+TEST_F(PreferenceValues, FontsReadTheirStringFormAndPublishRealChanges) {
+  if (!QCoreApplication::instance()) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ZentactModel_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+  }
+  basis::TestLoop loop; // takes the outside-change posts of the bare writes below
+  auto& defaults = *basis::UserDefaults::standard();
+  const QFont systemSized = fonts::systemFont(fonts::systemFontSize());
+  EXPECT_EQ(Preferences::sourceListFont(), systemSized);
+
+  defaults.set(QStringLiteral("infoPanelFont"), QStringLiteral("b/15"));
+  EXPECT_EQ(Preferences::infoPanelFont(), fonts::systemFont(15, fonts::SystemFontWeight::bold));
+  defaults.set(QStringLiteral("contactFont"), QStringLiteral(""));
+  EXPECT_EQ(Preferences::defaultContactFont(), systemSized);
+  defaults.set(QStringLiteral("contactFont"), 12);
+  EXPECT_EQ(Preferences::defaultContactFont(), systemSized);
+
+  Recorder r;
+  const QFont bold = fonts::systemFont(15, fonts::SystemFontWeight::bold);
+  Preferences::setInfoPanelFont(bold);
+  Preferences::setSourceListFont(bold);
+  EXPECT_EQ(defaults.objectForKey(QStringLiteral("sourceListFont")), basis::Value("b/15"));
+  EXPECT_EQ(r.events, QStringList{QStringLiteral("general sourceListFont")});
+  ASSERT_EQ(r.changes.size(), 1);
+  EXPECT_EQ(r.changes[0].value, V("b/15"));
+
+  Preferences::setSourceListFont(std::nullopt);
+  defaults.removeObject(QStringLiteral("infoPanelFont"));
+  defaults.removeObject(QStringLiteral("contactFont"));
 }
