@@ -5,6 +5,7 @@
 
 #include "ZentactModel/GroupDovi/GroupDoviTokens.h"
 
+#include <QByteArray>
 #include <QList>
 
 #include <optional>
@@ -19,5 +20,13 @@ QList<GroupDoviNameField> normalized(const QList<GroupDoviNameField>& fields,
                                      const GroupDoviTokenID& token);
 // Empty lists always; otherwise only for name tokens, and only in normal form.
 bool isValid(const QList<GroupDoviNameField>& fields, const GroupDoviTokenID& token);
+
+// The stored form: a compact JSON array of raw values; nothing for an empty list. Lists
+// that are not valid for the token are refused with GroupDoviStoreError
+// invalidAlternateNameFields, never normalised.
+std::optional<QByteArray> storedData(const QList<GroupDoviNameField>& fields,
+                                     const GroupDoviTokenID& token);
+QList<GroupDoviNameField> fields(const std::optional<QByteArray>& data,
+                                 const GroupDoviTokenID& token);
 
 } // namespace zentact::GroupDoviNameFields

@@ -1,5 +1,6 @@
 #include "ZentactModel/GroupDovi/GroupDoviNameFields.h"
 #include "ZentactModel/GroupDovi/GroupDoviRenderer.h"
+#include "ZentactModel/GroupDovi/GroupDoviStoreError.h"
 #include "basis/values/JsonCoding.h"
 
 #include <gtest/gtest.h>
@@ -364,4 +365,29 @@ TEST(GroupDoviNameFields, NormalFormAndValidity) {
   EXPECT_EQ(GroupDoviNameFields::primaryField(Token::sender(CF::nickname)), N::nickname);
   EXPECT_EQ(GroupDoviNameFields::primaryField(Token::current(GroupDoviCurrentField::date)),
             std::nullopt);
+}
+
+TEST(GroupDoviNameFields, StoredFormIsRefusedNotRepaired) {
+  using N = GroupDoviNameField;
+  const auto refused = [](auto&& call) {
+    try {
+      call();
+      return false;
+    } catch (const GroupDoviStoreError& error) {
+      return error == GroupDoviStoreError(GroupDoviStoreError::Kind::invalidAlternateNameFields,
+                                          QStringLiteral("recipient.firstName"));
+    }
+  };
+  EXPECT_EQ(GroupDoviNameFields::storedData({}, kFirst), std::nullopt);
+  EXPECT_EQ(GroupDoviNameFields::storedData({N::nickname, N::fullName}, kFirst),
+            QByteArray(R"(["nickname","fullName"])"));
+  EXPECT_TRUE(refused([] { GroupDoviNameFields::storedData({N::nickname, N::nickname}, kFirst); }));
+  EXPECT_EQ(GroupDoviNameFields::fields(QByteArray(R"(["nickname","fullName"])"), kFirst),
+            (QList<N>{N::nickname, N::fullName}));
+  EXPECT_EQ(GroupDoviNameFields::fields(std::nullopt, kFirst), QList<N>{});
+  EXPECT_EQ(GroupDoviNameFields::fields(QByteArray("[]"), Token::custom(QStringLiteral("x"))),
+            QList<N>{});
+  for (const char* bad : {R"(["firstName"])", R"(["Nickname"])", R"("nickname")", "[1]", "[",
+                          R"(["nickname","nickname"])"})
+    EXPECT_TRUE(refused([&] { GroupDoviNameFields::fields(QByteArray(bad), kFirst); })) << bad;
 }
