@@ -266,7 +266,8 @@ TEST_F(PreferenceValues, FontsReadTheirStringFormAndPublishRealChanges) {
   ASSERT_EQ(r.changes.size(), 1);
   EXPECT_EQ(r.changes[0].value, V("b/15"));
 
-  Preferences::setSourceListFont(std::nullopt);
+  // Removed behind the wrappers' back, so that their caches forget the values too.
+  defaults.removeObject(QStringLiteral("sourceListFont"));
   defaults.removeObject(QStringLiteral("infoPanelFont"));
   defaults.removeObject(QStringLiteral("contactFont"));
 }

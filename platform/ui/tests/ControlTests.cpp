@@ -2,6 +2,7 @@
 // kit writes over them, sizes that follow the selected title, and a pop-up's choice
 // through its menu.
 #include "ui/controls/Control.h"
+#include "ui/controls/ValueControls.h"
 #include "ui/menus/Menu.h"
 #include "ui/testing/Scene.h"
 
@@ -105,6 +106,58 @@ TEST(PopUpButton, AChosenItemBecomesTheSelection) {
   button.mouseDown(Event());
   Menu::setTestPicker(nullptr);
   EXPECT_EQ(button.titleOfSelectedItem(), QStringLiteral("Three"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Slider, ValuesStayWithinLimitsAndSnapToTicks) {
+  ui::testing::Scene scene;
+  ui::Slider slider(QRectF(0, 0, 100, 21));
+  slider.setMaxValue(10);
+  struct Case {
+    int ticks;
+    bool only;
+    double set, expected;
+  };
+  const Case cases[] = {{0, false, 3.3, 3.3}, {0, false, 12, 10}, {0, false, -1, 0},
+                        {6, true, 3.3, 4},    {6, true, 2.9, 2},  {6, false, 2.9, 2.9}};
+  for (const Case& c : cases) {
+    slider.setNumberOfTickMarks(c.ticks);
+    slider.setAllowsTickMarkValuesOnly(c.only);
+    slider.setDoubleValue(c.set);
+    EXPECT_DOUBLE_EQ(slider.doubleValue(), c.expected) << c.set;
+  }
+  slider.setAllowsTickMarkValuesOnly(false);
+  EXPECT_DOUBLE_EQ(slider.valueAtPoint(QPointF(25, 5)), 2.5);
+}
+
+TEST(Stepper, StepsStopOrWrapAtTheLimits) {
+  ui::testing::Scene scene;
+  ui::Stepper stepper;
+  stepper.setMinValue(0);
+  stepper.setMaxValue(2);
+  stepper.stepBy(1);
+  stepper.stepBy(1);
+  stepper.stepBy(1);
+  EXPECT_EQ(stepper.doubleValue(), 2);
+  stepper.setValueWraps(true);
+  stepper.stepBy(1);
+  EXPECT_EQ(stepper.doubleValue(), 0);
+  stepper.stepBy(-1);
+  EXPECT_EQ(stepper.doubleValue(), 2);
+}
+
+TEST(ProgressIndicator, FractionOnlyWhenDeterminate) {
+  ui::testing::Scene scene;
+  ui::ProgressIndicator progress;
+  progress.setDoubleValue(40);
+  EXPECT_EQ(progress.fraction(), 0);
+  progress.setIndeterminate(false);
+  EXPECT_DOUBLE_EQ(progress.fraction(), 0.4);
+  progress.incrementBy(100);
+  EXPECT_DOUBLE_EQ(progress.fraction(), 1);
 }
 
 } // namespace

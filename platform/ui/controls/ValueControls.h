@@ -1,0 +1,98 @@
+#pragma once
+// Controls that hold a number within limits: slider, stepper and progress indicator.
+// Values are kept within minValue … maxValue; a slider with tick marks that allows only
+// their values snaps to the nearest one.
+//
+// Threads: main thread only.
+
+#include "ui/controls/Control.h"
+
+namespace ui {
+
+class Slider : public Control {
+public:
+  using Control::Control;
+  QString className() const override { return QStringLiteral("NSSlider"); }
+  double minValue() const { return min_; }
+  void setMinValue(double value);
+  double maxValue() const { return max_; }
+  void setMaxValue(double value);
+  double doubleValue() const { return value_; }
+  void setDoubleValue(double value);
+  int numberOfTickMarks() const { return ticks_; }
+  void setNumberOfTickMarks(int count);
+  bool allowsTickMarkValuesOnly() const { return ticksOnly_; }
+  void setAllowsTickMarkValuesOnly(bool only);
+  // The value at a point along the track (own coordinates); the click sets it and
+  // sends the action.
+  double valueAtPoint(const QPointF& point) const;
+  void mouseDown(const Event& event) override;
+  void draw(const QRectF& dirtyRect) override;
+  QSizeF cellSizeForBounds(const QRectF& bounds) const override;
+
+private:
+  double min_ = 0, max_ = 1, value_ = 0;
+  int ticks_ = 0;
+  bool ticksOnly_ = false;
+};
+
+class Stepper : public Control {
+public:
+  using Control::Control;
+  QString className() const override { return QStringLiteral("NSStepper"); }
+  double minValue() const { return min_; }
+  void setMinValue(double value) { min_ = value; }
+  double maxValue() const { return max_; }
+  void setMaxValue(double value) { max_ = value; }
+  double increment() const { return increment_; }
+  void setIncrement(double increment) { increment_ = increment; }
+  bool valueWraps() const { return wraps_; }
+  void setValueWraps(bool wraps) { wraps_ = wraps; }
+  double doubleValue() const { return value_; }
+  void setDoubleValue(double value);
+  // One step up or down, wrapping past a limit when valueWraps, and the action.
+  void stepBy(int direction);
+  // The upper half steps up, the lower half down.
+  void mouseDown(const Event& event) override;
+  QSizeF cellSizeForBounds(const QRectF& bounds) const override;
+
+private:
+  double min_ = 0, max_ = 59, value_ = 0, increment_ = 1;
+  bool wraps_ = false;
+};
+
+class ProgressIndicator : public View {
+public:
+  enum class Style { bar, spinning };
+  using View::View;
+  QString className() const override { return QStringLiteral("NSProgressIndicator"); }
+  Style style() const { return style_; }
+  void setStyle(Style style);
+  bool isIndeterminate() const { return indeterminate_; }
+  void setIndeterminate(bool indeterminate);
+  double minValue() const { return min_; }
+  void setMinValue(double value) { min_ = value; }
+  double maxValue() const { return max_; }
+  void setMaxValue(double value) { max_ = value; }
+  double doubleValue() const { return value_; }
+  void setDoubleValue(double value);
+  void incrementBy(double delta) { setDoubleValue(value_ + delta); }
+  bool isAnimating() const { return animating_; }
+  void startAnimation() { animating_ = true; }
+  void stopAnimation() { animating_ = false; }
+  // Hidden while not animating, when set (a spinner's usual setting).
+  bool isDisplayedWhenStopped() const { return displayedWhenStopped_; }
+  void setDisplayedWhenStopped(bool displayed) { displayedWhenStopped_ = displayed; }
+  // The share of the bar that is full (0 … 1; 0 when indeterminate).
+  double fraction() const;
+  void draw(const QRectF& dirtyRect) override;
+
+private:
+  Style style_ = Style::bar;
+  bool indeterminate_ = true;
+  bool animating_ = false;
+  bool displayedWhenStopped_ = true;
+  double min_ = 0, max_ = 100, value_ = 0;
+};
+
+} // namespace ui
