@@ -809,6 +809,60 @@ QString Preferences::infoPanelFontKeyName() {
   return rawValue(K::infoPanelFont);
 }
 
+void Preferences::readEveryPreference() {
+  static_cast<void>(isAppOffline());
+  static_cast<void>(lastDevicePushToken());
+  static_cast<void>(initialWelcomeDisplayed());
+  static_cast<void>(userStaggerGroup());
+  static_cast<void>(lastSelectedAddressbookUID());
+  static_cast<void>(lastSelectedAddressbookSelectionIdentifier());
+  static_cast<void>(firstTimeAccountExclusionMessage());
+  static_cast<void>(currentTimeZoneIdentifier());
+  static_cast<void>(lastAppVersion());
+  static_cast<void>(activeContactView());
+  static_cast<void>(showFilterBar());
+  static_cast<void>(insertDateAndTimeAtTop());
+  static_cast<void>(alwaysUseMode());
+  static_cast<void>(showContactProfilePicture());
+  static_cast<void>(showNotesIndicator());
+  static_cast<void>(useAddressBookColorForNames());
+  static_cast<void>(hideFloatingInfoPanelsOnAppDeactivate());
+  static_cast<void>(groupPinnedContacts());
+  static_cast<void>(groupUpcomingEvents());
+  static_cast<void>(includeUpcomingEventBirthdays());
+  static_cast<void>(includeBirthdaysForDeceasedContacts());
+  static_cast<void>(includeUpcomingEventAnniversaries());
+  static_cast<void>(includeUpcomingEventDeathAnniversaries());
+  static_cast<void>(includeUpcomingEventOtherDates());
+  static_cast<void>(sortUsesPhoneticNames());
+  static_cast<void>(meCardUIDs());
+  static_cast<void>(infoPanelPrefs());
+  static_cast<void>(infoPhotoSize());
+  static_cast<void>(infoCardLayout());
+  static_cast<void>(infoPhotoZoomed());
+  static_cast<void>(defaultNameOrder());
+  static_cast<void>(defaultAddressFormat());
+  static_cast<void>(phoneDisplayFormatStyle());
+  static_cast<void>(applyPhoneDisplayFormatWhenEditing());
+  static_cast<void>(autoCompleteTextFields());
+  static_cast<void>(autoCapitalizeTextFields());
+  static_cast<void>(autoDetectAddressInStreetField());
+  static_cast<void>(autoPostCodeMapping());
+  static_cast<void>(showUnsubscribedAddressBooks());
+  static_cast<void>(showHiddenAddressBooks());
+  static_cast<void>(showSourceListAccountIcons());
+  static_cast<void>(openMapsChoice());
+  static_cast<void>(confirmFieldDeletion());
+  static_cast<void>(checkForBetaReleases());
+  static_cast<void>(updateAfterHours());
+  static_cast<void>(dbVacuumNeeded());
+  static_cast<void>(autoLinkCards());
+  static_cast<void>(upcomingEventGroupingRangeDays());
+  static_cast<void>(defaultContactFont());
+  static_cast<void>(sourceListFont());
+  static_cast<void>(infoPanelFont());
+}
+
 basis::TimeZone Preferences::currentTimeZone() {
   const QString identifier = currentTimeZoneIdentifier();
   if (identifier.isEmpty()) return basis::TimeZone::system();

@@ -186,6 +186,7 @@ Preferences& Preferences::shared() {
 }
 
 void Preferences::initialize(const std::function<void()>& warmUp) {
+  readEveryPreference();
   if (warmUp) warmUp();
   ncObserver_ = basis::NotificationCenter::defaultCenter().addObserver(
       QString::fromLatin1(kUserDefaultChangedNotification), nullptr, basis::DispatchQueue::main(),

@@ -317,8 +317,9 @@ public:
   static bool enableDemoMode() { return false; }
 
   static Preferences& shared();
-  // Registers the observer of outside changes (once per process, on the main thread).
-  // warmUp reads every preference once so that its value cache watches the key.
+  // Registers the observer of outside changes (once per process, on the main thread,
+  // with the QGuiApplication made). Reads every preference of this class first, so that
+  // its value cache watches the key; warmUp reads the preferences kept elsewhere.
   void initialize(const std::function<void()>& warmUp = {});
 
   // The outside-change handler: the user information of one "userDefaultChanged"
@@ -331,6 +332,7 @@ public:
                            const std::optional<basis::Value>& readBack);
 
 private:
+  static void readEveryPreference();
   Preferences() = default;
   std::optional<basis::ObservationToken> ncObserver_;
 };

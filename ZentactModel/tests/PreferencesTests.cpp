@@ -24,6 +24,16 @@ basis::Value outside(const QString& key, const basis::Value& oldValue,
                                                           {QStringLiteral("new"), newValue}}}};
 }
 
+// Fonts need a QGuiApplication: one offscreen application for the whole program.
+void ensureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ZentactModel_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication application(argc, argv);
+}
+
 // Everything the four subjects send, in order.
 struct Recorder {
   QStringList events;
@@ -61,6 +71,7 @@ TEST(Preferences, KeysAndRawValues) {
 TEST(Preferences, OutsideChangesReachTheirSubjects) {
   basis::TestLoop loop;
   Recorder r;
+  ensureGuiApplication();
   Preferences::shared().initialize();
   auto& center = basis::NotificationCenter::defaultCenter();
   const QString name = QStringLiteral("userDefaultChanged");
@@ -71,12 +82,17 @@ TEST(Preferences, OutsideChangesReachTheirSubjects) {
   center.post(name, nullptr, basis::Value::Dictionary{{QStringLiteral("change"), 1}});
   center.post(name, nullptr,
               basis::Value::Dictionary{{QStringLiteral("key"), QStringLiteral("filterBar")}});
+  // A bare write of a key whose cache the initialisation filled comes back as well.
+  basis::UserDefaults::standard()->set(QStringLiteral("autoComplete"), false);
+  basis::UserDefaults::standard()->removeObject(QStringLiteral("autoComplete"));
   loop.drain();
-  EXPECT_EQ(r.events,
-            (QStringList{QStringLiteral("general offline"), QStringLiteral("list listNameSort"),
-                         QStringLiteral("general sourceListFont"), QStringLiteral("view 0"),
-                         QStringLiteral("general filterBar")}));
-  ASSERT_EQ(r.changes.size(), 3);
+  EXPECT_EQ(
+      r.events,
+      (QStringList{QStringLiteral("general offline"), QStringLiteral("list listNameSort"),
+                   QStringLiteral("general sourceListFont"), QStringLiteral("view 0"),
+                   QStringLiteral("general filterBar"), QStringLiteral("general autoComplete"),
+                   QStringLiteral("general autoComplete")}));
+  ASSERT_EQ(r.changes.size(), 5);
   EXPECT_EQ(r.changes[0].oldValue, V(true));
   EXPECT_TRUE(r.changes[0].value && r.changes[0].value->isNull())
       << "a removed key arrives as null";
@@ -238,13 +254,7 @@ TEST_F(PreferenceValues, TimeZoneFallsBackToTheSystemZone) {
 }
 
 TEST_F(PreferenceValues, FontsReadTheirStringFormAndPublishRealChanges) {
-  if (!QCoreApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ZentactModel_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-  }
+  ensureGuiApplication();
   basis::TestLoop loop; // takes the outside-change posts of the bare writes below
   auto& defaults = *basis::UserDefaults::standard();
   const QFont systemSized = fonts::systemFont(fonts::systemFontSize());
@@ -266,7 +276,8 @@ TEST_F(PreferenceValues, FontsReadTheirStringFormAndPublishRealChanges) {
   ASSERT_EQ(r.changes.size(), 1);
   EXPECT_EQ(r.changes[0].value, V("b/15"));
 
-  Preferences::setSourceListFont(std::nullopt);
+  // Removed behind the wrappers' back, so that their caches forget the values too.
+  defaults.removeObject(QStringLiteral("sourceListFont"));
   defaults.removeObject(QStringLiteral("infoPanelFont"));
   defaults.removeObject(QStringLiteral("contactFont"));
 }
