@@ -5,10 +5,14 @@
 #include "Fundex/Diffable/Diffing.h"
 #include "ui/events/Event.h"
 #include "ui/scroll/ScrollView.h"
+#include "ui/tables/Cells.h"
 #include "ui/tables/DiffableDataSource.h"
 #include "ui/testing/Scene.h"
 
 #include "basis/notify/NotificationCenter.h"
+
+#include <QApplication>
+#include <QPalette>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +304,43 @@ TEST(TableView, AtRestAtTheFirstRowReportsBottomWithTheVisibleHeight) {
   EXPECT_EQ(reports[2].second, ScrollingPosition::undetermined);
   EXPECT_EQ(reports[3], std::make_pair(2000.0, ScrollingPosition::top));
   EXPECT_EQ(f.table->rowsInRect(f.scroll->documentVisibleRect()).first, 90);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CellBasedTableSource, ColumnsShowTheirValuesWithTheirPrototypeCells) {
+  ui::testing::Scene scene;
+  auto table = std::make_shared<TableView>(QRectF(0, 0, 300, 100));
+  auto holder = std::make_shared<View>(QRectF(0, 0, 300, 100));
+  holder->addSubview(table);
+  for (const char* id : {"name", "done"})
+    table->addTableColumn(std::make_shared<TableColumn>(QString::fromLatin1(id)));
+  const QStringList names = {"Ann", "Bo", "Cy"};
+  CellBasedTableSource source([&] { return names.size(); },
+                              [&](TableColumn& column, qsizetype row) -> QVariant {
+                                if (column.identifier() == QLatin1String("done")) return row % 2;
+                                return names[row];
+                              });
+  auto check = std::make_unique<ButtonCell>();
+  check->setTitle(QStringLiteral("Done"));
+  source.setPrototypeCell(QStringLiteral("done"), std::move(check));
+  table->setDataSource(&source);
+  auto* name = dynamic_cast<CellView*>(table->viewAtColumn(0, 1, false));
+  auto* done = dynamic_cast<CellView*>(table->viewAtColumn(1, 1, false));
+  ASSERT_TRUE(name && done);
+  EXPECT_EQ(name->objectValue().toString(), QStringLiteral("Bo"));
+  EXPECT_EQ(done->objectValue().toInt(), 1);
+  EXPECT_NE(dynamic_cast<ButtonCell*>(&done->cell()), nullptr);
+  EXPECT_NE(dynamic_cast<TextFieldCell*>(&name->cell()), nullptr);
+
+  TextFieldCell text;
+  text.setTextColor(Qt::darkGreen);
+  text.setHighlighted(true);
+  EXPECT_EQ(text.effectiveTextColor(), QColor(Qt::darkGreen));
+  text.setBackgroundStyle(BackgroundStyle::emphasized);
+  EXPECT_EQ(text.effectiveTextColor(), QApplication::palette().highlightedText().color());
 }
 
 } // namespace
