@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -559,6 +560,35 @@ void TableView::deselectRow(qsizetype row) {
 void TableView::deselectAll() {
   if (!allowsEmpty_ && !selection_.empty()) return;
   setSelection({});
+}
+
+// --- sorting
+
+void TableView::setSortDescriptors(std::vector<TableSortDescriptor> descriptors) {
+  if (descriptors == sort_) return;
+  auto old = std::exchange(sort_, std::move(descriptors));
+  if (delegate_) delegate_->sortDescriptorsDidChange(*this, old);
+}
+
+void TableView::clickHeaderOfColumn(int column) {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  const QString key = columns_[static_cast<size_t>(column)]->sortKey();
+  if (key.isEmpty()) return;
+  auto next = sort_;
+  if (!next.empty() && next.front().key == key) {
+    next.front().ascending = !next.front().ascending;
+  } else {
+    std::erase_if(next, [&](const TableSortDescriptor& d) { return d.key == key; });
+    next.insert(next.begin(), {key, true});
+  }
+  setSortDescriptors(std::move(next));
+}
+
+int TableView::sortIndicatorOfColumn(int column) const {
+  if (column < 0 || column >= static_cast<int>(columns_.size()) || sort_.empty()) return 0;
+  const QString key = columns_[static_cast<size_t>(column)]->sortKey();
+  if (key.isEmpty() || sort_.front().key != key) return 0;
+  return sort_.front().ascending ? 1 : -1;
 }
 
 void TableView::scrollRowToVisible(qsizetype row) {

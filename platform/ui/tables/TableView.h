@@ -49,10 +49,14 @@ public:
   void setMaxWidth(double width);
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
+  // The key a click on the column's header sorts by; empty: the column does not sort.
+  QString sortKey() const { return sortKey_; }
+  void setSortKey(const QString& key) { sortKey_ = key; }
 
 private:
   friend class TableView;
   QString identifier_;
+  QString sortKey_;
   QString title_;
   double width_ = 100, minWidth_ = 10, maxWidth_ = 1e6;
   bool hidden_ = false;
@@ -99,6 +103,13 @@ private:
   QColor background_;
 };
 
+// One key of a table's sort order.
+struct TableSortDescriptor {
+  QString key;
+  bool ascending = true;
+  bool operator==(const TableSortDescriptor&) const = default;
+};
+
 class TableViewDataSource {
 public:
   virtual ~TableViewDataSource() = default;
@@ -139,6 +150,11 @@ public:
     return true;
   }
   virtual void selectionDidChange(TableView& table) { (void)table; }
+  // The sort order changed (a header was clicked); the data source sorts and reloads.
+  virtual void sortDescriptorsDidChange(TableView& table,
+                                        const std::vector<TableSortDescriptor>& old) {
+    (void)table, (void)old;
+  }
   // The text type-select matches the typed characters against; empty leaves the row out.
   virtual QString typeSelectString(TableView& table, TableColumn* column, qsizetype row) {
     (void)table, (void)column, (void)row;
@@ -240,6 +256,16 @@ public:
   qsizetype clickedRow() const { return clickedRow_; }
   int clickedColumn() const { return clickedColumn_; }
 
+  // --- sorting
+  const std::vector<TableSortDescriptor>& sortDescriptors() const { return sort_; }
+  void setSortDescriptors(std::vector<TableSortDescriptor> descriptors);
+  // What a click on a column's header does: the column's key becomes the first of the
+  // sort order, ascending, or flips when it already was first.
+  void clickHeaderOfColumn(int column);
+  // The indicator a header draws: ascending, descending, or none (0) for a column that
+  // is not the first key.
+  int sortIndicatorOfColumn(int column) const;
+
   // --- actions
   void setAction(Action action) { action_ = std::move(action); }
   void setDoubleAction(Action action) { doubleAction_ = std::move(action); }
@@ -305,6 +331,7 @@ private:
   int updateDepth_ = 0;
   Action action_, doubleAction_;
   QString typed_;
+  std::vector<TableSortDescriptor> sort_;
   double typedAt_ = -1e9;
   basis::ObservationToken clipObservation_;
 };

@@ -344,3 +344,35 @@ TEST(CellBasedTableSource, ColumnsShowTheirValuesWithTheirPrototypeCells) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableView, HeaderClicksSetAndFlipTheSortOrder) {
+  ui::testing::Scene scene;
+  struct Sorting : TableViewDelegate {
+    int changes = 0;
+    void sortDescriptorsDidChange(TableView&, const std::vector<TableSortDescriptor>&) override {
+      ++changes;
+    }
+  } sorting;
+  TableView table;
+  table.setDelegate(&sorting);
+  for (const char* id : {"name", "mail", "note"}) {
+    auto column = std::make_shared<TableColumn>(QString::fromLatin1(id));
+    if (QLatin1String(id) != QLatin1String("note")) column->setSortKey(QString::fromLatin1(id));
+    table.addTableColumn(column);
+  }
+  using D = TableSortDescriptor;
+  table.clickHeaderOfColumn(0);
+  EXPECT_EQ(table.sortDescriptors(), std::vector<D>({{"name", true}}));
+  table.clickHeaderOfColumn(0);
+  EXPECT_EQ(table.sortDescriptors(), std::vector<D>({{"name", false}}));
+  table.clickHeaderOfColumn(1);
+  EXPECT_EQ(table.sortDescriptors(), std::vector<D>({{"mail", true}, {"name", false}}));
+  table.clickHeaderOfColumn(2); // no key: nothing
+  EXPECT_EQ(sorting.changes, 3);
+  EXPECT_EQ(table.sortIndicatorOfColumn(1), 1);
+  EXPECT_EQ(table.sortIndicatorOfColumn(0), 0);
+}
+
+} // namespace
