@@ -4,6 +4,7 @@
 #include "ui/view/ViewHost.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -145,6 +146,109 @@ void ProgressIndicator::draw(const QRectF& dirtyRect) {
   option.progress = static_cast<int>(std::lround(fraction() * 1000));
   option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
   QApplication::style()->drawControl(QStyle::CE_ProgressBar, &option, painter);
+}
+
+} // namespace ui
+
+namespace ui {
+
+namespace {
+constexpr double kSegmentPadding = 16;
+} // namespace
+
+void SegmentedControl::setSegmentCount(int count) {
+  segments_.resize(static_cast<size_t>(std::max(0, count)));
+  if (selected_ >= segmentCount()) selected_ = -1;
+  invalidateIntrinsicContentSize();
+}
+
+QString SegmentedControl::labelForSegment(int segment) const {
+  return segment >= 0 && segment < segmentCount() ? segments_[static_cast<size_t>(segment)].label
+                                                  : QString();
+}
+
+void SegmentedControl::setLabel(const QString& label, int segment) {
+  if (segment < 0 || segment >= segmentCount()) return;
+  segments_[static_cast<size_t>(segment)].label = label;
+  invalidateIntrinsicContentSize();
+}
+
+double SegmentedControl::widthForSegment(int segment) const {
+  return segment >= 0 && segment < segmentCount() ? segments_[static_cast<size_t>(segment)].width
+                                                  : 0;
+}
+
+void SegmentedControl::setWidth(double width, int segment) {
+  if (segment < 0 || segment >= segmentCount()) return;
+  segments_[static_cast<size_t>(segment)].width = std::max(0.0, width);
+  invalidateIntrinsicContentSize();
+}
+
+double SegmentedControl::effectiveWidth(int segment) const {
+  const Segment& s = segments_[static_cast<size_t>(segment)];
+  if (s.width > 0) return s.width;
+  return std::ceil(QFontMetricsF(font()).horizontalAdvance(s.label) + kSegmentPadding);
+}
+
+void SegmentedControl::setSelectedSegment(int segment) {
+  for (int i = 0; i < segmentCount(); ++i)
+    if (mode_ != TrackingMode::selectAny || i == segment)
+      segments_[static_cast<size_t>(i)].selected = i == segment;
+  selected_ = segment >= 0 && segment < segmentCount() ? segment : -1;
+  setNeedsDisplay();
+}
+
+bool SegmentedControl::isSelectedForSegment(int segment) const {
+  return segment >= 0 && segment < segmentCount() &&
+         segments_[static_cast<size_t>(segment)].selected;
+}
+
+void SegmentedControl::setSelected(bool selected, int segment) {
+  if (segment < 0 || segment >= segmentCount()) return;
+  if (selected && mode_ != TrackingMode::selectAny) return setSelectedSegment(segment);
+  segments_[static_cast<size_t>(segment)].selected = selected;
+  if (selected)
+    selected_ = segment;
+  else if (selected_ == segment)
+    selected_ = -1;
+  setNeedsDisplay();
+}
+
+int SegmentedControl::segmentAtX(double x) const {
+  double left = 0;
+  for (int i = 0; i < segmentCount(); ++i) {
+    const double width = effectiveWidth(i);
+    if (x >= left && x < left + width) return i;
+    left += width;
+  }
+  return -1;
+}
+
+void SegmentedControl::mouseDown(const Event& event) {
+  if (!isEnabled()) return;
+  const int segment = segmentAtX(convertPointFrom(event.locationInWindow, nullptr).x());
+  if (segment < 0) return;
+  switch (mode_) {
+    case TrackingMode::selectOne:
+      setSelectedSegment(segment);
+      break;
+    case TrackingMode::selectAny:
+      setSelected(!isSelectedForSegment(segment), segment);
+      break;
+    case TrackingMode::momentary:
+      setSelectedSegment(segment);
+      sendAction();
+      setSelected(false, segment);
+      selected_ = segment;
+      return;
+  }
+  sendAction();
+}
+
+QSizeF SegmentedControl::cellSizeForBounds(const QRectF& bounds) const {
+  double width = 0;
+  for (int i = 0; i < segmentCount(); ++i) width += effectiveWidth(i);
+  return {width, Control::cellSizeForBounds(bounds).height()};
 }
 
 } // namespace ui

@@ -96,3 +96,45 @@ private:
 };
 
 } // namespace ui
+
+namespace ui {
+
+// Segments side by side; a click selects by the tracking mode: one at a time, any
+// number (toggling), or momentarily (selected only while the action runs).
+class SegmentedControl : public Control {
+public:
+  enum class TrackingMode { selectOne, selectAny, momentary };
+  using Control::Control;
+  QString className() const override { return QStringLiteral("NSSegmentedControl"); }
+  int segmentCount() const { return static_cast<int>(segments_.size()); }
+  void setSegmentCount(int count);
+  QString labelForSegment(int segment) const;
+  void setLabel(const QString& label, int segment);
+  // 0 sizes the segment to its label.
+  double widthForSegment(int segment) const;
+  void setWidth(double width, int segment);
+  TrackingMode trackingMode() const { return mode_; }
+  void setTrackingMode(TrackingMode mode) { mode_ = mode; }
+  // The last segment selected; -1 with none.
+  int selectedSegment() const { return selected_; }
+  void setSelectedSegment(int segment);
+  bool isSelectedForSegment(int segment) const;
+  void setSelected(bool selected, int segment);
+  // The segment under an x of the control's coordinates; -1 outside.
+  int segmentAtX(double x) const;
+  void mouseDown(const Event& event) override;
+  QSizeF cellSizeForBounds(const QRectF& bounds) const override;
+
+private:
+  struct Segment {
+    QString label;
+    double width = 0;
+    bool selected = false;
+  };
+  double effectiveWidth(int segment) const;
+  std::vector<Segment> segments_;
+  TrackingMode mode_ = TrackingMode::selectOne;
+  int selected_ = -1;
+};
+
+} // namespace ui

@@ -161,3 +161,36 @@ TEST(ProgressIndicator, FractionOnlyWhenDeterminate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SegmentedControl, ClicksSelectByTrackingMode) {
+  ui::testing::Scene scene;
+  using M = ui::SegmentedControl::TrackingMode;
+  ui::SegmentedControl control;
+  control.setSegmentCount(3);
+  for (int i = 0; i < 3; ++i) control.setWidth(40, i);
+  control.setFrameSize(control.cellSizeForBounds({}));
+  EXPECT_EQ(control.frame().width(), 120);
+  const auto click = [&](double x) {
+    ui::Event event;
+    event.locationInWindow = control.convertPointTo(QPointF(x, 5), nullptr);
+    control.mouseDown(event);
+  };
+  click(50);
+  click(90);
+  EXPECT_EQ(control.selectedSegment(), 2);
+  EXPECT_FALSE(control.isSelectedForSegment(1));
+  control.setTrackingMode(M::selectAny);
+  click(10);
+  EXPECT_TRUE(control.isSelectedForSegment(0) && control.isSelectedForSegment(2));
+  click(10);
+  EXPECT_FALSE(control.isSelectedForSegment(0));
+  control.setTrackingMode(M::momentary);
+  click(50);
+  EXPECT_FALSE(control.isSelectedForSegment(1));
+  EXPECT_EQ(control.selectedSegment(), 1);
+  EXPECT_EQ(control.segmentAtX(130), -1);
+}
+
+} // namespace
