@@ -252,3 +252,58 @@ QSizeF SegmentedControl::cellSizeForBounds(const QRectF& bounds) const {
 }
 
 } // namespace ui
+
+namespace ui {
+
+void LevelIndicator::setDoubleValue(double value) {
+  value_ = std::clamp(value, min_, max_);
+  setNeedsDisplay();
+}
+
+LevelIndicator::Level LevelIndicator::level() const {
+  if (value_ >= critical_) return Level::critical;
+  if (value_ >= warning_) return Level::warning;
+  return Level::normal;
+}
+
+void LevelIndicator::draw(const QRectF& dirtyRect) {
+  (void)dirtyRect;
+  QPainter* painter = currentPainter();
+  if (!painter || max_ <= min_) return;
+  const QColor fill = level() == Level::critical  ? QColor(Qt::red)
+                      : level() == Level::warning ? QColor(255, 190, 0)
+                                                  : QColor(40, 180, 60);
+  QRectF filled = bounds();
+  filled.setWidth(bounds().width() * (value_ - min_) / (max_ - min_));
+  painter->fillRect(bounds(), QApplication::palette().base());
+  painter->fillRect(filled, fill);
+}
+
+void ImageView::setImage(const QImage& image) {
+  image_ = image;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+QRectF ImageView::imageRect() const {
+  if (image_.isNull()) return {};
+  QSizeF size = image_.size();
+  if (size.width() > bounds().width() || size.height() > bounds().height())
+    size.scale(bounds().size(), Qt::KeepAspectRatio);
+  QRectF rect(QPointF(), size);
+  rect.moveCenter(bounds().center());
+  return rect;
+}
+
+QSizeF ImageView::intrinsicContentSize() const {
+  if (image_.isNull()) return {kNoIntrinsicMetric, kNoIntrinsicMetric};
+  return image_.size();
+}
+
+void ImageView::draw(const QRectF& dirtyRect) {
+  (void)dirtyRect;
+  if (QPainter* painter = currentPainter(); painter && !image_.isNull())
+    painter->drawImage(imageRect(), image_);
+}
+
+} // namespace ui

@@ -7,7 +7,22 @@
 
 #include "ui/controls/Control.h"
 
+#include <QImage>
+
 namespace ui {
+
+// The limits of a number control whose limits are plain settings.
+class ValueLimits {
+public:
+  double minValue() const { return min_; }
+  void setMinValue(double value) { min_ = value; }
+  double maxValue() const { return max_; }
+  void setMaxValue(double value) { max_ = value; }
+
+protected:
+  ValueLimits(double min, double max) : min_(min), max_(max) {}
+  double min_, max_;
+};
 
 class Slider : public Control {
 public:
@@ -36,14 +51,10 @@ private:
   bool ticksOnly_ = false;
 };
 
-class Stepper : public Control {
+class Stepper : public Control, public ValueLimits {
 public:
-  using Control::Control;
+  explicit Stepper(const QRectF& frame = QRectF()) : Control(frame), ValueLimits(0, 59) {}
   QString className() const override { return QStringLiteral("NSStepper"); }
-  double minValue() const { return min_; }
-  void setMinValue(double value) { min_ = value; }
-  double maxValue() const { return max_; }
-  void setMaxValue(double value) { max_ = value; }
   double increment() const { return increment_; }
   void setIncrement(double increment) { increment_ = increment; }
   bool valueWraps() const { return wraps_; }
@@ -57,23 +68,19 @@ public:
   QSizeF cellSizeForBounds(const QRectF& bounds) const override;
 
 private:
-  double min_ = 0, max_ = 59, value_ = 0, increment_ = 1;
+  double value_ = 0, increment_ = 1;
   bool wraps_ = false;
 };
 
-class ProgressIndicator : public View {
+class ProgressIndicator : public View, public ValueLimits {
 public:
   enum class Style { bar, spinning };
-  using View::View;
+  explicit ProgressIndicator(const QRectF& frame = QRectF()) : View(frame), ValueLimits(0, 100) {}
   QString className() const override { return QStringLiteral("NSProgressIndicator"); }
   Style style() const { return style_; }
   void setStyle(Style style);
   bool isIndeterminate() const { return indeterminate_; }
   void setIndeterminate(bool indeterminate);
-  double minValue() const { return min_; }
-  void setMinValue(double value) { min_ = value; }
-  double maxValue() const { return max_; }
-  void setMaxValue(double value) { max_ = value; }
   double doubleValue() const { return value_; }
   void setDoubleValue(double value);
   void incrementBy(double delta) { setDoubleValue(value_ + delta); }
@@ -92,7 +99,7 @@ private:
   bool indeterminate_ = true;
   bool animating_ = false;
   bool displayedWhenStopped_ = true;
-  double min_ = 0, max_ = 100, value_ = 0;
+  double value_ = 0;
 };
 
 } // namespace ui
@@ -135,6 +142,47 @@ private:
   std::vector<Segment> segments_;
   TrackingMode mode_ = TrackingMode::selectOne;
   int selected_ = -1;
+};
+
+} // namespace ui
+
+namespace ui {
+
+// A row of marks filled up to the value (a rating or a capacity).
+class LevelIndicator : public Control, public ValueLimits {
+public:
+  explicit LevelIndicator(const QRectF& frame = QRectF()) : Control(frame), ValueLimits(0, 5) {}
+  QString className() const override { return QStringLiteral("NSLevelIndicator"); }
+  double doubleValue() const { return value_; }
+  void setDoubleValue(double value);
+  double warningValue() const { return warning_; }
+  void setWarningValue(double value) { warning_ = value; }
+  double criticalValue() const { return critical_; }
+  void setCriticalValue(double value) { critical_ = value; }
+  // The fill colour the value calls for: normal, warning or critical.
+  enum class Level { normal, warning, critical };
+  Level level() const;
+  void draw(const QRectF& dirtyRect) override;
+
+private:
+  double value_ = 0;
+  double warning_ = 1e300, critical_ = 1e300;
+};
+
+// An image scaled down (proportionally) into the bounds, centred.
+class ImageView : public Control {
+public:
+  using Control::Control;
+  QString className() const override { return QStringLiteral("NSImageView"); }
+  QImage image() const { return image_; }
+  void setImage(const QImage& image);
+  // Where the image is drawn within the bounds.
+  QRectF imageRect() const;
+  QSizeF intrinsicContentSize() const override;
+  void draw(const QRectF& dirtyRect) override;
+
+private:
+  QImage image_;
 };
 
 } // namespace ui

@@ -194,3 +194,29 @@ TEST(SegmentedControl, ClicksSelectByTrackingMode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelIndicatorAndImageView, LevelsAndFittedImages) {
+  ui::testing::Scene scene;
+  ui::LevelIndicator level;
+  level.setWarningValue(3);
+  level.setCriticalValue(4);
+  const std::pair<double, ui::LevelIndicator::Level> cases[] = {
+      {2, ui::LevelIndicator::Level::normal},
+      {3, ui::LevelIndicator::Level::warning},
+      {9, ui::LevelIndicator::Level::critical}};
+  for (const auto& [value, expected] : cases) {
+    level.setDoubleValue(value);
+    EXPECT_EQ(level.level(), expected) << value;
+  }
+  EXPECT_EQ(level.doubleValue(), 5);
+
+  ui::ImageView image(QRectF(0, 0, 100, 50));
+  QImage wide(200, 50, QImage::Format_ARGB32);
+  image.setImage(wide);
+  EXPECT_EQ(image.imageRect(), QRectF(0, 12.5, 100, 25));
+  EXPECT_EQ(image.intrinsicContentSize(), QSizeF(200, 50));
+}
+
+} // namespace

@@ -376,3 +376,36 @@ TEST(TableView, HeaderClicksSetAndFlipTheSortOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableView, GroupRowsSpanAllColumnsAndAlternateRowsAreTinted) {
+  ui::testing::Scene scene;
+  struct Grouped : Rows {
+    std::vector<TableColumn*> asked;
+    bool isGroupRow(TableView&, qsizetype row) override { return row == 0; }
+    std::shared_ptr<View> viewFor(TableView& table, TableColumn* column, qsizetype row) override {
+      asked.push_back(column);
+      return Rows::viewFor(table, column, row);
+    }
+  };
+  Fixture f(0);
+  f.table->addTableColumn(std::make_shared<TableColumn>(QStringLiteral("mail")));
+  Grouped grouped;
+  grouped.names = {"Group", "a", "b"};
+  f.table->setDelegate(&grouped);
+  f.table->setDataSource(&grouped);
+  auto* group = f.table->rowViewAtRow(0, false);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->isGroupRowStyle());
+  EXPECT_EQ(group->numberOfColumns(), 1);
+  EXPECT_EQ(group->viewAtColumn(0)->frame().width(), group->frame().width());
+  EXPECT_EQ(f.table->rowViewAtRow(1, false)->numberOfColumns(), 2);
+  EXPECT_EQ(grouped.asked.front(), nullptr);
+
+  f.table->setUsesAlternatingRowBackgroundColors(true);
+  EXPECT_FALSE(f.table->rowViewAtRow(0, false)->backgroundColor().isValid());
+  EXPECT_TRUE(f.table->rowViewAtRow(1, false)->backgroundColor().isValid());
+}
+
+} // namespace
