@@ -52,32 +52,6 @@ double numberOf(const Value& value) {
   return value.toDouble().value_or(0);
 }
 
-QString quoted(const QString& text) {
-  QString out = QStringLiteral("\"");
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-      case '"':
-        out += QLatin1String("\\\"");
-        break;
-      case '\\':
-        out += QLatin1String("\\\\");
-        break;
-      case '\n':
-        out += QLatin1String("\\n");
-        break;
-      case '\t':
-        out += QLatin1String("\\t");
-        break;
-      case '\r':
-        out += QLatin1String("\\r");
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + QLatin1Char('"');
-}
-
 std::optional<QString> strictUtf8(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString text = decoder.decode(bytes);
@@ -204,10 +178,7 @@ void setDictionaryValue(store::ManagedObject& object,
     object.setValue(key, Value());
     return;
   }
-  QString text;
-  for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it)
-    text += quoted(it.key()) + QLatin1String(" = ") + quoted(it.value()) + QLatin1String(";\n");
-  object.setValue(key, Value(text));
+  object.setValue(key, Value(basis::stringsFileText(*dictionary)));
 }
 
 std::optional<QStringList> stringListValueForKey(const store::ManagedObject& object,

@@ -180,4 +180,42 @@ std::optional<QMap<QString, QString>> parseStringsFile(QByteArrayView bytes, QSt
   return Parser(std::move(*text)).parse(error);
 }
 
+namespace {
+
+QString quotedStringsText(const QString& text) {
+  QString out = QStringLiteral("\"");
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '"':
+        out += QLatin1String("\\\"");
+        break;
+      case '\\':
+        out += QLatin1String("\\\\");
+        break;
+      case '\n':
+        out += QLatin1String("\\n");
+        break;
+      case '\t':
+        out += QLatin1String("\\t");
+        break;
+      case '\r':
+        out += QLatin1String("\\r");
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + QLatin1Char('"');
+}
+
+} // namespace
+
+QString stringsFileText(const QMap<QString, QString>& table) {
+  QString text;
+  for (auto it = table.cbegin(); it != table.cend(); ++it)
+    text += quotedStringsText(it.key()) + QLatin1String(" = ") + quotedStringsText(it.value()) +
+            QLatin1String(";\n");
+  return text;
+}
+
 } // namespace basis

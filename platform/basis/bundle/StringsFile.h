@@ -12,7 +12,10 @@
 // else UTF-8 (a UTF-8 byte-order mark is skipped). A later entry replaces an earlier one
 // with the same key.
 //
-// Thread-safety: pure function, any thread.
+// Writing gives one `"key" = "value";` line per entry, in key order, escaping the quote, the
+// backslash, line feed, tab and carriage return, so that reading it back gives the table.
+//
+// Thread-safety: pure functions, any thread.
 
 #include <QByteArrayView>
 #include <QMap>
@@ -26,5 +29,8 @@ namespace basis {
 // ("line 3: expected ';'").
 std::optional<QMap<QString, QString>> parseStringsFile(QByteArrayView bytes,
                                                        QString* error = nullptr);
+
+// The table as ".strings" text (see above).
+QString stringsFileText(const QMap<QString, QString>& table);
 
 } // namespace basis

@@ -88,6 +88,19 @@ TEST(BundleStringsFile, ParsesTheOldStyleFormat) {
   EXPECT_EQ(error, QStringLiteral("line 3: expected ';'"));
 }
 
+// What the writer gives reads back as the same table, whatever the texts hold.
+TEST(BundleStringsFile, WrittenTextReadsBackAsTheSameTable) {
+  const QMap<QString, QString> table{
+      {QStringLiteral("plain"), QStringLiteral("value")},
+      {QStringLiteral("quote \" and \\"), QStringLiteral("line\nbreak\ttab\rreturn")},
+      {QStringLiteral("Jörg 😀"), QString()},
+  };
+  const QString text = basis::stringsFileText(table);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("\"Jörg 😀\" = \"\";\n")));
+  EXPECT_EQ(basis::parseStringsFile(text.toUtf8()), table);
+  EXPECT_EQ(basis::stringsFileText({}), QString());
+}
+
 TEST(Bundle, ChoosesPreferredLocalization) {
   const QStringList available{"Base", "de", "en", "pt-BR", "zh-Hant"};
   struct Row {
