@@ -1,5 +1,5 @@
 #pragma once
-// The sizes controls and scrollers come in (the original platform's numbers).
+// The sizes of controls and scrollers, shared by both.
 
 namespace ui {
 
