@@ -8,6 +8,7 @@
 #include "CorvaneAppKit/Base/CQFadedContainerView.h"
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
+#include "CorvaneAppKit/Controls/CQDisableableButton.h"
 
 #include "Viewscript/ViewDSL.h"
 
@@ -32,6 +33,11 @@ inline std::shared_ptr<CQFadedScrollViewWatchingContainer> uFadedScrollViewWatch
 inline std::shared_ptr<CQGradientView> uGradientView(
     ui::View& parent, const std::function<void(CQGradientView&)>& configure = {}) {
   return add<CQGradientView>(parent, configure);
+}
+
+inline std::shared_ptr<CQDisableableButton> uDisableableButton(
+    ui::View& parent, const std::function<void(CQDisableableButton&)>& configure = {}) {
+  return add<CQDisableableButton>(parent, configure);
 }
 
 } // namespace zentact

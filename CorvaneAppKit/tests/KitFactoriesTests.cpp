@@ -24,7 +24,9 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_EQ(watching->internalFadedContainer().superview(), watching.get());
   auto gradient = uGradientView(*stack);
   EXPECT_TRUE(gradient->passThroughView());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 4u);
+  auto button = uDisableableButton(*stack);
+  EXPECT_FALSE(button->canBecomeFirstResponder());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 5u);
 }
 
 } // namespace

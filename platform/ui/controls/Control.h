@@ -10,6 +10,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/controls/ControlSize.h"
 #include "ui/view/View.h"
 
 #include <QFont>
@@ -20,8 +21,6 @@ namespace ui {
 
 class Menu;
 class MenuItem;
-
-enum class ControlSize { regular, small, mini, large };
 
 class Control : public View {
 public:
