@@ -3,6 +3,7 @@
 #include "Queries.h"
 
 #include "ZentactModel/Entities/BookMO.h"
+#include "ZentactModel/Entities/ExtraDataMO.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 
@@ -59,6 +60,11 @@ public:
   QList<std::shared_ptr<RemoteServiceMO>> remoteServicesForName(
       const QString& serviceName, const store::ManagedObjectContextPtr& context) override {
     return Queries::remoteServicesForName(serviceName, context);
+  }
+  QList<std::shared_ptr<ContactAttachmentExtraMO>> allFileAttachments(
+      const store::ManagedObjectContextPtr& context) override {
+    return Queries::allFileAttachments(context).value_or(
+        QList<std::shared_ptr<ContactAttachmentExtraMO>>{});
   }
 };
 
