@@ -9,6 +9,7 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
+#include "CorvaneAppKit/Controls/CQSwitch.h"
 
 #include "Viewscript/ViewDSL.h"
 
@@ -38,6 +39,11 @@ inline std::shared_ptr<CQGradientView> uGradientView(
 inline std::shared_ptr<CQDisableableButton> uDisableableButton(
     ui::View& parent, const std::function<void(CQDisableableButton&)>& configure = {}) {
   return add<CQDisableableButton>(parent, configure);
+}
+
+inline std::shared_ptr<CQSwitch> uCQSwitch(ui::View& parent,
+                                           const std::function<void(CQSwitch&)>& configure = {}) {
+  return add<CQSwitch>(parent, configure);
 }
 
 } // namespace zentact

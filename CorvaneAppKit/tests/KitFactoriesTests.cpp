@@ -26,7 +26,8 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_TRUE(gradient->passThroughView());
   auto button = uDisableableButton(*stack);
   EXPECT_FALSE(button->canBecomeFirstResponder());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 5u);
+  EXPECT_FALSE(uCQSwitch(*stack)->on());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 6u);
 }
 
 } // namespace
