@@ -9,6 +9,7 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
+#include "CorvaneAppKit/Controls/CQPopUpButtons.h"
 #include "CorvaneAppKit/Controls/CQSwitch.h"
 
 #include "Viewscript/ViewDSL.h"
@@ -44,6 +45,14 @@ inline std::shared_ptr<CQDisableableButton> uDisableableButton(
 inline std::shared_ptr<CQSwitch> uCQSwitch(ui::View& parent,
                                            const std::function<void(CQSwitch&)>& configure = {}) {
   return add<CQSwitch>(parent, configure);
+}
+
+// A pull-down button when the flag is set, else a pop-up list.
+inline std::shared_ptr<CQIntrinsicSizedPopUpButton> uIntrinsicSizedPopUpButton(
+    ui::View& parent, bool pullsDown,
+    const std::function<void(CQIntrinsicSizedPopUpButton&)>& configure = {}) {
+  return add<CQIntrinsicSizedPopUpButton>(
+      parent, std::make_shared<CQIntrinsicSizedPopUpButton>(QRectF(), pullsDown), configure);
 }
 
 } // namespace zentact

@@ -27,7 +27,9 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   auto button = uDisableableButton(*stack);
   EXPECT_FALSE(button->canBecomeFirstResponder());
   EXPECT_FALSE(uCQSwitch(*stack)->on());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 6u);
+  EXPECT_TRUE(uIntrinsicSizedPopUpButton(*stack, true)->pullsDown());
+  EXPECT_FALSE(uIntrinsicSizedPopUpButton(*stack, false)->pullsDown());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 8u);
 }
 
 } // namespace
