@@ -38,11 +38,11 @@ public:
   bool sendAction();
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled);
+  virtual void setEnabled(bool enabled);
   ControlSize controlSize() const { return size_; }
   void setControlSize(ControlSize size);
   // The font of the control size (the system font at 13, 11, 9 or 15 points).
-  QFont font() const;
+  virtual QFont font() const;
   // The size the content needs within the bounds (a width of 0 leaves the width free).
   virtual QSizeF cellSizeForBounds(const QRectF& bounds) const;
   void sizeToFit();
