@@ -9,6 +9,7 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
+#include "CorvaneAppKit/Controls/CQImageViews.h"
 #include "CorvaneAppKit/Controls/CQPopUpButtons.h"
 #include "CorvaneAppKit/Controls/CQSwitch.h"
 
@@ -45,6 +46,21 @@ inline std::shared_ptr<CQDisableableButton> uDisableableButton(
 inline std::shared_ptr<CQSwitch> uCQSwitch(ui::View& parent,
                                            const std::function<void(CQSwitch&)>& configure = {}) {
   return add<CQSwitch>(parent, configure);
+}
+
+inline std::shared_ptr<CQIntrinsicSizedImageView> uIntrinsicSizedImageView(
+    ui::View& parent, const std::function<void(CQIntrinsicSizedImageView&)>& configure = {}) {
+  return add<CQIntrinsicSizedImageView>(parent, configure);
+}
+
+inline std::shared_ptr<CQLayerBackedImageView> uLayerBackedImageView(
+    ui::View& parent, const std::function<void(CQLayerBackedImageView&)>& configure = {}) {
+  return add<CQLayerBackedImageView>(parent, configure);
+}
+
+inline std::shared_ptr<CQPassThroughImageView> uPassthroughImageView(
+    ui::View& parent, const std::function<void(CQPassThroughImageView&)>& configure = {}) {
+  return add<CQPassThroughImageView>(parent, configure);
 }
 
 // A pull-down button when the flag is set, else a pop-up list.

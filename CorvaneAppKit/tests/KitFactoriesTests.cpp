@@ -29,7 +29,9 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_FALSE(uCQSwitch(*stack)->on());
   EXPECT_TRUE(uIntrinsicSizedPopUpButton(*stack, true)->pullsDown());
   EXPECT_FALSE(uIntrinsicSizedPopUpButton(*stack, false)->pullsDown());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 8u);
+  uIntrinsicSizedImageView(*stack);
+  EXPECT_TRUE(uLayerBackedImageView(*stack)->wantsLayer());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 10u);
 }
 
 } // namespace
