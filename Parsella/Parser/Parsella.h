@@ -41,6 +41,9 @@
 #include <optional>
 
 class QColor;
+namespace basis {
+struct DetectedLink;
+}
 class QFont;
 
 namespace zentact {
@@ -464,6 +467,34 @@ public:
   // a surname tail glued to it or a company before a pipe website; else the candidate.
   QString emailFromPipePair(const QString& candidate, const QString& text,
                             basis::TextRange matchRange) const;
+
+  // --- link and token e-mail passes ---
+
+  // Websites of a single-line text: pipe tokens after the last ">", then every http(s)
+  // link the link detector finds, each as a "Website" link with its range.
+  void detectLinks(const QString& text, LinkSet& links, RangeMap& ranges,
+                   const std::optional<QString>& baseText,
+                   const std::optional<QString>& originalText) const;
+  void recordDetectedLink(const basis::DetectedLink& detected, const QString& text, LinkSet& links,
+                          RangeMap& ranges, const std::optional<QString>& baseText,
+                          const std::optional<QString>& originalText) const;
+  // The range under the link's key, moved into the original text (dropped when it cannot
+  // be placed there).
+  static void recordLinkRange(const basis::Url& url, basis::TextRange range, const QString& matched,
+                              const QString& text, const std::optional<QString>& baseText,
+                              const std::optional<QString>& originalText, RangeMap& ranges);
+  // E-mail addresses written in the tokens after the last ">", each new one under the
+  // next free "other" label with the range of its visible text.
+  void detectTokenEmailAddresses(const QString& text, LabelMap& emailAddresses, RangeMap& ranges,
+                                 const std::optional<QString>& baseText,
+                                 const std::optional<QString>& originalText) const;
+  // The cleaned text before the last "<" before the position; none when empty or absent.
+  std::optional<QString> displayNameBeforeAngleBracket(qsizetype position,
+                                                       const QString& text) const;
+  // "first.last/org@domain" whose dotted labels spell the display name.
+  static bool slashLocalPartMatchesDisplayName(const QString& address, const QString& displayName);
+  // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
+  static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
 
   // --- pipe-separated contact lines ---
 
