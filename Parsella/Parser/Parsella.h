@@ -19,6 +19,7 @@
 // Positions are UTF-16 indices of the text they belong to and ranges are basis::TextRange
 // values; "characters" are extended grapheme clusters.
 
+#include "Parsella/Parser/DataDetector.h"
 #include "Parsella/Parser/NameTagger.h"
 #include "Parsella/Pipeline/StringReplacementTracker.h"
 #include "Parsella/Result/NameOrder.h"
@@ -495,6 +496,32 @@ public:
   static bool slashLocalPartMatchesDisplayName(const QString& address, const QString& displayName);
   // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
   static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
+
+  // --- data-detector pass ---
+
+  // Offers the lines holding "|" to parsePipeDelimitedContactLine(), then merges every
+  // address, phone number and link the data detector finds in `in` into the results,
+  // with their ranges; returns the text to parse (`in` when absent) without what was
+  // consumed. Throws what making the detector throws.
+  QString dataDetectFoundationTypes(const QString& in, const std::optional<QString>& toParse,
+                                    const std::optional<ParsedName>& name,
+                                    const std::optional<QString>& companyName,
+                                    std::vector<ParsedAddress>& addresses, LabelMap& emailAddresses,
+                                    LabelMap& phoneNumbers, LinkSet& links, RangeMap& ranges,
+                                    const std::optional<QString>& baseText,
+                                    const std::optional<QString>& originalText) const;
+  // The system detector unless another factory was set.
+  const DataDetectorFactory& dataDetectorFactory() const;
+  void setDataDetectorFactory(DataDetectorFactory factory) {
+    dataDetectorFactory_ = std::move(factory);
+  }
+  // Same URL after normalisation, or same host, path, query and fragment.
+  static bool linkMatchesURL(const basis::Url& existing, const basis::Url& url);
+  // Whether a key-value match may label an e-mail address found inside a link.
+  bool keyValueMatchCanLabelLinkEmail(const QString& key, const QString& value,
+                                      const basis::RegexMatch& match, const QString& text) const;
+  // The cleaned address of a link text: the part after "|" when that is an address.
+  QString emailCandidate(const QString& linkText) const;
 
   // --- pipe-separated contact lines ---
 
@@ -1118,6 +1145,28 @@ private:
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
 
+  struct DetectionPass {
+    const QString& in;
+    QString toParse;
+    const std::optional<ParsedName>& name;
+    const std::optional<QString>& companyName;
+    std::vector<ParsedAddress>& addresses;
+    LabelMap& emailAddresses;
+    LabelMap& phoneNumbers;
+    LinkSet& links;
+    RangeMap& ranges;
+    const std::optional<QString>& baseText;
+    const std::optional<QString>& originalText;
+    std::vector<basis::TextRange> handledLines = {};
+    StringReplacementTracker deletions = {};
+  };
+  void detectedAddress(DetectionPass& pass, const DetectedData& result,
+                       const QString& detected) const;
+  void detectedPhoneNumber(DetectionPass& pass, const DetectedData& result,
+                           const QString& detected) const;
+  // False when the result is dropped without deleting its text.
+  bool detectedLink(DetectionPass& pass, const DetectedData& result, const QString& detected) const;
+
   template <typename Message>
   void debugLog(const char* signature, Message&& message) const {
     if (debugLogging()) writeDebugLine(QString::fromLatin1(signature) + message());
@@ -1129,6 +1178,7 @@ private:
   std::optional<QString> nlLanguage_;
   std::array<Expression, kExpressionCount> expressions_;
   mutable std::shared_ptr<const NameTagger> nameTagger_;
+  DataDetectorFactory dataDetectorFactory_;
 };
 
 } // namespace zentact
