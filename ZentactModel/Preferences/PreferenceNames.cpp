@@ -1,82 +1,17 @@
 // Access to preferences by property name, as the view-state snapshots use it.
 
+#include "PreferenceAccessors.h"
 #include "Preferences.h"
 
 #include "Fundex/NSSortDescriptor/SortDescriptorText.h"
-#include "Fundex/UserDefaults/UserDefaultValue.h"
 
 #include <QHash>
-
-#include <functional>
 
 namespace zentact {
 
 namespace {
 
-struct Accessor {
-  std::function<basis::Value()> get;
-  // False when the value does not fit.
-  std::function<bool(const basis::Value&)> set;
-};
-
-template <class T>
-basis::Value asValue(const T& value) {
-  return userDefaultStoredValue(value);
-}
-template <class T>
-basis::Value asValue(const std::optional<T>& value) {
-  return value ? asValue(*value) : basis::Value();
-}
-
-template <class T>
-Accessor scalar(T (*get)(), void (*set)(T)) {
-  return {[get] { return asValue(get()); },
-          [set](const basis::Value& v) {
-            const auto typed = typedUserDefaultScalarValue<T>(v);
-            if (typed) set(*typed);
-            return typed.has_value();
-          }};
-}
-
-template <class E>
-Accessor enumeration(E (*get)(), void (*set)(E)) {
-  using Raw = std::underlying_type_t<E>;
-  return {[get] { return asValue(static_cast<Raw>(get())); },
-          [set](const basis::Value& v) {
-            const auto raw = typedUserDefaultScalarValue<Raw>(v);
-            if (!raw) return false;
-            for (E candidate : UserDefaultEnumCases<E>::all)
-              if (static_cast<Raw>(candidate) == *raw) {
-                set(candidate);
-                return true;
-              }
-            return false;
-          }};
-}
-
-template <class T>
-Accessor optional(std::optional<T> (*get)(), void (*set)(const std::optional<T>&)) {
-  return {[get] { return asValue(get()); },
-          [set](const basis::Value& v) {
-            if (v.isNull()) {
-              set(std::nullopt);
-              return true;
-            }
-            const auto typed = userDefaultExactValue<T>(v);
-            if (typed) set(*typed);
-            return typed.has_value();
-          }};
-}
-
-template <class T>
-Accessor text(T (*get)(), void (*set)(const T&)) {
-  return {[get] { return asValue(get()); },
-          [set](const basis::Value& v) {
-            const auto typed = userDefaultExactValue<T>(v);
-            if (typed) set(*typed);
-            return typed.has_value();
-          }};
-}
+using namespace preferences_detail;
 
 Accessor listViewSortAccessor() {
   return {[] {
