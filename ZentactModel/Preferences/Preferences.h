@@ -381,6 +381,26 @@ public:
   static basis::Value valueForKey(const QString& name);
   static bool setValueForKey(const QString& name, const basis::Value& value);
 
+  // Run once per launch, before the windows load: moves the shared preferences into the
+  // group's suite, starts the iCloud mirroring (forcing the cloud's values in until the
+  // welcome was shown), and fills the first-run values: the address format from the
+  // locale's region, a random stagger group 0…6, and once the new social services in a
+  // stored timeline filter (marked done under kTimelineFilterExtendedKey).
+  static void assignInitialDefaults();
+  inline static const QString kTimelineFilterExtendedKey = QStringLiteral("dxt-act-new-1");
+
+  // The smart-group view settings as one dictionary under their key texts, as a smart
+  // group saves them, and putting them back. Restoring reads texts leniently (" NO " is
+  // false, "2" the number 2); a value that fits no preference is ignored, and one that
+  // is not a list of texts clears the timeline filter.
+  static basis::Value::Dictionary snapshotOfValuesForSmartGroupPreferences();
+  static void restoreValuesForSmartGroupPreferences(const basis::Value::Dictionary& snapshot);
+  // The same for the list view's layout; the sort travels as its texts. Restoring sets
+  // the sort, the custom columns (both cleared by a value of another shape) and the name
+  // sort, never the alternating rows.
+  static basis::Value::Dictionary snapshotOfValuesForListViewPreferences();
+  static void restoreValuesForListViewPreferences(const basis::Value::Dictionary& snapshot);
+
   // The demo mode stores nothing and is always off.
   static bool enableDemoMode() { return false; }
 
