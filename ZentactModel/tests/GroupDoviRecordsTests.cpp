@@ -1,3 +1,4 @@
+#include "ZentactModel/GroupDovi/GroupDoviDrafts.h"
 #include "ZentactModel/GroupDovi/GroupDoviRecords.h"
 #include "ZentactModel/GroupDovi/GroupDoviStoreError.h"
 #include "ZentactModel/Store/Migration.h"
@@ -196,5 +197,37 @@ TEST_F(GroupDoviRecordsTest, ReuseRecordOfATemplate) {
     EXPECT_EQ(t->reuse(), reuse);
     t->setValue(QStringLiteral("reuseData"), QByteArray(R"({"version":1,"iconEmoji":"ab"})"));
     EXPECT_THROW(t->reuse(), GroupDoviTemplateReuseError);
+  });
+}
+
+TEST_F(GroupDoviRecordsTest, AttachmentIdentityOfARun) {
+  context_->performAndWait([&] {
+    auto run = newRun();
+    EXPECT_EQ(storedAttachmentIdentity(*run), std::nullopt);
+    // A content type alone is no attachment.
+    run->setValue(QStringLiteral("attachmentContentType"), QStringLiteral("public.pdf"));
+    EXPECT_EQ(storedAttachmentIdentity(*run), std::nullopt);
+    run->setValue(QStringLiteral("attachmentRelativePath"), QStringLiteral("r/a.pdf"));
+    run->setValue(QStringLiteral("attachmentDisplayName"), QStringLiteral("a.pdf"));
+    run->setValue(QStringLiteral("attachmentByteCount"), 0);
+    run->setValue(QStringLiteral("attachmentSHA256"), QStringLiteral("00ff"));
+    EXPECT_EQ(storedAttachmentIdentity(*run),
+              (GroupDoviAttachmentIdentity{QStringLiteral("r/a.pdf"), QStringLiteral("a.pdf"), 0,
+                                           QStringLiteral("00ff"), QStringLiteral("public.pdf")}));
+    auto refused = [&] {
+      try {
+        storedAttachmentIdentity(*run);
+      } catch (const GroupDoviStoreError& e) {
+        return e.kind() == GroupDoviStoreError::Kind::invalidAttachmentIdentity;
+      }
+      return false;
+    };
+    run->setValue(QStringLiteral("attachmentByteCount"), -1);
+    EXPECT_TRUE(refused());
+    run->setValue(QStringLiteral("attachmentByteCount"), 10);
+    run->setValue(QStringLiteral("attachmentSHA256"), QString());
+    EXPECT_TRUE(refused());
+    run->setValue(QStringLiteral("attachmentSHA256"), basis::Value());
+    EXPECT_TRUE(refused());
   });
 }
