@@ -49,15 +49,9 @@ Accessor customColumnsAccessor() {
               Preferences::setListCustomColumnDict(std::nullopt);
               return true;
             }
-            const auto* dictionary = v.dictionaryIf();
-            if (!dictionary) return false;
-            QMap<QString, QString> columns;
-            for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it) {
-              const QString* t = it.value().stringIf();
-              if (!t) return false;
-              columns.insert(it.key(), *t);
-            }
-            Preferences::setListCustomColumnDict(columns);
+            const auto columns = textDictionary(v);
+            if (!columns) return false;
+            Preferences::setListCustomColumnDict(*columns);
             return true;
           }};
 }
