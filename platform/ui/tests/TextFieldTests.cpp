@@ -254,3 +254,190 @@ TEST(TextField, DrawsValuePlaceholderAndTruncation) {
 }
 
 } // namespace
+
+#include "ui/controls/ComboBox.h"
+#include "ui/controls/SearchField.h"
+#include "ui/menus/Menu.h"
+
+namespace {
+
+using namespace ui;
+
+// Counts the actions a field sends and what its search delegate hears.
+struct SearchLog : View, SearchFieldDelegate {
+  int actions = 0;
+  std::vector<QString> searching;
+  void searchFieldDidStartSearching(SearchField&) override { searching.push_back("start"); }
+  void searchFieldDidEndSearching(SearchField&) override { searching.push_back("end"); }
+  void search(const ActionSender&) { ++actions; }
+  const ActionTable& actionTable() const override {
+    static const ActionTable table(&View::actionTable(),
+                                   {{QStringLiteral("search:"), ui::action(&SearchLog::search)}});
+    return table;
+  }
+};
+
+struct SearchScene {
+  SearchScene() {
+    window = std::make_unique<Window>(QRectF(100, 100, 300, 200), Window::kTitled);
+    field = std::make_shared<SearchField>(QRectF(10, 150, 200, 22));
+    window->contentView()->addSubview(field);
+    window->contentView()->addSubview(log);
+    field->setTarget(log.get());
+    field->setAction(QStringLiteral("search:"));
+    field->setSearchDelegate(log.get());
+    window->makeKeyAndOrderFront();
+    window->makeFirstResponder(field.get());
+  }
+  TextView& editor() { return *field->currentEditor(); }
+  ui::testing::Scene scene;
+  std::unique_ptr<Window> window;
+  std::shared_ptr<SearchField> field;
+  std::shared_ptr<SearchLog> log = std::make_shared<SearchLog>();
+};
+
+TEST(SearchField, TheActionFollowsTypingAfterAPauseImmediatelyOrOnReturn) {
+  {
+    SearchScene s;
+    EXPECT_EQ(s.field->placeholderString(), QStringLiteral("Search"));
+    type(s.editor(), QStringLiteral("ad"));
+    s.scene.advance(SearchField::kSearchDelay / 2);
+    type(s.editor(), QStringLiteral("a"));
+    s.scene.advance(SearchField::kSearchDelay / 2);
+    EXPECT_EQ(s.log->actions, 0);
+    s.scene.advance(SearchField::kSearchDelay);
+    EXPECT_EQ(s.log->actions, 1);
+    // Return sends at once and drops the pending send.
+    type(s.editor(), QStringLiteral("m"));
+    s.editor().keyDown(key(Event::kKeyReturn, QStringLiteral("\r")));
+    s.scene.advance(1);
+    EXPECT_EQ(s.log->actions, 2);
+  }
+  {
+    SearchScene s;
+    s.field->setSendsSearchStringImmediately(true);
+    type(s.editor(), QStringLiteral("ada"));
+    EXPECT_EQ(s.log->actions, 3);
+  }
+  {
+    SearchScene s;
+    s.field->setSendsWholeSearchString(true);
+    type(s.editor(), QStringLiteral("ada"));
+    s.scene.advance(1);
+    EXPECT_EQ(s.log->actions, 0);
+    s.editor().keyDown(key(Event::kKeyReturn, QStringLiteral("\r")));
+    EXPECT_EQ(s.log->actions, 1);
+  }
+}
+
+TEST(SearchField, CancelAndEscapeClearTheSearch) {
+  SearchScene s;
+  s.field->setSendsWholeSearchString(true);
+  type(s.editor(), QStringLiteral("ada"));
+  EXPECT_EQ(s.log->searching, (std::vector<QString>{"start"}));
+  // Escape in the field editor reaches the field up the responder chain.
+  s.editor().keyDown(key(Event::kKeyEscape, QString(QChar(0x1b))));
+  EXPECT_EQ(s.field->stringValue(), QString());
+  EXPECT_EQ(s.log->actions, 1);
+  EXPECT_EQ(s.log->searching, (std::vector<QString>{"start", "end"}));
+  // A click on the cancel button (at the field's trailing end) does the same.
+  type(s.editor(), QStringLiteral("bo"));
+  const QRectF cancel = s.field->searchCell()->cancelButtonRectForBounds(s.field->bounds());
+  Event click;
+  click.locationInWindow = s.field->convertPointTo(cancel.center(), nullptr);
+  s.field->mouseDown(click);
+  EXPECT_EQ(s.field->stringValue(), QString());
+  EXPECT_EQ(s.log->actions, 2);
+  EXPECT_EQ(s.log->searching.size(), 4u);
+  // The text keeps clear of the buttons.
+  const QRectF text = s.field->cell()->titleRectForBounds(s.field->bounds());
+  EXPECT_LE(text.right(), cancel.left());
+  EXPECT_GE(text.left(),
+            s.field->searchCell()->searchButtonRectForBounds(s.field->bounds()).right());
+}
+
+struct ComboLog : View, ComboBoxDelegate {
+  std::vector<QString> calls;
+  void comboBoxWillPopUp(ComboBox&) override { calls.push_back("popUp"); }
+  void comboBoxWillDismiss(ComboBox&) override { calls.push_back("dismiss"); }
+  void comboBoxSelectionDidChange(ComboBox& box) override {
+    calls.push_back("selection " + QString::number(box.indexOfSelectedItem()));
+  }
+  void chose(const ActionSender&) { calls.push_back("action"); }
+  const ActionTable& actionTable() const override {
+    static const ActionTable table(&View::actionTable(),
+                                   {{QStringLiteral("chose:"), ui::action(&ComboLog::chose)}});
+    return table;
+  }
+};
+
+TEST(ComboBox, TheListPopsUpAsAMenuAndAChoiceBecomesTheValue) {
+  ui::testing::Scene scene;
+  auto window = std::make_unique<Window>(QRectF(100, 100, 300, 200), Window::kTitled);
+  auto box = std::make_shared<ComboBox>(QRectF(10, 150, 200, 22));
+  auto log = std::make_shared<ComboLog>();
+  window->contentView()->addSubview(box);
+  window->contentView()->addSubview(log);
+  box->setComboDelegate(log.get());
+  box->setTarget(log.get());
+  box->setAction(QStringLiteral("chose:"));
+  box->addItemsWithObjectValues({"home", "work", "other"});
+  std::vector<QString> shown;
+  Menu::setTestPicker([&](Menu&, const std::vector<MenuItem*>& items) -> MenuItem* {
+    for (MenuItem* item : items) shown.push_back(item->title());
+    return items[1];
+  });
+  EXPECT_TRUE(box->popUpList());
+  Menu::setTestPicker(nullptr);
+  EXPECT_EQ(shown, (std::vector<QString>{"home", "work", "other"}));
+  EXPECT_EQ(box->indexOfSelectedItem(), 1);
+  EXPECT_EQ(box->stringValue(), QStringLiteral("work"));
+  EXPECT_EQ(log->calls, (std::vector<QString>{"popUp", "selection 1", "action", "dismiss"}));
+
+  // Removing items before the selection moves it; removing it clears it.
+  box->insertItemWithObjectValue("mobile", 0);
+  EXPECT_EQ(box->indexOfSelectedItem(), 2);
+  box->removeItemAtIndex(2);
+  EXPECT_EQ(box->indexOfSelectedItem(), -1);
+  EXPECT_FALSE(box->itemObjectValueAtIndex(7).isValid());
+}
+
+TEST(ComboBox, TypingCompletesFromTheItemsOrTheDataSource) {
+  ui::testing::Scene scene;
+  auto window = std::make_unique<Window>(QRectF(100, 100, 300, 200), Window::kTitled);
+  auto box = std::make_shared<ComboBox>(QRectF(10, 150, 200, 22));
+  window->contentView()->addSubview(box);
+  window->makeKeyAndOrderFront();
+  box->addItemsWithObjectValues({"Ada Lovelace", "Alan Turing"});
+  box->setCompletes(true);
+  window->makeFirstResponder(box.get());
+  TextView& editor = *box->currentEditor();
+  type(editor, QStringLiteral("al"));
+  EXPECT_EQ(editor.string(), QStringLiteral("alan Turing"));
+  EXPECT_EQ(editor.selectedRange(), (basis::TextRange{2, 9}));
+  // Deleting the completion does not bring it back.
+  editor.keyDown(key(Event::kKeyDelete));
+  EXPECT_EQ(editor.string(), QStringLiteral("al"));
+  // Typing on past every item leaves the text alone; an exact item is selected at the end.
+  type(editor, QStringLiteral("x"));
+  EXPECT_EQ(editor.string(), QStringLiteral("alx"));
+  box->setStringValue(QStringLiteral("Ada Lovelace"));
+  window->makeFirstResponder(nullptr);
+  EXPECT_EQ(box->indexOfSelectedItem(), 0);
+
+  struct Source : ComboBoxDataSource {
+    qsizetype numberOfItemsInComboBox(ComboBox&) override { return 2; }
+    QVariant objectValueForItemAtIndex(ComboBox&, qsizetype index) override {
+      return index == 0 ? "Zeta" : "Zed";
+    }
+  } source;
+  box->setUsesDataSource(true);
+  box->setDataSource(&source);
+  EXPECT_EQ(box->numberOfItems(), 2);
+  window->makeFirstResponder(box.get());
+  box->setStringValue(QString());
+  type(*box->currentEditor(), QStringLiteral("ze"));
+  EXPECT_EQ(box->currentEditor()->string(), QStringLiteral("zeta"));
+}
+
+} // namespace
