@@ -4,8 +4,8 @@
 // (stacks only), running the caller's configuration and returning the view. The
 // configuration runs last, so it may override the factory's settings.
 //
-// Factories of the platform's controls (fields, buttons, pop-ups, sliders, tables, …)
-// join here as the interface layer gains those controls. Main thread only.
+// Factories of the platform's text fields, search fields and the other controls the
+// interface layer does not have yet join here as it gains them. Main thread only.
 
 #include "Viewscript/ViewDSL.h"
 
@@ -14,8 +14,15 @@
 #include "ui/containers/StackView.h"
 #include "ui/containers/TabView.h"
 #include "ui/containers/VisualEffectView.h"
+#include "ui/controls/Control.h"
+#include "ui/controls/ValueControls.h"
 #include "ui/scroll/ScrollView.h"
+#include "ui/tables/CollectionView.h"
+#include "ui/tables/OutlineView.h"
+#include "ui/tables/TableView.h"
 #include "ui/text/TextView.h"
+
+#include <optional>
 
 namespace zentact {
 
@@ -43,9 +50,41 @@ std::shared_ptr<ui::TabView> uTabView(ui::View& parent,
                                       const Configure<ui::TabView>& configure = {});
 std::shared_ptr<ui::VisualEffectView> uVisualEffect(
     ui::View& parent, const Configure<ui::VisualEffectView>& configure = {});
-// The glass-effect view from system version 26 on; this system has none, so a plain view
-// (the version is read at each call).
+std::shared_ptr<ui::GlassEffectView> uGlassEffect(
+    ui::View& parent, const Configure<ui::GlassEffectView>& configure = {});
+// A glass-effect view from system version 26 on, else a plain view; the version is read
+// at each call.
 std::shared_ptr<ui::View> uGlassEffectOrNSView(ui::View& parent,
                                                const Configure<ui::View>& configure = {});
+// The system's major version, which this system reports below 26; tests inject others.
+std::function<int()>& systemMajorVersionProvider();
+
+std::shared_ptr<ui::ImageView> uImageView(ui::View& parent,
+                                          const Configure<ui::ImageView>& configure = {});
+std::shared_ptr<ui::Slider> uSlider(ui::View& parent, const Configure<ui::Slider>& configure = {});
+std::shared_ptr<ui::Stepper> uStepper(ui::View& parent,
+                                      const Configure<ui::Stepper>& configure = {});
+std::shared_ptr<ui::LevelIndicator> uLevelIndicator(
+    ui::View& parent, const Configure<ui::LevelIndicator>& configure = {});
+std::shared_ptr<ui::TableView> uTable(ui::View& parent,
+                                      const Configure<ui::TableView>& configure = {});
+std::shared_ptr<ui::OutlineView> uOutlineView(ui::View& parent,
+                                              const Configure<ui::OutlineView>& configure = {});
+std::shared_ptr<ui::CollectionView> uCollection(
+    ui::View& parent, const Configure<ui::CollectionView>& configure = {});
+// A pull-down button when the flag is set, else a pop-up list.
+std::shared_ptr<ui::PopUpButton> uPopUpButton(ui::View& parent, bool pullsDown,
+                                              const Configure<ui::PopUpButton>& configure = {});
+// A checkbox or radio button with an empty title and no action for those types; any
+// other type is a plain button of that type.
+std::shared_ptr<ui::Button> uButton(ui::View& parent, ui::Button::Type type,
+                                    const Configure<ui::Button>& configure = {});
+// The items, when given, become the segments' labels.
+std::shared_ptr<ui::SegmentedControl> uSegmentedControl(
+    ui::View& parent, const std::optional<QStringList>& items = std::nullopt,
+    const Configure<ui::SegmentedControl>& configure = {});
+std::shared_ptr<ui::ProgressIndicator> uActivityIndicator(
+    ui::View& parent, ui::ProgressIndicator::Style style,
+    const Configure<ui::ProgressIndicator>& configure = {});
 
 } // namespace zentact

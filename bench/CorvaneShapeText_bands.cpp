@@ -1,7 +1,8 @@
-// Line bands of contour flow on an oval outline of a 400 × 300 node: 10,000 queries
+// Line bands of contour flow on the cloud outline of a 400 × 300 node: 10,000 queries
 // through the memo (cold: a fresh geometry per batch; warm: repeated lines), beside a
 // brute-force scanline intersection of the flattened polygon.
 #include "CorvaneAppKit/ShapeText/ShapeFlowGeometry.h"
+#include "CorvaneAppKit/shapes/CloudShapes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ constexpr double kLineHeight = 14;
 
 BezierPath flattenedOutline() {
   BezierPath path;
-  for (const QPolygonF& polygon : BezierPath::oval({0, 0, 400, 300}).flattened()) {
+  for (const QPolygonF& polygon : cloudOutlinePath({0, 0, 400, 300}, false).flattened()) {
     for (qsizetype i = 0; i < polygon.size(); ++i) {
       i == 0 ? path.moveTo(polygon[i]) : path.lineTo(polygon[i]);
     }
@@ -56,7 +57,7 @@ void memoisedBands(benchmark::State& state) {
 }
 
 void bruteForceScanlines(benchmark::State& state) {
-  const std::vector<QPolygonF> polygons = BezierPath::oval({0, 0, 400, 300}).flattened();
+  const std::vector<QPolygonF> polygons = cloudOutlinePath({0, 0, 400, 300}, false).flattened();
   for (auto _ : state) {
     for (int i = 0; i < kQueries; ++i) {
       const double top = topOf(i, false);

@@ -195,30 +195,40 @@ std::optional<FlowBand> ShapeFlowGeometry::clip(const FlowBand& interval,
 
 std::optional<FlowBand> ShapeFlowGeometry::choose(const std::vector<FlowBand>& candidates,
                                                   BandSelectionPolicy policy) const {
+  if (auto index = chooseIndex(candidates, policy)) {
+    return candidates[*index];
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> ShapeFlowGeometry::chooseIndex(const std::vector<FlowBand>& candidates,
+                                                     BandSelectionPolicy policy) const {
   const double c = storage_->labelSize.width() / 2;
-  std::optional<FlowBand> choice;
-  for (const FlowBand& band : candidates) {
+  std::optional<size_t> choice;
+  for (size_t index = 0; index < candidates.size(); ++index) {
+    const FlowBand& band = candidates[index];
     if (policy == BandSelectionPolicy::centerAnchored &&
         !(band.lower < c - kTolerance && band.upper > c + kTolerance)) {
       continue;
     }
     if (!choice) {
-      choice = band;
+      choice = index;
       continue;
     }
-    const double widthDifference = band.width() - choice->width();
+    const FlowBand& chosen = candidates[*choice];
+    const double widthDifference = band.width() - chosen.width();
     const double distance = std::abs((band.lower + band.upper) / 2 - c);
-    const double choiceDistance = std::abs((choice->lower + choice->upper) / 2 - c);
+    const double choiceDistance = std::abs((chosen.lower + chosen.upper) / 2 - c);
     bool replaces = false;
     if (std::abs(widthDifference) > kTolerance) {
       replaces = widthDifference > 0;
     } else if (std::abs(distance - choiceDistance) > kTolerance) {
       replaces = distance < choiceDistance;
     } else {
-      replaces = band.lower < choice->lower;
+      replaces = band.lower < chosen.lower;
     }
     if (replaces) {
-      choice = band;
+      choice = index;
     }
   }
   return choice;
@@ -286,6 +296,146 @@ double ShapeFlowGeometry::widestBandWidth(const BandRequest& request) const {
     }
   }
   return widest;
+}
+
+std::optional<BandPlacement> ShapeFlowGeometry::firstFittingBand(const BandRequest& request,
+                                                                 double top, double height,
+                                                                 double maximumTop) const {
+  if (!std::isfinite(top) || !(height > 0) || !std::isfinite(height) ||
+      !std::isfinite(maximumTop) || maximumTop < top || !request.isValid()) {
+    return std::nullopt;
+  }
+  // What one probe decided: a placement, the end of the search, or go on.
+  enum class Verdict { fits, stop, next };
+  std::optional<BandPlacement> placement;
+  auto probe = [&](double y, std::optional<FlowBand>* fitting = nullptr) {
+    const std::optional<FlowBand> b = band(y, height);
+    if (!b) {
+      return Verdict::next;
+    }
+    if (auto constrained = request.constrained(*b)) {
+      placement = BandPlacement{y, constrained->lower, constrained->upper};
+      if (fitting) {
+        *fitting = constrained;
+      }
+      return Verdict::fits;
+    }
+    return request.searchesPastNarrowBands ? Verdict::next : Verdict::stop;
+  };
+  auto snap = [top](double y, bool up) {
+    if (!(y > top)) {
+      return top;
+    }
+    const double quarters = 4 * (y - top);
+    if (!std::isfinite(quarters) || quarters >= kTwoTo63) {
+      return y;
+    }
+    return top + (up ? std::ceil(quarters) : std::floor(quarters)) / 4;
+  };
+
+  switch (probe(top)) {
+    case Verdict::fits:
+      return placement;
+    case Verdict::stop:
+      return std::nullopt;
+    case Verdict::next:
+      break;
+  }
+  const std::vector<double> candidates = candidateTops(request, top, height, maximumTop);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const double y = candidates[i];
+    if (std::isfinite(y) && snap(y, true) == y) {
+      const Verdict verdict = probe(y);
+      if (verdict != Verdict::next) {
+        return placement;
+      }
+    }
+    if (i + 1 == candidates.size()) {
+      break;
+    }
+    const double n = candidates[i + 1];
+    const double u = snap(std::nextafter(y, kInfinity), true);
+    const double w = snap(std::nextafter(n, -kInfinity), false);
+    if (!(w >= u && u > y && n > w)) {
+      continue;
+    }
+    if (probe(u) != Verdict::next) {
+      return placement;
+    }
+    if (w > u) {
+      std::optional<FlowBand> fit;
+      switch (probe(w, &fit)) {
+        case Verdict::fits:
+          return earliestFittingTop(request, top, height, u, w, *fit);
+        case Verdict::stop:
+          return std::nullopt;
+        case Verdict::next:
+          break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+BandPlacement ShapeFlowGeometry::earliestFittingTop(const BandRequest& request, double origin,
+                                                    double height, double failing, double fitting,
+                                                    const FlowBand& fit) const {
+  auto fitsAt = [&](double y) -> std::optional<FlowBand> {
+    if (!std::isfinite(y)) {
+      return std::nullopt;
+    }
+    const std::optional<FlowBand> b = band(y, height);
+    return b ? request.constrained(*b) : std::nullopt;
+  };
+  // The grid step of a top, when it is a usable integer.
+  auto gridIndex = [origin](double y) -> std::optional<std::int64_t> {
+    const double difference = y - origin;
+    if (!std::isfinite(difference) || difference < 0 || !(4 * difference < kTwoTo63)) {
+      return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::round(4 * difference));
+  };
+  FlowBand best = fit;
+  const std::optional<std::int64_t> failingIndex = gridIndex(failing);
+  const std::optional<std::int64_t> fittingIndex = gridIndex(fitting);
+  if (failingIndex && fittingIndex) {
+    std::int64_t lo = *failingIndex;
+    std::int64_t hi = *fittingIndex;
+    while (hi - lo > 1) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (auto constrained = fitsAt(origin + double(mid) / 4)) {
+        hi = mid;
+        best = *constrained;
+      } else {
+        lo = mid;
+      }
+    }
+    return {origin + double(hi) / 4, best.lower, best.upper};
+  }
+  // Beyond the integer grid: bisect the doubles themselves, within a bounded number of
+  // probes.
+  constexpr int kMaximumProbes = 2048;
+  double fitTop = fitting;
+  double failTop = failing;
+  for (int round = 0; round < kMaximumProbes; ++round) {
+    const double next = std::nextafter(failTop, std::numeric_limits<double>::infinity());
+    if (!(fitTop > next)) {
+      break;
+    }
+    const double mid = 0.5 * fitTop + 0.5 * failTop;
+    const double probeTop = mid > failTop ? mid : next;
+    if (!(fitTop > probeTop)) {
+      break;
+    }
+    if (auto constrained = fitsAt(probeTop)) {
+      fitTop = probeTop;
+      best = *constrained;
+    } else {
+      failTop = probeTop;
+    }
+  }
+  return {fitTop, best.lower, best.upper};
 }
 
 std::vector<double> ShapeFlowGeometry::computeCriticalScanlines() const {

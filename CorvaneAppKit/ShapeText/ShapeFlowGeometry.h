@@ -69,6 +69,14 @@ struct BandRequest {
   std::optional<FlowBand> constrained(const FlowBand& band) const;
 };
 
+// A line top and its constrained band.
+struct BandPlacement {
+  double top = 0;
+  double minX = 0;
+  double maxX = 0;
+  bool operator==(const BandPlacement&) const = default;
+};
+
 class ShapeFlowGeometry {
 public:
   enum class BandSelectionPolicy {
@@ -92,6 +100,17 @@ public:
   std::optional<FlowBand> computeBand(double top, double height) const;
   // The widest constrained band over the critical scanlines; 0 when none fits.
   double widestBandWidth(const BandRequest& request) const;
+  // The first line top from `top` down to `maximumTop` whose band the request fits, on
+  // the quarter-point grid anchored at `top`. A band that exists but is too narrow ends
+  // the search unless the request searches past narrow bands. None for non-finite or
+  // non-positive arguments, an invalid request or maximumTop < top.
+  std::optional<BandPlacement> firstFittingBand(const BandRequest& request, double top,
+                                                double height, double maximumTop) const;
+  // The tops in [top, maximumTop] at which the band of a line of this height can change
+  // its fitness under the request: distinct, ascending, both ends included. The search
+  // probes these instead of every quarter point.
+  std::vector<double> candidateTops(const BandRequest& request, double top, double height,
+                                    double maximumTop) const;
 
   const std::vector<FlowSegment>& flowSegments() const { return storage_->segments; }
   const std::vector<double>& criticalScanlines() const { return storage_->criticalScanlines; }
@@ -125,6 +144,12 @@ private:
   std::optional<FlowBand> clip(const FlowBand& interval, double minimumWidth) const;
   std::optional<FlowBand> choose(const std::vector<FlowBand>& candidates,
                                  BandSelectionPolicy policy) const;
+  // The position of the chosen band, or none.
+  std::optional<size_t> chooseIndex(const std::vector<FlowBand>& candidates,
+                                    BandSelectionPolicy policy) const;
+  // The earliest top between a failing and a fitting top on the search grid.
+  BandPlacement earliestFittingTop(const BandRequest& request, double origin, double height,
+                                   double failing, double fitting, const FlowBand& fit) const;
   // Every overlap of an interval of the first list with one of the second, clipped.
   std::vector<FlowBand> pairedBands(const std::vector<FlowBand>& first,
                                     const std::vector<FlowBand>& second, double minimumWidth) const;

@@ -20,6 +20,11 @@ inline bool isDrawable(const QRectF& normalized) {
          std::isfinite(normalized.height());
 }
 
+// Exact comparison (QPointF's own operator compares fuzzily).
+inline bool samePoint(const QPointF& a, const QPointF& b) {
+  return a.x() == b.x() && a.y() == b.y();
+}
+
 // A size measured by the magnitude of each extent.
 inline QSizeF normalizedSize(const QSizeF& size) {
   return {std::abs(size.width()), std::abs(size.height())};

@@ -2,8 +2,11 @@
 
 #include "CorvaneAppKit/shapes/BasicShapes.h"
 #include "CorvaneAppKit/shapes/BubbleShapes.h"
+#include "CorvaneAppKit/shapes/CloudShapes.h"
+#include "CorvaneAppKit/shapes/EdgePatternShapes.h"
 #include "CorvaneAppKit/shapes/EmblemShapes.h"
 #include "CorvaneAppKit/shapes/FlowchartShapes.h"
+#include "CorvaneAppKit/shapes/HandDrawnShapes.h"
 #include "CorvaneAppKit/shapes/NoteShapes.h"
 #include "CorvaneAppKit/shapes/Ornaments.h"
 #include "CorvaneAppKit/shapes/Polygons.h"
@@ -103,15 +106,23 @@ std::unique_ptr<ShapeModel> makeShapeModel(ShapeType type) {
     case ShapeType::tapedNoteCorners:
       return std::make_unique<TapedNoteCornersShapeModel>();
     case ShapeType::cloud:
+      return std::make_unique<CloudShapeModel>();
     case ShapeType::bubblyCloud:
+      return std::make_unique<BubblyCloudShapeModel>();
     case ShapeType::scribbled:
+      return std::make_unique<ScribbledShapeModel>();
     case ShapeType::tornPaper:
+      return std::make_unique<TornPaperShapeModel>();
     case ShapeType::scalloped:
+      return std::make_unique<ScallopedShapeModel>();
     case ShapeType::zigzag:
+      return std::make_unique<ZigzagShapeModel>();
     case ShapeType::curly:
+      return std::make_unique<CurlyShapeModel>();
     case ShapeType::ecg:
+      return std::make_unique<ECGShapeModel>();
     case ShapeType::oceanWaves:
-      break;
+      return std::make_unique<OceanWavesShapeModel>();
   }
   throw basis::Exception(
       QStringLiteral("No shape model for the shape type %1").arg(rawValue(type)));

@@ -24,7 +24,14 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_EQ(watching->internalFadedContainer().superview(), watching.get());
   auto gradient = uGradientView(*stack);
   EXPECT_TRUE(gradient->passThroughView());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 4u);
+  auto button = uDisableableButton(*stack);
+  EXPECT_FALSE(button->canBecomeFirstResponder());
+  EXPECT_FALSE(uCQSwitch(*stack)->on());
+  EXPECT_TRUE(uIntrinsicSizedPopUpButton(*stack, true)->pullsDown());
+  EXPECT_FALSE(uIntrinsicSizedPopUpButton(*stack, false)->pullsDown());
+  uIntrinsicSizedImageView(*stack);
+  EXPECT_TRUE(uLayerBackedImageView(*stack)->wantsLayer());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 10u);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "Kitwork/NSView+Hierarchy.h"
 #include "Kitwork/NSView+Scaling.h"
+#include "Kitwork/NSView+TableView.h"
 
 #include "basis/notify/NotificationCenter.h"
 #include "ui/layout/VisualFormat.h"
 #include "ui/scroll/ScrollView.h"
+#include "ui/tables/OutlineView.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
 
@@ -65,6 +67,21 @@ TEST(ViewHierarchy, SubviewsAncestorsAndScrollViews) {
 
   removeSubviews(*root);
   EXPECT_TRUE(root->subviews().empty());
+}
+
+TEST(ViewHierarchy, EnclosingTables) {
+  ui::testing::Scene scene;
+  auto outline = std::make_shared<ui::OutlineView>(QRectF(0, 0, 100, 100));
+  auto table = std::make_shared<ui::TableView>(QRectF(0, 0, 100, 100));
+  auto cell = makeView(), inner = makeView(), plainCell = makeView();
+  outline->addSubview(cell);
+  cell->addSubview(inner);
+  table->addSubview(plainCell);
+  EXPECT_EQ(enclosingTableView(*inner), outline.get());
+  EXPECT_EQ(enclosingOutlineView(*inner), outline.get());
+  EXPECT_EQ(enclosingTableView(*plainCell), table.get());
+  EXPECT_EQ(enclosingOutlineView(*plainCell), nullptr);
+  EXPECT_EQ(enclosingTableView(*table), nullptr);
 }
 
 TEST(ViewHierarchy, ConstraintsInOneCall) {

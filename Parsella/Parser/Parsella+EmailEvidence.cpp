@@ -165,19 +165,7 @@ std::optional<QString> Parsella::sanitizedVisibleEmailEvidence(const QString& te
 
 basis::TextRange Parsella::delimitedTokenRange(basis::TextRange range, QStringView text) {
   if (range.location < 0 || range.length < 0 || range.end() > text.size()) return {};
-  qsizetype start = range.location;
-  while (start > 0) {
-    const auto previous = basis::graphemeRangeAt(text, start - 1);
-    if (!previous || isTokenDelimiter(text.mid(previous->location, previous->length))) break;
-    start = previous->location;
-  }
-  qsizetype end = range.end();
-  while (end < text.size()) {
-    const auto next = basis::graphemeRangeAt(text, end);
-    if (!next || isTokenDelimiter(text.mid(next->location, next->length))) break;
-    end = next->end();
-  }
-  return {start, end - start};
+  return text::widenedRange(text, range, isTokenDelimiter);
 }
 
 std::optional<QString> Parsella::delimitedToken(basis::TextRange range, QStringView text) {

@@ -19,6 +19,7 @@
 // Positions are UTF-16 indices of the text they belong to and ranges are basis::TextRange
 // values; "characters" are extended grapheme clusters.
 
+#include "Parsella/Parser/DataDetector.h"
 #include "Parsella/Parser/NameTagger.h"
 #include "Parsella/Pipeline/StringReplacementTracker.h"
 #include "Parsella/Result/NameOrder.h"
@@ -28,6 +29,7 @@
 #include "basis/core/Error.h"
 #include "basis/text/CharacterSet.h"
 #include "basis/text/Regex.h"
+#include "basis/values/AttributedString.h"
 
 #include <QMap>
 #include <QSet>
@@ -38,6 +40,12 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+
+class QColor;
+namespace basis {
+struct DetectedLink;
+}
+class QFont;
 
 namespace zentact {
 
@@ -390,6 +398,174 @@ public:
   bool looksLikeSingleWordLocalityLine(const QString& line) const;
   static bool looksLikeTrailingNumberStreetLine(const QString& line, const QStringList& tokens,
                                                 bool hasAdjacentAddressContext);
+
+  // --- address blocks around a detected line ---
+
+  // A town or region on its own line: one to four words, no digits, no contact data,
+  // country, job title, company form or full person name.
+  bool looksLikeStandaloneLocalityLine(const QString& line) const;
+  // The first line of the address block holding the detected line: the line above when
+  // it is an address line, two lines above from a country line when the line above is a
+  // locality line; the index itself otherwise. The index must not exceed lines.size().
+  qsizetype preferredTraditionalAddressStartIndexForDetectedLine(
+      qsizetype index, const QStringList& lines, const QString& currentLine,
+      const std::optional<QString>& nameLine, const std::optional<QString>& companyName,
+      const LabelMap& emailAddresses, const LabelMap& phoneNumbers) const;
+  // False for a line holding a found e-mail address or phone number, or equal to the name
+  // line or the company.
+  static bool isAddressStartCandidate(const QString& line, const std::optional<QString>& nameLine,
+                                      const std::optional<QString>& companyName,
+                                      const LabelMap& emailAddresses, const LabelMap& phoneNumbers);
+
+  // --- highlighted preview ---
+
+  // The text with every recognised stretch drawn in a heavier weight of the font in the
+  // colour as given (phone numbers and e-mail addresses underlined, links carrying their
+  // URL), the rest in the font at half the colour's opacity. Fonts and colours in their
+  // stored forms; needs the application's QGuiApplication. Where stretches overlap, the
+  // one that starts earlier wins.
+  static basis::AttributedString attributedString(const QString& text, const RangeMap& ranges,
+                                                  const QFont& baseFont, const QColor& baseColor);
+
+  // --- field detection helpers ---
+
+  // The cleaned address of a "mailto:" value (or of a bare address), without query and
+  // fragment; none when the local part is empty.
+  std::optional<QString> sanitizeMailtoEmailAddress(const QString& value) const;
+  // The visible address of a candidate; a URL-path payload only when it stands alone at
+  // its place in the range of the text.
+  std::optional<QString> acceptedVisibleEmailEvidence(const QString& candidate,
+                                                      basis::TextRange range,
+                                                      const QString& text) const;
+  // Whether a token begins with "http://", "https://" or "www." (any case).
+  static bool anyTokenLooksLikeWebAddress(const QStringList& tokens);
+  // The first line with a legal-form word of a company.
+  std::optional<QString> firstCompanyIdentifierLine(const QStringList& lines) const;
+  // Whether the candidate reads as an organisation spelling the domain stem of a value.
+  bool companyCandidateMatchesValueDomain(const QString& candidate,
+                                          const QStringList& values) const;
+  // The leading letters, numbers, "_" and "." of a social handle.
+  static QStringView handlePrefix(QStringView text);
+  static qsizetype atSignCount(QStringView text);
+  // Each line with spaces and tabs trimmed (line breaks stay).
+  static QStringList trimmedLines(const QStringList& lines);
+
+  // --- match context tests ---
+
+  // A link match that is the domain of an e-mail address in its token.
+  static bool linkMatchIsInsideEmailToken(basis::TextRange range, QStringView text);
+  // A position in the query, fragment or path of a written URL.
+  static bool matchStartIsInsideURL(qsizetype position, QStringView text);
+  static bool mailtoMatchIsInsideURLPath(basis::TextRange range, QStringView text);
+  // The token around the range, bounded by white space and <>;,|()[]{}"'.
+  static std::optional<QString> token(basis::TextRange around, QStringView text);
+  // The address part after "mailto:" within the range, up to "?" or "#".
+  static std::optional<basis::TextRange> mailtoAddressRange(QStringView text,
+                                                            basis::TextRange within);
+  // Whether the range is followed by "|" and a website.
+  bool isFollowedByPipeWebsite(basis::TextRange range, QStringView text) const;
+  // The address of a "word|address" candidate: the part after the pipe when the word is
+  // a surname tail glued to it or a company before a pipe website; else the candidate.
+  QString emailFromPipePair(const QString& candidate, const QString& text,
+                            basis::TextRange matchRange) const;
+
+  // --- link and token e-mail passes ---
+
+  // Websites of a single-line text: pipe tokens after the last ">", then every http(s)
+  // link the link detector finds, each as a "Website" link with its range.
+  void detectLinks(const QString& text, LinkSet& links, RangeMap& ranges,
+                   const std::optional<QString>& baseText,
+                   const std::optional<QString>& originalText) const;
+  void recordDetectedLink(const basis::DetectedLink& detected, const QString& text, LinkSet& links,
+                          RangeMap& ranges, const std::optional<QString>& baseText,
+                          const std::optional<QString>& originalText) const;
+  // The range under the link's key, moved into the original text (dropped when it cannot
+  // be placed there).
+  static void recordLinkRange(const basis::Url& url, basis::TextRange range, const QString& matched,
+                              const QString& text, const std::optional<QString>& baseText,
+                              const std::optional<QString>& originalText, RangeMap& ranges);
+  // E-mail addresses written in the tokens after the last ">", each new one under the
+  // next free "other" label with the range of its visible text.
+  void detectTokenEmailAddresses(const QString& text, LabelMap& emailAddresses, RangeMap& ranges,
+                                 const std::optional<QString>& baseText,
+                                 const std::optional<QString>& originalText) const;
+  // The cleaned text before the last "<" before the position; none when empty or absent.
+  std::optional<QString> displayNameBeforeAngleBracket(qsizetype position,
+                                                       const QString& text) const;
+  // "first.last/org@domain" whose dotted labels spell the display name.
+  static bool slashLocalPartMatchesDisplayName(const QString& address, const QString& displayName);
+  // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
+  static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
+
+  // --- data-detector pass ---
+
+  // Offers the lines holding "|" to parsePipeDelimitedContactLine(), then merges every
+  // address, phone number and link the data detector finds in `in` into the results,
+  // with their ranges; returns the text to parse (`in` when absent) without what was
+  // consumed. Throws what making the detector throws.
+  QString dataDetectFoundationTypes(const QString& in, const std::optional<QString>& toParse,
+                                    const std::optional<ParsedName>& name,
+                                    const std::optional<QString>& companyName,
+                                    std::vector<ParsedAddress>& addresses, LabelMap& emailAddresses,
+                                    LabelMap& phoneNumbers, LinkSet& links, RangeMap& ranges,
+                                    const std::optional<QString>& baseText,
+                                    const std::optional<QString>& originalText) const;
+  // The system detector unless another factory was set.
+  const DataDetectorFactory& dataDetectorFactory() const;
+  void setDataDetectorFactory(DataDetectorFactory factory) {
+    dataDetectorFactory_ = std::move(factory);
+  }
+  // Same URL after normalisation, or same host, path, query and fragment.
+  static bool linkMatchesURL(const basis::Url& existing, const basis::Url& url);
+  // Whether a key-value match may label an e-mail address found inside a link.
+  bool keyValueMatchCanLabelLinkEmail(const QString& key, const QString& value,
+                                      const basis::RegexMatch& match, const QString& text) const;
+  // The cleaned address of a link text: the part after "|" when that is an address.
+  QString emailCandidate(const QString& linkText) const;
+
+  // --- pipe-separated contact lines ---
+
+  static const QSet<QString>& websiteLabelWords();
+  // The 32 label words of pipe-separated contact lines ("email", "mobile", "sales" ...).
+  static const QSet<QString>& pipeContactLabelWords();
+  // The component trimmed and without a website label ("Web: x" -> "x").
+  static QString pipeWebsiteCandidate(const QString& component);
+  // The component as an https URL with a host of two or more labels; none otherwise.
+  static std::optional<basis::Url> pipeDelimitedWebsiteURL(const QString& component);
+  bool pipeComponentLooksLikePhoneNumber(const QString& component) const;
+  // The visible address of a component that is no URL-path payload.
+  std::optional<QString> pipeVisibleEmailAddress(const QString& component) const;
+  bool pipeComponentIsWebsiteAmongContactData(const QString& component,
+                                              const QStringList& components) const;
+  struct PipeSplitEmail {
+    QString address;
+    basis::TextRange range;
+    QString joined;
+  };
+  // An address whose local part holds "|" and so fell apart into two components.
+  std::optional<PipeSplitEmail> pipeSplitEmailCandidate(qsizetype index,
+                                                        const QStringList& components,
+                                                        const QString& text,
+                                                        basis::TextRange searchRange) const;
+  // Records the e-mail addresses, phone numbers and websites of a pipe-separated line
+  // found in the search range of the text; true when a value was recorded or already
+  // present. The line is read only when it carries contact data as a whole.
+  bool parsePipeDelimitedContactLine(const QString& line, basis::TextRange searchRange,
+                                     const QString& text, LinkSet& links, LabelMap& emailAddresses,
+                                     LabelMap& phoneNumbers, RangeMap& ranges,
+                                     const std::optional<QString>& baseText,
+                                     const std::optional<QString>& originalText) const;
+  // Whether the line holding the component has only e-mail and web addresses.
+  bool lineHoldingComponentContainsOnlyLinks(const QString& component, const QString& text) const;
+  // A name or company that repeats a pipe-glued website of the links loses it.
+  void reconcilePipeTokensWithLinks(const QString& text, std::optional<ParsedName>& name,
+                                    std::optional<QString>& companyName, const LinkSet& links,
+                                    RangeMap& ranges) const;
+  // The range in the original text of the value found at the position of the text.
+  static std::optional<basis::TextRange> mappedRange(const QString& value, qsizetype position,
+                                                     const QString& text,
+                                                     const std::optional<QString>& baseText,
+                                                     const QString& originalText);
 
   // --- address text parsing ---
 
@@ -969,6 +1145,28 @@ private:
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
 
+  struct DetectionPass {
+    const QString& in;
+    QString toParse;
+    const std::optional<ParsedName>& name;
+    const std::optional<QString>& companyName;
+    std::vector<ParsedAddress>& addresses;
+    LabelMap& emailAddresses;
+    LabelMap& phoneNumbers;
+    LinkSet& links;
+    RangeMap& ranges;
+    const std::optional<QString>& baseText;
+    const std::optional<QString>& originalText;
+    std::vector<basis::TextRange> handledLines = {};
+    StringReplacementTracker deletions = {};
+  };
+  void detectedAddress(DetectionPass& pass, const DetectedData& result,
+                       const QString& detected) const;
+  void detectedPhoneNumber(DetectionPass& pass, const DetectedData& result,
+                           const QString& detected) const;
+  // False when the result is dropped without deleting its text.
+  bool detectedLink(DetectionPass& pass, const DetectedData& result, const QString& detected) const;
+
   template <typename Message>
   void debugLog(const char* signature, Message&& message) const {
     if (debugLogging()) writeDebugLine(QString::fromLatin1(signature) + message());
@@ -980,6 +1178,7 @@ private:
   std::optional<QString> nlLanguage_;
   std::array<Expression, kExpressionCount> expressions_;
   mutable std::shared_ptr<const NameTagger> nameTagger_;
+  DataDetectorFactory dataDetectorFactory_;
 };
 
 } // namespace zentact

@@ -304,4 +304,21 @@ qsizetype positionBeforeBlanks(QStringView text, qsizetype end, qsizetype floor)
   return end;
 }
 
+basis::TextRange widenedRange(QStringView text, basis::TextRange range,
+                              const std::function<bool(QStringView)>& stops) {
+  qsizetype start = range.location;
+  while (start > 0) {
+    const auto previous = basis::graphemeRangeAt(text, start - 1);
+    if (!previous || stops(text.mid(previous->location, previous->length))) break;
+    start = previous->location;
+  }
+  qsizetype end = range.end();
+  while (end < text.size()) {
+    const auto next = basis::graphemeRangeAt(text, end);
+    if (!next || stops(text.mid(next->location, next->length))) break;
+    end = next->end();
+  }
+  return {start, end - start};
+}
+
 } // namespace zentact::text

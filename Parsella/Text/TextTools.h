@@ -106,6 +106,11 @@ inline bool contains(QStringView text, QStringView needle, SearchOptions options
   return find(text, needle, options).isFound();
 }
 
+// The range widened backward from its start and forward from its end over whole
+// characters, up to the first character on each side for which `stops` holds.
+basis::TextRange widenedRange(QStringView text, basis::TextRange range,
+                              const std::function<bool(QStringView)>& stops);
+
 // Every run of white space (the expression \s+) replaced by one space.
 QString collapsedWhitespace(QStringView text);
 

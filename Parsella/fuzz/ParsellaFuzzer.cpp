@@ -52,6 +52,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zentact::RangeMap ranges;
     parser->parseNLP(text, name, company, ranges);
   }
+  {
+    zentact::LinkSet pipeLinks;
+    zentact::LabelMap emails, phones;
+    zentact::RangeMap ranges;
+    const qsizetype newline = text.indexOf(u'\n');
+    const QString line = newline < 0 ? text : text.left(newline);
+    parser->parsePipeDelimitedContactLine(line, zentact::fullRange(text), text, pipeLinks, emails,
+                                          phones, ranges, std::nullopt, text + text);
+    std::optional<zentact::ParsedName> name = parser->parseName(line);
+    std::optional<QString> company = line;
+    parser->reconcilePipeTokensWithLinks(text, name, company, pipeLinks, ranges);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), 8); ++i)
+      parser->preferredTraditionalAddressStartIndexForDetectedLine(i, lines, lines[i], line,
+                                                                   company, emails, phones);
+    parser->looksLikeStandaloneLocalityLine(line);
+    const basis::TextRange middle{text.size() / 3, text.size() / 3};
+    parser->emailFromPipePair(line, text, middle);
+    zentact::Parsella::matchStartIsInsideURL(middle.end(), text);
+    zentact::Parsella::linkMatchIsInsideEmailToken(middle, text);
+    zentact::Parsella::mailtoMatchIsInsideURLPath(middle, text);
+    zentact::Parsella::mailtoAddressRange(text, zentact::fullRange(text));
+    parser->sanitizeMailtoEmailAddress(text);
+    parser->acceptedVisibleEmailEvidence(line, zentact::fullRange(text), text);
+    parser->companyCandidateMatchesValueDomain(line, lines);
+  }
   parser->emailAddressEvidence({}, text);
   parser->emailLocalPartContainsParticleSurname(
       zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,

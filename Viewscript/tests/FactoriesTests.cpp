@@ -45,6 +45,47 @@ TEST(Factories, ContainersAndControlsGoWhereTheReceiverPutsThem) {
   EXPECT_EQ(seen, &root);
   auto glass = uGlassEffectOrNSView(root);
   EXPECT_EQ(glass->className(), QStringLiteral("NSView"));
+  auto saved = systemMajorVersionProvider();
+  systemMajorVersionProvider() = [] { return 26; };
+  ui::View* configured = nullptr;
+  glass = uGlassEffectOrNSView(root, [&](ui::View& v) { configured = &v; });
+  systemMajorVersionProvider() = saved;
+  EXPECT_NE(dynamic_cast<ui::GlassEffectView*>(glass.get()), nullptr);
+  EXPECT_EQ(configured, glass.get());
+}
+
+TEST(Factories, ControlsGetTheirCreationSettings) {
+  ui::testing::Scene scene;
+  ui::View root;
+  auto check = uButton(root, ui::Button::Type::switchButton);
+  EXPECT_EQ(check->buttonType(), ui::Button::Type::switchButton);
+  EXPECT_TRUE(check->title().isEmpty());
+  EXPECT_TRUE(check->action().isEmpty());
+  EXPECT_EQ(uButton(root, ui::Button::Type::radio)->buttonType(), ui::Button::Type::radio);
+  EXPECT_EQ(uButton(root, ui::Button::Type::pushOnPushOff)->buttonType(),
+            ui::Button::Type::pushOnPushOff);
+  EXPECT_TRUE(uPopUpButton(root, true)->pullsDown());
+  EXPECT_FALSE(uPopUpButton(root, false)->pullsDown());
+  bool spinningInClosure = false;
+  uActivityIndicator(root, ui::ProgressIndicator::Style::spinning, [&](ui::ProgressIndicator& p) {
+    spinningInClosure = p.style() == ui::ProgressIndicator::Style::spinning;
+  });
+  EXPECT_TRUE(spinningInClosure);
+  auto segments = uSegmentedControl(root, QStringList{QStringLiteral("A"), QStringLiteral("B")});
+  ASSERT_EQ(segments->segmentCount(), 2);
+  EXPECT_EQ(segments->labelForSegment(1), QStringLiteral("B"));
+  EXPECT_EQ(uSegmentedControl(root)->segmentCount(), 0);
+  auto stack = vStack(root);
+  auto table = uTable(*stack);
+  auto outline = uOutlineView(*stack);
+  auto collection = uCollection(*stack);
+  uImageView(*stack);
+  uSlider(*stack);
+  uStepper(*stack);
+  uLevelIndicator(*stack);
+  ASSERT_EQ(stack->arrangedSubviews().size(), 7u);
+  EXPECT_EQ(stack->arrangedSubviews()[1], outline);
+  EXPECT_EQ(table->frame(), QRectF());
 }
 
 } // namespace

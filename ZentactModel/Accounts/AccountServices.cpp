@@ -1,5 +1,7 @@
 #include "AccountServices.h"
 
+#include "ZentactModel/Entities/RecordServices.h"
+
 #include <mutex>
 
 namespace zentact {
@@ -34,6 +36,12 @@ AccountCardDAVInfo& accountCardDAVInfo() {
 }
 AccountQueries& accountQueries() {
   return installed(&AccountServices::queries, "the account queries");
+}
+
+RecordAccountInfo& requiredAccountInfo() {
+  const auto& info = recordServices().accountInfo;
+  if (!info) throw AccountServiceMissing(QStringLiteral("the account information"));
+  return *info;
 }
 
 } // namespace zentact

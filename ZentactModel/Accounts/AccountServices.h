@@ -1,9 +1,11 @@
 #pragma once
 // What the account records and the credential store ask of the sync subsystems built
 // above them: the task manager (a running task and whether its account is being
-// deleted, the password of an account), the CardDAV engine's readings of an account
-// (its hosted provider, its principal path) and the model's query of accounts by
-// service name. The application installs the real ones at launch; tests install fakes.
+// deleted, the password of an account), the CardDAV engine's principal path of an
+// account and the model's queries (accounts by service name, every file attachment).
+// The application installs the real ones at launch; tests install fakes. An account's
+// hosted provider is the record services' RecordAccountInfo::cardDAVServerType, which
+// the accounts read through requiredAccountInfo().
 //
 // Until one is installed, an operation that needs it throws AccountServiceMissing:
 // answering "no password" or "no other account" would silently delete or duplicate
@@ -24,6 +26,8 @@
 
 namespace zentact {
 
+class ContactAttachmentExtraMO;
+class RecordAccountInfo;
 class RemoteServiceMO;
 
 class AccountServiceMissing : public basis::Exception {
@@ -50,8 +54,6 @@ public:
 class AccountCardDAVInfo {
 public:
   virtual ~AccountCardDAVInfo() = default;
-  // The account's iCloud domain or known hosted provider, or none.
-  virtual std::optional<QString> serverType(const RemoteServiceMO* service) = 0;
   // The current-user principal of the account's sync data (the previous copy when
   // isSyncing is false is the engine's choice), when it is text.
   virtual std::optional<QString> principalPath(const RemoteServiceMO& service, bool isSyncing) = 0;
@@ -63,6 +65,9 @@ public:
   // The accounts of that service name, in the query's order.
   virtual QList<std::shared_ptr<RemoteServiceMO>> remoteServicesForName(
       const QString& serviceName, const store::ManagedObjectContextPtr& context) = 0;
+  // Every contact file attachment of the store, fetched in the context.
+  virtual QList<std::shared_ptr<ContactAttachmentExtraMO>> allFileAttachments(
+      const store::ManagedObjectContextPtr& context) = 0;
 };
 
 struct AccountServices {
@@ -76,5 +81,7 @@ void installAccountServices(AccountServices services);
 AccountTasks& accountTasks();
 AccountCardDAVInfo& accountCardDAVInfo();
 AccountQueries& accountQueries();
+// The record services' account information (RecordServices.h), required here.
+RecordAccountInfo& requiredAccountInfo();
 
 } // namespace zentact

@@ -1,6 +1,7 @@
 #include "RemoteServiceDuplicates.h"
 
 #include "AccountServices.h"
+#include "ZentactModel/Entities/RecordServices.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Store/ContextExtras.h"
@@ -46,11 +47,10 @@ RemoteServiceAccountEvidence RemoteServiceAccountEvidence::capture(const RemoteS
   if (name == kMSGraphServiceName) {
     evidence.msalAccountIdentifier = trimmedOrNone(service->msalAccountIdentifier());
   } else if (name == kCardDAVServiceName) {
-    AccountCardDAVInfo& cardDAV = accountCardDAVInfo();
-    evidence.knownDAVProvider = trimmedOrNone(cardDAV.serverType(service));
+    evidence.knownDAVProvider = trimmedOrNone(requiredAccountInfo().cardDAVServerType(*service));
     if (!evidence.knownDAVProvider) {
       evidence.serverURL = trimmedOrNone(service->url());
-      evidence.principalPath = trimmedOrNone(cardDAV.principalPath(*service, false));
+      evidence.principalPath = trimmedOrNone(accountCardDAVInfo().principalPath(*service, false));
     }
   } else if (name == kExchangeServiceName || name == kBonjourSubscribeServiceName) {
     evidence.serverURL = trimmedOrNone(service->url());

@@ -4,6 +4,7 @@
 //
 // Used on the queue of the record's context.
 
+#include "LabelWrapper.h"
 #include "RecordValues.h"
 
 #include "store/FetchRequest.h"
@@ -32,6 +33,8 @@ public:
 class LabelMO : public store::ManagedObject {
 public:
   using ManagedObject::ManagedObject;
+  // The label as a value; an absent name reads as the empty text, absent numbers as 0.
+  LabelWrapper toWrapper() const;
 };
 
 // Kinds of server notices.

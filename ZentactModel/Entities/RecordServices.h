@@ -135,7 +135,9 @@ public:
 class RecordAccountInfo {
 public:
   virtual ~RecordAccountInfo() = default;
-  // The provider of a CardDAV account (kProvider… of CommonServiceMO.h), or none.
+  // The CardDAV engine's server type of an account: its iCloud domain or known hosted
+  // provider (kProvider… of CommonServiceMO.h), or none. The account names and the
+  // duplicate detection both read it.
   virtual std::optional<QString> cardDAVServerType(const RemoteServiceMO& service) = 0;
   // The host kind of an Exchange account (kProviderOffice365, kProviderOutlook), or none.
   virtual std::optional<QString> exchangeServerType(const RemoteServiceMO& service) = 0;

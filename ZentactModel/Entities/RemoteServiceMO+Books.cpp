@@ -1,10 +1,13 @@
-// The account's owned books, notifications, attachments waiting for deletion and
-// tagging rules.
+// The account's owned books, labels, attachments, notifications and tagging rules.
 #include "RemoteServiceMO.h"
 
 #include "BookMO.h"
+#include "ContactMO.h"
+#include "ExtraDataMO.h"
 #include "SyncableObjectMO.h"
+#include "ZentactModel/Accounts/AccountServices.h"
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
+#include "ZentactModel/Shared/Utilities/TolerantStrings.h"
 #include "ZentactModel/Store/ContextExtras.h"
 #include "basis/text/Collator.h"
 #include "predicate/Predicate.h"
@@ -118,6 +121,42 @@ QList<std::shared_ptr<CommonServiceMO>> RemoteServiceMO::servicesPublishedTo() c
     appendOnce(services, publisher);
   }
   return services;
+}
+
+QList<LabelWrapper> RemoteServiceMO::getAllLabelWrappers() const {
+  QList<LabelWrapper> labels;
+  QSet<QString> names;
+  for (const auto& object : objects(QStringLiteral("labels"))) {
+    const auto label = as<LabelMO>(object);
+    if (!label) continue;
+    LabelWrapper wrapper = label->toWrapper();
+    if (names.contains(wrapper.name)) continue;
+    names.insert(wrapper.name);
+    labels.append(std::move(wrapper));
+  }
+  std::stable_sort(labels.begin(), labels.end(), [](const LabelWrapper& a, const LabelWrapper& b) {
+    return localizedCaseAndDiacriticInsensitiveCompare(a.name, b.name) < 0;
+  });
+  return labels;
+}
+
+QStringList RemoteServiceMO::getAllLabelsAsString() const {
+  QStringList names;
+  for (const LabelWrapper& label : getAllLabelWrappers()) names.append(label.name);
+  return names;
+}
+
+QList<std::shared_ptr<ContactAttachmentExtraMO>> RemoteServiceMO::ownedFileAttachmentsUsingContext(
+    const store::ManagedObjectContextPtr& context) const {
+  QList<std::shared_ptr<ContactAttachmentExtraMO>> owned;
+  for (const auto& attachment : accountQueries().allFileAttachments(context)) {
+    const auto card = attachment ? as<ContactMO>(attachment->parentObject()) : nullptr;
+    const auto mirror = card ? card->realSyncableInfo() : nullptr;
+    const auto book = mirror ? mirror->parentContainer() : nullptr;
+    const auto bookMirror = book ? as<SyncableBookMO>(book->objectInfo()) : nullptr;
+    if (bookMirror && bookMirror->ownedBy().get() == this) appendOnce(owned, attachment);
+  }
+  return owned;
 }
 
 std::optional<QStringList> RemoteServiceMO::attachmentsToDeleteUnarchived() const {

@@ -80,6 +80,7 @@ inline const QString kICloudChinaDomain = QStringLiteral("icloud.com.cn");
 inline const QString kICloudLegacyMailDomain = QStringLiteral("me.com");
 
 class BookMO;
+class ContactAttachmentExtraMO;
 class ServiceAutomationMO;
 
 // Which owned books pass: 0 all, 1 subscribed, 2 subscribed and checked in the source
@@ -173,6 +174,9 @@ public:
   }
   void saveAsSerializeSyncData(const std::optional<basis::Value::Dictionary>& data);
 
+  // The account's labels, one per name, sorted by name ignoring case and diacritics.
+  QList<LabelWrapper> getAllLabelWrappers() const;
+  QStringList getAllLabelsAsString() const;
   // "type:serviceName:login".
   QString toAccountSummary() const;
   // Stamps lastModifiedDate for the iCloud mirror.
@@ -269,6 +273,11 @@ public:
       const CommonServiceMO* service) const;
   QList<std::shared_ptr<BookMO>> containersOwnedByService() const;
   QList<std::shared_ptr<CommonServiceMO>> servicesPublishedTo() const;
+  // The contact file attachments whose card lies in a book this account owns. Owners are
+  // compared by object, so give the account's own context. Throws AccountServiceMissing
+  // without the installed queries.
+  QList<std::shared_ptr<ContactAttachmentExtraMO>> ownedFileAttachmentsUsingContext(
+      const store::ManagedObjectContextPtr& context) const;
   // Attachment identifiers waiting for deletion on the server; none or empty clears.
   std::optional<QStringList> attachmentsToDeleteUnarchived() const;
   void setAttachmentsToDeleteUnarchived(const std::optional<QStringList>& identifiers);

@@ -35,6 +35,22 @@ enum class PhoneDisplayFormatStyle : std::uint64_t {
   national = 3
 };
 
+// How the tag list sorts: by name, or the most used tags first.
+enum class TagListSortChoice : std::int64_t { byName = 0, byFrequency = 1 };
+
+// How the list view's name column sorts: "Last, First" or "First, Last".
+enum class ListViewNameSortChoice : std::uint64_t { lastFirst = 0, firstLast = 1 };
+
+template <>
+struct UserDefaultEnumCases<TagListSortChoice> {
+  static constexpr TagListSortChoice all[] = {TagListSortChoice::byName,
+                                              TagListSortChoice::byFrequency};
+};
+template <>
+struct UserDefaultEnumCases<ListViewNameSortChoice> {
+  static constexpr ListViewNameSortChoice all[] = {ListViewNameSortChoice::lastFirst,
+                                                   ListViewNameSortChoice::firstLast};
+};
 template <>
 struct UserDefaultEnumCases<ViewControlSegmentType> {
   static constexpr ViewControlSegmentType all[] = {ViewControlSegmentType::columnView,

@@ -1,15 +1,11 @@
 // The general preferences: one cached wrapper per key in the standard user defaults,
 // made on first use, and the write step that publishes an effective change.
 
-#include "Preferences.h"
+#include "PreferenceWrappers.h"
 
 #include "Fundex/Font/FontStringForm.h"
-#include "Fundex/UserDefaults/UserDefault.h"
-#include "Fundex/UserDefaults/UserDefaultEnum.h"
 
 #include <QSet>
-
-#include <type_traits>
 
 namespace zentact {
 
@@ -17,47 +13,7 @@ namespace {
 
 using K = Preferences::PreferenceKeys;
 
-template <class T>
-UserDefaultOptions<T> cached(bool iCloud) {
-  UserDefaultOptions<T> options;
-  options.cacheValues = true;
-  options.iCloud = iCloud;
-  return options;
-}
-
-template <class E, bool Unsigned>
-typename userdefaults_detail::UserDefaultEnum<E, Unsigned>::Options cachedEnum(bool iCloud) {
-  typename userdefaults_detail::UserDefaultEnum<E, Unsigned>::Options options;
-  options.cacheValues = true;
-  options.iCloud = iCloud;
-  return options;
-}
-
-// The value as the published change carries it.
-template <class T>
-std::optional<basis::Value> published(const T& value) {
-  if constexpr (std::is_enum_v<T>) {
-    using Raw = std::underlying_type_t<T>;
-    if constexpr (std::is_signed_v<Raw>)
-      return basis::Value(static_cast<long long>(static_cast<Raw>(value)));
-    else
-      return basis::Value(static_cast<unsigned long long>(static_cast<Raw>(value)));
-  } else {
-    return userDefaultStoredValue(value);
-  }
-}
-template <class T>
-std::optional<basis::Value> published(const std::optional<T>& value) {
-  if (!value) return std::nullopt;
-  return published(*value);
-}
-
-template <class Wrapper, class T>
-void writeAndPublish(Wrapper& wrapper, K key, const T& value) {
-  const auto oldValue = wrapper.wrappedValue();
-  wrapper.setWrappedValue(value);
-  Preferences::publishWrite(key, published(oldValue), published(wrapper.wrappedValue()));
-}
+using namespace preferences_detail;
 
 UserDefault<bool>& isAppOfflineWrapper() {
   static UserDefault<bool> wrapper(Preferences::rawValue(K::isAppOffline), false,
@@ -857,6 +813,11 @@ void Preferences::readEveryPreference() {
   static_cast<void>(updateAfterHours());
   static_cast<void>(dbVacuumNeeded());
   static_cast<void>(autoLinkCards());
+  static_cast<void>(backupInterval());
+  static_cast<void>(backupsToKeep());
+  static_cast<void>(backupFolder());
+  static_cast<void>(backupFolderBookmark());
+  static_cast<void>(backupTime());
   static_cast<void>(upcomingEventGroupingRangeDays());
   static_cast<void>(defaultContactFont());
   static_cast<void>(sourceListFont());

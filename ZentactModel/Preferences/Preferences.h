@@ -18,9 +18,12 @@
 #include "basis/notify/ObservationToken.h"
 #include "basis/notify/Signal.h"
 #include "basis/time/TimeZone.h"
+#include "predicate/SortDescriptor.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -313,6 +316,91 @@ public:
   static std::optional<QFont> infoPanelFont();
   static void setInfoPanelFont(const std::optional<QFont>& value);
   static QString infoPanelFontKeyName();
+
+  // Backups, read by the backup task; changes go to preferenceDidChange.
+  static std::int64_t backupInterval();
+  static void setBackupInterval(std::int64_t value);
+  static QString backupIntervalKeyName();
+  static std::int64_t backupsToKeep();
+  static void setBackupsToKeep(std::int64_t value);
+  static QString backupsToKeepKeyName();
+  static std::optional<QString> backupFolder();
+  static void setBackupFolder(const std::optional<QString>& value);
+  static QString backupFolderKeyName();
+  static std::optional<QByteArray> backupFolderBookmark();
+  static void setBackupFolderBookmark(const std::optional<QByteArray>& value);
+  static QString backupFolderBookmarkKeyName();
+  static std::optional<QString> backupTime();
+  static void setBackupTime(const std::optional<QString>& value);
+  static QString backupTimeKeyName();
+
+  // The smart-group view settings; an effective change sends its key case alone on
+  // smartGroupPreferencesDidChange.
+  static TagListSortChoice tagListSortChoice();
+  static void setTagListSortChoice(TagListSortChoice value);
+  static QString tagListSortChoiceKeyName();
+  static bool showTagCount();
+  static void setShowTagCount(bool value);
+  static QString showTagCountKeyName();
+  static std::uint64_t columnViewSortChoice();
+  static void setColumnViewSortChoice(std::uint64_t value);
+  static QString columnViewSortChoiceKeyName();
+  static bool showLinkedCardsCombined();
+  static void setShowLinkedCardsCombined(bool value);
+  static QString showLinkedCardsCombinedKeyName();
+  static std::optional<QStringList> timelineFilter();
+  static void setTimelineFilter(const std::optional<QStringList>& value);
+  static QString timelineFilterKeyName();
+
+  // The list view's layout; an effective change sends its key case alone on
+  // listViewPreferencesDidChange. The sort is stored as the descriptors' text forms
+  // (Fundex/NSSortDescriptor/SortDescriptorText.h); a stored value that is no list of
+  // texts reads as no descriptor, and none removes the key.
+  static std::optional<QList<predicate::SortDescriptor>> listViewSort();
+  static void setListViewSort(const std::optional<QList<predicate::SortDescriptor>>& value);
+  static QString listViewSortKeyName();
+  // An empty dictionary when nothing (or something other than texts) is stored.
+  static std::optional<QMap<QString, QString>> listCustomColumnDict();
+  static void setListCustomColumnDict(const std::optional<QMap<QString, QString>>& value);
+  static QString listCustomColumnDictKeyName();
+  static ListViewNameSortChoice listViewNameSortChoice();
+  static void setListViewNameSortChoice(ListViewNameSortChoice value);
+  static QString listViewNameSortChoiceKeyName();
+  static bool listViewUsesAlternatingRows();
+  static void setListViewUsesAlternatingRows(bool value);
+  static QString listViewUsesAlternatingRowsKeyName();
+
+  // Access by property name (the case names of the key enumerations, "backupFolder",
+  // "showTagCount", …) for the preferences above and the contact-action ones, in their
+  // property-list form: Booleans, integers (enumerations as their raw numbers), texts,
+  // lists, dictionaries, data; the list-view sort as a list of its texts; an absent value
+  // as null. respondsToKey tells whether a name is answered. A value that does not fit
+  // the preference (a text for a Boolean that reads as none, say) is refused: nothing
+  // is written and false comes back; null clears an optional preference.
+  static bool respondsToKey(const QString& name);
+  static basis::Value valueForKey(const QString& name);
+  static bool setValueForKey(const QString& name, const basis::Value& value);
+
+  // Run once per launch, before the windows load: moves the shared preferences into the
+  // group's suite, starts the iCloud mirroring (forcing the cloud's values in until the
+  // welcome was shown), and fills the first-run values: the address format from the
+  // locale's region, a random stagger group 0…6, and once the new social services in a
+  // stored timeline filter (marked done under kTimelineFilterExtendedKey).
+  static void assignInitialDefaults();
+  inline static const QString kTimelineFilterExtendedKey = QStringLiteral("dxt-act-new-1");
+
+  // The smart-group view settings as one dictionary under their key texts, as a smart
+  // group saves them, and putting them back. Restoring reads texts leniently (" NO " is
+  // false, "2" the number 2); a value that fits no preference is ignored, and one that
+  // is not a list of texts clears the timeline filter.
+  static basis::Value::Dictionary snapshotOfValuesForSmartGroupPreferences();
+  static void restoreValuesForSmartGroupPreferences(const basis::Value::Dictionary& snapshot);
+  // The same for the list view's layout; the sort travels as its texts. Restoring sets
+  // the sort, the custom columns (both cleared by a value of another shape) and the name
+  // sort, never the alternating rows.
+  static basis::Value::Dictionary snapshotOfValuesForListViewPreferences();
+  static void restoreValuesForListViewPreferences(const basis::Value::Dictionary& snapshot);
+
   // The demo mode stores nothing and is always off.
   static bool enableDemoMode() { return false; }
 

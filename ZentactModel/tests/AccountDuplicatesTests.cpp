@@ -57,7 +57,7 @@ TEST(AccountDuplicates, RulesByServiceName) {
         auto a = f.login(p.kind, uid, login);
         if (url) a->setValue(QStringLiteral("url"), *url);
         const QString e = extra.value_or(QString());
-        if (e.startsWith(QStringLiteral("provider:"))) f.cardDAV->serverTypes[uid] = e.mid(9);
+        if (e.startsWith(QStringLiteral("provider:"))) f.accountInfo->serverTypes[uid] = e.mid(9);
         if (e.startsWith(QStringLiteral("principal:"))) f.cardDAV->principals[uid] = e.mid(10);
         if (e.startsWith(QStringLiteral("id:"))) a->setMsalAccountIdentifier(e.mid(3));
         return a;

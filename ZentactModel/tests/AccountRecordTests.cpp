@@ -282,3 +282,53 @@ TEST_F(AccountRecord, StoredCredentials) {
   });
   installAccountServices({});
 }
+
+TEST(AccountLabels, OnePerNameSortedIgnoringCaseAndDiacritics) {
+  recordtest::RecordFixture f;
+  f.run([&] {
+    auto a = f.account(kCardDAVServiceName);
+    const QStringList names = {QStringLiteral("zeta"), QStringLiteral("Élan"),
+                               QStringLiteral("alpha"), QStringLiteral("Beta"),
+                               QStringLiteral("alpha")};
+    int order = 0;
+    for (const QString& name : names) {
+      auto label = f.insert<LabelMO>(QStringLiteral("Label"));
+      label->setValue(QStringLiteral("name"), name);
+      label->setValue(QStringLiteral("sortOrder"), ++order);
+      label->setObject(QStringLiteral("remoteService"), a);
+    }
+    EXPECT_EQ(a->getAllLabelsAsString(),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("Beta"), QStringLiteral("Élan"),
+                           QStringLiteral("zeta")}));
+    const auto wrappers = a->getAllLabelWrappers();
+    ASSERT_EQ(wrappers.size(), 4);
+    EXPECT_EQ(wrappers[3].sortOrder, 1);
+    EXPECT_EQ(wrappers[0], (LabelWrapper{QStringLiteral("alpha"), QStringLiteral("other"), 9}))
+        << "equal by name alone";
+    EXPECT_EQ(qHash(wrappers[0]), qHash(QStringLiteral("alpha")));
+  });
+}
+
+TEST(AccountAttachments, OnlyThoseOfCardsInOwnedBooks) {
+  AccountFixture f;
+  f.run([&] {
+    auto mine = f.account(kCardDAVServiceName, QStringLiteral("MINE"));
+    auto other = f.account(kCardDAVServiceName, QStringLiteral("OTHER"));
+    const auto attach = [&](const std::shared_ptr<CommonDataMO>& owner) {
+      auto a = f.insert<ContactAttachmentExtraMO>(QStringLiteral("ContactAttachmentExtra"));
+      if (owner) a->setParentObject(owner);
+      return a;
+    };
+    auto ownedCard = f.card(f.book(mine, QStringLiteral("B1")), QStringLiteral("C1"));
+    auto kept = attach(ownedCard);
+    attach(f.card(f.book(other, QStringLiteral("B2")), QStringLiteral("C2")));
+    attach(f.card(f.book(nullptr, QStringLiteral("B3")), QStringLiteral("C3")));
+    attach(nullptr);
+    auto mirrorless = f.card(f.book(mine, QStringLiteral("B4")), QStringLiteral("C4"));
+    mirrorless->setObjectInfo(nullptr);
+    attach(mirrorless);
+    const auto owned = mine->ownedFileAttachmentsUsingContext(f.context);
+    ASSERT_EQ(owned.size(), 1);
+    EXPECT_EQ(owned.first(), kept);
+  });
+}

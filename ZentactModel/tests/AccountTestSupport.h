@@ -31,18 +31,30 @@ struct FakeAccountTasks : AccountTasks {
   }
 };
 
-// Server types and principal paths by account uid.
+// Principal paths by account uid.
 struct FakeCardDAVInfo : AccountCardDAVInfo {
-  QHash<QString, QString> serverTypes;
   QHash<QString, QString> principals;
-  std::optional<QString> serverType(const RemoteServiceMO* s) override {
-    if (!s || !serverTypes.contains(s->uid())) return std::nullopt;
-    return serverTypes.value(s->uid());
-  }
   std::optional<QString> principalPath(const RemoteServiceMO& s, bool) override {
     if (!principals.contains(s.uid())) return std::nullopt;
     return principals.value(s.uid());
   }
+};
+
+// CardDAV server types by account uid.
+struct FakeAccountInfo : RecordAccountInfo {
+  QHash<QString, QString> serverTypes;
+  std::optional<QString> cardDAVServerType(const RemoteServiceMO& s) override {
+    if (!serverTypes.contains(s.uid())) return std::nullopt;
+    return serverTypes.value(s.uid());
+  }
+  std::optional<QString> exchangeServerType(const RemoteServiceMO&) override {
+    return std::nullopt;
+  }
+  std::optional<basis::Date> lastSuccessfulSyncStartTime(const RemoteServiceMO&) override {
+    return std::nullopt;
+  }
+  bool googleContactLabelsEnabled(const RemoteServiceMO&) override { return false; }
+  QString urlWithoutPort(const QString& address) override { return address; }
 };
 
 struct FakeAccountQueries : AccountQueries {
@@ -54,12 +66,21 @@ struct FakeAccountQueries : AccountQueries {
                      [](const auto& a, const auto& b) { return a->uid() < b->uid(); });
     return all;
   }
+  QList<std::shared_ptr<ContactAttachmentExtraMO>> allFileAttachments(
+      const store::ManagedObjectContextPtr& c) override {
+    return recordtest::FakeQueries::all<ContactAttachmentExtraMO>(
+        c, QStringLiteral("ContactAttachmentExtra"));
+  }
 };
 
 // A record fixture with the account fakes installed.
 class AccountFixture : public recordtest::RecordFixture {
 public:
-  AccountFixture() { installAccountServices({tasks, cardDAV, queries}); }
+  AccountFixture() {
+    installRecordServices(
+        {taskManager, peers, recordtest::RecordFixture::queries, files, nullptr, accountInfo});
+    installAccountServices({tasks, cardDAV, queries});
+  }
   ~AccountFixture() { installAccountServices({}); }
   std::shared_ptr<RemoteServiceMO> login(const QString& kind, const QString& uid,
                                          const std::optional<QString>& name) {
@@ -70,6 +91,7 @@ public:
 
   std::shared_ptr<FakeAccountTasks> tasks = std::make_shared<FakeAccountTasks>();
   std::shared_ptr<FakeCardDAVInfo> cardDAV = std::make_shared<FakeCardDAVInfo>();
+  std::shared_ptr<FakeAccountInfo> accountInfo = std::make_shared<FakeAccountInfo>();
   std::shared_ptr<FakeAccountQueries> queries = std::make_shared<FakeAccountQueries>();
 };
 

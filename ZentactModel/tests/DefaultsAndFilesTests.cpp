@@ -1,5 +1,8 @@
 #include "ZentactModel/Shared/Utilities/DefaultsAndFiles.h"
 
+#include "Fundex/Font/FontStringForm.h"
+#include "ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,7 +16,8 @@ using predicate::SortDescriptor;
 
 std::shared_ptr<basis::UserDefaults> freshDefaults() {
   auto defaults = basis::UserDefaults::suite(QStringLiteral("zentact-defaults-helpers-test"));
-  for (const char* key : {"a", "b", "c", "sort"}) defaults->removeObject(QString::fromLatin1(key));
+  for (const char* key : {"a", "b", "c", "sort", "font"})
+    defaults->removeObject(QString::fromLatin1(key));
   return defaults;
 }
 
@@ -58,6 +62,31 @@ TEST(DefaultsHelpers, SortOrdersAsText) {
   DefaultsHelpers::setSortDescriptorsForKey(*defaults, QList<SortDescriptor>{},
                                             QStringLiteral("sort"));
   EXPECT_TRUE(defaults->objectForKey(QStringLiteral("sort")).isNull());
+}
+
+TEST(DefaultsHelpers, FontsAsTextDecodedOnce) {
+  modeltest::ensureGuiApplication();
+  DefaultsHelpers::setupDefaults(std::nullopt);
+  auto defaults = freshDefaults();
+  const QString key = QStringLiteral("font");
+  const double standard = fonts::defaultFontSize();
+  EXPECT_EQ(DefaultsHelpers::fontForKey(*defaults, key), fonts::systemFont(standard));
+
+  const QFont bold = fonts::systemFont(standard + 5, fonts::SystemFontWeight::bold);
+  DefaultsHelpers::setFontForKey(*defaults, bold, key);
+  EXPECT_EQ(defaults->stringForKey(key), QStringLiteral("b/") + QString::number(standard + 5));
+  EXPECT_EQ(DefaultsHelpers::fontForKey(*defaults, key), bold);
+
+  // Written behind the cache's back: the cached font stays until the key is reset.
+  defaults->set(key, QStringLiteral("m/0"));
+  EXPECT_EQ(DefaultsHelpers::fontForKey(*defaults, key), bold);
+  DefaultsHelpers::setDefaultsForKeys(*defaults, {{key, QStringLiteral("m/0")}}, {key});
+  EXPECT_EQ(DefaultsHelpers::fontForKey(*defaults, key),
+            fonts::systemFont(standard, fonts::SystemFontWeight::medium));
+
+  DefaultsHelpers::setFontForKey(*defaults, std::nullopt, key);
+  EXPECT_TRUE(defaults->objectForKey(key).isNull());
+  EXPECT_EQ(DefaultsHelpers::fontForKey(*defaults, key), fonts::systemFont(standard));
 }
 
 TEST(FileNameHelpers, TypesAndFreeNames) {

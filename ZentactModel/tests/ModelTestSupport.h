@@ -8,12 +8,23 @@
 #include "basis/testing/TestSupport.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <memory>
 #include <mutex>
 
 namespace modeltest {
+
+// Fonts need a QGuiApplication: one offscreen application for the whole program.
+inline void ensureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ZentactModel_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication application(argc, argv);
+}
 
 class LogRecorder {
 public:

@@ -1,4 +1,5 @@
 #include "Fundex/Font/FontStringForm.h"
+#include "ModelTestSupport.h"
 #include "ZentactModel/Preferences/Preferences.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/dispatch/TestLoop.h"
@@ -24,15 +25,7 @@ basis::Value outside(const QString& key, const basis::Value& oldValue,
                                                           {QStringLiteral("new"), newValue}}}};
 }
 
-// Fonts need a QGuiApplication: one offscreen application for the whole program.
-void ensureGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ZentactModel_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication application(argc, argv);
-}
+using modeltest::ensureGuiApplication;
 
 // Everything the four subjects send, in order.
 struct Recorder {

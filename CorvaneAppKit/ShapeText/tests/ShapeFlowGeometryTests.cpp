@@ -1,24 +1,18 @@
 #include "CorvaneAppKit/ShapeText/ShapeFlowGeometry.h"
 
+#include "FlowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 using namespace zentact::shapes;
+using flowtest::polygon;
 using zentact::geometry::BezierPath;
 using zentact::geometry::EdgeInsets;
 
 namespace {
-
-BezierPath polygon(std::initializer_list<QPointF> points) {
-  BezierPath path;
-  for (const QPointF& p : points) {
-    path.isEmpty() ? path.moveTo(p) : path.lineTo(p);
-  }
-  path.close();
-  return path;
-}
 
 ShapeFlowGeometry geometryOf(const BezierPath& outline, double labelWidth, double labelHeight,
                              EdgeInsets insets = {}, double minimumBandWidth = 0) {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the shape tests: the end points of a path's elements.
+// Helpers of the shape tests: the end points of a path's elements, drawing options.
 
 #include "CorvaneAppKit/shapes/ShapeModel.h"
 
@@ -16,6 +16,18 @@ inline std::vector<QPointF> endPoints(const zentact::shapes::OptionalPath& path)
     }
   }
   return result;
+}
+
+// Drawing options for a preview, and for a node's own identifier.
+inline zentact::shapes::ShapeDrawingOptions previewDrawing() {
+  zentact::shapes::ShapeDrawingOptions options;
+  options.isPreview = true;
+  return options;
+}
+inline zentact::shapes::ShapeDrawingOptions drawingFor(const QString& nodeIdentifier) {
+  zentact::shapes::ShapeDrawingOptions options;
+  options.nodeIdentifier = nodeIdentifier;
+  return options;
 }
 
 } // namespace shapetest

@@ -1,10 +1,10 @@
-// Draws every shape that has a model into one image for a person to look at
+// Draws every shape into one image for a person to look at
 // (shape-catalogue.png in the test's working folder): the outline, its fill, the
 // decoration and accent paths and the text flow path, with the interior core.
 #include "CorvaneAppKit/shapes/Ornaments.h"
 #include "CorvaneAppKit/shapes/ShapeRepresentation.h"
 
-#include "basis/core/Error.h"
+#include "PathTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -13,7 +13,7 @@
 
 using namespace zentact::shapes;
 
-TEST(ShapeCatalogueImage, DrawsEveryShapeWithAModel) {
+TEST(ShapeCatalogueImage, DrawsEveryShape) {
   constexpr int kCell = 160;
   constexpr int kColumns = 7;
   QImage image(kCell * kColumns, kCell * 7, QImage::Format_ARGB32);
@@ -22,29 +22,24 @@ TEST(ShapeCatalogueImage, DrawsEveryShapeWithAModel) {
   painter.setRenderHint(QPainter::Antialiasing);
   int drawn = 0;
   for (ShapeType type : allShapeTypes()) {
-    std::optional<ShapeRepresentation> shape;
-    try {
-      shape.emplace(type);
-    } catch (const basis::Exception&) {
-      continue;
-    }
+    const ShapeRepresentation shape(type);
     const int index = shapeTypeIndex(type);
     const QRectF rect((index % kColumns) * kCell + 20, (index / kColumns) * kCell + 24, 120, 96);
     const QString id = rawValue(type);
-    if (auto fill = shape->createFillPath(rect, {})) {
+    if (auto fill = shape.createFillPath(rect, shapetest::drawingFor(id))) {
       painter.fillPath(fill->toPainterPath(), QColor(230, 236, 250));
     }
-    if (auto accent = shape->accentPath(rect, id)) {
+    if (auto accent = shape.accentPath(rect, id)) {
       painter.fillPath(accent->toPainterPath(), QColor(240, 200, 120, 160));
     }
     painter.setPen(QPen(Qt::black, 1.5));
-    if (auto outline = shape->createPath(rect, {})) {
+    if (auto outline = shape.createPath(rect, shapetest::drawingFor(id))) {
       painter.drawPath(outline->toPainterPath());
     }
-    if (auto decoration = shape->decorationPath(rect, id)) {
+    if (auto decoration = shape.decorationPath(rect, id)) {
       painter.drawPath(decoration->toPainterPath());
     }
-    const ShapeTextInteriorRegion region = shape->model().textInteriorRegion(rect, id, 1);
+    const ShapeTextInteriorRegion region = shape.model().textInteriorRegion(rect, id, 1);
     painter.setPen(QPen(QColor(200, 60, 60), 1, Qt::DashLine));
     if (region.interiorPath) {
       painter.drawPath(region.interiorPath->toPainterPath());
@@ -67,6 +62,6 @@ TEST(ShapeCatalogueImage, DrawsEveryShapeWithAModel) {
     ++drawn;
   }
   painter.end();
-  EXPECT_EQ(drawn, 40);
+  EXPECT_EQ(drawn, 49);
   EXPECT_TRUE(image.save(QStringLiteral("shape-catalogue.png")));
 }

@@ -30,13 +30,9 @@ TEST(ShapeRepresentation, ModelChoice) {
   ShapeRepresentation copy = authored;
   EXPECT_EQ(&copy.model() == &authored.model(), false);
   EXPECT_EQ(copy.model().type(), ShapeType::rounded);
-  // Every built type's model carries its type; the rest fail loudly.
+  // Every type's model carries its type.
   for (ShapeType type : allShapeTypes()) {
-    try {
-      EXPECT_EQ(makeShapeModel(type)->type(), type);
-    } catch (const basis::Exception& e) {
-      EXPECT_TRUE(QString::fromUtf8(e.what()).contains(rawValue(type)));
-    }
+    EXPECT_EQ(makeShapeModel(type)->type(), type);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ValueEquality.h"
 
+#include "Fundex/Font/FontStringForm.h"
 #include "VantoCore/Utilities/MiscCategories+Collections.h"
 #include "basis/bundle/Bundle.h"
 #include "basis/values/PropertyList.h"
@@ -21,7 +22,7 @@ namespace zentact {
 namespace DefaultsHelpers {
 
 namespace {
-std::unique_ptr<QHash<QString, QList<predicate::SortDescriptor>>> g_cache;
+std::unique_ptr<QHash<QString, CachedDefault>> g_cache;
 
 void forget(const QString& key) {
   if (g_cache) g_cache->remove(key);
@@ -46,10 +47,10 @@ void setupDefaults(const std::optional<basis::Value::Dictionary>& extra) {
     for (auto it = extra->begin(); it != extra->end(); ++it)
       registered.insert(it.key(), it.value());
   basis::UserDefaults::standard()->registerDefaults(registered);
-  g_cache = std::make_unique<QHash<QString, QList<predicate::SortDescriptor>>>();
+  g_cache = std::make_unique<QHash<QString, CachedDefault>>();
 }
 
-QHash<QString, QList<predicate::SortDescriptor>>* cache() {
+QHash<QString, CachedDefault>* cache() {
   return g_cache.get();
 }
 
@@ -122,6 +123,32 @@ void setSortDescriptorsForKey(basis::UserDefaults& defaults,
   basis::Value::Array array;
   for (const QString& text : *texts) array.append(text);
   defaults.set(key, array);
+}
+
+QFont fontForKey(const basis::UserDefaults& defaults, const QString& key) {
+  if (g_cache) {
+    if (const auto cached = g_cache->constFind(key); cached != g_cache->constEnd()) {
+      if (const QFont* font = std::get_if<QFont>(&*cached)) return *font;
+    }
+  }
+  const QFont font = fonts::fontWithStringRepresentation(defaults.stringForKey(key));
+  if (g_cache) g_cache->insert(key, font);
+  return font;
+}
+
+void setFontForKey(basis::UserDefaults& defaults, const std::optional<QFont>& font,
+                   const QString& key) {
+  if (g_cache) {
+    if (font)
+      g_cache->insert(key, *font);
+    else
+      g_cache->remove(key);
+  }
+  const QString text = font ? fonts::stringRepresentation(*font) : QString();
+  if (text.isEmpty())
+    defaults.removeObject(key);
+  else
+    defaults.set(key, text);
 }
 
 } // namespace DefaultsHelpers

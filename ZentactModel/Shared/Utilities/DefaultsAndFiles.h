@@ -1,25 +1,31 @@
 #pragma once
 // Preference and file helpers of the application: registering the default preferences,
-// reading and writing groups of preferences, keeping sort orders as short texts,
+// reading and writing groups of preferences, keeping fonts and sort orders as short texts,
 // MIME types of file names, free file names, folders outside the sandbox and ordering
 // files youngest first.
 //
 // Sort order text: one text per descriptor, the key alone for an ascending "compare:"
 // order, else "key 1|0" and, for another comparison, " selector".
 //
-// The defaults cache (decoded sort orders) is a plain dictionary without a lock: use the
-// cache operations from the main thread only. The rest keeps no state.
+// Font text: the stored form of Fundex's font helpers (a weight code for the system font,
+// else the font's name, then "/" and the size when it is not the standard one).
+//
+// The defaults cache (decoded fonts and sort orders) is a plain dictionary without a
+// lock: use the cache operations from the main thread only (fonts need the
+// application's QGuiApplication anyway). The rest keeps no state.
 
 #include "basis/defaults/UserDefaults.h"
 #include "basis/values/Value.h"
 #include "predicate/SortDescriptor.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 namespace zentact {
 
@@ -27,11 +33,14 @@ inline const QString kNilDefault = QStringLiteral("<null>");
 
 namespace DefaultsHelpers {
 
+// A preference decoded from its text form once.
+using CachedDefault = std::variant<QList<predicate::SortDescriptor>, QFont>;
+
 // Registers the bundle's "UserDefaults.plist" with the given entries over it, then
 // starts an empty cache.
 void setupDefaults(const std::optional<basis::Value::Dictionary>& extra);
 // None before setupDefaults().
-QHash<QString, QList<predicate::SortDescriptor>>* cache();
+QHash<QString, CachedDefault>* cache();
 
 // Each key to its stored value, or to kNilDefault.
 basis::Value::Dictionary defaultsForKeys(const basis::UserDefaults& defaults,
@@ -48,6 +57,13 @@ std::optional<QStringList> arrayRepresentationOfSortDescriptors(
 void setSortDescriptorsForKey(basis::UserDefaults& defaults,
                               const std::optional<QList<predicate::SortDescriptor>>& descriptors,
                               const QString& key);
+
+// The cached font, else the font the stored text names (the system font at the
+// standard size for none), then cached.
+QFont fontForKey(const basis::UserDefaults& defaults, const QString& key);
+// Caches the font and stores its text; none removes both.
+void setFontForKey(basis::UserDefaults& defaults, const std::optional<QFont>& font,
+                   const QString& key);
 
 } // namespace DefaultsHelpers
 

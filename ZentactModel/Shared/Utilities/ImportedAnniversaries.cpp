@@ -1,5 +1,12 @@
 #include "ImportedAnniversaries.h"
 
+#include "ZentactModel/Entities/ContactMO.h"
+#include "ZentactModel/Entities/ExtraDataMO.h"
+#include "ZentactModel/Entities/FieldDataMO.h"
+#include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RecordValues.h"
+#include "ZentactModel/Shared/Utilities/ModelLog.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -101,6 +108,43 @@ std::vector<AnniversaryDeletion> duplicateImportedAnniversaries(
     }
   }
   return deletions;
+}
+
+void collapseDuplicateImportedAnniversaries(const std::shared_ptr<ContactMO>& contact,
+                                            const store::ManagedObjectContextPtr& context,
+                                            bool isSyncing) {
+  if (!contact) return;
+  std::vector<store::ManagedObjectPtr> objects;
+  std::vector<AnniversaryFieldFacts> facts;
+  for (const store::ManagedObjectPtr& object :
+       contact->allExtrasForRelationships(QStringList{ContactAttribute::fields()})) {
+    const auto field = as<FieldDataMO>(object);
+    if (!field) continue;
+    AnniversaryFieldFacts fact;
+    fact.fieldType = static_cast<int>(field->fieldTypeInt());
+    fact.labelType = static_cast<std::int64_t>(field->fieldLabelTypeInt());
+    fact.customLabel = field->fieldLabel();
+    const auto components =
+        FieldKeyPaths::dateComponentsFromDictionary(field->fieldDictAsDictionary());
+    fact.year = components.year;
+    fact.month = components.month;
+    fact.day = components.day;
+    fact.text = field->fieldString();
+    fact.sortIndex = field->fieldSortInt();
+    objects.push_back(object);
+    facts.push_back(std::move(fact));
+  }
+  const auto deletions = duplicateImportedAnniversaries(facts);
+  if (deletions.empty()) return;
+  const QString uid = contact->uid();
+  for (const AnniversaryDeletion& deletion : deletions) {
+    logInfo([&] {
+      return QStringLiteral("Dropping an equal imported anniversary for contact uid=") +
+             (uid.isEmpty() ? QStringLiteral("(nil)") : uid) + QStringLiteral(" date=") +
+             deletion.key.description();
+    });
+    ExtraDataMO::deleteExtra(objects[deletion.fieldIndex], context, false, isSyncing);
+  }
 }
 
 } // namespace zentact

@@ -8,7 +8,11 @@
 // plus sign allowed), else the text itself. Among equal keys a field with a stored date
 // beats one without; otherwise the smaller sort index wins, the earlier field on a tie.
 //
-// Pure functions; any thread.
+// The key and survivor rules are pure functions (any thread);
+// collapseDuplicateImportedAnniversaries() runs them over a card's fields on the card's
+// context queue and deletes the losers.
+
+#include "store/ManagedObjectContext.h"
 
 #include <QString>
 
@@ -65,5 +69,14 @@ struct AnniversaryDeletion {
 // The fields to delete, in the order found, for fields in the card's order.
 std::vector<AnniversaryDeletion> duplicateImportedAnniversaries(
     const std::vector<AnniversaryFieldFacts>& fields);
+
+class ContactMO;
+
+// Deletes every anniversary field of the card that repeats an earlier one, marking the
+// card as changed (syncing flag passed on), and logs each at the info level. The vCard
+// reader calls it once after it has applied every property of a vCard to the card.
+void collapseDuplicateImportedAnniversaries(const std::shared_ptr<ContactMO>& contact,
+                                            const store::ManagedObjectContextPtr& context,
+                                            bool isSyncing);
 
 } // namespace zentact

@@ -35,6 +35,7 @@ QAccessible::Role roleFor(const QString& role) {
       {QLatin1String(kAccessibilityButtonRole), QAccessible::Button},
       {QLatin1String(kAccessibilityGroupRole), QAccessible::Grouping},
       {QLatin1String(kAccessibilityStaticTextRole), QAccessible::StaticText},
+      {QLatin1String(kAccessibilityTextFieldRole), QAccessible::EditableText},
       {QLatin1String(kAccessibilityCheckBoxRole), QAccessible::CheckBox},
       {QLatin1String(kAccessibilityImageRole), QAccessible::Graphic},
       {QLatin1String(kAccessibilityRowRole), QAccessible::Row},

@@ -56,4 +56,15 @@ private:
   bool emphasized_ = false;
 };
 
+// The glass material of later systems, painted here as its translucent fill.
+class GlassEffectView : public VisualEffectView {
+public:
+  using VisualEffectView::VisualEffectView;
+  QString className() const override { return QStringLiteral("NSGlassEffectView"); }
+  bool isKindOfClassNamed(const QString& name) const override {
+    return name == QLatin1String("NSVisualEffectView") ||
+           VisualEffectView::isKindOfClassNamed(name);
+  }
+};
+
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/controls/Control.h"
 
 #include "ui/events/Event.h"
+#include "ui/image/Image.h"
 #include "ui/menus/Menu.h"
 #include "ui/view/ViewHost.h"
 
@@ -25,6 +26,8 @@ const QString kChooseItem = QStringLiteral("_popUpItemChosen:");
 constexpr double kPushPadding = 28;
 constexpr double kCheckPadding = 22;
 constexpr double kPopUpPadding = 36;
+// Between an image and the title beside it.
+constexpr double kImageGap = 4;
 
 double heightFor(ControlSize size) {
   switch (size) {
@@ -134,6 +137,63 @@ void Button::setTitle(const QString& title) {
   setNeedsDisplay();
 }
 
+void Button::setAlternateTitle(const QString& title) {
+  alternateTitle_ = title;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void Button::setImage(std::shared_ptr<Image> image) {
+  image_ = std::move(image);
+  // A button given an image shows it (beside the title when it has one).
+  if (image_ && imagePosition_ == ImagePosition::noImage)
+    imagePosition_ = title_.isEmpty() ? ImagePosition::imageOnly : ImagePosition::imageLeft;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void Button::setAlternateImage(std::shared_ptr<Image> image) {
+  alternateImage_ = std::move(image);
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void Button::setImagePosition(ImagePosition position) {
+  imagePosition_ = position;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void Button::setHighlighted(bool highlighted) {
+  if (highlighted == highlighted_) return;
+  highlighted_ = highlighted;
+  setNeedsDisplay();
+}
+
+bool Button::showsAlternate() const {
+  switch (type_) {
+    case Type::momentaryChange:
+      return highlighted_;
+    case Type::pushOnPushOff:
+    case Type::toggle:
+    case Type::switchButton:
+    case Type::radio:
+      return state_ != State::off;
+    case Type::momentaryPushIn:
+      break;
+  }
+  return false;
+}
+
+QString Button::displayedButtonTitle() const {
+  return showsAlternate() && !alternateTitle_.isEmpty() ? alternateTitle_ : title_;
+}
+
+std::shared_ptr<Image> Button::displayedImage() const {
+  if (imagePosition_ == ImagePosition::noImage) return nullptr;
+  return showsAlternate() && alternateImage_ ? alternateImage_ : image_;
+}
+
 void Button::setState(State state) {
   if (state == State::mixed && !allowsMixed_) state = State::on;
   if (state == state_) return;
@@ -165,16 +225,76 @@ void Button::performClick() {
 }
 
 QSizeF Button::cellSizeForBounds(const QRectF& bounds) const {
-  const double text = QFontMetricsF(font()).horizontalAdvance(title_);
+  // Room for the wider of the title and the alternate title, so a change of state does
+  // not change the size.
+  const QFontMetricsF metrics(font());
+  const bool showsTitle = imagePosition_ != ImagePosition::imageOnly;
+  double text = showsTitle ? std::max(metrics.horizontalAdvance(title_),
+                                      metrics.horizontalAdvance(alternateTitle_))
+                           : 0;
+  double height = Control::cellSizeForBounds(bounds).height();
+  QSizeF picture;
+  for (const auto& image : {image_, alternateImage_})
+    if (image && imagePosition_ != ImagePosition::noImage)
+      picture = picture.expandedTo(image->size());
+  switch (imagePosition_) {
+    case ImagePosition::imageAbove:
+    case ImagePosition::imageBelow:
+      text = std::max(text, picture.width());
+      height = std::max(height, picture.height() + metrics.height() + kImageGap);
+      break;
+    case ImagePosition::imageOverlaps:
+    case ImagePosition::imageOnly:
+      text = std::max(text, picture.width());
+      height = std::max(height, picture.height());
+      break;
+    case ImagePosition::noImage:
+      break;
+    default:
+      text += picture.width() + (showsTitle && !title_.isEmpty() ? kImageGap : 0);
+      height = std::max(height, picture.height());
+      break;
+  }
   const bool box = type_ == Type::switchButton || type_ == Type::radio;
   const double width = std::ceil(text + (box ? kCheckPadding : kPushPadding));
-  return {bounds.width() > 0 ? std::min(width, bounds.width()) : width,
-          Control::cellSizeForBounds(bounds).height()};
+  return {bounds.width() > 0 ? std::min(width, bounds.width()) : width, std::ceil(height)};
+}
+
+QRectF Button::imageRectForBounds(const QRectF& rect) const {
+  const std::shared_ptr<Image> image = displayedImage();
+  if (!image) return {};
+  const QSizeF size = image->size();
+  const double titleWidth = QFontMetricsF(font()).horizontalAdvance(displayedButtonTitle());
+  const double gap = imagePosition_ == ImagePosition::imageOnly ? 0 : kImageGap;
+  QRectF place(QPointF(), size);
+  place.moveCenter(rect.center());
+  const double half = (size.width() + gap + titleWidth) / 2;
+  switch (imagePosition_) {
+    case ImagePosition::imageLeft:
+    case ImagePosition::imageLeading:
+      place.moveLeft(rect.center().x() - half);
+      break;
+    case ImagePosition::imageRight:
+    case ImagePosition::imageTrailing:
+      place.moveRight(rect.center().x() + half);
+      break;
+    case ImagePosition::imageAbove:
+      place.moveTop(rect.top() + 2);
+      break;
+    case ImagePosition::imageBelow:
+      place.moveBottom(rect.bottom() - 2);
+      break;
+    default:
+      break;
+  }
+  return place;
 }
 
 void Button::mouseDown(const Event& event) {
   (void)event;
+  setHighlighted(true);
   performClick();
+  setHighlighted(false);
 }
 
 void Button::draw(const QRectF& dirtyRect) {
@@ -182,17 +302,56 @@ void Button::draw(const QRectF& dirtyRect) {
   paintInTopDown(*this, [&](QPainter& painter) {
     QStyleOptionButton option;
     option.rect = bounds().toRect();
-    option.text = title_;
+    const std::shared_ptr<Image> image = displayedImage();
+    const QString title =
+        imagePosition_ == ImagePosition::imageOnly ? QString() : displayedButtonTitle();
     option.fontMetrics = QFontMetrics(font());
     option.state = isEnabled() ? QStyle::State_Enabled : QStyle::State_None;
     option.state |= state_ == State::on      ? QStyle::State_On
                     : state_ == State::mixed ? QStyle::State_NoChange
                                              : QStyle::State_Off;
+    if (highlighted_) option.state |= QStyle::State_Sunken;
     painter.setFont(font());
-    const auto element = type_ == Type::switchButton ? QStyle::CE_CheckBox
-                         : type_ == Type::radio      ? QStyle::CE_RadioButton
-                                                     : QStyle::CE_PushButton;
-    QApplication::style()->drawControl(element, &option, &painter);
+    const bool box = type_ == Type::switchButton || type_ == Type::radio;
+    if (!image || box) {
+      option.text = title;
+      const auto element = type_ == Type::switchButton ? QStyle::CE_CheckBox
+                           : type_ == Type::radio      ? QStyle::CE_RadioButton
+                                                       : QStyle::CE_PushButton;
+      QApplication::style()->drawControl(element, &option, &painter);
+      return;
+    }
+    // A push button with an image: the bezel from the style, then the image and the
+    // title where the image position puts them.
+    QApplication::style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter);
+    const QRectF rect(option.rect);
+    const QRectF picture = imageRectForBounds(rect);
+    image->draw(painter, picture);
+    if (title.isEmpty()) return;
+    QRectF textRect = rect;
+    switch (imagePosition_) {
+      case ImagePosition::imageLeft:
+      case ImagePosition::imageLeading:
+        textRect.setLeft(picture.right() + kImageGap);
+        break;
+      case ImagePosition::imageRight:
+      case ImagePosition::imageTrailing:
+        textRect.setRight(picture.left() - kImageGap);
+        break;
+      case ImagePosition::imageAbove:
+        textRect.setTop(picture.bottom());
+        break;
+      case ImagePosition::imageBelow:
+        textRect.setBottom(picture.top());
+        break;
+      default:
+        break;
+    }
+    const bool beside = textRect.width() < rect.width();
+    painter.setPen(QApplication::palette().color(
+        isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(textRect, Qt::AlignVCenter | (beside ? Qt::AlignLeft : Qt::AlignHCenter),
+                     title);
   });
 }
 

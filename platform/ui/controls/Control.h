@@ -10,6 +10,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/controls/ControlSize.h"
 #include "ui/view/View.h"
 
 #include <QFont>
@@ -18,10 +19,9 @@
 
 namespace ui {
 
+class Image;
 class Menu;
 class MenuItem;
-
-enum class ControlSize { regular, small, mini, large };
 
 class Control : public View {
 public:
@@ -39,11 +39,11 @@ public:
   bool sendAction();
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool enabled);
+  virtual void setEnabled(bool enabled);
   ControlSize controlSize() const { return size_; }
   void setControlSize(ControlSize size);
   // The font of the control size (the system font at 13, 11, 9 or 15 points).
-  QFont font() const;
+  virtual QFont font() const;
   // The size the content needs within the bounds (a width of 0 leaves the width free).
   virtual QSizeF cellSizeForBounds(const QRectF& bounds) const;
   void sizeToFit();
@@ -75,7 +75,33 @@ public:
   QString title() const { return title_; }
   void setTitle(const QString& title);
   QString alternateTitle() const { return alternateTitle_; }
-  void setAlternateTitle(const QString& title) { alternateTitle_ = title; }
+  void setAlternateTitle(const QString& title);
+  // Where the image stands beside the title (the original platform's numbers).
+  enum class ImagePosition {
+    noImage = 0,
+    imageOnly = 1,
+    imageLeft = 2,
+    imageRight = 3,
+    imageBelow = 4,
+    imageAbove = 5,
+    imageOverlaps = 6,
+    imageLeading = 7,
+    imageTrailing = 8,
+  };
+  std::shared_ptr<Image> image() const { return image_; }
+  void setImage(std::shared_ptr<Image> image);
+  // Shown instead of the image while the button is on (a button that keeps a state) or
+  // pressed (a momentary-change button).
+  std::shared_ptr<Image> alternateImage() const { return alternateImage_; }
+  void setAlternateImage(std::shared_ptr<Image> image);
+  ImagePosition imagePosition() const { return imagePosition_; }
+  void setImagePosition(ImagePosition position);
+  // What the button shows now: the alternate title and image (where set) while it is
+  // on or pressed, else the title and image.
+  QString displayedButtonTitle() const;
+  std::shared_ptr<Image> displayedImage() const;
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool highlighted);
   State state() const { return state_; }
   void setState(State state);
   bool allowsMixedState() const { return allowsMixed_; }
@@ -86,14 +112,24 @@ public:
   void performClick();
 
   QSizeF cellSizeForBounds(const QRectF& bounds) const override;
+  // Where the displayed image is drawn within the rectangle (top-down); empty without one.
+  QRectF imageRectForBounds(const QRectF& rect) const;
   QSizeF intrinsicContentSize() const override { return cellSizeForBounds({}); }
+  // Highlighted while the click runs (a momentary-change button shows its alternate
+  // title and image meanwhile).
   void mouseDown(const Event& event) override;
   void draw(const QRectF& dirtyRect) override;
 
 private:
+  // Whether the alternate title and image are shown now.
+  bool showsAlternate() const;
   Type type_ = Type::momentaryPushIn;
   QString title_;
   QString alternateTitle_;
+  std::shared_ptr<Image> image_;
+  std::shared_ptr<Image> alternateImage_;
+  ImagePosition imagePosition_ = ImagePosition::noImage;
+  bool highlighted_ = false;
   State state_ = State::off;
   bool allowsMixed_ = false;
 };

@@ -9,12 +9,12 @@
 //
 // Threads: main thread only.
 
+#include "ui/controls/ControlSize.h"
 #include "ui/view/View.h"
 
 namespace ui {
 
 enum class ScrollerStyle { legacy = 0, overlay = 1 };
-enum class ControlSize { regular = 0, small = 1, mini = 2, large = 3 };
 
 class Scroller : public View {
 public:

@@ -2,7 +2,9 @@
 // kit writes over them, sizes that follow the selected title, and a pop-up's choice
 // through its menu.
 #include "ui/controls/Control.h"
+#include "ui/controls/Switch.h"
 #include "ui/controls/ValueControls.h"
+#include "ui/image/Image.h"
 #include "ui/menus/Menu.h"
 #include "ui/testing/Scene.h"
 
@@ -217,6 +219,101 @@ TEST(LevelIndicatorAndImageView, LevelsAndFittedImages) {
   image.setImage(wide);
   EXPECT_EQ(image.imageRect(), QRectF(0, 12.5, 100, 25));
   EXPECT_EQ(image.intrinsicContentSize(), QSizeF(200, 50));
+}
+
+} // namespace
+
+namespace {
+
+using namespace ui;
+
+// A target that records each action with what the sender showed while it ran.
+struct ActionLog : View {
+  std::vector<QString> seen;
+  void act(const ActionSender& sender) {
+    auto* const* view = std::any_cast<View*>(&sender);
+    if (auto* button = view ? dynamic_cast<Button*>(*view) : nullptr)
+      seen.push_back(button->displayedImage() ? button->displayedImage()->name() : "none");
+    else
+      seen.push_back(QStringLiteral("act"));
+  }
+  const ActionTable& actionTable() const override {
+    static const ActionTable table(&View::actionTable(),
+                                   {{QStringLiteral("act:"), ui::action(&ActionLog::act)}});
+    return table;
+  }
+};
+
+std::shared_ptr<Image> namedImage(const QString& name, double side) {
+  auto image = Image::withSize(QSizeF(side, side), false, [](const QRectF&) { return true; });
+  Image::setNamed(name, image);
+  return Image::named(name);
+}
+
+TEST(Button, AlternateImageAndTitleShowWhileOnOrPressed) {
+  ui::testing::Scene scene;
+  auto log = std::make_shared<ActionLog>();
+  auto plain = namedImage(QStringLiteral("plain"), 16);
+  auto alternate = namedImage(QStringLiteral("alternate"), 24);
+  Button button;
+  button.setTarget(log.get());
+  button.setAction(QStringLiteral("act:"));
+  button.setImage(plain);
+  button.setAlternateImage(alternate);
+  EXPECT_EQ(button.imagePosition(), Button::ImagePosition::imageOnly);
+
+  // A momentary-change button shows the alternate only while the click runs.
+  button.setButtonType(Button::Type::momentaryChange);
+  button.mouseDown(Event());
+  EXPECT_EQ(button.displayedImage(), plain);
+  // An on-off button shows it while on.
+  button.setButtonType(Button::Type::pushOnPushOff);
+  button.mouseDown(Event());
+  EXPECT_EQ(button.displayedImage(), alternate);
+  button.mouseDown(Event());
+  EXPECT_EQ(button.displayedImage(), plain);
+  EXPECT_EQ(log->seen, (std::vector<QString>{"alternate", "alternate", "plain"}));
+  // The larger image sets the size, so turning on does not resize the button.
+  EXPECT_GE(button.intrinsicContentSize().height(), 24);
+
+  Button titled;
+  titled.setButtonType(Button::Type::toggle);
+  titled.setTitle(QStringLiteral("Show"));
+  const double narrow = titled.intrinsicContentSize().width();
+  titled.setAlternateTitle(QStringLiteral("Hide all the details"));
+  EXPECT_GT(titled.intrinsicContentSize().width(), narrow);
+  EXPECT_EQ(titled.displayedButtonTitle(), QStringLiteral("Show"));
+  titled.setState(Button::State::on);
+  EXPECT_EQ(titled.displayedButtonTitle(), QStringLiteral("Hide all the details"));
+  // An image beside the title widens the button.
+  const double withoutImage = titled.intrinsicContentSize().width();
+  titled.setImage(plain);
+  EXPECT_EQ(titled.imagePosition(), Button::ImagePosition::imageLeft);
+  EXPECT_GT(titled.intrinsicContentSize().width(), withoutImage + 16);
+}
+
+TEST(Switch, ClicksAndPressesTurnItOverAndSendTheAction) {
+  ui::testing::Scene scene;
+  auto log = std::make_shared<ActionLog>();
+  Switch toggle;
+  toggle.setTarget(log.get());
+  toggle.setAction(QStringLiteral("act:"));
+  toggle.mouseDown(Event());
+  EXPECT_EQ(toggle.state(), Switch::State::on);
+  EXPECT_TRUE(toggle.accessibilityPerformPress());
+  EXPECT_EQ(toggle.state(), Switch::State::off);
+  EXPECT_EQ(toggle.accessibilityValue(), QStringLiteral("0"));
+  EXPECT_EQ(log->seen.size(), 2u);
+  toggle.setState(Switch::State::mixed);
+  EXPECT_EQ(toggle.state(), Switch::State::on);
+  toggle.setEnabled(false);
+  EXPECT_FALSE(toggle.accessibilityPerformPress());
+  toggle.mouseDown(Event());
+  EXPECT_EQ(toggle.state(), Switch::State::on);
+  EXPECT_EQ(log->seen.size(), 2u);
+  EXPECT_EQ(toggle.intrinsicContentSize(), QSizeF(38, 22));
+  toggle.setControlSize(ControlSize::small);
+  EXPECT_LT(toggle.intrinsicContentSize().width(), 38);
 }
 
 } // namespace

@@ -53,8 +53,11 @@ void endFieldEditing(View& control) {
   Window* window = control.window();
   // Told before: ending the lending is not another end of editing.
   editor->setDelegate(nullptr);
-  if (window->firstResponder() == editor) window->makeFirstResponder(&control);
-  if (window->firstResponder() == editor) window->makeFirstResponder(nullptr);
+  // While the editor resigns, the window is already moving the focus elsewhere.
+  if (!window->isFirstResponderResigning()) {
+    if (window->firstResponder() == editor) window->makeFirstResponder(&control);
+    if (window->firstResponder() == editor) window->makeFirstResponder(nullptr);
+  }
   const std::shared_ptr<View> keep = editor->shared_from_this();
   editor->removeFromSuperview();
 }

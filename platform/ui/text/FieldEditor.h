@@ -24,7 +24,8 @@ TextView* beginFieldEditing(View& control, TextViewDelegate* delegate,
 // The field editor working for the control now, if any.
 TextView* currentEditor(const View& control);
 // Takes the editor away from the control (its delegate cleared); the window's first
-// responder becomes the control when the editor was first responder.
+// responder becomes the control when the editor was first responder (unless the window
+// is already taking the focus from the editor).
 void endFieldEditing(View& control);
 
 } // namespace ui

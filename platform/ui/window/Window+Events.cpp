@@ -53,16 +53,28 @@ bool Window::makeFirstResponder(Responder* responder) {
   if (responder == this) responder = nullptr;
   Responder* current = firstResponder();
   if (current == (responder ? responder : this)) return true;
-  if (current != this && !current->resignFirstResponder()) return false;
+  if (current != this) {
+    in.resigning = true;
+    const bool resigned = current->resignFirstResponder();
+    in.resigning = false;
+    if (!resigned) return false;
+  }
   in.first = nullptr;
   in.firstView.reset();
   if (!responder) return true;
   if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) return false;
+  // A responder that handed the focus on while becoming first responder (a text field to
+  // the window's field editor) leaves it where it went.
+  if (in.first) return true;
   in.first = responder;
   if (auto* view = dynamic_cast<View*>(responder)) in.firstView = view->weak_from_this();
   // Qt's focus follows, so that its input methods and accessibility see the window.
   if (isKeyWindow() && host_) host_->setFocus(Qt::OtherFocusReason);
   return true;
+}
+
+bool Window::isFirstResponderResigning() const {
+  return input_->resigning;
 }
 
 View* Window::initialFirstResponder() const {

@@ -277,6 +277,9 @@ public:
   // leaves the window as first responder, and answers false). nullptr makes the window
   // first responder. Qt's keyboard focus only follows.
   bool makeFirstResponder(Responder* responder);
+  // True while makeFirstResponder asks the current first responder to resign (a field
+  // editor that ends its editing then should not move the focus itself).
+  bool isFirstResponderResigning() const;
   View* initialFirstResponder() const;
   void setInitialFirstResponder(View* view);
   // Tab and Shift-Tab: the next (previous) valid view of the key-view loop after the

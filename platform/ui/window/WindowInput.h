@@ -27,6 +27,8 @@ struct WindowInput {
   // The first responder; a view's liveness is checked through firstView.
   Responder* first = nullptr;
   std::weak_ptr<View> firstView;
+  // While the first responder is asked to resign by makeFirstResponder.
+  bool resigning = false;
   std::weak_ptr<View> initialFirstResponder;
   std::deque<Event> queue;
   // Events being handled, innermost last (sendEvent nests inside a nested loop).
