@@ -520,3 +520,28 @@ TEST_F(TagManagerTest, TombstonesCleanupAndReplacement) {
   EXPECT_EQ(m->tagHistoryCountIncludingDeleted(true), 0);
   EXPECT_TRUE(fileContent().isEmpty());
 }
+
+TEST_F(TagManagerTest, ProcessesEditingAtOnceLoseNothing) {
+  auto m = make();
+  m->addTagSetToHistory({"Mine-start"}, true);
+  QList<QProcess*> peers;
+  for (const char* prefix : {"P-", "Q-"}) {
+    auto* peer = new QProcess;
+    peer->start(QStringLiteral(ZENTACT_TAGS_PEER),
+                {path, QString::fromUtf8(prefix), QStringLiteral("25")});
+    ASSERT_TRUE(peer->waitForStarted(10000)) << "cannot start " ZENTACT_TAGS_PEER;
+    peers.append(peer);
+  }
+  for (int i = 0; i < 25; ++i) m->addTagSetToHistory({QStringLiteral("Mine-%1").arg(i)}, true);
+  for (auto* peer : peers) {
+    ASSERT_TRUE(peer->waitForFinished(60000));
+    EXPECT_EQ(peer->exitCode(), 0) << peer->readAllStandardError().toStdString();
+    delete peer;
+  }
+  m->addTagSetToHistory({"Mine-end"}, true);
+  const TagHistory onDisk = fileContent();
+  EXPECT_EQ(onDisk.size(), 2 + 25 * 3);
+  for (int i = 0; i < 25; ++i)
+    for (const char* prefix : {"P-", "Q-", "Mine-"})
+      EXPECT_TRUE(onDisk.contains(QString::fromUtf8(prefix) + QString::number(i))) << prefix << i;
+}
