@@ -497,6 +497,17 @@ public:
   // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
   static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
 
+  // --- key-value lines ---
+
+  // Takes the phone numbers and e-mail addresses of "label: value" matches in the
+  // remaining text (which still equals the working text) under their labels, and cuts
+  // what it consumed out of the remaining text (trimmed afterwards).
+  void detectKeyValueLines(const QString& working, QString& remaining,
+                           std::optional<ParsedName>& name, LabelMap& emailAddresses,
+                           LabelMap& phoneNumbers, RangeMap& ranges,
+                           const std::optional<QString>& baseText,
+                           const std::optional<QString>& originalText) const;
+
   // --- data-detector pass ---
 
   // Offers the lines holding "|" to parsePipeDelimitedContactLine(), then merges every
