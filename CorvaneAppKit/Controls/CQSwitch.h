@@ -40,8 +40,8 @@ public:
   // The gap between the track's edge and the knob.
   double knobBorderLineWidth() const { return knobBorderLineWidth_; }
   void setKnobBorderLineWidth(double width);
-  // Hides Control::setEnabled: the switch shows half opaque while disabled.
-  void setEnabled(bool enabled);
+  // The switch shows half opaque while disabled.
+  void setEnabled(bool enabled) override;
 
   void setFrame(const QRectF& frame) override;
   void setFrameSize(const QSizeF& size) override;
