@@ -1,5 +1,7 @@
 #include "Viewscript/Composition.h"
 
+#include <QFontDatabase>
+
 namespace zentact {
 namespace {
 
@@ -41,6 +43,39 @@ std::shared_ptr<ui::StackView> column(ui::View& parent, const ContentBlock& cont
 
 std::shared_ptr<ui::StackView> row(ui::View& parent, const ContentBlock& content) {
   return horizontalStack(parent, 0, content);
+}
+
+std::shared_ptr<ui::StackView> section(ui::View& parent, const std::optional<QString>& title,
+                                       const ContentBlock& content) {
+  return vStack(parent, [&](ui::StackView& stack) {
+    stack.setSpacing(8);
+    if (title) {
+      auto label = add<ui::TextField>(stack);
+      label->setStringValue(*title);
+      QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+      font.setPointSizeF(14);
+      font.setBold(true);
+      label->setFont(font);
+      label->setEditable(false);
+      label->setBordered(false);
+    }
+    putAll(stack, content());
+  });
+}
+
+std::vector<std::pair<std::shared_ptr<ui::TextField>, std::shared_ptr<ui::View>>> formSection(
+    ui::View& parent, const std::vector<FormRow>& rows) {
+  std::vector<std::pair<std::shared_ptr<ui::TextField>, std::shared_ptr<ui::View>>> made;
+  for (const auto& [text, field] : rows) {
+    auto label = uTextField(parent, [&](ui::TextField& l) {
+      l.setStringValue(text);
+      l.setEditable(false);
+      l.setBordered(false);
+    });
+    put(parent, field);
+    made.emplace_back(label, field);
+  }
+  return made;
 }
 
 ViewGroup makeGroup(ui::View& parent, const ViewList& views) {

@@ -7,6 +7,7 @@
 
 #include "Viewscript/Factories.h"
 
+#include <optional>
 #include <vector>
 
 namespace zentact {
@@ -25,6 +26,20 @@ std::shared_ptr<ui::StackView> horizontalStack(ui::View& parent, double spacing,
                                                const ContentBlock& content);
 std::shared_ptr<ui::StackView> column(ui::View& parent, const ContentBlock& content);
 std::shared_ptr<ui::StackView> row(ui::View& parent, const ContentBlock& content);
+// A vStack with spacing 8: a bold 14-point title first when there is one, then the
+// block's children.
+std::shared_ptr<ui::StackView> section(ui::View& parent, const std::optional<QString>& title,
+                                       const ContentBlock& content);
+
+// Form rows: label text pointing to its field.
+using FormRow = std::pair<QString, std::shared_ptr<ui::View>>;
+inline FormRow formRow(const QString& text, std::shared_ptr<ui::View> field) {
+  return {text, std::move(field)};
+}
+// For each row a non-editable, borderless label, then the field: the parent receives
+// label 1, field 1, label 2, field 2, …; answers the (label, field) pairs in row order.
+std::vector<std::pair<std::shared_ptr<ui::TextField>, std::shared_ptr<ui::View>>> formSection(
+    ui::View& parent, const std::vector<FormRow>& rows);
 
 // Views laid out together; it holds references only (the views stay in their superview).
 struct ViewGroup {

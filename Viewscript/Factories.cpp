@@ -87,6 +87,25 @@ std::shared_ptr<ui::View> uGlassEffectOrNSView(ui::View& parent,
   return add<ui::View>(parent, configure);
 }
 
+std::shared_ptr<ui::TextField> uTextField(ui::View& parent,
+                                          const Configure<ui::TextField>& configure) {
+  return add<ui::TextField>(parent, configure);
+}
+
+std::shared_ptr<ui::SearchField> uSearchField(ui::View& parent,
+                                              const Configure<ui::SearchField>& configure) {
+  return add<ui::SearchField>(parent, configure);
+}
+
+std::shared_ptr<ui::ComboBox> uComboBox(ui::View& parent,
+                                        const Configure<ui::ComboBox>& configure) {
+  return add<ui::ComboBox>(parent, configure);
+}
+
+std::shared_ptr<ui::Switch> uSwitch(ui::View& parent, const Configure<ui::Switch>& configure) {
+  return add<ui::Switch>(parent, configure);
+}
+
 std::shared_ptr<ui::ImageView> uImageView(ui::View& parent,
                                           const Configure<ui::ImageView>& configure) {
   return add<ui::ImageView>(parent, configure);

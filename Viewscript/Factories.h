@@ -4,8 +4,9 @@
 // (stacks only), running the caller's configuration and returning the view. The
 // configuration runs last, so it may override the factory's settings.
 //
-// Factories of the platform's text fields, search fields and the other controls the
-// interface layer does not have yet join here as it gains them. Main thread only.
+// Factories of the platform controls the interface layer does not have yet (date
+// pickers, colour wells, path controls, token fields) join here as it gains them.
+// Main thread only.
 
 #include "Viewscript/ViewDSL.h"
 
@@ -14,7 +15,11 @@
 #include "ui/containers/StackView.h"
 #include "ui/containers/TabView.h"
 #include "ui/containers/VisualEffectView.h"
+#include "ui/controls/ComboBox.h"
 #include "ui/controls/Control.h"
+#include "ui/controls/SearchField.h"
+#include "ui/controls/Switch.h"
+#include "ui/controls/TextField.h"
 #include "ui/controls/ValueControls.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/tables/CollectionView.h"
@@ -59,6 +64,13 @@ std::shared_ptr<ui::View> uGlassEffectOrNSView(ui::View& parent,
 // The system's major version, which this system reports below 26; tests inject others.
 std::function<int()>& systemMajorVersionProvider();
 
+std::shared_ptr<ui::TextField> uTextField(ui::View& parent,
+                                          const Configure<ui::TextField>& configure = {});
+std::shared_ptr<ui::SearchField> uSearchField(ui::View& parent,
+                                              const Configure<ui::SearchField>& configure = {});
+std::shared_ptr<ui::ComboBox> uComboBox(ui::View& parent,
+                                        const Configure<ui::ComboBox>& configure = {});
+std::shared_ptr<ui::Switch> uSwitch(ui::View& parent, const Configure<ui::Switch>& configure = {});
 std::shared_ptr<ui::ImageView> uImageView(ui::View& parent,
                                           const Configure<ui::ImageView>& configure = {});
 std::shared_ptr<ui::Slider> uSlider(ui::View& parent, const Configure<ui::Slider>& configure = {});

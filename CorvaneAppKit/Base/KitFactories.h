@@ -9,6 +9,9 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
+#include "CorvaneAppKit/Controls/CQImageViews.h"
+#include "CorvaneAppKit/Controls/CQPopUpButtons.h"
+#include "CorvaneAppKit/Controls/CQSwitch.h"
 
 #include "Viewscript/ViewDSL.h"
 
@@ -38,6 +41,34 @@ inline std::shared_ptr<CQGradientView> uGradientView(
 inline std::shared_ptr<CQDisableableButton> uDisableableButton(
     ui::View& parent, const std::function<void(CQDisableableButton&)>& configure = {}) {
   return add<CQDisableableButton>(parent, configure);
+}
+
+inline std::shared_ptr<CQSwitch> uCQSwitch(ui::View& parent,
+                                           const std::function<void(CQSwitch&)>& configure = {}) {
+  return add<CQSwitch>(parent, configure);
+}
+
+inline std::shared_ptr<CQIntrinsicSizedImageView> uIntrinsicSizedImageView(
+    ui::View& parent, const std::function<void(CQIntrinsicSizedImageView&)>& configure = {}) {
+  return add<CQIntrinsicSizedImageView>(parent, configure);
+}
+
+inline std::shared_ptr<CQLayerBackedImageView> uLayerBackedImageView(
+    ui::View& parent, const std::function<void(CQLayerBackedImageView&)>& configure = {}) {
+  return add<CQLayerBackedImageView>(parent, configure);
+}
+
+inline std::shared_ptr<CQPassThroughImageView> uPassthroughImageView(
+    ui::View& parent, const std::function<void(CQPassThroughImageView&)>& configure = {}) {
+  return add<CQPassThroughImageView>(parent, configure);
+}
+
+// A pull-down button when the flag is set, else a pop-up list.
+inline std::shared_ptr<CQIntrinsicSizedPopUpButton> uIntrinsicSizedPopUpButton(
+    ui::View& parent, bool pullsDown,
+    const std::function<void(CQIntrinsicSizedPopUpButton&)>& configure = {}) {
+  return add<CQIntrinsicSizedPopUpButton>(
+      parent, std::make_shared<CQIntrinsicSizedPopUpButton>(QRectF(), pullsDown), configure);
 }
 
 } // namespace zentact

@@ -1,3 +1,4 @@
+#include "CorvaneAppKit/Application/CQApplication.h"
 #include "CorvaneAppKit/Application/CQClipboard.h"
 
 #include "ui/pasteboard/Pasteboard.h"
@@ -9,6 +10,15 @@
 using namespace zentact;
 
 namespace {
+
+TEST(Application, TheKitsApplicationIsTheSharedOneWhileItLives) {
+  EXPECT_EQ(ui::Application::shared(), nullptr);
+  {
+    CQApplication application;
+    EXPECT_EQ(ui::Application::shared(), &application);
+  }
+  EXPECT_EQ(ui::Application::shared(), nullptr);
+}
 
 TEST(Clipboard, InjectedPasteboardReplacesTheGeneralOneUntilCleared) {
   ui::testing::Scene scene;

@@ -26,7 +26,12 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_TRUE(gradient->passThroughView());
   auto button = uDisableableButton(*stack);
   EXPECT_FALSE(button->canBecomeFirstResponder());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 5u);
+  EXPECT_FALSE(uCQSwitch(*stack)->on());
+  EXPECT_TRUE(uIntrinsicSizedPopUpButton(*stack, true)->pullsDown());
+  EXPECT_FALSE(uIntrinsicSizedPopUpButton(*stack, false)->pullsDown());
+  uIntrinsicSizedImageView(*stack);
+  EXPECT_TRUE(uLayerBackedImageView(*stack)->wantsLayer());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 10u);
 }
 
 } // namespace

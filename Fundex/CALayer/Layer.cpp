@@ -311,7 +311,8 @@ std::shared_ptr<Animation> Layer::actionForKey(const QString& key, const LayerVa
   animation->keyPath = key;
   animation->fromValue = fromValue;
   animation->duration = Transaction::animationDuration();
-  animation->timingFunction = TimingFunction::defaultCurve();
+  animation->timingFunction =
+      Transaction::animationTimingFunction().value_or(TimingFunction::defaultCurve());
   return animation;
 }
 

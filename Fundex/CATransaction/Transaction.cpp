@@ -1,5 +1,7 @@
 #include "Fundex/CATransaction/Transaction.h"
 
+#include "Fundex/CALayer/Animation.h"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +30,7 @@ struct CompletionGroup {
 struct Settings {
   std::optional<bool> disableActions;
   std::optional<double> animationDuration;
+  std::optional<TimingFunction> timingFunction;
   std::shared_ptr<CompletionGroup> completion;
 };
 
@@ -101,6 +104,18 @@ double Transaction::animationDuration() {
 
 void Transaction::setAnimationDuration(double seconds) {
   if (!stack().empty()) stack().back().animationDuration = seconds;
+}
+
+std::optional<TimingFunction> Transaction::animationTimingFunction() {
+  const auto& transactions = stack();
+  for (auto it = transactions.rbegin(); it != transactions.rend(); ++it) {
+    if (it->timingFunction) return it->timingFunction;
+  }
+  return std::nullopt;
+}
+
+void Transaction::setAnimationTimingFunction(const TimingFunction& function) {
+  if (!stack().empty()) stack().back().timingFunction = function;
 }
 
 int Transaction::depth() {

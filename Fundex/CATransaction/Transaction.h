@@ -1,7 +1,7 @@
 #pragma once
 // Transactions of the layer model: a per-thread stack of nested transactions, each of
-// which may switch implicit layer actions off or set the animation duration for the
-// changes made while it is open. A setting holds from the innermost transaction that
+// which may switch implicit layer actions off or set the animation duration and timing
+// curve for the changes made while it is open. A setting holds from the innermost transaction that
 // made it; outside any transaction the defaults hold (actions on, 0.25 seconds). Layer
 // changes happen where the layers are updated (normally the main thread); each thread
 // has its own stack.
@@ -11,8 +11,11 @@
 // commit itself when there were none).
 
 #include <functional>
+#include <optional>
 
 namespace zentact {
+
+class TimingFunction;
 
 class Transaction {
 public:
@@ -23,6 +26,10 @@ public:
   static void setDisableActions(bool disable);
   static double animationDuration();
   static void setAnimationDuration(double seconds);
+  // The curve of the implicit animations made while it is open; none means the
+  // default curve.
+  static std::optional<TimingFunction> animationTimingFunction();
+  static void setAnimationTimingFunction(const TimingFunction& function);
   // Depth of open transactions on this thread.
   static int depth();
   // Sets the completion block of the innermost transaction (dropped without one).

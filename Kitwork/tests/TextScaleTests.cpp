@@ -1,4 +1,5 @@
 #include "Kitwork/NSTextView+Scale.h"
+#include "Kitwork/NSView+AnimatedProxy.h"
 #include "Kitwork/NSView+Scaling.h"
 
 #include "ui/animation/AnimationContext.h"
@@ -50,6 +51,27 @@ TEST(AnimatingContext, OnlyWithDurationAndImplicitAnimation) {
   EXPECT_TRUE(inside);
   EXPECT_FALSE(withoutImplicit);
   EXPECT_FALSE(zeroDuration);
+}
+
+TEST(AnimatingContext, TheProxyAnimatesOnlyWhenAsked) {
+  ui::testing::Scene scene;
+  ui::View view(QRectF(0, 0, 10, 10));
+  auto direct = animatedProxyIfNeeded(view);
+  EXPECT_FALSE(direct.isAnimator());
+  direct.setAlphaValue(0.5);
+  EXPECT_DOUBLE_EQ(view.alphaValue(), 0.5); // at once
+
+  animatedProxy(view, true).setFrameOrigin(QPointF(100, 0));
+  EXPECT_EQ(view.frame().topLeft(), QPointF(0, 0)); // under way
+  scene.advance(1);
+  EXPECT_EQ(view.frame().topLeft(), QPointF(100, 0));
+
+  bool animator = false;
+  ui::AnimationContext::runAnimationGroup([&](ui::AnimationContext& context) {
+    context.setAllowsImplicitAnimation(true);
+    animator = animatedProxyIfNeeded(view).isAnimator();
+  });
+  EXPECT_TRUE(animator);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 // Positions are UTF-16 indices of the text they belong to and ranges are basis::TextRange
 // values; "characters" are extended grapheme clusters.
 
+#include "Parsella/Parser/DataDetector.h"
 #include "Parsella/Parser/NameTagger.h"
 #include "Parsella/Pipeline/StringReplacementTracker.h"
 #include "Parsella/Result/NameOrder.h"
@@ -41,6 +42,9 @@
 #include <optional>
 
 class QColor;
+namespace basis {
+struct DetectedLink;
+}
 class QFont;
 
 namespace zentact {
@@ -464,6 +468,60 @@ public:
   // a surname tail glued to it or a company before a pipe website; else the candidate.
   QString emailFromPipePair(const QString& candidate, const QString& text,
                             basis::TextRange matchRange) const;
+
+  // --- link and token e-mail passes ---
+
+  // Websites of a single-line text: pipe tokens after the last ">", then every http(s)
+  // link the link detector finds, each as a "Website" link with its range.
+  void detectLinks(const QString& text, LinkSet& links, RangeMap& ranges,
+                   const std::optional<QString>& baseText,
+                   const std::optional<QString>& originalText) const;
+  void recordDetectedLink(const basis::DetectedLink& detected, const QString& text, LinkSet& links,
+                          RangeMap& ranges, const std::optional<QString>& baseText,
+                          const std::optional<QString>& originalText) const;
+  // The range under the link's key, moved into the original text (dropped when it cannot
+  // be placed there).
+  static void recordLinkRange(const basis::Url& url, basis::TextRange range, const QString& matched,
+                              const QString& text, const std::optional<QString>& baseText,
+                              const std::optional<QString>& originalText, RangeMap& ranges);
+  // E-mail addresses written in the tokens after the last ">", each new one under the
+  // next free "other" label with the range of its visible text.
+  void detectTokenEmailAddresses(const QString& text, LabelMap& emailAddresses, RangeMap& ranges,
+                                 const std::optional<QString>& baseText,
+                                 const std::optional<QString>& originalText) const;
+  // The cleaned text before the last "<" before the position; none when empty or absent.
+  std::optional<QString> displayNameBeforeAngleBracket(qsizetype position,
+                                                       const QString& text) const;
+  // "first.last/org@domain" whose dotted labels spell the display name.
+  static bool slashLocalPartMatchesDisplayName(const QString& address, const QString& displayName);
+  // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
+  static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
+
+  // --- data-detector pass ---
+
+  // Offers the lines holding "|" to parsePipeDelimitedContactLine(), then merges every
+  // address, phone number and link the data detector finds in `in` into the results,
+  // with their ranges; returns the text to parse (`in` when absent) without what was
+  // consumed. Throws what making the detector throws.
+  QString dataDetectFoundationTypes(const QString& in, const std::optional<QString>& toParse,
+                                    const std::optional<ParsedName>& name,
+                                    const std::optional<QString>& companyName,
+                                    std::vector<ParsedAddress>& addresses, LabelMap& emailAddresses,
+                                    LabelMap& phoneNumbers, LinkSet& links, RangeMap& ranges,
+                                    const std::optional<QString>& baseText,
+                                    const std::optional<QString>& originalText) const;
+  // The system detector unless another factory was set.
+  const DataDetectorFactory& dataDetectorFactory() const;
+  void setDataDetectorFactory(DataDetectorFactory factory) {
+    dataDetectorFactory_ = std::move(factory);
+  }
+  // Same URL after normalisation, or same host, path, query and fragment.
+  static bool linkMatchesURL(const basis::Url& existing, const basis::Url& url);
+  // Whether a key-value match may label an e-mail address found inside a link.
+  bool keyValueMatchCanLabelLinkEmail(const QString& key, const QString& value,
+                                      const basis::RegexMatch& match, const QString& text) const;
+  // The cleaned address of a link text: the part after "|" when that is an address.
+  QString emailCandidate(const QString& linkText) const;
 
   // --- pipe-separated contact lines ---
 
@@ -1087,6 +1145,28 @@ private:
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
 
+  struct DetectionPass {
+    const QString& in;
+    QString toParse;
+    const std::optional<ParsedName>& name;
+    const std::optional<QString>& companyName;
+    std::vector<ParsedAddress>& addresses;
+    LabelMap& emailAddresses;
+    LabelMap& phoneNumbers;
+    LinkSet& links;
+    RangeMap& ranges;
+    const std::optional<QString>& baseText;
+    const std::optional<QString>& originalText;
+    std::vector<basis::TextRange> handledLines = {};
+    StringReplacementTracker deletions = {};
+  };
+  void detectedAddress(DetectionPass& pass, const DetectedData& result,
+                       const QString& detected) const;
+  void detectedPhoneNumber(DetectionPass& pass, const DetectedData& result,
+                           const QString& detected) const;
+  // False when the result is dropped without deleting its text.
+  bool detectedLink(DetectionPass& pass, const DetectedData& result, const QString& detected) const;
+
   template <typename Message>
   void debugLog(const char* signature, Message&& message) const {
     if (debugLogging()) writeDebugLine(QString::fromLatin1(signature) + message());
@@ -1098,6 +1178,7 @@ private:
   std::optional<QString> nlLanguage_;
   std::array<Expression, kExpressionCount> expressions_;
   mutable std::shared_ptr<const NameTagger> nameTagger_;
+  DataDetectorFactory dataDetectorFactory_;
 };
 
 } // namespace zentact

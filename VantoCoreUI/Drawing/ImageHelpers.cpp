@@ -1,8 +1,10 @@
 #include "VantoCoreUI/Drawing/ImageHelpers.h"
 
+#include "Fundex/AttributedStrings/TextAttributes.h"
 #include "ui/menus/Menu.h"
 #include "ui/view/View.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFont>
@@ -203,6 +205,19 @@ ui::MenuItem* itemWithTitlePrefix(const ui::Menu& menu, const QString& prefix) {
   for (const auto& item : menu.items())
     if (item->title().startsWith(prefix, Qt::CaseSensitive)) return item.get();
   return nullptr;
+}
+
+ui::MenuItem* addItemWithTitle(ui::Menu& menu, const std::optional<QString>& title,
+                               const std::optional<QColor>& color, const QString& action) {
+  auto item = std::make_shared<ui::MenuItem>(title.value_or(QString()));
+  if (color) {
+    item->setAttributedTitle(basis::AttributedString(
+        item->title(),
+        {{attributed::kForegroundColorAttribute, attributed::colorValue(*color)},
+         {attributed::kFontAttribute, attributed::fontValue(QApplication::font("QMenu"))}}));
+  }
+  item->setAction(action);
+  return menu.addItem(std::move(item));
 }
 
 void insertItemInSortOrder(ui::Menu& menu, std::shared_ptr<ui::MenuItem> item, int afterIndex) {

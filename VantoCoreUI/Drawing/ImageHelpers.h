@@ -7,6 +7,7 @@
 #include "ui/image/Image.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QSizeF>
 #include <QString>
 
@@ -60,6 +61,10 @@ std::vector<ui::View*> viewsWithoutTag(const ui::View& view, int tag);
 
 // The first item whose title begins (case-sensitively) with the prefix.
 ui::MenuItem* itemWithTitlePrefix(const ui::Menu& menu, const QString& prefix);
+// A new item (title "" for none) with the action and no target, appended; with a colour
+// its attributed title is the title in that colour and the menu font.
+ui::MenuItem* addItemWithTitle(ui::Menu& menu, const std::optional<QString>& title,
+                               const std::optional<QColor>& color, const QString& action);
 // Inserted before the first item from the index on whose title sorts after the item's
 // (ignoring case), else appended.
 void insertItemInSortOrder(ui::Menu& menu, std::shared_ptr<ui::MenuItem> item, int afterIndex);

@@ -1,5 +1,6 @@
 #include "VantoCoreUI/Drawing/ImageHelpers.h"
 
+#include "Fundex/AttributedStrings/TextAttributes.h"
 #include "ui/menus/Menu.h"
 #include "ui/testing/Scene.h"
 #include "ui/view/View.h"
@@ -112,6 +113,19 @@ TEST(ViewAndMenuHelpers, TrailingNeighbourTagsAndSortedItems) {
   EXPECT_EQ(menu.items()[2]->title(), QStringLiteral("apricot")); // not before index 2
   insertItemInSortOrder(menu, std::make_shared<ui::MenuItem>(QStringLiteral("Zebra")), 0);
   EXPECT_EQ(menu.items().back()->title(), QStringLiteral("Zebra"));
+
+  ui::MenuItem* plain = addItemWithTitle(menu, std::nullopt, std::nullopt, QStringLiteral("a:"));
+  EXPECT_EQ(menu.items().back().get(), plain);
+  EXPECT_TRUE(plain->title().isEmpty());
+  EXPECT_FALSE(plain->attributedTitle());
+  EXPECT_EQ(plain->target(), nullptr);
+  ui::MenuItem* red =
+      addItemWithTitle(menu, QStringLiteral("Red"), QColor(Qt::red), QStringLiteral("pick:"));
+  ASSERT_TRUE(red->attributedTitle());
+  EXPECT_EQ(red->title(), QStringLiteral("Red"));
+  EXPECT_EQ(red->action(), QStringLiteral("pick:"));
+  EXPECT_EQ(red->attributedTitle()->attribute(attributed::kForegroundColorAttribute, 0),
+            attributed::colorValue(QColor(Qt::red)));
 }
 
 } // namespace

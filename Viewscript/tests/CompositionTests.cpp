@@ -14,6 +14,39 @@ std::shared_ptr<ui::View> view(int tag) {
   return v;
 }
 
+TEST(Composition, SectionsAndFormRows) {
+  ui::testing::Scene scene;
+  ui::View root;
+  auto plain = section(root, std::nullopt, [] { return ViewList{view(1), view(2)}; });
+  EXPECT_EQ(plain->spacing(), 8);
+  EXPECT_EQ(plain->orientation(), ui::LayoutOrientation::vertical);
+  ASSERT_EQ(plain->arrangedSubviews().size(), 2u);
+  EXPECT_EQ(plain->arrangedSubviews()[0]->tag(), 1);
+
+  auto titled = section(root, QStringLiteral("Phones"), [] { return ViewList{view(3)}; });
+  ASSERT_EQ(titled->arrangedSubviews().size(), 2u);
+  auto* title = dynamic_cast<ui::TextField*>(titled->arrangedSubviews()[0].get());
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->stringValue(), QStringLiteral("Phones"));
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_EQ(title->font().pointSizeF(), 14);
+  EXPECT_FALSE(title->isEditable());
+  EXPECT_FALSE(title->isBordered());
+
+  ui::View form;
+  EXPECT_TRUE(formSection(form, {}).empty());
+  EXPECT_TRUE(form.subviews().empty());
+  auto rows = formSection(
+      form, {formRow(QStringLiteral("Name"), view(5)), formRow(QStringLiteral("Mail"), view(6))});
+  ASSERT_EQ(form.subviews().size(), 4u);
+  EXPECT_EQ(form.subviews()[0], rows[0].first);
+  EXPECT_EQ(form.subviews()[1]->tag(), 5);
+  EXPECT_EQ(form.subviews()[2], rows[1].first);
+  EXPECT_EQ(rows[1].first->stringValue(), QStringLiteral("Mail"));
+  EXPECT_FALSE(rows[1].first->isEditable());
+  EXPECT_EQ(form.subviews()[3], rows[1].second);
+}
+
 TEST(Composition, BlocksFillContainersAndStacksInOrder) {
   ui::testing::Scene scene;
   ui::View root;

@@ -83,7 +83,11 @@ TEST(Factories, ControlsGetTheirCreationSettings) {
   uSlider(*stack);
   uStepper(*stack);
   uLevelIndicator(*stack);
-  ASSERT_EQ(stack->arrangedSubviews().size(), 7u);
+  uTextField(*stack);
+  uSearchField(*stack);
+  uComboBox(*stack);
+  uSwitch(*stack);
+  ASSERT_EQ(stack->arrangedSubviews().size(), 11u);
   EXPECT_EQ(stack->arrangedSubviews()[1], outline);
   EXPECT_EQ(table->frame(), QRectF());
 }

@@ -11,6 +11,8 @@
 #include "RemoteServiceMO.h"
 #include "SyncableObjectMO.h"
 
+#include "ZentactModel/GroupDovi/GroupDoviRecords.h"
+
 #include <mutex>
 
 namespace zentact {
@@ -63,6 +65,10 @@ const QList<Entry>& entries() {
       entry<ContactAttachmentExtraMO>("ContactAttachmentExtraMO"),
       entry<GoogleExtendedExtraDataMO>("GoogleExtendedExtraDataMO"),
       entry<GoogleExtendedSyncableInfoMO>("GoogleExtendedSyncableInfoMO"),
+      entry<GroupDoviTemplateMO>("GroupDoviTemplateMO"),
+      entry<GroupDoviPlaceholderMO>("GroupDoviPlaceholderMO"),
+      entry<GroupDoviSendRunMO>("GroupDoviSendRunMO"),
+      entry<GroupDoviRecipientMessageMO>("GroupDoviRecipientMessageMO"),
   };
   return all;
 }

@@ -5,11 +5,26 @@
 #include "Fundex/UserDefaults/UserDefaultEnum.h"
 #include "Fundex/UserDefaults/UserDefaultValue.h"
 
+#include <QMap>
+
 #include <functional>
 #include <optional>
 #include <type_traits>
 
 namespace zentact::preferences_detail {
+
+// A dictionary whose values are all texts; none for anything else.
+inline std::optional<QMap<QString, QString>> textDictionary(const basis::Value& value) {
+  const auto* dictionary = value.dictionaryIf();
+  if (!dictionary) return std::nullopt;
+  QMap<QString, QString> texts;
+  for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it) {
+    const QString* text = it.value().stringIf();
+    if (!text) return std::nullopt;
+    texts.insert(it.key(), *text);
+  }
+  return texts;
+}
 
 struct Accessor {
   std::function<basis::Value()> get;

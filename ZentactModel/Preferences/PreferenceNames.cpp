@@ -49,15 +49,9 @@ Accessor customColumnsAccessor() {
               Preferences::setListCustomColumnDict(std::nullopt);
               return true;
             }
-            const auto* dictionary = v.dictionaryIf();
-            if (!dictionary) return false;
-            QMap<QString, QString> columns;
-            for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it) {
-              const QString* t = it.value().stringIf();
-              if (!t) return false;
-              columns.insert(it.key(), *t);
-            }
-            Preferences::setListCustomColumnDict(columns);
+            const auto columns = textDictionary(v);
+            if (!columns) return false;
+            Preferences::setListCustomColumnDict(*columns);
             return true;
           }};
 }
@@ -66,6 +60,24 @@ using P = Preferences;
 
 const QHash<QString, Accessor>& accessors() {
   static const QHash<QString, Accessor> table = {
+      {QStringLiteral("showContactActionsInCardView"),
+       scalar(&P::showContactActionsInCardView, &P::setShowContactActionsInCardView)},
+      {QStringLiteral("showContactActionsInListView"),
+       scalar(&P::showContactActionsInListView, &P::setShowContactActionsInListView)},
+      {QStringLiteral("showContactActionsInInfoPanel"),
+       scalar(&P::showContactActionsInInfoPanel, &P::setShowContactActionsInInfoPanel)},
+      {QStringLiteral("contactActionSlotsJSON"),
+       exact(&P::contactActionSlotsJSON, &P::setContactActionSlotsJSON)},
+      {QStringLiteral("contactActionOverridesJSON"),
+       exact(&P::contactActionOverridesJSON, &P::setContactActionOverridesJSON)},
+      {QStringLiteral("contactActionDefaultCallApp"),
+       exact(&P::contactActionDefaultCallApp, &P::setContactActionDefaultCallApp)},
+      {QStringLiteral("contactActionDefaultMessageApp"),
+       exact(&P::contactActionDefaultMessageApp, &P::setContactActionDefaultMessageApp)},
+      {QStringLiteral("contactActionDefaultEmailApp"),
+       exact(&P::contactActionDefaultEmailApp, &P::setContactActionDefaultEmailApp)},
+      {QStringLiteral("contactActionDefaultWebBrowserApp"),
+       exact(&P::contactActionDefaultWebBrowserApp, &P::setContactActionDefaultWebBrowserApp)},
       {QStringLiteral("backupInterval"), scalar(&P::backupInterval, &P::setBackupInterval)},
       {QStringLiteral("backupsToKeep"), scalar(&P::backupsToKeep, &P::setBackupsToKeep)},
       {QStringLiteral("backupFolder"), optional(&P::backupFolder, &P::setBackupFolder)},

@@ -813,6 +813,15 @@ void Preferences::readEveryPreference() {
   static_cast<void>(updateAfterHours());
   static_cast<void>(dbVacuumNeeded());
   static_cast<void>(autoLinkCards());
+  static_cast<void>(showContactActionsInCardView());
+  static_cast<void>(showContactActionsInListView());
+  static_cast<void>(showContactActionsInInfoPanel());
+  static_cast<void>(contactActionSlotsJSON());
+  static_cast<void>(contactActionOverridesJSON());
+  static_cast<void>(contactActionDefaultCallApp());
+  static_cast<void>(contactActionDefaultMessageApp());
+  static_cast<void>(contactActionDefaultEmailApp());
+  static_cast<void>(contactActionDefaultWebBrowserApp());
   static_cast<void>(backupInterval());
   static_cast<void>(backupsToKeep());
   static_cast<void>(backupFolder());

@@ -1,6 +1,7 @@
 // The first-run values of the preferences and the view-state snapshots of smart groups
 // and list layouts.
 
+#include "PreferenceAccessors.h"
 #include "Preferences.h"
 #include "SharedPreferences.h"
 
@@ -17,6 +18,7 @@ namespace zentact {
 
 namespace {
 
+using preferences_detail::textDictionary;
 using S = Preferences::SmartGroupPreferenceKeys;
 using L = Preferences::ListViewPreferenceKeys;
 
@@ -81,18 +83,6 @@ std::optional<QList<predicate::SortDescriptor>> sortFromTexts(const basis::Value
   QList<predicate::SortDescriptor> sort;
   for (const QString& text : *texts) sort.append(sortDescriptorWithStringRepresentation(text));
   return sort;
-}
-
-std::optional<QMap<QString, QString>> textDictionary(const basis::Value& value) {
-  const auto* dictionary = value.dictionaryIf();
-  if (!dictionary) return std::nullopt;
-  QMap<QString, QString> texts;
-  for (auto it = dictionary->cbegin(); it != dictionary->cend(); ++it) {
-    const QString* text = it.value().stringIf();
-    if (!text) return std::nullopt;
-    texts.insert(it.key(), *text);
-  }
-  return texts;
 }
 
 void extendTimelineFilterOnce() {

@@ -15,6 +15,8 @@
 #include "PreferenceChange.h"
 #include "PreferenceEnums.h"
 
+#include "ZentactModel/ContactActions/ContactActionValues.h"
+
 #include "basis/notify/ObservationToken.h"
 #include "basis/notify/Signal.h"
 #include "basis/time/TimeZone.h"
@@ -369,6 +371,80 @@ public:
   static bool listViewUsesAlternatingRows();
   static void setListViewUsesAlternatingRows(bool value);
   static QString listViewUsesAlternatingRowsKeyName();
+
+  // Contact actions: where the actions bar shows (the card view's switch is stored as
+  // "showContactActionsInList"), its slots, the default applications and the
+  // per-contact overrides. Every stored change goes to preferenceDidChange.
+  static bool showContactActionsInCardView();
+  static void setShowContactActionsInCardView(bool value);
+  static QString showContactActionsInCardViewKeyName();
+  static bool showContactActionsInListView();
+  static void setShowContactActionsInListView(bool value);
+  static QString showContactActionsInListViewKeyName();
+  static bool showContactActionsInInfoPanel();
+  static void setShowContactActionsInInfoPanel(bool value);
+  static QString showContactActionsInInfoPanelKeyName();
+  // The slots' JSON text; empty for the default slots.
+  static QString contactActionSlotsJSON();
+  static void setContactActionSlotsJSON(const QString& value);
+  static QString contactActionSlotsJSONKeyName();
+  // The overrides' JSON document; empty for none.
+  static QString contactActionOverridesJSON();
+  static void setContactActionOverridesJSON(const QString& value);
+  static QString contactActionOverridesJSONKeyName();
+  static QString contactActionDefaultCallApp();
+  static void setContactActionDefaultCallApp(const QString& value);
+  static QString contactActionDefaultCallAppKeyName();
+  static QString contactActionDefaultMessageApp();
+  static void setContactActionDefaultMessageApp(const QString& value);
+  static QString contactActionDefaultMessageAppKeyName();
+  static QString contactActionDefaultEmailApp();
+  static void setContactActionDefaultEmailApp(const QString& value);
+  static QString contactActionDefaultEmailAppKeyName();
+  static QString contactActionDefaultWebBrowserApp();
+  static void setContactActionDefaultWebBrowserApp(const QString& value);
+  static QString contactActionDefaultWebBrowserAppKeyName();
+  // The four default applications as choices, stored in the texts above.
+  static ContactActionAppChoice contactActionDefaultCallAppChoice();
+  static void setContactActionDefaultCallAppChoice(const ContactActionAppChoice& choice);
+  static ContactActionAppChoice contactActionDefaultMessageAppChoice();
+  static void setContactActionDefaultMessageAppChoice(const ContactActionAppChoice& choice);
+  static ContactActionAppChoice contactActionDefaultEmailAppChoice();
+  static void setContactActionDefaultEmailAppChoice(const ContactActionAppChoice& choice);
+  static ContactActionAppChoice contactActionDefaultWebBrowserChoice();
+  static void setContactActionDefaultWebBrowserChoice(const ContactActionAppChoice& choice);
+  // The global slots. Setting the slot list normalises it first; setting a configuration
+  // stores its slots as they are.
+  static ContactActionSlotConfiguration contactActionConfiguration();
+  static void setContactActionConfiguration(const ContactActionSlotConfiguration& configuration);
+  static QList<ContactActionSlot> contactActionSlots();
+  static void setContactActionSlots(const QList<ContactActionSlot>& slotList);
+  // Puts the action into the slot (0…3), emptying the slot that held it; another index
+  // writes the slots back unchanged.
+  static void assignContactAction(const ContactActionSlot& action, int slot);
+  // Shows the bar everywhere again, with the default slots.
+  static void restoreDefaultContactActions();
+  // The overrides. Writing keeps one record per id; no record stores the empty text.
+  static QList<ContactActionOverrideRecord> contactActionOverrideRecords();
+  static void setContactActionOverrideRecords(const QList<ContactActionOverrideRecord>& records);
+  static bool hasAnyContactActionOverrides();
+  // The slots that apply to the card: its override's, whatever they hold, else the
+  // global ones. Finding the card's override needs the installed matching
+  // (ContactActionOverrides.h) once there is any override.
+  static ContactActionEffectiveResolution effectiveContactActionResolution(ContactMO& contact);
+  static ContactActionSlotConfiguration effectiveContactActionConfiguration(ContactMO& contact);
+  static QList<ContactActionSlot> effectiveContactActionSlots(ContactMO& contact);
+  // Writes the card's override; the record's id, or none (nothing written) for a card
+  // without a portable identity.
+  static std::optional<QUuid> setContactActionOverride(
+      const ContactActionSlotConfiguration& configuration, ContactMO& contact);
+  static void resetContactActionOverride(ContactMO& contact);
+  static void resetContactActionOverride(const QUuid& id);
+  static void resetAllContactActionOverrides();
+  // After changed syncable records were saved: forgets the remembered matches and, for a
+  // sync batch, re-matches the overrides of the changed cards.
+  static void reconcileContactActionOverrides(
+      const QList<std::shared_ptr<store::ManagedObject>>& syncableObjects, bool isSyncBatch);
 
   // Access by property name (the case names of the key enumerations, "backupFolder",
   // "showTagCount", …) for the preferences above and the contact-action ones, in their

@@ -1,6 +1,7 @@
 // The backup, smart-group and list-view preferences: cached wrappers in the standard
 // user defaults, made on first use.
 
+#include "PreferenceAccessors.h"
 #include "PreferenceWrappers.h"
 
 #include "Fundex/NSSortDescriptor/SortDescriptorText.h"
@@ -108,17 +109,6 @@ UserDefault<bool>& listViewUsesAlternatingRowsWrapper() {
   static UserDefault<bool> wrapper(Preferences::rawValue(L::listViewUsesAlternatingRows), true,
                                    cached<bool>(false));
   return wrapper;
-}
-
-// A dictionary of texts only; anything else is none.
-std::optional<QMap<QString, QString>> textDictionary(const basis::Value::Dictionary& stored) {
-  QMap<QString, QString> texts;
-  for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-    const QString* text = it.value().stringIf();
-    if (!text) return std::nullopt;
-    texts.insert(it.key(), *text);
-  }
-  return texts;
 }
 
 } // namespace
@@ -230,7 +220,8 @@ QString Preferences::listViewSortKeyName() {
 }
 std::optional<QMap<QString, QString>> Preferences::listCustomColumnDict() {
   const auto stored = listCustomColumnDictWrapper().wrappedValue();
-  if (const auto texts = stored ? textDictionary(*stored) : std::nullopt) return texts;
+  if (const auto texts = stored ? textDictionary(basis::Value(*stored)) : std::nullopt)
+    return texts;
   return QMap<QString, QString>{};
 }
 void Preferences::setListCustomColumnDict(const std::optional<QMap<QString, QString>>& value) {

@@ -4,11 +4,12 @@
 // migration steps, migrating a store through temporary stores, destroying and replacing
 // store files.
 //
-// The 26 versions exist as names and order. A version's model is the descriptor
+// The 27 versions exist as names and order. A version's model is the descriptor
 // "<version name>.json" in the model directory "ContactsDataModel.momd" of the model's
-// resource bundle; only the current version ships a descriptor, so the older ones
-// answer "not found" (logged) and have no migration steps: stores of older versions are
-// brought up to date by the store's own inference when they open (see DBController).
+// resource bundle; only the last two versions ship a descriptor (the current one only
+// adds entities to its predecessor), so the older ones answer "not found" (logged) and
+// have no migration steps: stores of older versions are brought up to date by the
+// store's own inference when they open (see DBController).
 //
 // Pure apart from the file system and the log; any thread.
 
@@ -49,17 +50,18 @@ enum class DBVersion {
   version23,
   version24,
   version25,
-  version26
+  version26,
+  version27
 };
 
-inline constexpr int kDBVersionCount = 26;
-inline constexpr DBVersion kLatestDBVersion = DBVersion::version26;
+inline constexpr int kDBVersionCount = 27;
+inline constexpr DBVersion kLatestDBVersion = DBVersion::version27;
 
 // Every version, oldest first.
 const QList<DBVersion>& allDBVersions();
 // The position in allDBVersions() (0 for version1).
 int versionIndex(DBVersion version);
-// The model name: "ContactsDataModel_1_8_15".
+// The model name: "ContactsDataModel_1_8_16".
 QString versionName(DBVersion version);
 // "version26", as log lines show a version.
 QString versionCaseName(DBVersion version);

@@ -127,7 +127,7 @@ TEST(DBControllerOpen, ANewStoreIsCreatedPrivateAndRecordsItsVersion) {
   const QString path = f.databasePath();
   EXPECT_EQ(modeOf(path), 0600);
   EXPECT_EQ(modeOf(QFileInfo(path).path()), 0700);
-  EXPECT_EQ(f.controller->readDBMetaDataVersion(path, false), QStringLiteral("1_8_15"));
+  EXPECT_EQ(f.controller->readDBMetaDataVersion(path, false), QStringLiteral("1_8_16"));
   EXPECT_EQ(f.controller->readDBMetaDataVersion(path, true), QString());
   // Opening again changes nothing, whatever the name.
   bool again = false;
@@ -195,14 +195,14 @@ TEST(DBControllerOpen, FailIfMigrationRequired) {
     EXPECT_EQ(error->code(), 2001);
     EXPECT_EQ(error->localizedDescription(),
               QStringLiteral("Database migration required before opening (on-disk version 1_8_14 "
-                             "!= current 1_8_15)."));
+                             "!= current 1_8_16)."));
   }
   {
     ControllerFixture f;
     EXPECT_FALSE(
         f.open(DBStorageMode::appGroup, false, OpenMigrationPolicy::failIfMigrationRequired));
     EXPECT_EQ(f.controller->readDBMetaDataVersion(f.databasePath(), false),
-              QStringLiteral("1_8_15"));
+              QStringLiteral("1_8_16"));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ZentactModel/Store/Migration.h"
 #include "basis/testing/TestSupport.h"
+#include "store/ManagedObjectContext.h"
 #include "store/PersistentStore.h"
 
 #include <QFile>
@@ -15,13 +16,18 @@ TEST(ModelVersions, NamesSuffixesAndSuccessors) {
     std::optional<DBVersion> version;
   };
   const Row rows[] = {
-      {"0", DBVersion::version1}, {"1.0", DBVersion::version1}, {"1_8_15", DBVersion::version26},
-      {" 1_8_15", std::nullopt},  {"", std::nullopt},           {"  ", std::nullopt},
+      {"0", DBVersion::version1},
+      {"1.0", DBVersion::version1},
+      {"1_8_15", DBVersion::version26},
+      {" 1_8_15", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
       {"1_9", std::nullopt},
+      {"1_8_16", DBVersion::version27},
   };
   for (const auto& row : rows)
     EXPECT_EQ(versionMatchingSuffix(QString::fromUtf8(row.suffix)), row.version) << row.suffix;
-  EXPECT_EQ(allDBVersions().size(), 26);
+  EXPECT_EQ(allDBVersions().size(), 27);
   EXPECT_EQ(versionSuffix(DBVersion::version26), QStringLiteral("1_8_15"));
   EXPECT_EQ(versionSuffix(DBVersion::version1), QStringLiteral("1.0"));
   EXPECT_EQ(versionName(DBVersion::version8), QStringLiteral("ContactsDataModel_1_7_1"));
@@ -63,4 +69,27 @@ TEST(ModelVersions, MigratingAStoreNeverHarmsTheOnlyGoodCopy) {
   EXPECT_EQ(versionOfStore(target), kLatestDBVersion)
       << "no steps: the target is a copy of the source";
   EXPECT_TRUE(QFileInfo::exists(source));
+}
+
+TEST(ModelVersions, AStoreOfThePreviousVersionOpensWithTheAddedEntities) {
+  const QString path = basis::testing::makeTempDir() + QStringLiteral("/previous.vsql");
+  {
+    auto previous = store::PersistentStore::open(path, managedObjectModel(DBVersion::version26));
+    ASSERT_TRUE(previous);
+  }
+  EXPECT_EQ(versionOfStore(path), DBVersion::version26);
+  // As the database controller opens it: what the new version adds is inferred.
+  store::PersistentStore::Options options;
+  options.failIfModelVersionDiffers = false;
+  auto store = store::PersistentStore::open(path, managedObjectModel(kLatestDBVersion), options);
+  auto context = store::ManagedObjectContext::make(
+      store::ManagedObjectContext::ConcurrencyType::PrivateQueue, store);
+  context->performAndWait([&] {
+    auto run = context->insertNewObject(QStringLiteral("GroupDoviSendRun"));
+    run->setValue(QStringLiteral("uuid"), QStringLiteral("6B1A3C5E-0000-4000-8000-000000000001"));
+    run->setValue(QStringLiteral("createdAt"), basis::Date::now());
+    basis::Error error;
+    EXPECT_TRUE(context->save(&error)) << error.localizedDescription().toStdString();
+  });
+  EXPECT_EQ(versionOfStore(path), kLatestDBVersion);
 }

@@ -11,7 +11,7 @@ TEST(ModelDescriptor, CurrentVersionLoadsAndNamesEveryModelType) {
   const store::ModelPtr model = zentact::managedObjectModel(kLatestDBVersion);
   ASSERT_TRUE(model) << "the current descriptor ships with the library";
   EXPECT_EQ(model->name(), QStringLiteral("ContactsDataModel"));
-  EXPECT_EQ(model->version(), QStringLiteral("1_8_15"));
+  EXPECT_EQ(model->version(), QStringLiteral("1_8_16"));
   for (int i = 0; i <= int(SharedModelType::Label); ++i)
     EXPECT_TRUE(model->entity(rawValue(SharedModelType(i))))
         << rawValue(SharedModelType(i)).toStdString();

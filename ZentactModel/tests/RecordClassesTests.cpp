@@ -2,6 +2,7 @@
 
 #include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/Entities/RecordClasses.h"
+#include "ZentactModel/GroupDovi/GroupDoviRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ const QHash<QString, std::function<bool(const store::ManagedObject&)>>& classTes
       is<ContactAttachmentExtraMO>("ContactAttachmentExtraMO"),
       is<GoogleExtendedExtraDataMO>("GoogleExtendedExtraDataMO"),
       is<GoogleExtendedSyncableInfoMO>("GoogleExtendedSyncableInfoMO"),
+      is<GroupDoviTemplateMO>("GroupDoviTemplateMO"),
+      is<GroupDoviPlaceholderMO>("GroupDoviPlaceholderMO"),
+      is<GroupDoviSendRunMO>("GroupDoviSendRunMO"),
+      is<GroupDoviRecipientMessageMO>("GroupDoviRecipientMessageMO"),
   };
   return tests;
 }

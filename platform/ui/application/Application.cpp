@@ -9,7 +9,20 @@ namespace ui {
 
 namespace {
 std::atomic<bool> restorableStateInvalidated{false};
+Application* sharedApplication = nullptr;
 } // namespace
+
+Application::Application() {
+  sharedApplication = this;
+}
+
+Application::~Application() {
+  if (sharedApplication == this) sharedApplication = nullptr;
+}
+
+Application* Application::shared() {
+  return sharedApplication;
+}
 
 void activateApplication() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;

@@ -1,8 +1,21 @@
 #pragma once
-// Application-wide services of the windowing layer: bringing the application to the
-// front, and the mark that its restorable state changed.
+// Application-wide services of the windowing layer: the application object, bringing
+// the application to the front, and the mark that its restorable state changed.
 
 namespace ui {
+
+// The program's application object (a subclass of its own, typically), made once before
+// its windows. It owns nothing; Qt's application and the event loop stay the program's.
+// Main thread.
+class Application {
+public:
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  // The one made last and still alive; none before.
+  static Application* shared();
+};
 
 // Raises the application's windows and activates its active window (else its first
 // visible top-level window), so that a panel opened next is not hidden behind other

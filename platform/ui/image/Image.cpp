@@ -2,6 +2,7 @@
 
 #include "Fundex/CALayer/Upright.h"
 #include "basis/bundle/Bundle.h"
+#include "ui/appearance/Appearance.h"
 #include "ui/view/ViewHost.h"
 
 #include <QBuffer>
@@ -119,7 +120,10 @@ std::shared_ptr<Image> Image::copy() const {
 QImage Image::bitmap(double scale) const {
   if (!bitmap_.isNull() && std::abs(QSizeF(bitmap_.size()).width() - size_.width() * scale) < 0.5)
     return bitmap_;
-  if (cacheScale_ == scale && !cache_.isNull()) return cache_;
+  // A drawing handler may resolve dynamic colours, so its rendering also belongs to the
+  // appearance it was drawn in.
+  const QString appearance = handler_ ? Appearance::currentDrawingAppearance().name() : QString();
+  if (cacheScale_ == scale && cacheAppearance_ == appearance && !cache_.isNull()) return cache_;
   const QSize pixels(std::max(1, int(std::ceil(size_.width() * scale))),
                      std::max(1, int(std::ceil(size_.height() * scale))));
   QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -147,6 +151,7 @@ QImage Image::bitmap(double scale) const {
   }
   cache_ = out;
   cacheScale_ = scale;
+  cacheAppearance_ = appearance;
   return out;
 }
 

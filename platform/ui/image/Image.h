@@ -79,6 +79,7 @@ private:
   // The last rendering and its scale (drawing handlers and SVGs render per scale).
   mutable QImage cache_;
   mutable double cacheScale_ = 0;
+  mutable QString cacheAppearance_;
 };
 
 } // namespace ui

@@ -198,6 +198,7 @@ void fillQMenu(QMenu& qmenu, Menu& menu, unsigned modifierFlags,
     }
     QAction* action = qmenu.addAction(item->title());
     action->setEnabled(item->isEnabled());
+    if (!item->image().isNull()) action->setIcon(QIcon(QPixmap::fromImage(item->image())));
     if (item->state() == MenuItem::State::on) {
       action->setCheckable(true);
       action->setChecked(true);

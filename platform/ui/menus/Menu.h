@@ -19,12 +19,16 @@
 #include "ui/events/Event.h"
 #include "ui/responder/Responder.h"
 
+#include "basis/values/AttributedString.h"
+
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -41,7 +45,21 @@ public:
   bool isSeparatorItem() const { return separator_; }
 
   QString title() const { return title_; }
-  void setTitle(const QString& title) { title_ = title; }
+  // Setting the title drops an attributed title.
+  void setTitle(const QString& title) {
+    title_ = title;
+    attributedTitle_.reset();
+  }
+  // A styled title (fonts, colours); its text becomes the title. A shown QMenu draws the
+  // text in the menu's own style.
+  const std::optional<basis::AttributedString>& attributedTitle() const { return attributedTitle_; }
+  void setAttributedTitle(const basis::AttributedString& title) {
+    attributedTitle_ = title;
+    title_ = title.string();
+  }
+  // Shown before the title; a null image shows none.
+  QImage image() const { return image_; }
+  void setImage(const QImage& image) { image_ = image; }
   QString action() const { return action_; }
   void setAction(const QString& action) { action_ = action; }
   // Not owned; nullptr sends along the responder chain.
@@ -76,6 +94,8 @@ public:
 private:
   friend class Menu;
   QString title_;
+  std::optional<basis::AttributedString> attributedTitle_;
+  QImage image_;
   QString action_;
   QString keyEquivalent_;
   Responder* target_ = nullptr;
