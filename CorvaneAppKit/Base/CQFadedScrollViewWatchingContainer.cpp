@@ -2,6 +2,7 @@
 
 #include "Kitwork/NSScrollView+Stop.h"
 #include "Kitwork/NSView+Hierarchy.h"
+#include "ui/application/GlobalDefaults.h"
 #include "ui/layout/ConstraintBuilder.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/window/Window.h"
@@ -44,7 +45,11 @@ CQFadedScrollViewWatchingContainer::CQFadedScrollViewWatchingContainer(
           std::make_shared<CQFadedContainerView>(frame, fadeLength, fadedEdge, fadeInsets)),
       topShadowSeparator_(separator(0, kShadowOpacity)),
       bottomShadowSeparator_(separator(kShadowOpacity, 0)),
-      configuredFadeInsets_(fadeInsets) {}
+      configuredFadeInsets_(fadeInsets) {
+  reducedTransparencyEnabledProvider = [] {
+    return ui::AccessibilityDisplayOptions::current().reduceTransparency;
+  };
+}
 
 CQFadedScrollViewWatchingContainer::~CQFadedScrollViewWatchingContainer() {
   contentOffsetSubscription_.cancel();
@@ -137,8 +142,23 @@ void CQFadedScrollViewWatchingContainer::setArrow(FadedEdge edge, bool visible) 
   arrowVisible_[edge.rawValue] = visible && showArrows_;
 }
 
+bool CQFadedScrollViewWatchingContainer::reducesTransparencyWithAutomaticInsets(
+    const ui::ScrollView& scrollView) const {
+  return scrollView.automaticallyAdjustsContentInsets() && reducedTransparencyEnabledProvider &&
+         reducedTransparencyEnabledProvider();
+}
+
+ui::EdgeInsets CQFadedScrollViewWatchingContainer::effectiveFadeInsets(
+    const ui::ScrollView& scrollView) const {
+  ui::EdgeInsets insets = configuredFadeInsets_;
+  if (reducesTransparencyWithAutomaticInsets(scrollView) &&
+      internalFadedContainer_->fadedEdge().contains(FadedEdge::top))
+    insets.top += std::max(0.0, scrollView.contentInsets().top);
+  return insets;
+}
+
 void CQFadedScrollViewWatchingContainer::refresh(ui::ScrollView& scrollView) {
-  internalFadedContainer_->setFadeInsets(configuredFadeInsets_);
+  internalFadedContainer_->setFadeInsets(effectiveFadeInsets(scrollView));
   updateFadesAndShadows(scrollView, cqContentOffset(scrollView));
 }
 
@@ -198,7 +218,7 @@ void CQFadedScrollViewWatchingContainer::startWatchingScrollView(ui::ScrollView&
     }
   }
   suppressScrollPocketsIfNeeded(scrollView);
-  internalFadedContainer_->setFadeInsets(configuredFadeInsets_);
+  internalFadedContainer_->setFadeInsets(effectiveFadeInsets(scrollView));
 }
 
 void CQFadedScrollViewWatchingContainer::stopWatchingScrollView(ui::ScrollView&) {
@@ -304,7 +324,10 @@ void CQFadedScrollViewWatchingContainer::updateFadesAndShadows(ui::ScrollView& s
   const double h = scrollView.frame().height();
   const ui::View* document = scrollView.documentView();
   const bool flipped = document && document->isFlipped();
-  const double y = flipped ? oy - insets.top : oy - insets.bottom;
+  // Under a top fade with reduced transparency the top inset is faded over, not skipped.
+  const bool topInsetFaded = internalFadedContainer_->fadedEdge().contains(FadedEdge::top) &&
+                             reducesTransparencyWithAutomaticInsets(scrollView);
+  const double y = flipped ? (topInsetFaded ? oy : oy - insets.top) : oy - insets.bottom;
   // The hidden amounts at the start of the document (top when flipped) and its end.
   double hiddenAbove, hiddenBelow;
   bool fadeTop = false, fadeBottom = false;
@@ -356,7 +379,9 @@ void CQFadedScrollViewWatchingContainer::suppressScrollPocketsIfNeeded(ui::Scrol
   }
   if (systemMajorVersionProvider()() < kScrollPocketSystemVersion) return;
   const ui::Window* window = scrollView.window() ? scrollView.window() : this->window();
-  const bool wanted = window && (window->styleMask() & ui::Window::kFullScreen);
+  const bool wanted = (window && (window->styleMask() & ui::Window::kFullScreen)) ||
+                      (scrollView.automaticallyAdjustsContentInsets() &&
+                       ui::AccessibilityDisplayOptions::current().reduceTransparency);
   if (!wanted) {
     restoreScrollPockets();
     return;

@@ -11,7 +11,9 @@
 //
 // From system version 26 on, the system's scroll-pocket views in and around the scroll
 // view are hidden while the window is in full screen (a watched container follows the
-// window into and out of it), so they do not double the fades.
+// window into and out of it), or while the scroll view adjusts its insets automatically
+// and the user asked to reduce transparency, so they do not double the fades. With
+// reduced transparency such a scroll view's top inset also widens the top fade.
 // Main thread only.
 
 #include "CorvaneAppKit/Base/CQBaseCustomView.h"
@@ -82,6 +84,9 @@ public:
   void setTopShadowHeight(double height);
   double bottomShadowHeight() const { return bottomShadowHeight_; }
   void setBottomShadowHeight(double height);
+  // The user's reduce-transparency setting (the accessibility display options unless
+  // replaced).
+  std::function<bool()> reducedTransparencyEnabledProvider;
   bool clickableArrows() const { return clickableArrows_; }
   void setClickableArrows(bool clickable) { clickableArrows_ = clickable; }
   FadedEdge fadedEdge() const { return internalFadedContainer_->fadedEdge(); }
@@ -112,7 +117,12 @@ public:
 
   void constructView() override;
 
+  // The configured fade insets, with the scroll view's top content inset added to the
+  // top while a top fade, reduced transparency and automatic insets meet.
+  ui::EdgeInsets effectiveFadeInsets(const ui::ScrollView& scrollView) const;
+
 private:
+  bool reducesTransparencyWithAutomaticInsets(const ui::ScrollView& scrollView) const;
   void refresh(ui::ScrollView& scrollView);
   ui::ScrollView* embedded() const;
   void setSides(double first, double second, bool animated = true);

@@ -135,6 +135,31 @@ TEST_F(FadedScrollContainer, PublishedOffsetsDriveTheFades) {
   EXPECT_EQ(sides(), (std::pair<double, double>{20, 20}));
 }
 
+TEST_F(FadedScrollContainer, ReducedTransparencyFadesOverTheTopInset) {
+  build(false, std::make_shared<FlippedView>(QRectF(0, 0, 200, 600)));
+  scroll->setContentInsets(ui::EdgeInsets{20, 0, 0, 0});
+  container->setFadeInsets(ui::EdgeInsets{4, 0, 0, 0});
+  bool reduced = false;
+  container->reducedTransparencyEnabledProvider = [&] { return reduced; };
+  struct Case {
+    bool reduced, automatic;
+    double topInset;
+    bool topFades; // 10 points down, still inside the top inset
+  } cases[] = {{false, true, 4, false}, {true, true, 24, true}, {true, false, 4, false}};
+  for (const Case& c : cases) {
+    reduced = c.reduced;
+    scroll->setAutomaticallyAdjustsContentInsets(c.automatic);
+    EXPECT_EQ(container->effectiveFadeInsets(*scroll).top, c.topInset) << c.reduced;
+    at(0, 10);
+    EXPECT_EQ(sides().first > 0, c.topFades) << c.reduced << c.automatic;
+  }
+  // Without a top fade the inset is left alone.
+  reduced = true;
+  scroll->setAutomaticallyAdjustsContentInsets(true);
+  container->setFadedEdge(FadedEdge::bottom);
+  EXPECT_EQ(container->effectiveFadeInsets(*scroll).top, 4);
+}
+
 TEST_F(FadedScrollContainer, ScrollPocketsHideInFullScreenFromVersion26) {
   build(false, std::make_shared<FlippedView>(QRectF(0, 0, 200, 600)));
   auto pocket = std::make_shared<PocketView>(QRectF(0, 0, 200, 20));

@@ -24,14 +24,9 @@ const std::array<QString, 5>& presentationAttributes() {
 
 basis::AttributedString::Attributes linkAttributes(const QString& link, const basis::Value& font,
                                                    const basis::Value& color) {
-  basis::Value::Dictionary paragraph = defaultParagraphStyle();
-  paragraph.insert(QStringLiteral("lineBreakMode"), QStringLiteral("charWrapping"));
-  return {{kLinkAttribute, link},
-          {kForegroundColorAttribute, color},
-          {kUnderlineStyleAttribute, 1},
-          {kFontAttribute, font},
-          {kCursorAttribute, kPointingHandCursor},
-          {kParagraphStyleAttribute, paragraph}};
+  basis::AttributedString::Attributes attributes = friendlyLinkPresentationValues(font, color);
+  attributes.insert(kLinkAttribute, link);
+  return attributes;
 }
 
 bool presentationValueMatches(const QString& name, const basis::Value& a, const basis::Value& b) {
@@ -41,6 +36,17 @@ bool presentationValueMatches(const QString& name, const basis::Value& a, const 
 }
 
 } // namespace
+
+basis::Value::Dictionary friendlyLinkPresentationValues(const std::optional<basis::Value>& font,
+                                                        const std::optional<basis::Value>& color) {
+  basis::Value::Dictionary paragraph = defaultParagraphStyle();
+  paragraph.insert(QStringLiteral("lineBreakMode"), QStringLiteral("charWrapping"));
+  return {{kForegroundColorAttribute, color.value_or(kDefaultLinkColor)},
+          {kUnderlineStyleAttribute, 1},
+          {kFontAttribute, font.value_or(kDefaultLinkFont)},
+          {kCursorAttribute, kPointingHandCursor},
+          {kParagraphStyleAttribute, paragraph}};
+}
 
 QStringList findAndReplaceKnownURLsToFriendlyLinks(
     basis::AttributedString& text, std::optional<basis::Value> font,

@@ -28,6 +28,12 @@ inline const QString kPointingHandCursor = QStringLiteral("pointingHand");
 // styles it but keeps its text.
 using DisplayStringProvider = std::function<QString(const QString& link)>;
 
+// The five presentation attributes other than the link that a friendly link gets: the
+// colour, single underline, the font, the pointing hand and a character-wrapping
+// paragraph style. Font and colour as in findAndReplaceKnownURLsToFriendlyLinks.
+basis::Value::Dictionary friendlyLinkPresentationValues(const std::optional<basis::Value>& font,
+                                                        const std::optional<basis::Value>& color);
+
 // Replaces mail-message links by their labels with link styling. font and colour are
 // stored forms; none gives the system font at 12 points and the link colour. Returns the
 // links already showing a label, then the links replaced, in text order.

@@ -26,7 +26,8 @@ TEST(AutomationScriptRecord, FieldsAreSortedByCodeUnits) {
   const AutomationScriptRecord record({{QStringLiteral("b"), Value(basis::Value(2))},
                                        {QStringLiteral("a"), Value(basis::Value(1))},
                                        {QStringLiteral("C"), Value(basis::Value(3))}});
-  const auto& list = usrf(record.scriptingRecordDescriptor());
+  const Descriptor descriptor = record.scriptingRecordDescriptor();
+  const auto& list = usrf(descriptor);
   ASSERT_EQ(list.size(), 6u);
   EXPECT_EQ(list[0].text, QStringLiteral("C"));
   EXPECT_EQ(list[1].integer, 3);

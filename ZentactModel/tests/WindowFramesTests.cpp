@@ -71,3 +71,29 @@ TEST(WindowFrames, TopRightAnchoring) {
 
 } // namespace
 } // namespace zentact
+
+namespace zentact {
+namespace {
+
+TEST(WindowFramesPlacement, HoldsCentresAndPlacesTitleBarAccessories) {
+  const QRectF screen(0, 0, 1000, 800);
+  const QRectF hanging(900, 100, 200, 100);
+  EXPECT_EQ(WindowFrames::forcedOnScreenFrame(hanging, screen), QRectF(800, 100, 200, 100));
+  EXPECT_FALSE(WindowFrames::forcedOnScreenFrame(QRectF(10, 10, 200, 100), screen));
+  // Without a screen the zero rectangle is the screen.
+  EXPECT_EQ(WindowFrames::screenFrameForFrame(QRectF(50, 50, 10, 10), std::nullopt),
+            QRectF(-10, -10, 10, 10));
+  EXPECT_EQ(WindowFrames::deadCenterFrame(QRectF(3, 4, 201, 101), screen),
+            QRectF(399, 349, 201, 101));
+
+  EXPECT_EQ(WindowFrames::titleBarHeight(72), 28);
+  // A 40 x 16 view in a 500-wide, 28-high title bar whose close button sits 7 from the left.
+  EXPECT_EQ(WindowFrames::titleBarAccessoryFrame(QRectF(0, 0, 500, 28), 7, QSizeF(40, 16), 10, 28),
+            QRectF(443, 6, 40, 16));
+  // Odd remainders round the gap up.
+  EXPECT_EQ(WindowFrames::titleBarAccessoryFrame(QRectF(0, 0, 500, 28), 7, QSizeF(40, 15), 0, 28),
+            QRectF(453, 6, 40, 15));
+}
+
+} // namespace
+} // namespace zentact

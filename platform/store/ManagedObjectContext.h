@@ -75,6 +75,7 @@ public:
   ~ManagedObjectContext();
 
   const basis::DispatchQueue& queue() const { return queue_; }
+  ConcurrencyType concurrencyType() const { return type_; }
   // Runs the block on the context's queue later. Any thread.
   void perform(std::function<void()> block);
   // Runs the block on the context's queue and waits; runs it at once when called on that

@@ -1,5 +1,7 @@
 #include "WindowFrames.h"
 
+#include "VantoCore/Geometry/Rectangle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -120,6 +122,33 @@ QRectF topRightAnchoredFrameForFrameSize(const QSizeF& size, const QRectF& prefe
   const double x = std::max(right(screen) - size.width(), screen.x());
   const double y = std::max(top(screen) - size.height(), screen.y());
   return QRectF(x, y, size.width(), size.height());
+}
+
+QRectF screenFrameForFrame(const QRectF& frame, const std::optional<QRectF>& visibleScreenFrame) {
+  return Rectangle::ConstrainedRectInRect(frame, visibleScreenFrame.value_or(QRectF()));
+}
+
+std::optional<QRectF> forcedOnScreenFrame(const QRectF& frame,
+                                          const std::optional<QRectF>& visibleScreenFrame) {
+  const QRectF onScreen = screenFrameForFrame(frame, visibleScreenFrame);
+  if (onScreen == frame) return std::nullopt;
+  return onScreen;
+}
+
+QRectF deadCenterFrame(const QRectF& frame, const QRectF& screenFrame) {
+  return Rectangle::CenteredRectInRect(frame, screenFrame, true);
+}
+
+double titleBarHeight(double contentHeightOfHundredPointFrame) {
+  return 100.0 - contentHeightOfHundredPointFrame;
+}
+
+QRectF titleBarAccessoryFrame(const QRectF& titleBarViewFrame, double closeButtonX,
+                              const QSizeF& viewSize, double xOffset, double titleBarHeight) {
+  const double x = right(titleBarViewFrame) - closeButtonX - viewSize.width() - xOffset;
+  const double y = top(titleBarViewFrame) - viewSize.height() -
+                   std::ceil((titleBarHeight - viewSize.height()) / 2.0);
+  return QRectF(x, y, viewSize.width(), viewSize.height());
 }
 
 } // namespace zentact::WindowFrames

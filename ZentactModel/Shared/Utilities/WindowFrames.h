@@ -1,7 +1,9 @@
 #pragma once
 // Where a window may be placed: whether a saved window frame can be restored on the
 // screens attached now, which screen a frame belongs to, pulling a frame back onto its
-// screen and anchoring a frame to a screen's top right corner.
+// screen, anchoring a frame to a screen's top right corner, centring it, and where an
+// accessory view sits in a title bar. The window binding (reading a window's screen and
+// frame, setting it) belongs to the interface layer, which calls these.
 //
 // Frames are in screen coordinates with y growing upward (x, y is the bottom left
 // corner). Screen frames are normally the visible frames of the attached screens; an
@@ -10,6 +12,8 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+
+#include <optional>
 
 namespace zentact::WindowFrames {
 
@@ -39,5 +43,22 @@ bool shouldDiscardSavedFramePreference(const QRectF& savedFrame,
                                        double fullscreenOccupancyThreshold);
 QRectF topRightAnchoredFrameForFrameSize(const QSizeF& size, const QRectF& preferredFrame,
                                          const QList<QRectF>& visibleScreenFrames);
+
+// The frame moved, size kept, into the visible frame of its window's screen (none: no
+// screen, the zero rectangle).
+QRectF screenFrameForFrame(const QRectF& frame, const std::optional<QRectF>& visibleScreenFrame);
+// The frame a window held on screen gets; none when it already lies there.
+std::optional<QRectF> forcedOnScreenFrame(const QRectF& frame,
+                                          const std::optional<QRectF>& visibleScreenFrame);
+// The frame centred in the screen's whole frame (not its visible frame), on whole points.
+QRectF deadCenterFrame(const QRectF& frame, const QRectF& screenFrame);
+// The title bar's height: 100 minus the content height the window's style (without a
+// full-size content view) leaves in a 100 x 100 frame.
+double titleBarHeight(double contentHeightOfHundredPointFrame);
+// Where an accessory view of the size sits in the title bar view: as far from its right
+// edge as the close button sits from the left, moved left by the offset, and centred in
+// the title bar's height (rounded up), measured from the top.
+QRectF titleBarAccessoryFrame(const QRectF& titleBarViewFrame, double closeButtonX,
+                              const QSizeF& viewSize, double xOffset, double titleBarHeight);
 
 } // namespace zentact::WindowFrames

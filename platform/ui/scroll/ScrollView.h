@@ -63,6 +63,12 @@ public:
 
   EdgeInsets contentInsets() const { return clip_->contentInsets(); }
   void setContentInsets(const EdgeInsets& insets);
+  // Whether the insets follow window chrome laid over the content (a title bar over a
+  // full-size content view). Windows here lay no chrome over their content, so the
+  // insets stay those set; code that treats such scroll views differently reads the
+  // setting. On by default.
+  bool automaticallyAdjustsContentInsets() const { return automaticallyAdjustsInsets_; }
+  void setAutomaticallyAdjustsContentInsets(bool adjusts) { automaticallyAdjustsInsets_ = adjusts; }
 
   bool allowsMagnification() const { return allowsMagnification_; }
   void setAllowsMagnification(bool allows) { allowsMagnification_ = allows; }
@@ -100,6 +106,7 @@ private:
   bool liveScrolling_ = false;
   int flashCount_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool automaticallyAdjustsInsets_ = true;
 };
 
 } // namespace ui
