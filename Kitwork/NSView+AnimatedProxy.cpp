@@ -1,6 +1,7 @@
 #include "Kitwork/NSView+AnimatedProxy.h"
 
 #include "Kitwork/NSTextView+Scale.h"
+#include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 
 namespace zentact {
@@ -23,6 +24,23 @@ void AnimatedProxy::setBoundsOrigin(const QPointF& origin) {
 
 void AnimatedProxy::setAlphaValue(double alpha) {
   animating_ ? view_.animator().setAlphaValue(alpha) : view_.setAlphaValue(alpha);
+}
+
+void ConstraintAnimatedProxy::setConstant(double constant) {
+  if (!animating_) {
+    constraint_.setConstant(constant);
+    return;
+  }
+  std::weak_ptr<ui::LayoutConstraint> weak = constraint_.weak_from_this();
+  ui::AnimationContext::animate(&constraint_, QStringLiteral("constant"), constraint_.constant(),
+                                constant, [weak](const LayerValue& value) {
+                                  if (auto constraint = weak.lock())
+                                    constraint->setConstant(std::get<double>(value));
+                                });
+}
+
+ConstraintAnimatedProxy animatedProxy(ui::LayoutConstraint& constraint, bool animating) {
+  return ConstraintAnimatedProxy(constraint, animating);
 }
 
 AnimatedProxy animatedProxy(ui::View& view, bool animating) {

@@ -3,6 +3,7 @@
 // inside an animating context, so the same code moves a view at once or animates it.
 // Main thread only.
 
+#include "ui/layout/LayoutConstraint.h"
 #include "ui/view/View.h"
 
 namespace zentact {
@@ -24,8 +25,23 @@ private:
   bool animating_;
 };
 
-// The animator when animating, else the view.
+// The receiver of a constraint's change: the constraint itself, or an animation of its
+// constant with the current animation context.
+class ConstraintAnimatedProxy {
+public:
+  ConstraintAnimatedProxy(ui::LayoutConstraint& constraint, bool animating)
+      : constraint_(constraint), animating_(animating) {}
+  bool isAnimator() const { return animating_; }
+  void setConstant(double constant);
+
+private:
+  ui::LayoutConstraint& constraint_;
+  bool animating_;
+};
+
+// The animator when animating, else the view (or constraint).
 AnimatedProxy animatedProxy(ui::View& view, bool animating);
+ConstraintAnimatedProxy animatedProxy(ui::LayoutConstraint& constraint, bool animating);
 // The animator inside an animating context (isInsideAnimatingContext), else the view.
 AnimatedProxy animatedProxyIfNeeded(ui::View& view);
 

@@ -75,11 +75,34 @@ std::shared_ptr<T> addTo(std::shared_ptr<T> view, ui::View& parent) {
   return view;
 }
 
+// The same as add with an existing view: put, configured, returned.
+template <typename T>
+std::shared_ptr<T> with(ui::View& parent, std::shared_ptr<T> view,
+                        const std::function<void(T&)>& configure) {
+  return add<T>(parent, std::move(view), configure);
+}
+
 // Runs the block with the view (a scope of its own for a block of configuration) and
-// answers what the block answers.
+// answers what the block answers; dsl and apply are the same, under the names callers
+// use for handing a view to a block.
 template <typename V, typename Block>
 decltype(auto) group(V& view, Block&& block) {
   return block(view);
+}
+template <typename V, typename Block>
+decltype(auto) dsl(V& view, Block&& block) {
+  return block(view);
+}
+template <typename V, typename Block>
+decltype(auto) apply(V& view, Block&& block) {
+  return block(view);
+}
+
+// Runs the block with the view and answers the view, for chaining.
+template <typename V, typename Block>
+V& configure(V& view, Block&& block) {
+  block(view);
+  return view;
 }
 
 // A new object made with its plain constructor and configured, not inserted anywhere.

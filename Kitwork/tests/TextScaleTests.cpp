@@ -72,6 +72,16 @@ TEST(AnimatingContext, TheProxyAnimatesOnlyWhenAsked) {
     animator = animatedProxyIfNeeded(view).isAnimator();
   });
   EXPECT_TRUE(animator);
+
+  auto width =
+      ui::LayoutConstraint::make(&view, ui::LayoutAttribute::width, ui::LayoutRelation::equal,
+                                 nullptr, ui::LayoutAttribute::notAnAttribute, 1, 10);
+  animatedProxy(*width, false).setConstant(20);
+  EXPECT_EQ(width->constant(), 20);
+  animatedProxy(*width, true).setConstant(40);
+  EXPECT_EQ(width->constant(), 20); // under way
+  scene.advance(1);
+  EXPECT_EQ(width->constant(), 40);
 }
 
 } // namespace

@@ -497,6 +497,46 @@ public:
   // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
   static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
 
+  // --- field detection ---
+
+  // Reads one context (`text`) and adds the name, company, department, addresses, e-mail
+  // addresses, phone numbers and links it finds to the running results, with the range
+  // of each in the source text (originalText when given; baseText is the block the
+  // context came from). Stages run in a fixed order, each on what the earlier ones left.
+  // Throws what the data detector or name tagging throws; values found before stay.
+  void detectDataTypes(const QString& text, std::optional<ParsedName>& name,
+                       std::optional<QString>& companyName, std::optional<QString>& department,
+                       std::vector<ParsedAddress>& addresses, LabelMap& emailAddresses,
+                       LabelMap& phoneNumbers, LinkSet& links, RangeMap& ranges,
+                       const std::optional<QString>& baseText,
+                       const std::optional<QString>& originalText);
+  // How complete a name is (0 to 1); 0.5 and above is a confident name.
+  static double nameConfidence(const ParsedName& name);
+  // The name with the job title (capitalisation fixed); unchanged when it already has it.
+  static ParsedName nameWithPipeJobTitle(const std::optional<QString>& jobTitle,
+                                         const ParsedName& name);
+  // The company a titled name's remainder gives: the text itself when it is one word,
+  // else without leading words of the person.
+  QString companyFromRemainingText(const QString& remaining, const std::optional<ParsedName>& name,
+                                   const LabelMap& emailAddresses) const;
+  // The range of the working text moved into the original text: as the text at the
+  // range, else as the value, else the range itself.
+  static std::optional<basis::TextRange> sourceRange(const QString& working, basis::TextRange range,
+                                                     const QString& value,
+                                                     const std::optional<QString>& baseText,
+                                                     const std::optional<QString>& originalText);
+
+  // --- key-value lines ---
+
+  // Takes the phone numbers and e-mail addresses of "label: value" matches in the
+  // remaining text (which still equals the working text) under their labels, and cuts
+  // what it consumed out of the remaining text (trimmed afterwards).
+  void detectKeyValueLines(const QString& working, QString& remaining,
+                           std::optional<ParsedName>& name, LabelMap& emailAddresses,
+                           LabelMap& phoneNumbers, RangeMap& ranges,
+                           const std::optional<QString>& baseText,
+                           const std::optional<QString>& originalText) const;
+
   // --- data-detector pass ---
 
   // Offers the lines holding "|" to parsePipeDelimitedContactLine(), then merges every
@@ -1144,6 +1184,38 @@ private:
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
+
+  // The state of one detectDataTypes() run.
+  struct Detection {
+    const QString& text;
+    QString remaining;
+    std::optional<ParsedName>& name;
+    std::optional<QString>& companyName;
+    std::optional<QString>& department;
+    std::vector<ParsedAddress>& addresses;
+    LabelMap& emailAddresses;
+    LabelMap& phoneNumbers;
+    LinkSet& links;
+    RangeMap& ranges;
+    const std::optional<QString>& baseText;
+    const std::optional<QString>& originalText;
+    // The source is the query or path of a pasted URL.
+    bool pathLike = false;
+  };
+  // Each true when the run ends.
+  bool singleTokenFastPath(Detection& d) const;
+  bool formattedEmailEarlyExit(Detection& d) const;
+  bool directPhone(Detection& d) const;
+  void reconcileNameAndCompanyRanges(Detection& d) const;
+  void pipeSeparatedPatterns(Detection& d) const;
+  void nameConfidenceStage(Detection& d) const;
+  void companyFromRemainingTextStage(Detection& d) const;
+  void companyFromTitledNameStage(Detection& d) const;
+  void educationalInstitutionStage(Detection& d) const;
+  void addressStage(Detection& d) const;
+  // Each false when the run ends.
+  bool departmentStage(Detection& d) const;
+  bool handleStage(Detection& d) const;
 
   struct DetectionPass {
     const QString& in;

@@ -78,6 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser->acceptedVisibleEmailEvidence(line, zentact::fullRange(text), text);
     parser->companyCandidateMatchesValueDomain(line, lines);
   }
+  {
+    std::optional<zentact::ParsedName> name;
+    std::optional<QString> company, department;
+    std::vector<zentact::ParsedAddress> addresses;
+    zentact::LabelMap emails, phones;
+    zentact::LinkSet found;
+    zentact::RangeMap ranges;
+    for (const QString& context : text.split(u'\n'))
+      parser->detectDataTypes(context, name, company, department, addresses, emails, phones, found,
+                              ranges, text, text);
+    QString remaining = text;
+    parser->detectKeyValueLines(text, remaining, name, emails, phones, ranges, std::nullopt,
+                                std::nullopt);
+  }
   parser->emailAddressEvidence({}, text);
   parser->emailLocalPartContainsParticleSurname(
       zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,

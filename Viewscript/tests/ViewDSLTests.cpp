@@ -82,6 +82,14 @@ TEST(ViewDSL, ExistingAndMadeViewsAndChaining) {
   EXPECT_EQ(addTo(std::make_shared<ui::View>(), stack)->superview(), &stack);
   EXPECT_EQ(stack.arrangedSubviews().size(), 1u);
   EXPECT_EQ(group(stack, [](ui::StackView& s) { return s.arrangedSubviews().size(); }), 1u);
+  EXPECT_EQ(dsl(stack, [](ui::StackView& s) { return s.spacing(); }), stack.spacing());
+  EXPECT_EQ(&configure(stack, [](ui::StackView& s) { s.setSpacing(3); }), &stack);
+  EXPECT_EQ(apply(stack, [](ui::StackView& s) { return s.spacing(); }), 3);
+  ui::View* seenParent = nullptr;
+  auto existing = with<ui::View>(stack, std::make_shared<ui::View>(),
+                                 [&](ui::View& v) { seenParent = v.superview(); });
+  EXPECT_EQ(seenParent, &stack);
+  EXPECT_EQ(stack.arrangedSubviews().back(), existing);
   auto made = make<ui::View>([](ui::View& v) { v.setTag(7); });
   EXPECT_EQ(made->tag(), 7);
   EXPECT_EQ(made->superview(), nullptr);

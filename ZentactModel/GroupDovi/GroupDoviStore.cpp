@@ -2,6 +2,7 @@
 
 #include "GroupDoviNameFields.h"
 #include "GroupDoviStoreError.h"
+#include "GroupDoviStoreSupport.h"
 #include "GroupDoviTemplateCompiler.h"
 
 #include "ZentactModel/Store/DBController.h"
@@ -20,42 +21,10 @@ namespace zentact {
 namespace {
 
 using Kind = GroupDoviStoreError::Kind;
+using namespace groupdovistore;
 
 const QString kTemplateEntity = QStringLiteral("GroupDoviTemplate");
 const QString kPlaceholderEntity = QStringLiteral("GroupDoviPlaceholder");
-
-QString stringOf(const store::ManagedObject& object, const char* key) {
-  return object.value(QString::fromLatin1(key)).toString().value_or(QString());
-}
-
-std::int64_t integerOf(const store::ManagedObject& object, const char* key) {
-  return object.value(QString::fromLatin1(key)).toInt64().value_or(0);
-}
-
-std::optional<basis::Uuid> uuidOf(const store::ManagedObject& object, const char* key) {
-  const std::optional<QString> text = object.value(QString::fromLatin1(key)).toString();
-  return text ? basis::Uuid::fromString(*text) : std::nullopt;
-}
-
-// Runs the writing steps of an operation; whatever they throw, the context is rolled
-// back first.
-template <typename F>
-auto rollingBack(const store::ManagedObjectContextPtr& context, F&& steps) {
-  try {
-    return steps();
-  } catch (...) {
-    context->rollback();
-    throw;
-  }
-}
-
-// A stored fill-in field read back: its token, value type, fallback and behaviour.
-struct StoredField {
-  GroupDoviTokenID token;
-  GroupDoviPlaceholderValueType valueType;
-  std::optional<GroupDoviValue> fallback;
-  GroupDoviMissingValueBehavior behavior;
-};
 
 // The stored key trimmed and resolved; invalidPlaceholderKey with the key as stored.
 GroupDoviTokenID storedToken(const GroupDoviPlaceholderMO& placeholder) {

@@ -17,6 +17,9 @@
 #include "basis/time/Date.h"
 #include "store/ManagedObjectContext.h"
 
+#include <QSet>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,7 +60,57 @@ public:
   QList<GroupDoviTokenPolicy> tokenPolicies(
       const std::shared_ptr<GroupDoviTemplateMO>& templateObject);
 
+  // Send runs. A run is recorded before anything reaches the mail application, starts
+  // dispatching under this store's session with one ready or excluded row per planned
+  // message, and every hand-off is reported before and after the mail application is
+  // asked, so a row that was once attempting is never attempted again.
+
+  // The delivery must be the reviewed rendering of the composition (else
+  // reviewedBatchDoesNotMatchComposition) and dispatchable; marks the origin template used.
+  std::shared_ptr<GroupDoviSendRunMO> prepareAndBeginImmediateRun(
+      const GroupDoviCompositionSnapshot& composition, const GroupDoviReviewedDelivery& delivery,
+      GroupDoviDispatchMode dispatchMode, const basis::Uuid& runUUID, bool isTest, basis::Date now);
+  // Copies the attachment of the source for the new run, given the identity and the new
+  // run's identity.
+  using AttachmentCopy = std::function<GroupDoviAttachmentIdentity(
+      const GroupDoviAttachmentIdentity&, const basis::Uuid&)>;
+  // A new run of the source's messages that never reached the mail application, in their
+  // order; the excluded ones are recorded as excluded by the user.
+  std::shared_ptr<GroupDoviSendRunMO> prepareAndBeginContinuation(
+      const std::shared_ptr<GroupDoviSendRunMO>& source,
+      std::optional<GroupDoviDispatchMode> dispatchMode,
+      const QSet<basis::Uuid>& excludedMessageUUIDs, basis::Date now,
+      const AttachmentCopy& attachmentCopy = {});
+  bool canPrepareContinuation(const std::shared_ptr<GroupDoviSendRunMO>& run);
+  // The attempt's identity, for completeHandoff.
+  basis::Uuid beginHandoff(const std::shared_ptr<GroupDoviRecipientMessageMO>& message,
+                           const std::optional<QString>& requestedMailerBundleIdentifier,
+                           const std::optional<QString>& actualMailerBundleIdentifier,
+                           basis::Date at);
+  void completeHandoff(const std::shared_ptr<GroupDoviRecipientMessageMO>& message,
+                       const basis::Uuid& attemptUUID, GroupDoviRecipientStatus status,
+                       GroupDoviHandoffMethod method,
+                       const std::optional<QString>& requestedMailerBundleIdentifier,
+                       const std::optional<QString>& actualMailerBundleIdentifier,
+                       const QString& resultCode, const std::optional<QString>& failureDescription,
+                       GroupDoviExternalHandoffDisposition externalDisposition,
+                       bool didExecuteScript, basis::Date at);
+  void finishDispatch(const std::shared_ptr<GroupDoviSendRunMO>& run, basis::Date at);
+  // Rows still ready stay ready, so a cancelled run can be continued.
+  void cancelRun(const std::shared_ptr<GroupDoviSendRunMO>& run, basis::Date at);
+  // Messages being attempted become outcomeUnknown with the code and text given.
+  void interruptDispatchAfterFailure(const std::shared_ptr<GroupDoviSendRunMO>& run,
+                                     const QString& resultCode, const QString& failureDescription,
+                                     basis::Date at);
+  // Settles every dispatching run of another (or no) session; the number settled.
+  int recoverAbandonedDispatches(basis::Date at);
+
+  // Whether a row could still be sent by a continuation: ready, or failed without any
+  // contact with the mail application.
+  static bool isContinuable(const GroupDoviRecipientMessageMO& message);
+
 private:
+  struct PlannedMessage;
   struct ValidatedPlaceholder;
   struct ValidatedTemplate;
 
@@ -72,6 +125,18 @@ private:
                         const basis::Uuid& uuid, const std::shared_ptr<GroupDoviTemplateMO>& owner);
   QList<std::shared_ptr<GroupDoviPlaceholderMO>> placeholders(
       const GroupDoviTemplateMO& templateObject) const;
+  QList<std::shared_ptr<GroupDoviRecipientMessageMO>> messages(const GroupDoviSendRunMO& run) const;
+  // Checks the message and its run, and that this store dispatches the run.
+  std::shared_ptr<GroupDoviSendRunMO> ownedRunOf(const GroupDoviRecipientMessageMO& message) const;
+  bool owns(const GroupDoviSendRunMO& run) const;
+  // Completed, partiallyCompleted, failed or interrupted, from the sendable rows.
+  GroupDoviRunStatus finalStatus(const GroupDoviSendRunMO& run) const;
+  void settleAttempts(const GroupDoviSendRunMO& run, const QString& resultCode,
+                      const QString& failureDescription);
+  void endDispatch(GroupDoviSendRunMO& run, GroupDoviRunStatus status, basis::Date at);
+  void writeAttachment(GroupDoviSendRunMO& run, const GroupDoviAttachmentIdentity& attachment);
+  // A new row's hand-off fields (none attempted) and its run.
+  void startRow(GroupDoviRecipientMessageMO& row, const std::shared_ptr<GroupDoviSendRunMO>& run);
 
   store::ManagedObjectContextPtr context_;
   basis::Uuid dispatchSessionID_;

@@ -2,6 +2,8 @@
 #include "ZentactModel/GroupDovi/GroupDoviStoreError.h"
 #include "ZentactModel/Store/Migration.h"
 
+#include "GroupDoviStoreTestSupport.h"
+
 #include "basis/testing/TestSupport.h"
 #include "store/PersistentStore.h"
 
@@ -13,6 +15,7 @@
 
 using namespace zentact;
 using Kind = GroupDoviStoreError::Kind;
+using dovitest::refusal;
 
 namespace {
 
@@ -42,16 +45,6 @@ GroupDoviTemplateDraft draft(QString title, QList<GroupDoviFieldPolicyDraft> fie
   return d;
 }
 
-template <typename F>
-std::optional<GroupDoviStoreError> refusal(F&& f) {
-  try {
-    f();
-  } catch (const GroupDoviStoreError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 const basis::Date kNow = basis::Date::fromUnix(1'700'000'000);
 
 class GroupDoviStoreTest : public ::testing::Test {
@@ -65,14 +58,7 @@ protected:
   }
   qsizetype count(const QString& entity) { return context_->count(store::FetchRequest(entity)); }
   QList<std::shared_ptr<GroupDoviPlaceholderMO>> rows(const GroupDoviTemplateMO& t) {
-    QList<std::shared_ptr<GroupDoviPlaceholderMO>> result;
-    for (const auto& o : t.objects(QStringLiteral("placeholders")))
-      result.append(std::static_pointer_cast<GroupDoviPlaceholderMO>(o));
-    std::sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
-      return a->value(QStringLiteral("sortOrder")).toInt64() <
-             b->value(QStringLiteral("sortOrder")).toInt64();
-    });
-    return result;
+    return dovitest::sortedChildren<GroupDoviPlaceholderMO>(t, QStringLiteral("placeholders"));
   }
 
   QString path_;
