@@ -51,6 +51,36 @@ void BM_MyersChanges(benchmark::State& state) {
 }
 BENCHMARK(BM_MyersChanges)->Unit(benchmark::kMillisecond);
 
+// Large differences: a list of 100,000 rows filled from empty, and lists whose rows are
+// all replaced (D = 2 × rows). The counters give the trace integers held at most beside
+// the D^2 / 2 that keeping the whole trace would hold.
+void BM_MyersFill(benchmark::State& state) {
+  std::vector<int> rows(static_cast<size_t>(state.range(0)));
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  const std::vector<int> empty;
+  zentact::collection_changes_detail::MyersStatistics statistics;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zentact::collection_changes_detail::myers(
+        empty, rows, [](int a, int b) { return a == b; }, &statistics));
+  state.counters["trace_integers"] = static_cast<double>(statistics.peakTraceIntegers);
+}
+BENCHMARK(BM_MyersFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MyersAllReplaced(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  std::vector<int> before, after;
+  for (int i = 0; i < count; ++i) before.push_back(i);
+  for (int i = 0; i < count; ++i) after.push_back(count + i);
+  zentact::collection_changes_detail::MyersStatistics statistics;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zentact::collection_changes_detail::myers(
+        before, after, [](int a, int b) { return a == b; }, &statistics));
+  const double d = 2.0 * count;
+  state.counters["trace_integers"] = static_cast<double>(statistics.peakTraceIntegers);
+  state.counters["whole_trace_integers"] = d * d / 2;
+}
+BENCHMARK(BM_MyersAllReplaced)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_PlainLcsBaseline(benchmark::State& state) {
   const Lists& l = lists();
   std::vector<int> previous(l.after.size() + 1), current(l.after.size() + 1);

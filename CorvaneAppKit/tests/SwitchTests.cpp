@@ -142,6 +142,14 @@ TEST_F(Switch, ATrackNarrowerThanTheSwitchIsCentred) {
   control->setShapeWidth(40);
   EXPECT_EQ(control->backgroundLayer()->frame(), QRectF(10, 0, 40, 31));
   EXPECT_NEAR(knob().x(), 10 + 1, 1e-9);
+  scene.advance(1);
+  // The track shows beside the knob, darker than the window around it.
+  const QImage picture = ui::testing::Scene::render(window);
+  auto lightnessAt = [&](double x) {
+    const QPointF p = control->convertPointTo(QPointF(x, 15), nullptr);
+    return picture.pixelColor(int(p.x()), picture.height() - 1 - int(p.y())).lightness();
+  };
+  EXPECT_LT(lightnessAt(45), lightnessAt(5));
   scene.saveScreenshot(window, QStringLiteral("cqswitch"));
 }
 

@@ -4,7 +4,8 @@
 // old into the new, each optionally paired with its counterpart to express a move.
 //
 // changes(newer, older) computes it with Myers' greedy O(ND) algorithm (time
-// O((n + m) * D), trace O(D^2) integers, D = removals + insertions); applying() replays
+// O((n + m) * D), D = removals + insertions; of the trace it holds O(D^1.5) integers,
+// recomputing the rest, so that large differences do not run out of memory); applying() replays
 // it; make() validates a hand-built list; inverse() undoes; inferringMoves() pairs
 // elements removed once and inserted once.
 //
@@ -213,69 +214,146 @@ auto contiguous(const R& range) {
     return std::vector<E>(std::ranges::begin(range), std::ranges::end(range));
 }
 
-// Myers' greedy forward pass and the backward walk over its trace.
+// What one run of the difference held of the Myers trace at most, in integers.
+struct MyersStatistics {
+  std::size_t peakTraceIntegers = 0;
+};
+
+// One depth of Myers' greedy forward pass: from the row of depth d - 1 (previous),
+// the row of depth d (d + 1 values). A row for depth d holds diagonal k (one of
+// -d, -d + 2, ..., d) in slot -k (k <= 0) or k - 1 (k > 0). Answers whether the pass
+// reached the end of both sequences.
+inline std::size_t myersSlot(std::int64_t k) {
+  return static_cast<std::size_t>(k <= 0 ? -k : k - 1);
+}
+
+template <class OldSpan, class NewSpan, class Equivalent>
+bool myersDepth(const OldSpan& old, const NewSpan& neu, std::int64_t offset, std::int64_t n,
+                std::int64_t m, Equivalent& equivalent, const std::vector<std::int64_t>& previous,
+                std::int64_t d, std::vector<std::int64_t>& row) {
+  row.assign(static_cast<std::size_t>(d + 1), 0);
+  for (std::int64_t k = -d; k <= d; k += 2) {
+    std::int64_t x;
+    if (k == -d) {
+      x = previous[myersSlot(k + 1)];
+    } else {
+      const std::int64_t km = previous[myersSlot(k - 1)];
+      x = (k != d && km < previous[myersSlot(k + 1)]) ? previous[myersSlot(k + 1)] : km + 1;
+    }
+    std::int64_t y = x - k;
+    while (x < n && y < m &&
+           equivalent(old[static_cast<std::size_t>(offset + x)],
+                      neu[static_cast<std::size_t>(offset + y)])) {
+      ++x;
+      ++y;
+    }
+    row[myersSlot(k)] = x;
+    if (x >= n && y >= m) return true;
+  }
+  return false;
+}
+
+// Myers' greedy forward pass and the backward walk over its trace. The trace (the row
+// before each depth) is not kept whole, which would take O(D^2) integers: only the rows
+// at square depths (0, 1, 4, 9, ...) are kept, and the backward walk recomputes the
+// rows between two of them from the lower one, block by block. The rows come out the
+// same, so the walk makes the same choices as over the whole trace; it holds
+// O(D^1.5) integers and does the forward work about twice.
+//
+// A common prefix is skipped first (every row would only be shifted by its length),
+// and when one sequence is used up by it the difference is forced: the rest of the
+// other is all insertions or all removals.
 template <class Old, class New, class Equivalent>
-auto myers(const Old& oldRange, const New& newRange, Equivalent&& equivalent) {
+auto myers(const Old& oldRange, const New& newRange, Equivalent&& equivalent,
+           MyersStatistics* statistics = nullptr) {
   using Element = std::ranges::range_value_t<New>;
   using Change = typename CollectionChanges<Element>::Change;
+  using Row = std::vector<std::int64_t>;
   const auto old = contiguous(oldRange);
   const auto neu = contiguous(newRange);
-  const std::int64_t n = static_cast<std::int64_t>(std::size(old));
-  const std::int64_t m = static_cast<std::int64_t>(std::size(neu));
+  const std::int64_t fullN = static_cast<std::int64_t>(std::size(old));
+  const std::int64_t fullM = static_cast<std::int64_t>(std::size(neu));
+  if (statistics) *statistics = {};
 
-  // A row for depth d holds d + 1 values; diagonal k lives in slot -k (k <= 0) or
-  // k - 1 (k > 0).
-  const auto slot = [](std::int64_t k) { return static_cast<size_t>(k <= 0 ? -k : k - 1); };
-  std::vector<std::vector<std::int64_t>> trace;
-  std::vector<std::int64_t> previous{0, 0}; // depth 1, diagonal 1 at x = 0
-  bool done = false;
-  for (std::int64_t d = 0; d <= n + m && !done; ++d) {
-    trace.push_back(previous);
-    std::vector<std::int64_t> row(static_cast<size_t>(d + 1));
-    for (std::int64_t k = -d; k <= d; k += 2) {
-      std::int64_t x;
-      if (k == -d) {
-        x = previous[slot(k + 1)];
-      } else {
-        const std::int64_t km = previous[slot(k - 1)];
-        x = (k != d && km < previous[slot(k + 1)]) ? previous[slot(k + 1)] : km + 1;
-      }
-      std::int64_t y = x - k;
-      while (x < n && y < m &&
-             equivalent(old[static_cast<size_t>(x)], neu[static_cast<size_t>(y)])) {
-        ++x;
-        ++y;
-      }
-      row[slot(k)] = x;
-      if (x >= n && y >= m) {
-        done = true;
-        break;
-      }
-    }
-    previous = std::move(row);
-  }
-
+  std::int64_t prefix = 0;
+  while (prefix < fullN && prefix < fullM &&
+         equivalent(old[static_cast<size_t>(prefix)], neu[static_cast<size_t>(prefix)]))
+    ++prefix;
   std::vector<Change> changes;
-  changes.reserve(trace.size());
-  std::int64_t x = n, y = m;
-  for (std::int64_t d = static_cast<std::int64_t>(trace.size()) - 1; d >= 1; --d) {
-    const auto& v = trace[static_cast<size_t>(d)];
-    const std::int64_t k = x - y;
-    const std::int64_t prevK =
-        (k == -d || (k != d && v[slot(k - 1)] < v[slot(k + 1)])) ? k + 1 : k - 1;
-    const std::int64_t prevX = v[slot(prevK)];
-    const std::int64_t prevY = prevX - prevK;
-    while (x > prevX && y > prevY) {
-      --x;
-      --y;
-    }
-    if (y != prevY)
-      changes.push_back(Change::insert(prevY, Element(neu[static_cast<size_t>(prevY)])));
-    else
-      changes.push_back(Change::remove(prevX, Element(old[static_cast<size_t>(prevX)])));
-    x = prevX;
-    y = prevY;
+  if (prefix == fullN || prefix == fullM) {
+    for (std::int64_t x = prefix; x < fullN; ++x)
+      changes.push_back(Change::remove(x, Element(old[static_cast<size_t>(x)])));
+    for (std::int64_t y = prefix; y < fullM; ++y)
+      changes.push_back(Change::insert(y, Element(neu[static_cast<size_t>(y)])));
+    return *CollectionChanges<Element>::make(changes);
   }
+  const std::int64_t n = fullN - prefix;
+  const std::int64_t m = fullM - prefix;
+
+  // Forward pass, keeping the trace rows of square depths.
+  struct Checkpoint {
+    std::int64_t depth;
+    Row row;
+  };
+  std::vector<Checkpoint> checkpoints;
+  std::size_t kept = 0;
+  std::int64_t nextSquareRoot = 0;
+  Row previous{0, 0}; // depth 1, diagonal 1 at x = 0
+  Row row;
+  std::int64_t last = 0;
+  for (std::int64_t d = 0; d <= n + m; ++d) {
+    if (d == nextSquareRoot * nextSquareRoot) {
+      checkpoints.push_back({d, previous});
+      kept += previous.size();
+      ++nextSquareRoot;
+    }
+    if (myersDepth(old, neu, prefix, n, m, equivalent, previous, d, row)) {
+      last = d;
+      break;
+    }
+    previous.swap(row);
+  }
+
+  // Backward walk, one block of recomputed rows at a time, from the end.
+  std::size_t peak = kept;
+  std::int64_t x = n, y = m;
+  std::int64_t blockEnd = last;
+  std::vector<Row> block;
+  for (auto checkpoint = checkpoints.rbegin(); checkpoint != checkpoints.rend(); ++checkpoint) {
+    const std::int64_t first = checkpoint->depth;
+    if (first > blockEnd) continue;
+    block.clear();
+    block.push_back(checkpoint->row);
+    std::size_t held = block.back().size();
+    for (std::int64_t d = first; d < blockEnd; ++d) {
+      myersDepth(old, neu, prefix, n, m, equivalent, block.back(), d, row);
+      held += row.size();
+      block.push_back(row);
+    }
+    peak = std::max(peak, kept + held);
+    for (std::int64_t d = blockEnd; d >= std::max<std::int64_t>(first, 1); --d) {
+      const Row& v = block[static_cast<size_t>(d - first)];
+      const std::int64_t k = x - y;
+      const std::int64_t prevK =
+          (k == -d || (k != d && v[myersSlot(k - 1)] < v[myersSlot(k + 1)])) ? k + 1 : k - 1;
+      const std::int64_t prevX = v[myersSlot(prevK)];
+      const std::int64_t prevY = prevX - prevK;
+      while (x > prevX && y > prevY) {
+        --x;
+        --y;
+      }
+      if (y != prevY)
+        changes.push_back(
+            Change::insert(prefix + prevY, Element(neu[static_cast<size_t>(prefix + prevY)])));
+      else
+        changes.push_back(
+            Change::remove(prefix + prevX, Element(old[static_cast<size_t>(prefix + prevX)])));
+      x = prevX;
+      y = prevY;
+    }
+    blockEnd = first - 1;
+  }
+  if (statistics) statistics->peakTraceIntegers = peak;
   // The walk always yields a valid list; make() puts it in canonical order.
   return *CollectionChanges<Element>::make(changes);
 }

@@ -124,3 +124,103 @@ TEST(CollectionChanges, EncodedForm) {
 }
 
 } // namespace
+
+namespace {
+
+// Myers' greedy difference over its whole trace, written straight from the algorithm,
+// as the reference the kept-rows walk must agree with change for change.
+Diff wholeTraceDifference(const Chars& old, const Chars& neu) {
+  const std::int64_t n = static_cast<std::int64_t>(old.size());
+  const std::int64_t m = static_cast<std::int64_t>(neu.size());
+  const auto slot = [](std::int64_t k) { return static_cast<size_t>(k <= 0 ? -k : k - 1); };
+  std::vector<std::vector<std::int64_t>> trace;
+  std::vector<std::int64_t> previous{0, 0};
+  bool done = false;
+  for (std::int64_t d = 0; d <= n + m && !done; ++d) {
+    trace.push_back(previous);
+    std::vector<std::int64_t> row(static_cast<size_t>(d + 1));
+    for (std::int64_t k = -d; k <= d; k += 2) {
+      std::int64_t x;
+      if (k == -d) {
+        x = previous[slot(k + 1)];
+      } else {
+        const std::int64_t km = previous[slot(k - 1)];
+        x = (k != d && km < previous[slot(k + 1)]) ? previous[slot(k + 1)] : km + 1;
+      }
+      std::int64_t y = x - k;
+      while (x < n && y < m && old[size_t(x)] == neu[size_t(y)]) ++x, ++y;
+      row[slot(k)] = x;
+      if (x >= n && y >= m) {
+        done = true;
+        break;
+      }
+    }
+    previous = std::move(row);
+  }
+  std::vector<Change> list;
+  std::int64_t x = n, y = m;
+  for (std::int64_t d = static_cast<std::int64_t>(trace.size()) - 1; d >= 1; --d) {
+    const auto& v = trace[size_t(d)];
+    const std::int64_t k = x - y;
+    const std::int64_t prevK =
+        (k == -d || (k != d && v[slot(k - 1)] < v[slot(k + 1)])) ? k + 1 : k - 1;
+    const std::int64_t prevX = v[slot(prevK)];
+    const std::int64_t prevY = prevX - prevK;
+    while (x > prevX && y > prevY) --x, --y;
+    if (y != prevY)
+      list.push_back(Change::insert(prevY, neu[size_t(prevY)]));
+    else
+      list.push_back(Change::remove(prevX, old[size_t(prevX)]));
+    x = prevX;
+    y = prevY;
+  }
+  return *Diff::make(list);
+}
+
+// Few letters make many equally short scripts, so the walk's tie-breaking shows; lengths
+// up to 90 give differences deep enough to cross several kept rows.
+TEST(CollectionChanges, KeptRowsWalkChoosesWhatTheWholeTraceChooses) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    const int alphabet = 2 + static_cast<int>(random() % 4);
+    const int longest = round < 1500 ? 12 : 90;
+    Chars a, b;
+    for (int i = 0, n = static_cast<int>(random() % longest); i < n; ++i)
+      a.push_back(static_cast<char>('a' + random() % alphabet));
+    for (int i = 0, n = static_cast<int>(random() % longest); i < n; ++i)
+      b.push_back(static_cast<char>('a' + random() % alphabet));
+    ASSERT_EQ(changes(b, a), wholeTraceDifference(a, b))
+        << std::string(a.begin(), a.end()) << " -> " << std::string(b.begin(), b.end());
+  }
+}
+
+// The whole trace of a difference of D changes holds about D^2 / 2 integers: for a few
+// thousand changes hundreds of megabytes, and out of memory for a list filled with
+// 100,000 rows. The walk keeps O(D^1.5) of them, and a fill holds none.
+TEST(CollectionChanges, MemoryOfTheTraceGrowsSlowerThanTheSquareOfTheChanges) {
+  std::vector<int> before, after;
+  // No common prefix and no common element: 3,000 removals and 3,000 insertions.
+  for (int i = 0; i < 3000; ++i) before.push_back(i);
+  for (int i = 0; i < 3000; ++i) after.push_back(10000 + i);
+  collection_changes_detail::MyersStatistics statistics;
+  const auto replaced = collection_changes_detail::myers(
+      before, after, [](int a, int b) { return a == b; }, &statistics);
+  EXPECT_EQ(replaced.removals().size(), 3000u);
+  EXPECT_EQ(replaced.insertions().size(), 3000u);
+  const double d = 6000;
+  EXPECT_GT(statistics.peakTraceIntegers, 0u);
+  EXPECT_LT(static_cast<double>(statistics.peakTraceIntegers), 4 * d * std::sqrt(d));
+  EXPECT_LT(static_cast<double>(statistics.peakTraceIntegers), d * d / 20);
+
+  // Filling an empty list (and emptying a full one) is forced and keeps no trace.
+  std::vector<int> fill(100000);
+  for (int i = 0; i < 100000; ++i) fill[size_t(i)] = i;
+  const auto filled = collection_changes_detail::myers(
+      std::vector<int>(), fill, [](int a, int b) { return a == b; }, &statistics);
+  EXPECT_EQ(filled.insertions().size(), 100000u);
+  EXPECT_EQ(statistics.peakTraceIntegers, 0u);
+  EXPECT_EQ(changes(std::vector<int>{1, 2, 3}, std::vector<int>{1, 2, 3, 4, 5}).removals().size(),
+            2u);
+}
+
+} // namespace

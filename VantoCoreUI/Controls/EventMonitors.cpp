@@ -45,6 +45,13 @@ Attached* existing(const ui::View& view) {
   return &it->second;
 }
 
+// Forgets a view that keeps nothing any more.
+void forgetIfEmpty(const ui::View& view) {
+  auto it = attachedState().find(&view);
+  if (it != attachedState().end() && it->second.monitors.empty() && !it->second.trackingArea)
+    attachedState().erase(it);
+}
+
 constexpr unsigned long long kMouseDownMask = 1ull |
                                               ui::Event::maskOf(ui::Event::Type::leftMouseDown) |
                                               ui::Event::maskOf(ui::Event::Type::rightMouseDown) |
@@ -66,6 +73,7 @@ void removeAllMonitorsForEvents(ui::View& view) {
   if (!entry) return;
   for (std::uint64_t token : entry->monitors) ui::EventMonitor::removeMonitor(token);
   entry->monitors.clear();
+  forgetIfEmpty(view);
 }
 
 void addMouseDownEventMonitor(ui::View& view, MouseDownCallback callback) {
@@ -110,6 +118,7 @@ void removeMouseTracking(ui::View& view) {
   view.removeTrackingArea(entry->trackingArea.get());
   entry->trackingArea.reset();
   entry->trackingObserver.reset();
+  forgetIfEmpty(view);
 }
 
 GXMouseTrackingObserver* mouseTrackingObserver(const ui::View& view) {

@@ -393,3 +393,53 @@ TEST_F(QueriesTest, NoticesOfOneAccountOwnerAndType) {
     EXPECT_EQ(Queries::allNotifications(f.context)->size(), 2);
   });
 }
+
+TEST_F(QueriesTest, EveryOtherFetchParsesAndFindsItsRecords) {
+  f.run([&] {
+    const auto account = f.account(kServiceCardDAV, QStringLiteral("ACC"));
+    const auto book = f.book(account, QStringLiteral("B"));
+    const auto group = f.card(book, QStringLiteral("GROUP"));
+    group->setValue(QStringLiteral("contactType"), 2);
+    const auto bookGroup = f.context->insertNewObject(QStringLiteral("BookGroup"));
+    bookGroup->setValue(QStringLiteral("ownerID"), QStringLiteral("ACC"));
+    const auto attachment = f.context->insertNewObject(QStringLiteral("ContactAttachmentExtra"));
+    attachment->setValue(QStringLiteral("uid"), QStringLiteral("Att-1"));
+    attachment->setObject(QStringLiteral("parentObject"), group);
+    const auto orphan = f.context->insertNewObject(QStringLiteral("ContactAttachmentExtra"));
+    orphan->setValue(QStringLiteral("uid"), QStringLiteral("att-1"));
+
+    EXPECT_EQ(Queries::groupsFromService(account, f.context)->size(), 1);
+    EXPECT_FALSE(Queries::groupsFromService(nullptr, f.context));
+    EXPECT_EQ(Queries::groupContactsFromContainer(book, f.context)->size(), 1);
+    EXPECT_EQ(Queries::groupContactsFromContainers({book}, f.context)->size(), 1);
+    EXPECT_EQ(Queries::allContainerGroups(f.context).size(), 1);
+    EXPECT_EQ(Queries::allFileAttachments(f.context)->size(), 2);
+    // Case and diacritics ignored; the one with a card wins.
+    EXPECT_EQ(Queries::extraDataForEntity(QStringLiteral("FileAttachmentExtra"),
+                                          QStringLiteral("ATT-1"), f.context)
+                  ->size(),
+              2);
+    EXPECT_EQ(Queries::fileAttachmentForUID(QStringLiteral("ATT-1"), f.context), attachment);
+    EXPECT_TRUE(Queries::allContainersPublishableViaBonjour(f.context).isEmpty());
+    EXPECT_EQ(Queries::allEntitiesOfType(QStringLiteral("Contact"), f.context)->size(), 1);
+    EXPECT_FALSE(Queries::allEntitiesOfType(QStringLiteral("NoSuchEntity"), f.context));
+  });
+}
+
+TEST_F(QueriesTest, AlternativeIdentifiersWithinABook) {
+  f.run([&] {
+    const auto account = f.account(kServiceCardDAV, QStringLiteral("A"));
+    const auto book = f.book(account, QStringLiteral("B"));
+    auto r = f.insert<RemoteObjectMO>(QStringLiteral("RemoteObject"));
+    r->setValue(QStringLiteral("remoteID"), QStringLiteral("main"));
+    r->setValue(QStringLiteral("remoteAlternativeID"), QStringLiteral("alt-id"));
+    r->setObject(QStringLiteral("theRemoteService"), account);
+    r->setLocalObjectDirect(f.card(book)->objectInfo());
+    const auto found =
+        Queries::remoteObjectsForAlternativeRemoteID(QStringLiteral("ALT-ID"), book, f.context);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 1);
+    EXPECT_EQ(found->first(), r);
+    EXPECT_FALSE(Queries::remoteObjectsForAlternativeRemoteID(std::nullopt, book, f.context));
+  });
+}

@@ -36,6 +36,7 @@ QAccessible::Role roleFor(const QString& role) {
       {QLatin1String(kAccessibilityGroupRole), QAccessible::Grouping},
       {QLatin1String(kAccessibilityStaticTextRole), QAccessible::StaticText},
       {QLatin1String(kAccessibilityTextFieldRole), QAccessible::EditableText},
+      {QLatin1String(kAccessibilityColorWellRole), QAccessible::ColorChooser},
       {QLatin1String(kAccessibilityCheckBoxRole), QAccessible::CheckBox},
       {QLatin1String(kAccessibilityImageRole), QAccessible::Graphic},
       {QLatin1String(kAccessibilityRowRole), QAccessible::Row},

@@ -27,6 +27,7 @@ inline constexpr const char* kAccessibilityButtonRole = "AXButton";
 inline constexpr const char* kAccessibilityGroupRole = "AXGroup";
 inline constexpr const char* kAccessibilityStaticTextRole = "AXStaticText";
 inline constexpr const char* kAccessibilityTextFieldRole = "AXTextField";
+inline constexpr const char* kAccessibilityColorWellRole = "AXColorWell";
 inline constexpr const char* kAccessibilityCheckBoxRole = "AXCheckBox";
 inline constexpr const char* kAccessibilityImageRole = "AXImage";
 inline constexpr const char* kAccessibilityRowRole = "AXRow";

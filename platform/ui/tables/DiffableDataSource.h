@@ -137,18 +137,11 @@ private:
 };
 
 namespace detail {
-// The removed offsets (of the old list) and inserted ones (of the new). A list replacing
-// an empty one, or emptied, needs no search: the difference search keeps a trace that
-// grows with the square of the changes.
+// The removed offsets (of the old list) and inserted ones (of the new).
 template <class Item>
 std::pair<std::set<qsizetype>, std::set<qsizetype>> orderedDifference(
     const std::vector<Item>& newer, const std::vector<Item>& older) {
   std::set<qsizetype> removed, inserted;
-  if (older.empty() || newer.empty()) {
-    for (size_t k = 0; k < older.size(); ++k) removed.insert(removed.end(), qsizetype(k));
-    for (size_t k = 0; k < newer.size(); ++k) inserted.insert(inserted.end(), qsizetype(k));
-    return {removed, inserted};
-  }
   const auto difference = zentact::changes(newer, older);
   for (const auto& change : difference.removals()) removed.insert(change.offset);
   for (const auto& change : difference.insertions()) inserted.insert(change.offset);

@@ -1,5 +1,7 @@
 #include "ui/tables/TableView.h"
 
+#include "ui/tables/TableHeaderView.h"
+
 #include "ui/events/Event.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/tables/DocumentTiling.h"
@@ -74,9 +76,18 @@ void TableRowView::draw(const QRectF& dirtyRect) {
 
 // --- TableView
 
-TableView::TableView(const QRectF& frame) : View(frame) {}
+TableView::TableView(const QRectF& frame)
+    : View(frame), header_(std::make_shared<TableHeaderView>(this)) {}
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+  if (header_) header_->setTableView(nullptr);
+}
+
+void TableView::setHeaderView(std::shared_ptr<TableHeaderView> header) {
+  if (header_) header_->setTableView(nullptr);
+  header_ = std::move(header);
+  if (header_) header_->setTableView(this);
+}
 
 bool TableView::isKindOfClassNamed(const QString& name) const {
   return name == QLatin1String("NSControl") || View::isKindOfClassNamed(name);
@@ -131,6 +142,7 @@ void TableView::setColumnWidth(int column, double width) {
   updateFrameHeight();
   for (auto& [row, view] : liveRows_) layoutRow(*view, row);
   setNeedsDisplay();
+  if (header_) header_->setNeedsDisplay();
 }
 
 void TableView::setIntercellSpacing(const QSizeF& spacing) {
@@ -567,6 +579,7 @@ void TableView::deselectAll() {
 void TableView::setSortDescriptors(std::vector<TableSortDescriptor> descriptors) {
   if (descriptors == sort_) return;
   auto old = std::exchange(sort_, std::move(descriptors));
+  if (header_) header_->setNeedsDisplay();
   if (delegate_) delegate_->sortDescriptorsDidChange(*this, old);
 }
 

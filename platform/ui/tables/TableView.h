@@ -49,6 +49,9 @@ public:
   void setMaxWidth(double width);
   bool isHidden() const { return hidden_; }
   void setHidden(bool hidden) { hidden_ = hidden; }
+  // Whether the user may drag the column's width in the header.
+  bool allowsUserResizing() const { return userResizing_; }
+  void setAllowsUserResizing(bool allows) { userResizing_ = allows; }
   // The key a click on the column's header sorts by; empty: the column does not sort.
   QString sortKey() const { return sortKey_; }
   void setSortKey(const QString& key) { sortKey_ = key; }
@@ -60,6 +63,7 @@ private:
   QString title_;
   double width_ = 100, minWidth_ = 10, maxWidth_ = 1e6;
   bool hidden_ = false;
+  bool userResizing_ = true;
   TableView* table_ = nullptr;
 };
 
@@ -160,7 +164,17 @@ public:
     (void)table, (void)column, (void)row;
     return {};
   }
+  // A click on a column's header (after the sort order took it).
+  virtual void didClickTableColumn(TableView& table, TableColumn& column) {
+    (void)table, (void)column;
+  }
+  // The user dragged a column's width from oldWidth to its width now.
+  virtual void columnDidResize(TableView& table, TableColumn& column, double oldWidth) {
+    (void)table, (void)column, (void)oldWidth;
+  }
 };
+
+class TableHeaderView;
 
 class TableView : public View {
 public:
@@ -256,6 +270,12 @@ public:
   qsizetype clickedRow() const { return clickedRow_; }
   int clickedColumn() const { return clickedColumn_; }
 
+  // --- header
+  // The header above the columns (made with the table; the enclosing view places it);
+  // nullptr after setHeaderView(nullptr).
+  TableHeaderView* headerView() const { return header_.get(); }
+  void setHeaderView(std::shared_ptr<TableHeaderView> header);
+
   // --- sorting
   const std::vector<TableSortDescriptor>& sortDescriptors() const { return sort_; }
   void setSortDescriptors(std::vector<TableSortDescriptor> descriptors);
@@ -334,6 +354,8 @@ private:
   std::vector<TableSortDescriptor> sort_;
   double typedAt_ = -1e9;
   basis::ObservationToken clipObservation_;
+  std::shared_ptr<TableHeaderView> header_;
+  friend class TableHeaderView;
 };
 
 } // namespace ui

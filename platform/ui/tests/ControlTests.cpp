@@ -317,3 +317,145 @@ TEST(Switch, ClicksAndPressesTurnItOverAndSendTheAction) {
 }
 
 } // namespace
+
+#include "ui/controls/ColorWell.h"
+#include "ui/panels/ColorPanel.h"
+#include "ui/window/Window.h"
+
+namespace {
+
+using namespace ui;
+
+TEST(ColorWell, TheActiveWellTakesThePanelsPicks) {
+  ui::testing::Scene scene;
+  auto window = std::make_unique<Window>(QRectF(100, 100, 300, 200), Window::kTitled);
+  auto log = std::make_shared<ActionLog>();
+  // Without an active well a pick goes along the chain as changeColor:.
+  struct Canvas : View {
+    int changes = 0;
+    bool acceptsFirstResponder() const override { return true; }
+    void changeColor(const ActionSender&) { ++changes; }
+    const ActionTable& actionTable() const override {
+      static const ActionTable table(
+          &View::actionTable(),
+          {{QString::fromLatin1(kChangeColorAction), ui::action(&Canvas::changeColor)}});
+      return table;
+    }
+  };
+  auto canvas = std::make_shared<Canvas>();
+  auto first = std::make_shared<ColorWell>(QRectF(10, 10, 44, 23));
+  auto second = std::make_shared<ColorWell>(QRectF(60, 10, 44, 23));
+  for (const auto& v : std::vector<std::shared_ptr<View>>{canvas, first, second, log})
+    window->contentView()->addSubview(v);
+  window->makeKeyAndOrderFront();
+  window->makeFirstResponder(canvas.get());
+  first->setTarget(log.get());
+  first->setAction(QStringLiteral("act:"));
+  first->setColor(Qt::red);
+
+  first->mouseDown(Event());
+  ColorPanel& panel = ColorPanel::shared();
+  EXPECT_TRUE(first->isActive());
+  EXPECT_TRUE(panel.isVisible());
+  EXPECT_EQ(panel.color(), QColor(Qt::red));
+  panel.setColor(Qt::blue);
+  EXPECT_EQ(first->color(), QColor(Qt::blue));
+  EXPECT_EQ(log->seen.size(), 1u);
+
+  // Exclusive activation lets the first go; a non-exclusive one keeps both.
+  second->activate(true);
+  EXPECT_FALSE(first->isActive());
+  EXPECT_EQ(panel.color(), QColor(Qt::white));
+  first->activate(false);
+  panel.setColor(Qt::green);
+  EXPECT_EQ(first->color(), QColor(Qt::green));
+  EXPECT_EQ(second->color(), QColor(Qt::green));
+
+  first->mouseDown(Event());
+  second->deactivate();
+  EXPECT_TRUE(panel.activeWells().empty());
+  panel.setColor(Qt::yellow);
+  EXPECT_EQ(first->color(), QColor(Qt::green));
+  EXPECT_EQ(canvas->changes, 1);
+  // A well that goes away while active is forgotten.
+  {
+    ColorWell passing;
+    passing.activate(true);
+  }
+  EXPECT_TRUE(panel.activeWells().empty());
+  panel.close();
+}
+
+} // namespace
+
+#include "ui/controls/PathControl.h"
+
+namespace {
+
+using namespace ui;
+
+TEST(PathControl, ItemsFollowThePathAndAClickChoosesOne) {
+  ui::testing::Scene scene;
+  auto window = std::make_unique<Window>(QRectF(100, 100, 400, 100), Window::kTitled);
+  auto path = std::make_shared<PathControl>(QRectF(10, 10, 380, 22));
+  struct Chooser : View {
+    std::vector<QString> chosen;
+    PathControl* path = nullptr;
+    void open(const ActionSender&) { chosen.push_back(path->clickedPathItem()->title()); }
+    void reveal(const ActionSender&) {
+      chosen.push_back("double " + path->clickedPathItem()->title());
+    }
+    const ActionTable& actionTable() const override {
+      static const ActionTable table(&View::actionTable(),
+                                     {{QStringLiteral("open:"), ui::action(&Chooser::open)},
+                                      {QStringLiteral("reveal:"), ui::action(&Chooser::reveal)}});
+      return table;
+    }
+  };
+  auto chooser = std::make_shared<Chooser>();
+  chooser->path = path.get();
+  window->contentView()->addSubview(path);
+  window->contentView()->addSubview(chooser);
+  path->setTarget(chooser.get());
+  path->setAction(QStringLiteral("open:"));
+  path->setDoubleAction(QStringLiteral("reveal:"));
+  path->setUrl(basis::Url::fromFilePath(QStringLiteral("/home/ada/Notes.txt"), false));
+
+  std::vector<QString> titles, urls;
+  for (const auto& item : path->pathItems()) {
+    titles.push_back(item->title());
+    urls.push_back(item->url()->path());
+  }
+  EXPECT_EQ(titles, (std::vector<QString>{"/", "home", "ada", "Notes.txt"}));
+  EXPECT_EQ(urls, (std::vector<QString>{"/", "/home", "/home/ada", "/home/ada/Notes.txt"}));
+  EXPECT_TRUE(path->pathItems()[1]->url()->hasDirectoryPath());
+  EXPECT_FALSE(path->pathItems()[3]->url()->hasDirectoryPath());
+
+  const std::vector<QRectF> rects = path->itemRects();
+  Event click;
+  click.locationInWindow = path->convertPointTo(rects[2].center(), nullptr);
+  path->mouseDown(click);
+  click.clickCount = 2;
+  click.locationInWindow = path->convertPointTo(rects[1].center(), nullptr);
+  path->mouseDown(click);
+  EXPECT_EQ(chooser->chosen, (std::vector<QString>{"ada", "double home"}));
+  EXPECT_EQ(path->clickedPathItem()->title(), QStringLiteral("home"));
+  EXPECT_GT(path->intrinsicContentSize().width(), rects[3].right() - path->bounds().left());
+
+  // The pop-up style lists the items nearest first.
+  path->setPathStyle(PathControl::Style::popUp);
+  std::vector<QString> listed;
+  Menu::setTestPicker([&](Menu&, const std::vector<MenuItem*>& items) -> MenuItem* {
+    for (MenuItem* item : items) listed.push_back(item->title());
+    return items.back();
+  });
+  path->mouseDown(Event());
+  Menu::setTestPicker(nullptr);
+  EXPECT_EQ(listed, (std::vector<QString>{"Notes.txt", "ada", "home", "/"}));
+  EXPECT_EQ(chooser->chosen.back(), QStringLiteral("/"));
+  path->setUrl(std::nullopt);
+  EXPECT_TRUE(path->pathItems().empty());
+  EXPECT_EQ(path->clickedPathItem(), nullptr);
+}
+
+} // namespace

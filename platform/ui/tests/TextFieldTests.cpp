@@ -441,3 +441,116 @@ TEST(ComboBox, TypingCompletesFromTheItemsOrTheDataSource) {
 }
 
 } // namespace
+
+#include "ui/controls/TokenField.h"
+
+namespace {
+
+using namespace ui;
+
+// Tokens of e-mail names: shown in capitals, "x" refused, a wider cell for "wide".
+struct Names : View, TokenFieldDelegate {
+  struct WideCell : TokenAttachmentCell {
+    QSizeF cellSizeForBounds(const QRectF& bounds) const override {
+      return TokenAttachmentCell::cellSizeForBounds(bounds) + QSizeF(40, 0);
+    }
+  };
+  std::vector<qsizetype> addedAt;
+  QString displayStringForRepresentedObject(TokenField&, const QVariant& object) override {
+    return object.toString().toUpper();
+  }
+  QVariant representedObjectForEditingString(TokenField&, const QString& text) override {
+    return text.toLower();
+  }
+  QVariantList shouldAddObjects(TokenField&, const QVariantList& objects,
+                                qsizetype index) override {
+    addedAt.push_back(index);
+    QVariantList kept;
+    for (const QVariant& object : objects)
+      if (object.toString() != QLatin1String("x")) kept.append(object);
+    return kept;
+  }
+  std::shared_ptr<TokenAttachmentCell> setUpTokenAttachmentCell(
+      TokenField&, std::shared_ptr<TokenAttachmentCell> cell, const QVariant& object) override {
+    if (object.toString() != QLatin1String("wide")) return cell;
+    auto wide = std::make_shared<WideCell>();
+    wide->setRepresentedObject(object);
+    wide->setStringValue(cell->stringValue());
+    return wide;
+  }
+};
+
+struct TokenScene {
+  TokenScene() {
+    window = std::make_unique<Window>(QRectF(100, 100, 300, 200), Window::kTitled);
+    field = std::make_shared<TokenField>(QRectF(10, 100, 200, 60));
+    window->contentView()->addSubview(field);
+    window->contentView()->addSubview(names);
+    field->setTokenDelegate(names.get());
+    window->makeKeyAndOrderFront();
+  }
+  std::vector<QString> titles() const {
+    std::vector<QString> out;
+    for (const auto& cell : field->tokenCells()) out.push_back(cell->stringValue());
+    return out;
+  }
+  ui::testing::Scene scene;
+  std::unique_ptr<Window> window;
+  std::shared_ptr<TokenField> field;
+  std::shared_ptr<Names> names = std::make_shared<Names>();
+};
+
+TEST(TokenField, ObjectsBecomeOneCharacterTokensDrawnByTheirCells) {
+  TokenScene s;
+  s.field->setObjectValues({"ada", "bo"});
+  EXPECT_EQ(s.field->objectValues(), (QVariantList{"ada", "bo"}));
+  EXPECT_EQ(s.field->stringValue().size(), 2);
+  EXPECT_EQ(s.titles(), (std::vector<QString>{"ADA", "BO"}));
+  // The delegate's own cell draws its token, at its own size.
+  s.field->setObjectValues({"wide", "cy"});
+  ASSERT_EQ(s.field->tokenCells().size(), 2u);
+  EXPECT_NE(dynamic_cast<Names::WideCell*>(s.field->tokenCells()[0].get()), nullptr);
+  const basis::AttributedString text = s.field->attributedStringValue();
+  const auto size = [&](qsizetype i) {
+    return zentact::attributed::attachmentImageSize(
+               text.attribute(zentact::attributed::kAttachmentAttribute, i))
+        ->width();
+  };
+  EXPECT_GT(size(0), size(1) + 40);
+}
+
+TEST(TokenField, TypingASeparatorOrEndingTurnsTextIntoTokens) {
+  TokenScene s;
+  s.field->setObjectValues({"ada"});
+  s.window->makeFirstResponder(s.field.get());
+  TextView& editor = *s.field->currentEditor();
+  editor.setSelectedRange({1, 0});
+  type(editor, QStringLiteral("Bo,x,"));
+  EXPECT_EQ(s.titles(), (std::vector<QString>{"ADA", "BO"}));
+  EXPECT_EQ(s.names->addedAt, (std::vector<qsizetype>{1, 2}));
+  EXPECT_EQ(editor.selectedRange(), (basis::TextRange{2, 0}));
+  // Loose text reads as a string until editing ends, which makes it a token too.
+  type(editor, QStringLiteral(" Cy "));
+  EXPECT_EQ(s.field->objectValues(), (QVariantList{"ada", "bo", "Cy"}));
+  s.window->makeFirstResponder(nullptr);
+  EXPECT_EQ(s.field->objectValues(), (QVariantList{"ada", "bo", "cy"}));
+  // Deleting a token deletes its one character.
+  s.window->makeFirstResponder(s.field.get());
+  s.field->currentEditor()->setSelectedRange({2, 0});
+  s.field->currentEditor()->keyDown(key(Event::kKeyDelete));
+  s.window->makeFirstResponder(nullptr);
+  EXPECT_EQ(s.field->objectValues(), (QVariantList{"ada", "cy"}));
+}
+
+TEST(TokenField, ManyTokensWrapIntoATallerField) {
+  TokenScene s;
+  QVariantList many;
+  for (int i = 0; i < 12; ++i) many.append(QStringLiteral("name%1").arg(i));
+  s.field->setObjectValues(many.mid(0, 1));
+  const double one = s.field->cellSizeForBounds(QRectF(0, 0, 200, 0)).height();
+  s.field->setObjectValues(many);
+  EXPECT_GT(s.field->cellSizeForBounds(QRectF(0, 0, 200, 0)).height(), 2 * one);
+  ui::testing::Scene::saveScreenshot(*s.window, QStringLiteral("token-field"));
+}
+
+} // namespace
