@@ -11,6 +11,7 @@
 // basis::ErrorException carrying the store's error of a failed fetch or save.
 
 #include "ZentactModel/GroupDovi/GroupDoviDrafts.h"
+#include "ZentactModel/GroupDovi/GroupDoviHistory.h"
 #include "ZentactModel/GroupDovi/GroupDoviRecords.h"
 
 #include "basis/data/Uuid.h"
@@ -105,12 +106,36 @@ public:
   // Settles every dispatching run of another (or no) session; the number settled.
   int recoverAbandonedDispatches(basis::Date at);
 
+  // History. Stored values no case holds read leniently and never fail a query.
+
+  // Newest first; equal times in descending identity order.
+  QList<std::shared_ptr<GroupDoviSendRunMO>> fetchRuns();
+  std::shared_ptr<GroupDoviSendRunMO> fetchRun(const basis::Uuid& uuid);
+  // One dictionary fetch over every message row; no run's rows are faulted.
+  QList<GroupDoviRunSummary> fetchRunSummaries();
+  // None when no run has the identity; invalidHistoryRecord for unreadable stored JSON,
+  // invalidAttachmentIdentity for an inconsistent attachment record.
+  std::optional<GroupDoviRunDetail> fetchRunDetail(const basis::Uuid& uuid);
+  // A run still dispatching, or with a row being attempted, is refused
+  // (cannotDeleteActiveRun). The attachment file the caller must remove, if any.
+  std::optional<GroupDoviHistoryAttachmentCleanup> deleteHistoryRun(
+      const std::shared_ptr<GroupDoviSendRunMO>& run);
+  // Deletes every run that may be deleted, leaving the active ones.
+  QList<GroupDoviHistoryAttachmentCleanup> clearHistory();
+  // Keeps at most maximumRuns finished runs, none older than maximumAge seconds before
+  // now (by finish time, else creation time); the number deleted. Attachment files of
+  // pruned runs are left to the caller's own clean-up.
+  int pruneCompletedHistory(basis::Date now, qsizetype maximumRuns, double maximumAge);
+
   // Whether a row could still be sent by a continuation: ready, or failed without any
   // contact with the mail application.
   static bool isContinuable(const GroupDoviRecipientMessageMO& message);
 
 private:
   struct PlannedMessage;
+  struct RowFacts;
+  static GroupDoviRunSummary summary(const GroupDoviSendRunMO& run, QList<RowFacts> facts);
+  bool isDeletable(const GroupDoviSendRunMO& run) const;
   struct ValidatedPlaceholder;
   struct ValidatedTemplate;
 

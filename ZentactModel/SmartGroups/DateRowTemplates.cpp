@@ -73,9 +73,13 @@ basis::Calendar makeFloatingCalendar() {
   return calendar;
 }
 
+basis::TimeZone floatingZone() {
+  return DateRowTemplate::floatingTimeCalendar().timeZone();
+}
+
 void useFloatingCalendar(DatePickerModel& picker, bool time) {
   picker.calendar = DateRowTemplate::floatingTimeCalendar();
-  picker.timeZone = DateRowTemplate::floatingTimeCalendar().timeZone();
+  picker.timeZone = floatingZone();
   if (time) picker.elements = DatePickerModel::Elements::hourMinute;
 }
 
@@ -350,7 +354,10 @@ const std::shared_ptr<DatePickerModel>& RangeRowTemplate::lastPicker() {
     lastPicker_ = std::make_shared<DatePickerModel>();
     if (rightPicker_) {
       rightPicker_->dateValue = now();
-      if (time_) useFloatingCalendar(*rightPicker_, true);
+      if (time_) {
+        rightPicker_->timeZone = floatingZone();
+        rightPicker_->elements = DatePickerModel::Elements::hourMinute;
+      }
       lastPicker_->style.frame = rightPicker_->style.frame;
       lastPicker_->copySettingsFrom(*rightPicker_);
     }

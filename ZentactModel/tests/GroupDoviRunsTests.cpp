@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace zentact;
 using Kind = GroupDoviStoreError::Kind;
 using dovitest::refusal;
@@ -390,4 +393,110 @@ TEST_F(GroupDoviRunsTest, RecoverySettlesRunsOfOtherSessions) {
       refusal([&] { store_->interruptDispatchAfterFailure(own, QString(), QString(), kNow); }),
       GroupDoviStoreError(Kind::invalidRunTransition, std::pair(GroupDoviRunStatus::interrupted,
                                                                 GroupDoviRunStatus::interrupted)));
+}
+
+TEST_F(GroupDoviRunsTest, HistorySummariesAndDetail) {
+  GroupDoviCompositionSnapshot c = composition();
+  c.customValues.insert(QStringLiteral("topic"), GroupDoviValue(QStringLiteral("news")));
+  c.audienceName = QStringLiteral("Team");
+  const auto batch = personalBatch(
+      {message(contact("a", QStringLiteral("a@x.org"))),
+       message(contact("b", QStringLiteral("b@x.org"))),
+       message(contact("c", std::nullopt), excludedFor(Reason::Kind::missingRecipientEmail))});
+  const auto run = store_->prepareAndBeginImmediateRun(c, batch, GroupDoviDispatchMode::openDrafts,
+                                                       basis::Uuid::random(), false, kNow);
+  const auto messages = rows(*run);
+  const basis::Uuid attempt =
+      store_->beginHandoff(messages[0], QStringLiteral("com.requested"), {}, kNow);
+  store_->completeHandoff(messages[0], attempt, Status::draftOpened, Method::appleScript,
+                          QStringLiteral("com.requested"), QStringLiteral("com.actual"),
+                          QStringLiteral("ok"), {}, Disposition::accepted, true, kNow);
+  store_->finishDispatch(run, kNow);
+  // A second run at the same time, and one without rows.
+  const auto empty = std::static_pointer_cast<GroupDoviSendRunMO>(
+      store_->context()->insertNewObject(QStringLiteral("GroupDoviSendRun")));
+  empty->setValue(QStringLiteral("uuid"), QStringLiteral("00000000-0000-4000-8000-000000000001"));
+  empty->setValue(QStringLiteral("createdAt"), kNow);
+  empty->setRunStatus(GroupDoviRunStatus::completed);
+  messages[2]->setValue(QStringLiteral("status"), 9); // no case: counts as failed
+  ASSERT_TRUE(store_->context()->save());
+
+  const QList<GroupDoviRunSummary> summaries = store_->fetchRunSummaries();
+  ASSERT_EQ(summaries.size(), 2);
+  const bool runFirst = run->value(QStringLiteral("uuid")).toString() >
+                        empty->value(QStringLiteral("uuid")).toString();
+  const GroupDoviRunSummary& s = summaries[runFirst ? 0 : 1];
+  const GroupDoviRunSummary& none = summaries[runFirst ? 1 : 0];
+  EXPECT_EQ(s.status, GroupDoviRunStatus::interrupted);
+  EXPECT_EQ(s.outcomeCounts, (GroupDoviRunOutcomeCounts{1, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(s.doviClientBundleIdentifier, QStringLiteral("com.actual"));
+  EXPECT_EQ(s.audienceName, QStringLiteral("Team"));
+  EXPECT_TRUE(s.hasRemainingMessages);
+  EXPECT_EQ(none.outcomeCounts, GroupDoviRunOutcomeCounts{});
+  EXPECT_FALSE(none.hasRemainingMessages);
+  EXPECT_EQ(none.doviClientBundleIdentifier, std::nullopt);
+
+  const auto id = *basis::Uuid::fromString(*run->value(QStringLiteral("uuid")).toString());
+  const std::optional<GroupDoviRunDetail> detail = store_->fetchRunDetail(id);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->summary, s) << "the detail's summary agrees with the list's";
+  EXPECT_EQ(detail->customValues, c.customValues);
+  ASSERT_EQ(detail->messages.size(), 3);
+  EXPECT_EQ(detail->messages[0].actualMailerBundleIdentifier, QStringLiteral("com.actual"));
+  EXPECT_EQ(detail->messages[0].attemptedAt, kNow);
+  EXPECT_EQ(detail->messages[2].status, Status::failed);
+  EXPECT_EQ(store_->fetchRunDetail(basis::Uuid::random()), std::nullopt);
+
+  messages[1]->setValue(QStringLiteral("sharedRecipientsData"), QByteArray(R"([{"name":"x"}])"));
+  ASSERT_TRUE(store_->context()->save());
+  EXPECT_EQ(refusal([&] { store_->fetchRunDetail(id); }),
+            GroupDoviStoreError(Kind::invalidHistoryRecord));
+
+  // A continued run has nothing left to send.
+  messages[1]->setValue(QStringLiteral("sharedRecipientsData"), basis::Value());
+  ASSERT_TRUE(store_->context()->save());
+  store_->prepareAndBeginContinuation(run, {}, {}, kNow);
+  EXPECT_FALSE(store_->fetchRunDetail(id)->summary.hasRemainingMessages);
+}
+
+TEST_F(GroupDoviRunsTest, DeletingClearingAndPruningHistory) {
+  auto finished = [&](double finishedAtUnix, bool withAttachment) {
+    const auto run = start(personalBatch({message(contact("a", QStringLiteral("a@x.org")))}));
+    if (withAttachment) {
+      run->setValue(QStringLiteral("attachmentRelativePath"), QStringLiteral("r/a.pdf"));
+      run->setValue(QStringLiteral("attachmentDisplayName"), QStringLiteral("a.pdf"));
+      run->setValue(QStringLiteral("attachmentByteCount"), 3);
+      run->setValue(QStringLiteral("attachmentSHA256"), QStringLiteral("abc"));
+      EXPECT_TRUE(store_->context()->save());
+    }
+    store_->cancelRun(run, basis::Date::fromUnix(finishedAtUnix));
+    return run;
+  };
+  const auto active = start(personalBatch({message(contact("d", QStringLiteral("d@x.org")))}));
+  EXPECT_EQ(refusal([&] { store_->deleteHistoryRun(active); }),
+            GroupDoviStoreError(Kind::cannotDeleteActiveRun));
+  const auto plain = finished(1'000, false);
+  EXPECT_EQ(store_->deleteHistoryRun(plain), std::nullopt);
+  const auto attached = finished(1'000, true);
+  const auto cleanups = store_->clearHistory();
+  ASSERT_EQ(cleanups.size(), 1);
+  EXPECT_EQ(cleanups[0].relativePath, QStringLiteral("r/a.pdf"));
+  EXPECT_EQ(store_->fetchRuns(), QList<std::shared_ptr<GroupDoviSendRunMO>>{active});
+
+  for (double age : {-1.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(refusal([&] { store_->pruneCompletedHistory(kNow, 5, age); }),
+              GroupDoviStoreError(Kind::invalidHistoryRetentionPolicy));
+  }
+  EXPECT_EQ(refusal([&] { store_->pruneCompletedHistory(kNow, -1, 0); }),
+            GroupDoviStoreError(Kind::invalidHistoryRetentionPolicy));
+  const double now = 2'000;
+  finished(now, false);     // at the cutoff of age 0: kept
+  finished(now - 1, false); // before it
+  finished(now - 100, false);
+  EXPECT_EQ(store_->pruneCompletedHistory(basis::Date::fromUnix(now), 10, 50), 1);
+  EXPECT_EQ(store_->pruneCompletedHistory(basis::Date::fromUnix(now), 10, -0.0), 1);
+  EXPECT_EQ(store_->fetchRuns().size(), 2);
+  EXPECT_EQ(store_->pruneCompletedHistory(basis::Date::fromUnix(now), 0, 1e9), 1);
+  EXPECT_EQ(store_->fetchRuns(), QList<std::shared_ptr<GroupDoviSendRunMO>>{active})
+      << "a dispatching run is never pruned";
 }

@@ -209,7 +209,21 @@ TEST_F(TagManagerTest, ColourNotificationsCoalesceAndListNotificationsGoToTheMai
   loop.advance(2);
   EXPECT_EQ(colorPosts(), 2);
 
+  // The delegate hears of each post, on the main thread.
+  struct Delegate : TagManagerDelegate {
+    int told = 0;
+    void tagManagerDidPostTagColorsChangedNotification(TagManager&) override {
+      told += basis::DispatchQueue::isMainThread() ? 1 : 100;
+    }
+  };
+  const auto delegate = std::make_shared<Delegate>();
+  m->setDelegate(delegate);
   basis::DispatchQueue background(QStringLiteral("tags.background"));
+  background.async([&] { m->postTagColorsChangedNotifyingObservers(true, true); });
+  loop.drain();
+  EXPECT_EQ(colorPosts(), 3);
+  EXPECT_EQ(delegate->told, 1);
+
   std::atomic<bool> returned{false};
   background.async([&] {
     m->notifyTagListDidChange();
