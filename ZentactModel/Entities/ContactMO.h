@@ -7,6 +7,13 @@
 
 #include "CommonChildMO.h"
 
+#include "basis/values/AttributedString.h"
+#include "store/ObjectID.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+
 namespace zentact {
 
 enum class ContactType : std::uint64_t {
@@ -32,6 +39,27 @@ enum class ClassificationType : std::uint64_t {
   confidential = 3
 };
 enum class NameOrderType : std::uint64_t { byDefault = 0, firstLast = 1, lastFirst = 2 };
+
+class ContactAttachmentExtraMO;
+class ContactMO;
+class FieldDataMO;
+using ContactPtr = std::shared_ptr<ContactMO>;
+using FieldPtr = std::shared_ptr<FieldDataMO>;
+using AttachmentPtr = std::shared_ptr<ContactAttachmentExtraMO>;
+
+// The values of a person over linked cards; each member only when a value was found.
+struct MergedContactAttributes {
+  std::optional<basis::AttributedString> content;
+  std::optional<basis::AttributedString> localContent;
+  std::optional<QStringList> tags;
+  std::optional<QStringList> localTags;
+  // classification, contactType, gender, the name parts, nameOrder, status, localMark,
+  // localShowDatesInCal: the first value met in card order.
+  QMap<QString, basis::Value> values;
+  std::optional<basis::Date> createTime;
+  std::optional<basis::Date> lastModTime;
+  std::optional<QString> lastModBy;
+};
 
 struct ContactAttribute {
   static QString uid() { return QStringLiteral("uid"); }
@@ -83,6 +111,104 @@ public:
   // "contact" for a person and for any value outside the table.
   QString contactTypeStr() const;
   QString description();
+
+  std::optional<QString> localLinkID() const {
+    return stringValue(*this, ContactAttribute::localLinkID());
+  }
+  // The card's own fields and attachments, in the order of their relationship sets.
+  QList<FieldPtr> fields() const;
+  QList<AttachmentPtr> attachmentExtras() const;
+
+  // --- Linked cards (ContactMO+Linked.cpp)
+  // The process-wide link table: link ID to the object IDs of the cards carrying it. The
+  // two writers run on the main thread; readers may run on any queue with a context of
+  // that queue. The table's lock is held only while copying or writing an entry.
+  static void loadLinkedContactsUsingContext(const store::ManagedObjectContextPtr& context);
+  // An absent or empty set removes the entry.
+  static void setLinkedContacts(const std::optional<QSet<store::ObjectID>>& ids,
+                                const QString& linkID);
+  // None when the table has no entry; stale identifiers are pruned from the entry.
+  static std::optional<QList<ContactPtr>> contactsWithLinkID(
+      const QString& linkID, const store::ManagedObjectContextPtr& context);
+  std::optional<QList<ContactPtr>> rawLinkedContactsUsingContext(
+      const store::ManagedObjectContextPtr& context);
+  QList<ContactPtr> linkedContacts();
+  qsizetype linkedContactsCount();
+  QList<ContactPtr> linkedContactsFromServiceWithName(const QString& serviceName);
+  QList<ContactPtr> writableLinkedContacts();
+
+  static basis::Value anyValueForContacts(const QList<ContactPtr>& contacts, const QString& key);
+  static std::optional<basis::AttributedString> compositeAttributedStringValueForContacts(
+      const QList<ContactPtr>& contacts, const QString& key);
+  static std::optional<QStringList> compositeTagListValueForContacts(
+      const QList<ContactPtr>& contacts, const QString& key);
+  static std::optional<QStringList> compositeUnsortedTagListValueForContacts(
+      const QList<ContactPtr>& contacts, const QString& key);
+  static MergedContactAttributes mergedAttributesForContacts(const QList<ContactPtr>& contacts);
+
+  basis::Value anyValueForKey(const QString& key, bool merged);
+  // A stored 0 and an absent value both fall through to the linked cards.
+  long long anyIntegerValueForKey(const QString& key, bool merged);
+  std::optional<basis::AttributedString> anyAttributedStringValueForKey(const QString& key,
+                                                                        bool merged);
+  ContactPtr sourceContactForMergedValueForKey(const QString& key);
+  std::optional<basis::AttributedString> compositeAttributedStringValueForKey(const QString& key,
+                                                                              bool merged);
+  std::optional<QStringList> compositeTagListValueForKey(const QString& key, bool merged);
+  std::optional<QStringList> compositeUnsortedTagListValueForKey(const QString& key, bool merged);
+  MergedContactAttributes mergedAttributes();
+  // The author and time of the latest user modification; none and the distant past when
+  // there is none.
+  void getLastModBy(std::optional<QString>* by, basis::Date* time, bool merged);
+  std::optional<basis::Date> createTimeMerged(bool merged);
+  bool isEmpty();
+
+  // --- Merged fields and attachments (ContactMO+MergedFields.cpp)
+  static bool canHaveMultipleFieldsOfType(std::uint64_t fieldType);
+  static bool isSingletonContactDescriptorFieldType(std::uint64_t fieldType);
+  static QList<FieldPtr> mergedFieldsForContacts(const std::optional<QList<ContactPtr>>& contacts);
+  static QList<AttachmentPtr> mergedAttachmentsForContacts(
+      const std::optional<QList<ContactPtr>>& contacts);
+  QList<FieldPtr> mergedFields();
+  QList<AttachmentPtr> mergedAttachments();
+  // labelType 4095 is any label, modifier 0 any modifier.
+  FieldPtr preferredFieldOfType(std::uint64_t type, std::uint64_t labelType, std::uint64_t modifier,
+                                const std::optional<QString>& label, bool merged);
+  FieldPtr preferredFieldOfTypeAndModifier(std::uint64_t type, std::uint64_t labelTypeAndModifier,
+                                           const std::optional<QString>& label, bool merged) {
+    return preferredFieldOfType(type, labelTypeAndModifier & 0x0FFF, labelTypeAndModifier & 0xF000,
+                                label, merged);
+  }
+  FieldPtr preferredFieldOfType(std::uint64_t type, bool merged) {
+    return preferredFieldOfType(type, 4095, 0, std::nullopt, merged);
+  }
+  // Ordered by fieldSort (stable).
+  QList<FieldPtr> fieldsOfType(std::uint64_t type, std::uint64_t labelType, std::uint64_t modifier,
+                               const std::optional<QString>& label, bool merged);
+  QList<FieldPtr> fieldsOfTypeAndModifier(std::uint64_t type, std::uint64_t labelTypeAndModifier,
+                                          const std::optional<QString>& label, bool merged) {
+    return fieldsOfType(type, labelTypeAndModifier & 0x0FFF, labelTypeAndModifier & 0xF000, label,
+                        merged);
+  }
+  QList<FieldPtr> fieldsOfType(std::uint64_t type, bool merged) {
+    return fieldsOfType(type, 4095, 0, std::nullopt, merged);
+  }
+  long long sortOrderForNewFieldOfType(std::uint64_t type, bool merged);
+  QList<AttachmentPtr> attachmentsOfType(std::uint64_t kind, bool merged);
+  // A company's logo when it has one, else the photo.
+  AttachmentPtr photoAttachmentMerged(bool merged);
+
+  // --- Change detection (ContactMO+Checksum.cpp)
+  // Key to CRC text of each synchronised attribute and of each group of fields of one
+  // type and label type; only reads the card.
+  QMap<QString, QString> checksumDict();
+
+  // --- Access rules (ContactMO+Access.cpp); 3 or more permits.
+  AccessType effectiveAccessForDelete(bool forDelete, bool isSyncing);
+  AccessType effectiveAccessForKey(const QString& key, bool isSyncing);
+  AccessType effectiveAccessForContainerChangeWhileSyncing(bool isSyncing) {
+    return effectiveAccessWhileSyncing(isSyncing);
+  }
 };
 
 } // namespace zentact

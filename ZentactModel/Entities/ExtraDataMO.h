@@ -26,7 +26,9 @@
 namespace zentact {
 
 class CommonDataMO;
+class ContactAttachmentExtraMO;
 class ContactMO;
+class FieldDataMO;
 
 struct ExtraDataAttribute {
   static QString uid() { return QStringLiteral("uid"); }
@@ -95,7 +97,24 @@ public:
   static void deleteExtra(const store::ManagedObjectPtr& extra,
                           const store::ManagedObjectContextPtr& context,
                           bool skipMarkingParentDirty, bool isSyncing);
+
+  // One record per identity (the same phone written two ways, the same address on two
+  // linked cards), preferring the favoured card's record. With skipDuplicates false a
+  // card's own repeated values stay apart. A list of at most one record comes back as
+  // it is.
+  static QList<std::shared_ptr<FieldDataMO>> uniqueFields(
+      const QList<std::shared_ptr<FieldDataMO>>& fields,
+      const std::shared_ptr<ContactMO>& favoringParent, bool skipDuplicates);
+  // Photos and logos whose file is missing on disk are dropped; one photo and one logo
+  // survive.
+  static QList<std::shared_ptr<ContactAttachmentExtraMO>> uniqueAttachments(
+      const QList<std::shared_ptr<ContactAttachmentExtraMO>>& attachments,
+      const std::shared_ptr<ContactMO>& favoringParent, bool skipDuplicates);
 };
+
+// The identity of an attachment of a kind and name: the kind alone for photos (1) and
+// logos (2), else the kind, "." and the name ("(null)" for none).
+QString attachmentIdentityKey(std::uint64_t kind, const std::optional<QString>& name);
 
 // Plain helpers for extras.
 struct ExtraObjectHelper {
@@ -130,10 +149,19 @@ class FileAttachmentExtraMO : public store::ManagedObject, public ExtraObjectPro
 public:
   using ManagedObject::ManagedObject;
   store::ManagedObject& managedObject() override { return *this; }
+  // The link of a file kept outside the store (stored as "fileURL").
+  std::optional<QString> externalURL() const {
+    return stringValue(*this, QStringLiteral("fileURL"));
+  }
+  std::optional<QString> fileName() const { return stringValue(*this, QStringLiteral("fileName")); }
 };
 class ContactAttachmentExtraMO : public FileAttachmentExtraMO {
 public:
   using FileAttachmentExtraMO::FileAttachmentExtraMO;
+  // 0 file, 1 photo, 2 logo, 3 sound, 4 key.
+  std::uint64_t attachmentTypeInt() const {
+    return unsignedValue(*this, QStringLiteral("attachmentType"));
+  }
 };
 
 // Caches as on attachments: emptied only when asked.

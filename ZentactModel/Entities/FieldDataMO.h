@@ -97,6 +97,38 @@ public:
   // the parts at "," trimmed; a single part is both.
   void getGeoFieldLatitude(QString& latitude, QString& longitude) const;
   QString displayStringForGeoField() const;
+
+  // --- Phone fields (FieldDataMO+Phone.cpp); the stored text is never changed.
+  std::optional<QString> comparisonStringForPhoneField() const;
+  // The dialing digits ("+" and calling code where the rules know them); none for a
+  // blank field.
+  std::optional<QString> rawPhoneFromPhoneFieldWithCountryCode(
+      const std::optional<QString>& countryCode, bool stripPlusPrefix) const;
+  std::optional<QString> displayStringForPhoneFieldWithCountryCode(
+      const std::optional<QString>& countryCode, std::uint64_t style) const;
+};
+
+// Phone texts in their display, dialing and comparison forms. The display styles: 0 the
+// text unchanged, 1 the rule-file form, 2 international, 3 (and any other) national;
+// styles 2 and up fall back to the rule-file form when the number cannot be validated.
+// Pure functions; any thread.
+struct PhoneText {
+  // "tel:" (any case) removed.
+  static std::optional<QString> phoneFromString(const std::optional<QString>& text);
+  // The lead-in and everything up to the third digit after it.
+  static std::optional<QString> prefixFromPhoneString(const std::optional<QString>& text);
+  static std::optional<QString> displayStringForPhoneString(const std::optional<QString>& text,
+                                                            const std::optional<QString>& country,
+                                                            std::uint64_t style);
+  static std::optional<QString> legacyDisplayStringForPhoneString(
+      const std::optional<QString>& text, const std::optional<QString>& country);
+  // The validated library form only (international for style 2, else national).
+  static std::optional<QString> libraryDisplayString(const QString& text,
+                                                     const std::optional<QString>& country,
+                                                     std::uint64_t style);
+  static QString dialingString(const QString& text, const std::optional<QString>& country);
+  // Read for the current locale's country; no leading "+".
+  static std::optional<QString> comparisonString(const std::optional<QString>& text);
 };
 
 } // namespace zentact

@@ -148,11 +148,12 @@ public:
   virtual QString urlWithoutPort(const QString& address) = 0;
 };
 
-// The access rules of cards that depend on the sync engines (an Exchange folder's kind).
-class RecordAccessRules {
+// What the Exchange sync knows of a book's folder, for the access rules of its cards.
+class RecordExchangeFolders {
 public:
-  virtual ~RecordAccessRules() = default;
-  virtual std::uint64_t effectiveAccessForDelete(ContactMO& card, bool isSyncing) = 0;
+  virtual ~RecordExchangeFolders() = default;
+  // 2 a public folder, 3 a mailbox opened as a delegate, 0 or 1 a user's own folder.
+  virtual int typeOfContainer(BookMO& book, RemoteServiceMO& account, bool isSyncing) = 0;
 };
 
 struct RecordServices {
@@ -162,7 +163,7 @@ struct RecordServices {
   std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
   std::shared_ptr<RecordFieldValues> fieldValues;
   std::shared_ptr<RecordAccountInfo> accountInfo;
-  std::shared_ptr<RecordAccessRules> accessRules;
+  std::shared_ptr<RecordExchangeFolders> exchangeFolders;
 };
 
 void installRecordServices(RecordServices services);

@@ -141,18 +141,7 @@ std::shared_ptr<SyncableContactMO> SyncableObjectMO::moveChildToContainer(
   });
   const auto card = as<ContactMO>(objectData());
   if (!isSyncableChild() || !card || !target || entity().name().isEmpty()) return nullptr;
-  const auto& rules = recordServices().accessRules;
-  AccessType deleteAccess;
-  if (rules) {
-    deleteAccess = rules->effectiveAccessForDelete(*card, false);
-  } else {
-    const auto book = static_cast<SyncableChildMO*>(this)->parentContainer();
-    const auto owner = book ? book->getRemoteService() : nullptr;
-    // Exchange folders decide deletion by their kind, which only the access rules know.
-    if (owner && owner->serviceName() == kServiceExchange)
-      throw RecordServiceMissing(QStringLiteral("the access rules of Exchange cards"));
-    deleteAccess = card->effectiveAccessWhileSyncing(false);
-  }
+  const AccessType deleteAccess = card->effectiveAccessForDelete(true, false);
   if (deleteAccess < kAccessReadWrite ||
       target->effectiveAccessForChildrenWhileSyncing(false) < kAccessReadWrite)
     return nullptr;

@@ -52,6 +52,19 @@ QString syncStateName(RemoteServiceState state) {
   return value >= 0 && value < names.size() ? names.at(value) : QString();
 }
 
+QString quotedLogText(const QString& text) {
+  QString out = QStringLiteral("\"");
+  for (const QChar c : text) {
+    if (c == u'"' || c == u'\\')
+      out += u'\\' + QString(c);
+    else if (c.unicode() < 0x20)
+      out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    else
+      out += c;
+  }
+  return out + u'"';
+}
+
 RemoteServiceTask::RemoteServiceTask() = default;
 
 QString RemoteServiceTask::logPrefix() const {

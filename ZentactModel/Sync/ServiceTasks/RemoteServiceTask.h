@@ -25,9 +25,62 @@
 
 namespace zentact {
 
-class RemoteServiceMO;
-class SyncableObjectMO;
+class BookMO;
 class CommonDataMO;
+class ContactMO;
+class NotificationMO;
+class RemoteObjectMO;
+class RemoteServiceMO;
+class SyncableBookMO;
+class SyncableObjectMO;
+
+// The error of the engines' asynchronous work: a case, a message for five of the cases, a
+// user-facing text and the account state it maps to.
+class RemoteServiceSyncError : public basis::Exception {
+public:
+  enum class Kind {
+    accessNotGranted,
+    noAccountFound,
+    noDataFoundRemotely,
+    internalErrorWithReason,
+    serverError,
+    syncPostponed,
+    remoteServiceDisabled,
+    remoteServiceDeleted,
+    localCalendarDeleted,
+    localEventDeleted,
+    remoteObjectDeleted,
+    invalidContext,
+    internalError,
+    serviceUnavailable,
+    serviceMaintenance,
+    syncSuspended
+  };
+  explicit RemoteServiceSyncError(Kind kind, QString message = {});
+  Kind kind() const { return kind_; }
+  // The message of the five cases that carry one (empty for the others).
+  const QString& messageText() const { return text_; }
+  QString errorDescription() const;
+  RemoteServiceState asErrorState() const;
+  bool operator==(const RemoteServiceSyncError& other) const;
+
+private:
+  Kind kind_;
+  QString text_;
+};
+
+// What an account kind's engine answers about its accounts and books; the engines register
+// theirs by service name. An absent answer takes the rule's default.
+struct SyncEngineHooks {
+  // The kind of an Exchange folder: 0 own, 1 shared mailbox, 2 public, 3 delegated.
+  std::function<int(BookMO&, RemoteServiceMO&)> typeOfContainer;
+  // Whether books can be added, with the sort order and event-type hint out-parameters.
+  std::function<bool(RemoteServiceMO&, long long*, bool*)> supportsContainerCreation;
+  std::function<bool(RemoteServiceMO&)> supportsAttachments;
+  std::function<bool(BookMO&)> deleteSynthesizedNotifications;
+  std::function<std::optional<QString>(RemoteServiceMO&)> meCardRemoteID;
+  std::function<void(const std::optional<QString>&, RemoteServiceMO&)> setMeCard;
+};
 
 // Told when a reset sync started with forceResetSync() has ended.
 class RemoteServiceTaskDelegate {
@@ -235,6 +288,70 @@ public:
   static bool updateDAVPassword(const std::optional<QString>& password, RemoteServiceMO& service,
                                 const std::optional<QUrl>& url);
 
+  // ---- Remote objects (task context)
+  std::shared_ptr<RemoteObjectMO> makeRemoteObjectForID(const QString& remoteID);
+  std::optional<QList<std::shared_ptr<RemoteObjectMO>>> remoteObjectsForIDs(
+      const QStringList& ids, const std::shared_ptr<BookMO>& containedIn,
+      bool canIgnoreCaseInsensitiveSearch, const store::ManagedObjectContextPtr& context);
+  std::shared_ptr<RemoteObjectMO> remoteObjectForID(const std::optional<QString>& id,
+                                                    const std::shared_ptr<BookMO>& containedIn,
+                                                    bool canIgnoreCaseInsensitiveSearch,
+                                                    const store::ManagedObjectContextPtr& context);
+  std::shared_ptr<RemoteObjectMO> remoteObjectForAlternativeID(
+      const QString& alternativeID, const std::shared_ptr<BookMO>& containedIn,
+      const store::ManagedObjectContextPtr& context);
+  std::optional<QList<std::shared_ptr<RemoteObjectMO>>> remoteObjectsWithRemoteIDPrefix(
+      const QString& prefix, const std::shared_ptr<BookMO>& containedIn,
+      const store::ManagedObjectContextPtr& context);
+  static void deleteRemoteObject(const std::shared_ptr<RemoteObjectMO>& object,
+                                 bool propagateChanges,
+                                 const store::ManagedObjectContextPtr& context);
+  std::shared_ptr<NotificationMO> getExistingNotificationWithRemoteURL(const QString& url);
+
+  // ---- The attachment file-sync pass
+  static QString attachmentFileSyncKey(const store::ManagedObjectPtr& attachment);
+  void beginAttachmentFileSyncPass();
+  void finishAttachmentFileSyncPass();
+  bool isAttachmentDeferredForCurrentFileSyncPass(const store::ManagedObjectPtr& attachment) const;
+  void deferAttachmentForCurrentFileSyncPass(const store::ManagedObjectPtr& attachment);
+  bool fileSyncInProgress() const { return fileSyncInProgress_; }
+  bool fileSyncShouldDequeueCurrentAttachment() const { return fileSyncShouldDequeue_; }
+  void setFileSyncShouldDequeueCurrentAttachment(bool on) { fileSyncShouldDequeue_ = on; }
+
+  // ---- Capabilities by account kind (class operations)
+  static void registerEngineHooks(const QString& serviceName, SyncEngineHooks hooks);
+  static bool serviceSupportsUnsubscribing(RemoteServiceMO* service, BookMO& book);
+  static std::optional<QStringList> serviceFailureAlertForAddingContainers(RemoteServiceMO*) {
+    return std::nullopt;
+  }
+  static bool serviceSupportsAddingContainers(RemoteServiceMO* service, long long* sortOrder,
+                                              bool* usesEventTypeHint);
+  static bool serviceSupportsAttachments(RemoteServiceMO* service);
+  static bool serviceSupportsProfileImages(RemoteServiceMO*) { return true; }
+  static bool deleteSynthesizedNotifications(BookMO& book);
+  static std::optional<QString> meCardRemoteID(RemoteServiceMO& service);
+  static std::shared_ptr<ContactMO> meCard(RemoteServiceMO& service);
+  static void setMeCard(const std::shared_ptr<ContactMO>& card, RemoteServiceMO* service);
+
+  // ---- Work on the task context behind the task's checks (RemoteServiceSyncError on refusal)
+  template <class T>
+  basis::Task<T> performOnRemoteTaskContextAsync(std::function<T()> body) {
+    return performOnRemoteContext<T>(std::move(body), false);
+  }
+  template <class T>
+  basis::Task<T> performOnRemoteTaskContextForFinalizationAsync(std::function<T()> body) {
+    return performOnRemoteContext<T>(std::move(body), true);
+  }
+  // The account's book mirrors (task context).
+  QList<std::shared_ptr<SyncableBookMO>> getLocalContainers(const ServicePtr& service,
+                                                            bool modifiedOnly, bool syncedOnly);
+  void deleteWithCommonObject(const std::shared_ptr<CommonDataMO>& object,
+                              bool deleteDetachedEvents, bool processPendingChanges,
+                              bool markAsSynced);
+  void deleteUsingSyncableObject(const std::shared_ptr<SyncableObjectMO>& mirror,
+                                 bool deleteDetachedEvents, bool processPendingChanges,
+                                 bool markAsSynced);
+
   // ---- The running task of an account
   static std::shared_ptr<RemoteServiceTask> remoteServiceTaskFor(const RemoteServiceMO* service);
   static std::shared_ptr<RemoteServiceTask> remoteServiceTaskFor(const QString& uid);
@@ -249,6 +366,11 @@ public:
   void markSyncedWithSyncableObj(SyncableObjectMO& object);
 
 private:
+  template <class T>
+  basis::Task<T> performOnRemoteContext(std::function<T()> body, bool forFinalization);
+  // The refusal of the task's checks before a body runs on its context, if any.
+  std::optional<RemoteServiceSyncError> remoteContextRefusal(
+      const store::ManagedObjectContextPtr& context, bool forFinalization);
   struct Finalization;
   void runFinalization(const std::shared_ptr<Finalization>& state);
   void finalizeStageThree(const std::shared_ptr<Finalization>& state);
@@ -297,6 +419,40 @@ private:
   std::int64_t pushesSent_ = 0;
   std::int64_t pushesReceived_ = 0;
   std::optional<basis::Error> terminalFinalizationError_;
+  bool fileSyncInProgress_ = false;
+  std::optional<QSet<QString>> fileSyncDeferredAttachmentUIDs_;
+  bool fileSyncShouldDequeue_ = false;
 };
+
+template <class T>
+basis::Task<T> RemoteServiceTask::performOnRemoteContext(std::function<T()> body,
+                                                         bool forFinalization) {
+  auto context = taskContext();
+  if (!context) throw RemoteServiceSyncError(RemoteServiceSyncError::Kind::invalidContext);
+  std::weak_ptr<ServiceTask> weak = weak_from_this();
+  auto start = [weak, context, forFinalization,
+                body = std::move(body)](basis::CheckedContinuation<T> c) {
+    context->perform([weak, context, forFinalization, body, c] {
+      auto task = std::static_pointer_cast<RemoteServiceTask>(weak.lock());
+      if (!task) {
+        c.resumeThrowing(std::make_exception_ptr(RemoteServiceSyncError(
+            forFinalization ? RemoteServiceSyncError::Kind::invalidContext
+                            : RemoteServiceSyncError::Kind::remoteServiceDisabled)));
+        return;
+      }
+      if (!task->isCurrentTaskContext(context)) {
+        c.resumeThrowing(std::make_exception_ptr(
+            RemoteServiceSyncError(RemoteServiceSyncError::Kind::invalidContext)));
+        return;
+      }
+      std::function<T()> checked = [task, context, forFinalization, body]() -> T {
+        if (auto refusal = task->remoteContextRefusal(context, forFinalization)) throw *refusal;
+        return body();
+      };
+      task->runAsExecutingTaskAndResume(checked, c);
+    });
+  };
+  co_return co_await basis::withCheckedContinuation<T>(std::move(start));
+}
 
 } // namespace zentact

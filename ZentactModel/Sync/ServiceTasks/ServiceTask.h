@@ -239,6 +239,10 @@ protected:
   // Runs `block` on the context's queue as this task's work: the thread's executing task
   // and the depth counter are set around it and restored.
   void runAsExecutingTask(const std::function<void()>& block);
+  // The same, handing the block's result or exception to the continuation.
+  template <class T>
+  void runAsExecutingTaskAndResume(const std::function<T()>& block,
+                                   const basis::CheckedContinuation<T>& c);
   bool performingSafeAccessToTaskContext_ = false;
 
 private:
@@ -345,30 +349,36 @@ basis::Task<T> ServiceTask::performOnTaskContextAsync(std::function<T()> block) 
         c.resumeThrowing(std::make_exception_ptr(basis::ErrorException(contextUnavailableError())));
         return;
       }
-      std::exception_ptr error;
-      std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-      task->runAsExecutingTask([&] {
-        try {
-          if constexpr (std::is_void_v<T>) {
-            block();
-            value.emplace(true);
-          } else {
-            value.emplace(block());
-          }
-        } catch (...) {
-          error = std::current_exception();
-        }
-      });
-      if (error) {
-        c.resumeThrowing(error);
-      } else if constexpr (std::is_void_v<T>) {
-        c.resume();
-      } else {
-        c.resume(std::move(*value));
-      }
+      task->runAsExecutingTaskAndResume(block, c);
     });
   };
   co_return co_await basis::withCheckedContinuation<T>(std::move(start));
+}
+
+template <class T>
+void ServiceTask::runAsExecutingTaskAndResume(const std::function<T()>& block,
+                                              const basis::CheckedContinuation<T>& c) {
+  std::exception_ptr error;
+  std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+  runAsExecutingTask([&] {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        block();
+        value.emplace(true);
+      } else {
+        value.emplace(block());
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  if (error) {
+    c.resumeThrowing(error);
+  } else if constexpr (std::is_void_v<T>) {
+    c.resume();
+  } else {
+    c.resume(std::move(*value));
+  }
 }
 
 } // namespace zentact

@@ -26,6 +26,10 @@ enum class RemoteServiceState : std::int64_t {
 // "IDLE" … "RETRY LATER"; the empty text above 10.
 QString syncStateName(RemoteServiceState state);
 
+// Text in double quotes for log lines, inner quotes, backslashes and control characters
+// escaped.
+QString quotedLogText(const QString& text);
+
 // Why a run starts.
 enum class SyncStartReason : std::int64_t {
   none = 0,

@@ -43,19 +43,6 @@ std::optional<QString> taskKind(const QString& serviceName, long long type) {
   return kind;
 }
 
-QString quoted(const QString& text) {
-  QString out = QStringLiteral("\"");
-  for (const QChar c : text) {
-    if (c == u'"' || c == u'\\')
-      out += u'\\' + QString(c);
-    else if (c.unicode() < 0x20)
-      out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-    else
-      out += c;
-  }
-  return out + u'"';
-}
-
 } // namespace
 
 void TaskManager::registerTaskClass(const QString& serviceName, TaskFactory factory) {
@@ -371,8 +358,8 @@ void TaskManager::publishCompletedOutcomeForTask(const TaskPtr& task, bool remov
       return QStringLiteral(
                  "TaskManager published account sync evidence after provider "
                  "finalization. account=") +
-             quoted(account->name()) + QStringLiteral(" account_uid=") + accountUID.toLower() +
-             QStringLiteral(" health=") +
+             quotedLogText(account->name()) + QStringLiteral(" account_uid=") +
+             accountUID.toLower() + QStringLiteral(" health=") +
              (refused ? QStringLiteral("refused") : QStringLiteral("healthy"));
     });
 }

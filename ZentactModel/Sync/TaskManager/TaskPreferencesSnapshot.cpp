@@ -1,13 +1,7 @@
-// The backup preferences and the shared first-sync flag are read and written directly in
-// their user-defaults domains here (no value cache), so that a snapshot always sees what
-// another writer stored last.
-
 #include "TaskPreferencesSnapshot.h"
 
 #include "ZentactModel/Preferences/Preferences.h"
-#include "ZentactModel/Store/DBController.h"
-#include "basis/defaults/UserDefaults.h"
-#include "basis/values/Value.h"
+#include "ZentactModel/Preferences/SharedPreferences.h"
 
 #include <QSet>
 
@@ -16,43 +10,6 @@ namespace zentact {
 namespace {
 
 using K = Preferences::PreferenceKeys;
-
-std::shared_ptr<basis::UserDefaults> standardDefaults() {
-  return basis::UserDefaults::standard();
-}
-
-std::shared_ptr<basis::UserDefaults> groupDefaults() {
-  auto suite = basis::UserDefaults::suite(kGroupContainerIdentifier);
-  return suite ? suite : basis::UserDefaults::standard();
-}
-
-std::optional<basis::Value> stored(const basis::UserDefaults& defaults, const QString& key) {
-  basis::Value value = defaults.objectForKey(key);
-  if (value.isNull()) return std::nullopt;
-  return value;
-}
-
-std::optional<QString> storedString(K key) {
-  const auto value = stored(*standardDefaults(), Preferences::rawValue(key));
-  if (!value || !value->isString()) return std::nullopt;
-  return *value->toString();
-}
-
-std::int64_t storedInteger(K key) {
-  const auto value = stored(*standardDefaults(), Preferences::rawValue(key));
-  if (!value) return 0;
-  const auto integer = value->toInt64();
-  return integer ? *integer : 0;
-}
-
-// Writes the key and announces the change when the value read back differs.
-void writeAndAnnounce(K key, const std::optional<basis::Value>& value) {
-  auto defaults = standardDefaults();
-  const QString name = Preferences::rawValue(key);
-  const auto oldValue = stored(*defaults, name);
-  defaults->set(name, value.value_or(basis::Value()));
-  Preferences::publishWrite(key, oldValue, stored(*defaults, name));
-}
 
 const QSet<K>& relevantKeys() {
   static const QSet<K> keys{K::backupFolder,
@@ -76,18 +33,16 @@ TaskPreferencesSnapshot::TaskPreferencesSnapshot() : currentTimeZone(basis::Time
 
 std::shared_ptr<TaskPreferencesSnapshot> TaskPreferencesSnapshot::captureCurrent() {
   auto snapshot = std::make_shared<TaskPreferencesSnapshot>();
-  snapshot->backupFolder = storedString(K::backupFolder);
-  snapshot->backupTime = storedString(K::backupTime);
-  const auto bookmark = stored(*standardDefaults(), Preferences::rawValue(K::backupFolderBookmark));
-  if (bookmark && bookmark->isData()) snapshot->backupFolderBookmark = *bookmark->toData();
-  snapshot->backupInterval = storedInteger(K::backupInterval);
-  snapshot->backupsToKeep = storedInteger(K::backupsToKeep);
+  snapshot->backupFolder = Preferences::backupFolder();
+  snapshot->backupTime = Preferences::backupTime();
+  snapshot->backupFolderBookmark = Preferences::backupFolderBookmark();
+  snapshot->backupInterval = Preferences::backupInterval();
+  snapshot->backupsToKeep = Preferences::backupsToKeep();
   snapshot->checkForBetaReleases = Preferences::checkForBetaReleases();
   const QString zone = Preferences::currentTimeZoneIdentifier();
   const auto named = zone.isEmpty() ? std::nullopt : basis::TimeZone::withIdentifier(zone);
   snapshot->currentTimeZone = named ? *named : basis::TimeZone::system();
-  const auto initialSync = stored(*groupDefaults(), initialSyncKeyName());
-  snapshot->initialSyncPerformed = initialSync && initialSync->isBool() && *initialSync->toBool();
+  snapshot->initialSyncPerformed = SharedPreferences::initialSyncPerformed();
   snapshot->initialWelcomeDisplayed = Preferences::initialWelcomeDisplayed();
   snapshot->isAppOffline = Preferences::isAppOffline();
   snapshot->updateAfterHours = Preferences::updateAfterHours();
@@ -100,30 +55,25 @@ void TaskPreferencesSnapshot::applyCurrentPreferencesForZentact() {
   autoLinkCards = Preferences::autoLinkCards();
 }
 
+// Each update writes through the preference's own setter, which announces an effective
+// change, and then the snapshot's copy.
 void TaskPreferencesSnapshot::updateBackupFolder(const std::optional<QString>& value) {
-  writeAndAnnounce(K::backupFolder,
-                   value ? std::optional<basis::Value>(basis::Value(*value)) : std::nullopt);
+  Preferences::setBackupFolder(value);
   backupFolder = value;
 }
 
 void TaskPreferencesSnapshot::updateBackupTime(const std::optional<QString>& value) {
-  writeAndAnnounce(K::backupTime,
-                   value ? std::optional<basis::Value>(basis::Value(*value)) : std::nullopt);
+  Preferences::setBackupTime(value);
   backupTime = value;
 }
 
 void TaskPreferencesSnapshot::updateBackupFolderBookmark(const std::optional<QByteArray>& value) {
-  writeAndAnnounce(K::backupFolderBookmark,
-                   value ? std::optional<basis::Value>(basis::Value(*value)) : std::nullopt);
+  Preferences::setBackupFolderBookmark(value);
   backupFolderBookmark = value;
 }
 
 void TaskPreferencesSnapshot::updateInitialSyncPerformed(bool value) {
-  auto defaults = groupDefaults();
-  const auto old = stored(*defaults, initialSyncKeyName());
-  const bool oldValue = old && old->isBool() && *old->toBool();
-  defaults->set(initialSyncKeyName(), basis::Value(value));
-  if (oldValue != value || !old) relevantPreferenceChanges().send(Change{});
+  SharedPreferences::setInitialSyncPerformed(value);
   initialSyncPerformed = value;
 }
 
@@ -139,13 +89,23 @@ void TaskPreferencesSnapshot::updateIsAppOffline(bool value) {
 
 basis::Signal<TaskPreferencesSnapshot::Change>&
 TaskPreferencesSnapshot::relevantPreferenceChanges() {
-  // Built once; the subscription to the general preferences lives with the process.
-  static basis::Signal<Change> signal;
-  static basis::ObservationToken general =
+  // Built once; the subject and its subscriptions live until the process ends (nothing of
+  // them runs in the exit handlers).
+  static auto* signal = new basis::Signal<Change>();
+  static auto* general = new basis::ObservationToken(
       Preferences::preferenceDidChange().subscribe([](const PreferenceChange<K>& change) {
-        if (relevantKeys().contains(change.preferenceKey)) signal.send(Change{});
-      });
-  return signal;
+        if (relevantKeys().contains(change.preferenceKey)) signal->send(Change{});
+      }));
+  static auto* shared =
+      new basis::ObservationToken(SharedPreferences::preferenceDidChange().subscribe(
+          [](const SharedPreferences::SharedPreferenceChange& change) {
+            if (change.preferenceKey ==
+                SharedPreferences::SharedPreferenceKeys::initialSyncPerformed)
+              signal->send(Change{});
+          }));
+  (void)general;
+  (void)shared;
+  return *signal;
 }
 
 } // namespace zentact

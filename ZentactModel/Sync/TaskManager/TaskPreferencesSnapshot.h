@@ -55,9 +55,6 @@ public:
 
   // One event per change of a relevant preference, on the writing thread.
   static basis::Signal<Change>& relevantPreferenceChanges();
-
-  // The application-group suite's key of the shared first-sync flag.
-  static QString initialSyncKeyName() { return QStringLiteral("initialSync"); }
 };
 
 } // namespace zentact
