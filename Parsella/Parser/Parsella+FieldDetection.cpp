@@ -129,6 +129,18 @@ void Parsella::detectDataTypes(const QString& text, std::optional<ParsedName>& n
     const bool hadCompany = companyName.has_value();
     std::optional<QString> tagged;
     parseNLP(d.remaining, name, tagged, ranges);
+    // Tagging answers positions of the remaining text; the range map holds positions of
+    // the source text.
+    if (name && ranges.contains(ParsedRangeType::name())) {
+      ranges.erase(ParsedRangeType::name());
+      addRange(ranges, ParsedRangeType::name(), name->localizedString(NameOrder::firstLast, false),
+               std::nullopt, text, baseText, originalText);
+    }
+    if (tagged && ranges.contains(ParsedRangeType::companyName())) {
+      ranges.erase(ParsedRangeType::companyName());
+      addRange(ranges, ParsedRangeType::companyName(), *tagged, std::nullopt, text, baseText,
+               originalText);
+    }
     if (!hadCompany && tagged) {
       companyName = tagged;
       debugLog(kSignature,

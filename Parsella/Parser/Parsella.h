@@ -27,6 +27,7 @@
 
 #include "basis/bundle/Bundle.h"
 #include "basis/core/Error.h"
+#include "basis/tasks/Task.h"
 #include "basis/text/CharacterSet.h"
 #include "basis/text/Regex.h"
 #include "basis/values/AttributedString.h"
@@ -496,6 +497,54 @@ public:
   static bool slashLocalPartMatchesDisplayName(const QString& address, const QString& displayName);
   // The range ended at a "|" or ":" after the "@" behind which a host or URL follows.
   static basis::TextRange cutGluedEmailSuffix(basis::TextRange range, const QString& text);
+
+  // --- the parse ---
+
+  // The contact a pasted text describes: the text is cleaned, an address-book hint
+  // ("/Work" as its first or last word) taken off, and its contexts (lines, or blocks
+  // at blank lines) read in turn into one set of results, which the final assembly
+  // reconciles. Throws ParsellaError (invalidTextToParse) for a text that is empty once
+  // cleaned, and what name tagging or the data detector throw. The parser must outlive
+  // the task, and serves one parse at a time.
+  basis::Task<ParsedContact> parse(QString text);
+  // The same, synchronously on the calling thread.
+  ParsedContact parseNow(const QString& text);
+  // A context's units: its lines when it holds a phone number, a "label: value" pair or
+  // an e-mail address, else the context whole.
+  QStringList processingUnits(const QString& context) const;
+  std::vector<QStringList> processingUnits(const QStringList& contexts) const;
+  // A context cleaned to one line (line breaks become ", ").
+  QString cleanContext(const QString& context) const;
+  // Prefix, first, middle and last name joined with blanks; none without a name.
+  static std::optional<QString> plainNameText(const std::optional<ParsedName>& name);
+  static std::vector<ParsedAddress> deduplicatedAddresses(
+      const std::vector<ParsedAddress>& addresses);
+
+  // --- job title and company from the line structure ---
+
+  // With a name found on the first line (below greetings only) and no job title yet: the
+  // line after the name as the job title (and the company its structure gives), then the
+  // line after that as the company by proximity.
+  void inferJobTitleFromStructure(std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses, const LinkSet& links,
+                                  RangeMap& ranges, const QString& originalText) const;
+  // Records the line's first occurrence under a fresh "temp://jobtitle-" link key.
+  void claimJobTitleRange(const QString& line, const QString& originalText, RangeMap& ranges) const;
+  // The second of the lines after the name becomes the company unless a signal marks it
+  // as contact data, a number, a department, a country, an address or the person.
+  void overrideCompanyByProximity(const QStringList& lines, const std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses, RangeMap& ranges,
+                                  const QString& originalText) const;
+  // Not empty, "state" or "city", free of "≤•©", and not the person's own name.
+  static bool companyCandidateIsValid(const QString& company,
+                                      const std::optional<ParsedName>& name);
+  // None without a company; else whether the company is the second line and the
+  // candidate differs from it (as signature tokens).
+  static std::optional<bool> proximityRuleSelectsCandidate(const std::optional<QString>& company,
+                                                           const QString& secondLine,
+                                                           const QString& candidate);
 
   // --- field detection ---
 
@@ -1184,6 +1233,29 @@ private:
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
+
+  // The running results of one parse.
+  struct ParseState {
+    const QString& text;
+    QString cleaned = {};
+    std::optional<QString> addressBookHint = {};
+    std::optional<ParsedName> name = {};
+    std::optional<QString> companyName = {};
+    std::optional<QString> department = {};
+    std::vector<ParsedAddress> addresses = {};
+    LabelMap emailAddresses = {};
+    LabelMap phoneNumbers = {};
+    LinkSet links = {};
+    RangeMap ranges = {};
+  };
+  void extractAddressBookHint(ParseState& s) const;
+  void dropGreetingName(ParseState& s) const;
+  void normalizeLineBreaks(ParseState& s) const;
+  QStringList splitIntoContexts(const QString& cleaned) const;
+  ParsedContact assembleParsedContact(ParseState& s) const;
+  // A company with a "." that is not on a line of its own under a name, title and phone
+  // layout is dropped.
+  void checkDottedCompany(ParseState& s) const;
 
   // The state of one detectDataTypes() run.
   struct Detection {

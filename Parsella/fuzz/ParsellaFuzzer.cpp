@@ -92,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser->detectKeyValueLines(text, remaining, name, emails, phones, ranges, std::nullopt,
                                 std::nullopt);
   }
+  try {
+    zentact::Parsella whole(zentact::NameOrder::firstLast, std::nullopt, false);
+    whole.parseNow(text);
+  } catch (const zentact::ParsellaError&) {}
   parser->emailAddressEvidence({}, text);
   parser->emailLocalPartContainsParticleSurname(
       zentact::ParsedName(std::nullopt, std::nullopt, text.left(5), std::nullopt,

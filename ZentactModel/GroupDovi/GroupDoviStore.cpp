@@ -95,6 +95,9 @@ struct GroupDoviStore::ValidatedTemplate {
 
 std::unique_ptr<GroupDoviStore> GroupDoviStore::makeProductionStore() {
   const std::shared_ptr<DBController> controller = DBController::shared();
+  if (!controller->persistentStore()) {
+    throw basis::Exception(QStringLiteral("Group Dovi needs the open database"));
+  }
   auto context = store::ManagedObjectContext::make(
       store::ManagedObjectContext::ConcurrencyType::MainQueue, controller->persistentStore());
   context->setName(QStringLiteral("Group Dovi"));

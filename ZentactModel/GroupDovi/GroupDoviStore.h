@@ -30,7 +30,7 @@ class GroupDoviStore {
 public:
   // A store on a new main-queue context of the shared database, with the controller's
   // history author, merging changes saved elsewhere and failing a save that conflicts
-  // with them.
+  // with them. Throws basis::Exception while the database is not open.
   static std::unique_ptr<GroupDoviStore> makeProductionStore();
   // The context must have main-queue concurrency (else contextRequiresMainQueue); its
   // merge policy becomes the error policy. Without a session, the process's own.

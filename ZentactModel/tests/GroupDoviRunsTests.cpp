@@ -7,6 +7,8 @@
 #include "basis/testing/TestSupport.h"
 #include "store/PersistentStore.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -499,4 +501,27 @@ TEST_F(GroupDoviRunsTest, DeletingClearingAndPruningHistory) {
   EXPECT_EQ(store_->pruneCompletedHistory(basis::Date::fromUnix(now), 0, 1e9), 1);
   EXPECT_EQ(store_->fetchRuns(), QList<std::shared_ptr<GroupDoviSendRunMO>>{active})
       << "a dispatching run is never pruned";
+}
+
+TEST_F(GroupDoviRunsTest, RecoveryFinishesARunAnotherProcessLeftDispatching) {
+  const auto own = start(personalBatch({message(contact("c", QStringLiteral("c@x.org")))}));
+  QProcess peer;
+  peer.start(QStringLiteral(ZENTACT_GROUP_DOVI_PEER), {path_});
+  ASSERT_TRUE(peer.waitForFinished(30000)) << "cannot run " ZENTACT_GROUP_DOVI_PEER;
+  ASSERT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString();
+  const auto peerRun =
+      basis::Uuid::fromString(QString::fromUtf8(peer.readAllStandardOutput()).trimmed());
+  ASSERT_TRUE(peerRun);
+
+  EXPECT_EQ(store_->recoverAbandonedDispatches(kNow), 1);
+  EXPECT_EQ(own->runStatus(), GroupDoviRunStatus::dispatching) << "this session's run stays";
+  const auto settled = store_->fetchRun(*peerRun);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(settled->runStatus(), GroupDoviRunStatus::interrupted);
+  EXPECT_EQ(settled->value(QStringLiteral("finishedAt")), basis::Value(kNow));
+  const auto peerRows = rows(*settled);
+  ASSERT_EQ(peerRows.size(), 2);
+  EXPECT_EQ(peerRows[0]->recipientStatus(), Status::outcomeUnknown);
+  EXPECT_EQ(peerRows[1]->recipientStatus(), Status::ready);
+  EXPECT_TRUE(store_->canPrepareContinuation(settled));
 }

@@ -130,3 +130,15 @@ TEST(FirstFittingBand, AgreesWithAScanOfEveryQuarterPoint) {
   }
   EXPECT_GT(found, 8);
 }
+
+TEST(FirstFittingBand, TopsBeyondTheQuarterPointRangeAreBisectedAsDoubles) {
+  // A triangle 4e18 points tall: its band at top t is 100 · t / 4e18 wide, so a width of
+  // 62.5 first fits at 2.5e18, far beyond the integer grid of quarter points.
+  const ShapeFlowGeometry g = geometryOf(polygon({{50, 0}, {100, 4e18}, {0, 4e18}}), {100, 4e18});
+  const std::optional<BandPlacement> placement =
+      g.firstFittingBand(widthRequest(62.5, true), 0, 1e15, 3.5e18);
+  ASSERT_TRUE(placement);
+  EXPECT_NEAR(placement->top / 2.5e18, 1, 1e-9);
+  EXPECT_GE(placement->maxX - placement->minX, 62.5);
+  EXPECT_EQ(QuarterPointCoordinate(placement->top).exactOverflowValue, placement->top);
+}

@@ -1,7 +1,9 @@
 #include "ui/accessibility/Accessibility.h"
 
+#include "ui/text/TextView.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
+#include "ui/window/Window.h"
 
 #include <QAccessibleWidget>
 
@@ -46,6 +48,14 @@ QAccessible::Role roleFor(const QString& role) {
   return found == roles.end() ? QAccessible::Grouping : found->second;
 }
 
+View* enclosingElement(View* view);
+
+// An element's interface, its parent the interface of the element above it or the host.
+QAccessibleInterface* interfaceOfElement(View* element, QAccessibleInterface* host) {
+  View* above = enclosingElement(element);
+  return accessibleInterfaceFor(element, above ? interfaceOfElement(above, host) : host);
+}
+
 // Qt owns the interfaces it was given; this remembers which one is a view's.
 std::unordered_map<const View*, QAccessible::Id>& interfaceIds() {
   static std::unordered_map<const View*, QAccessible::Id> ids;
@@ -74,7 +84,20 @@ public:
         return static_cast<int>(i);
     return -1;
   }
+  QAccessibleInterface* focusChild() const override {
+    Window* window = host()->hostWindow();
+    View* element = window ? accessibilityFocusedElement(*window) : nullptr;
+    return element ? interfaceOfElement(element, const_cast<HostAccessibleInterface*>(this))
+                   : nullptr;
+  }
 };
+
+// The nearest element above a view; nullptr when none.
+View* enclosingElement(View* view) {
+  for (View* up = view->superview(); up; up = up->superview())
+    if (const Accessible* a = accessibleOf(up); a && a->isAccessibilityElement()) return up;
+  return nullptr;
+}
 
 QAccessibleInterface* hostFactory(const QString& className, QObject* object) {
   (void)className;
@@ -88,6 +111,26 @@ std::vector<View*> accessibilityElements(View& view) {
   std::vector<View*> out;
   collectElements(view, out);
   return out;
+}
+
+View* accessibilityFocusedElement(Window& window) {
+  auto* first = dynamic_cast<View*>(window.firstResponder());
+  if (auto* editor = dynamic_cast<TextView*>(first); editor && editor->isFieldEditor())
+    if (View* control = editor->delegateView()) first = control;
+  for (View* view = first; view; view = view->superview())
+    if (const Accessible* a = accessibleOf(view); a && a->isAccessibilityElement()) return view;
+  return nullptr;
+}
+
+void accessibilityFocusDidChange(Window& window) {
+  if (!QAccessible::isActive()) return;
+  View* element = accessibilityFocusedElement(window);
+  ViewHost* host = window.contentView() ? window.contentView()->host() : nullptr;
+  if (!element || !host) return;
+  QAccessibleInterface* hostInterface = QAccessible::queryAccessibleInterface(host);
+  if (!hostInterface) return;
+  QAccessibleEvent event(interfaceOfElement(element, hostInterface), QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
 }
 
 void postAccessibilityAnnouncement(const QString& text) {
@@ -203,7 +246,8 @@ QAccessible::State ViewAccessibleInterface::state() const {
   }
   state.invisible = v->isHiddenOrHasHiddenAncestor();
   const Accessible* a = accessibleOf(v);
-  state.focused = a && a->isAccessibilityFocused();
+  state.focused = a && (a->isAccessibilityFocused() ||
+                        (v->window() && accessibilityFocusedElement(*v->window()) == v));
   state.focusable = v->acceptsFirstResponder();
   return state;
 }

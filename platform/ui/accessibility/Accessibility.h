@@ -21,6 +21,7 @@
 namespace ui {
 
 class View;
+class Window;
 
 // The original platform's role names.
 inline constexpr const char* kAccessibilityButtonRole = "AXButton";
@@ -49,6 +50,16 @@ public:
 
 // The nearest elements at or below a view (the view itself when it is one).
 std::vector<View*> accessibilityElements(View& view);
+
+// The element that has the keyboard focus in the window: the nearest element at or
+// above the first responder, where a field editor stands for the control it edits;
+// nullptr when no element has it. Tab moves it along the key-view loop, and every move
+// is told to assistive technology (accessibilityFocusDidChange), so a screen reader
+// follows the Tab order.
+View* accessibilityFocusedElement(Window& window);
+// Tells Qt's accessibility that the window's focus moved (a Focus event for the element
+// that has it now). Called by the window when its first responder changes.
+void accessibilityFocusDidChange(Window& window);
 
 // Does nothing: Qt has no announcement to post.
 void postAccessibilityAnnouncement(const QString& text);

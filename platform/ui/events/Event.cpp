@@ -1,6 +1,9 @@
 #include "ui/events/Event.h"
 
+#include "ui/window/Screen.h"
+
 #include <QApplication>
+#include <QCursor>
 
 #include <unordered_map>
 
@@ -104,6 +107,22 @@ double Event::doubleClickInterval() {
 
 void Event::setDoubleClickInterval(double seconds) {
   testDoubleClickInterval = seconds;
+}
+
+namespace {
+std::optional<QPointF>& testMouseLocation() {
+  static std::optional<QPointF> location;
+  return location;
+}
+} // namespace
+
+QPointF Event::mouseLocation() {
+  if (const auto& location = testMouseLocation()) return *location;
+  return Screen::fromQt(QRectF(QCursor::pos(), QSizeF(0, 0))).topLeft();
+}
+
+void Event::setTestMouseLocation(std::optional<QPointF> location) {
+  testMouseLocation() = location;
 }
 
 } // namespace ui

@@ -13,6 +13,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+
 namespace ui {
 
 class Window;
@@ -82,6 +84,10 @@ struct Event {
   // the desktop's setting unless a test set one (a negative value goes back to it).
   static double doubleClickInterval();
   static void setDoubleClickInterval(double seconds);
+  // Where the pointer is now, in global screen coordinates (y up), read outside the
+  // event stream; a test puts its own location in place (none goes back to the pointer).
+  static QPointF mouseLocation();
+  static void setTestMouseLocation(std::optional<QPointF> location);
 
   Type type = Type::leftMouseDown;
   QPointF locationInWindow;

@@ -1,5 +1,6 @@
 #include "ui/tables/TableView.h"
 
+#include "ui/controls/TextField.h"
 #include "ui/tables/TableHeaderView.h"
 
 #include "ui/events/Event.h"
@@ -39,10 +40,26 @@ void TableColumn::setMaxWidth(double width) {
 
 // --- TableRowView
 
+void TableCellView::setBackgroundStyle(BackgroundStyle style) {
+  backgroundStyle_ = style;
+  if (TextField* field = textField()) {
+    field->cell()->setBackgroundStyle(style);
+    field->cell()->setHighlighted(style == BackgroundStyle::emphasized);
+    field->setNeedsDisplay();
+  }
+}
+
 void TableRowView::setSelected(bool selected) {
   if (selected == selected_) return;
   selected_ = selected;
+  updateCellBackgroundStyles();
   setNeedsDisplay();
+}
+
+void TableRowView::updateCellBackgroundStyles() {
+  for (const auto& cell : cells_)
+    if (auto* view = dynamic_cast<TableCellView*>(cell.get()))
+      view->setBackgroundStyle(selected_ ? BackgroundStyle::emphasized : BackgroundStyle::normal);
 }
 
 void TableRowView::setGroupRowStyle(bool group) {
@@ -360,6 +377,7 @@ void TableView::fillRow(TableRowView& view, qsizetype row) {
   }
   for (auto& cell : view.cells_)
     if (cell) view.addSubview(cell);
+  view.updateCellBackgroundStyles();
 }
 
 void TableView::layoutRow(TableRowView& view, qsizetype row) {

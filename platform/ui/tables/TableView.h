@@ -16,6 +16,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/controls/Cell.h"
 #include "ui/view/View.h"
 
 #include "basis/notify/ObservationToken.h"
@@ -30,7 +31,9 @@
 
 namespace ui {
 
+class ImageView;
 class TableView;
+class TextField;
 
 // A column: an identifier the delegate tells columns apart by, a title for the
 // header, a width within its limits.
@@ -75,9 +78,21 @@ public:
   bool isFlipped() const override { return true; }
   QVariant objectValue() const { return objectValue_; }
   void setObjectValue(const QVariant& value) { objectValue_ = value; }
+  // The cell's title field and image, when whoever built it set them (views inside it).
+  TextField* textField() const { return textField_.lock().get(); }
+  void setTextField(const std::shared_ptr<TextField>& field) { textField_ = field; }
+  ImageView* imageView() const { return imageView_.lock().get(); }
+  void setImageView(const std::shared_ptr<ImageView>& view) { imageView_ = view; }
+  // Emphasized while the row is selected (set by the row): the text field's text turns
+  // light.
+  BackgroundStyle backgroundStyle() const { return backgroundStyle_; }
+  virtual void setBackgroundStyle(BackgroundStyle style);
 
 private:
   QVariant objectValue_;
+  std::weak_ptr<TextField> textField_;
+  std::weak_ptr<ImageView> imageView_;
+  BackgroundStyle backgroundStyle_ = BackgroundStyle::normal;
 };
 
 // A row view: holds the row's cell views side by side, draws the selection and the
@@ -98,6 +113,8 @@ public:
   View* viewAtColumn(int column) const;
   int numberOfColumns() const { return static_cast<int>(cells_.size()); }
   void draw(const QRectF& dirtyRect) override;
+  // Gives the cell views the background style of the row's selection.
+  void updateCellBackgroundStyles();
 
 private:
   friend class TableView;

@@ -1,7 +1,8 @@
 // The accessibility bridge seen from outside: under a virtual X display with its own
 // session bus and accessibility bus, a Python AT-SPI client finds a proxy view by role
-// and name and presses it. The outer test starts this program again in that setting.
+// and name and presses it, and sees the focus on the text field that has it. The outer test starts this program again in that setting.
 #include "ui/accessibility/Accessibility.h"
+#include "ui/controls/TextField.h"
 #include "ui/view/View.h"
 #include "ui/window/Window.h"
 
@@ -22,19 +23,23 @@ const char* const kInnerFlag = "ZENTACT_ATSPI_SMOKE";
 
 const char* const kClient = R"(
 import sys, time, pyatspi
-def find(node, depth=0):
+def find(node, role, name, depth=0):
     if node is None or depth > 30: return None
-    if node.getRoleName() == "push button" and node.name == "Add Contact": return node
+    if node.getRoleName() == role and node.name == name: return node
     for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), depth + 1)
+        found = find(node.getChildAtIndex(i), role, name, depth + 1)
         if found: return found
     return None
 for attempt in range(100):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None: continue
-        button = find(app)
-        if button:
+        button = find(app, "push button", "Add Contact")
+        field = find(app, "text", "First name")
+        if button and field:
+            if not field.getState().contains(pyatspi.STATE_FOCUSED):
+                print("the field that has the focus is not focused")
+                sys.exit(2)
             button.queryAction().doAction(0)
             print("pressed")
             sys.exit(0)
@@ -92,7 +97,12 @@ TEST(AccessibilityAtspi, Inner) {
   ui::Window window(QRectF(0, 0, 300, 200), ui::Window::kTitled);
   auto proxy = std::make_shared<ProxyView>(QRectF(10, 10, 100, 24));
   window.contentView()->addSubview(proxy);
-  window.orderFront();
+  // A field that has the focus: the client sees its focused state.
+  auto field = std::make_shared<ui::TextField>(QRectF(10, 50, 200, 22));
+  field->setPlaceholderString(QStringLiteral("First name"));
+  window.contentView()->addSubview(field);
+  window.makeKeyAndOrderFront();
+  window.makeFirstResponder(field.get());
 
   QTemporaryFile script;
   ASSERT_TRUE(script.open());

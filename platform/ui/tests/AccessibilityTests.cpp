@@ -74,3 +74,52 @@ TEST(Accessibility, ProxyViewsReachQtAsButtonsWithAPress) {
 }
 
 } // namespace
+
+#include "ui/controls/TextField.h"
+
+namespace {
+
+using namespace ui;
+
+View* viewOf(QAccessibleInterface* interface) {
+  auto* view = dynamic_cast<ViewAccessibleInterface*>(interface);
+  return view ? view->view() : nullptr;
+}
+
+TEST(Accessibility, TheFocusedElementFollowsTheFirstResponderAlongTheTabOrder) {
+  ui::testing::Scene scene;
+  installAccessibilityBridge();
+  Window window(QRectF(0, 0, 300, 200), Window::kTitled);
+  auto first = std::make_shared<TextField>(QRectF(10, 150, 200, 22));
+  auto second = std::make_shared<TextField>(QRectF(10, 100, 200, 22));
+  auto button = std::make_shared<ProxyView>(QRectF(10, 50, 80, 20));
+  button->onClick = [] {};
+  for (const auto& view : std::vector<std::shared_ptr<View>>{first, second, button})
+    window.contentView()->addSubview(view);
+  window.makeKeyAndOrderFront();
+  QAccessibleInterface* host = QAccessible::queryAccessibleInterface(window.host());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(accessibilityFocusedElement(window), nullptr);
+  EXPECT_EQ(host->focusChild(), nullptr);
+
+  window.makeFirstResponder(first.get());
+  // The field editor is first responder; the element is the field it edits.
+  EXPECT_NE(window.firstResponder(), first.get());
+  EXPECT_EQ(accessibilityFocusedElement(window), first.get());
+  EXPECT_EQ(viewOf(host->focusChild()), first.get());
+  EXPECT_TRUE(accessibleInterfaceFor(first.get(), host)->state().focused);
+  EXPECT_FALSE(accessibleInterfaceFor(second.get(), host)->state().focused);
+
+  // Tab moves the focus to the next field (the AT-SPI test sees the focus from outside).
+  Event tab;
+  tab.type = Event::Type::keyDown;
+  tab.keyCode = Event::kKeyTab;
+  tab.characters = QStringLiteral("\t");
+  first->currentEditor()->keyDown(tab);
+  EXPECT_EQ(accessibilityFocusedElement(window), second.get());
+  EXPECT_TRUE(accessibleInterfaceFor(second.get(), host)->state().focused);
+  EXPECT_FALSE(accessibleInterfaceFor(first.get(), host)->state().focused);
+  EXPECT_EQ(viewOf(host->focusChild()), second.get());
+}
+
+} // namespace

@@ -219,3 +219,44 @@ TEST(CollectionView, AfterAReloadTheFirstItemThatRestoresFocusEndsTheSearch) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ui;
+
+// What the pointer helpers of a kit read: the pointer's place outside the event stream,
+// brought into the collection, and the mouse-in-rectangle rule at the frame's edges.
+TEST(CollectionView, ThePointerOutsideTheEventStreamFindsTheItemUnderIt) {
+  ui::testing::Scene scene;
+  Window window(QRectF(100, 100, 300, 200), Window::kTitled);
+  Fixture f({4});
+  f.scroll->setFrame(QRectF(0, 0, 230, 200));
+  window.contentView()->addSubview(f.scroll);
+  // The pointer over the middle of the second item, in screen coordinates.
+  const QRectF frame = f.collection->frameForItemAtIndexPath({0, 1});
+  const QPointF inWindow = f.collection->convertPointTo(frame.center(), nullptr);
+  Event::setTestMouseLocation(inWindow + window.frame().topLeft());
+  const QPointF point =
+      f.collection->convertPointFrom(window.mouseLocationOutsideOfEventStream(), nullptr);
+  Event::setTestMouseLocation(std::nullopt);
+  EXPECT_EQ(point, frame.center());
+  EXPECT_EQ(f.collection->indexPathForItemAtPoint(point), (IndexPath{0, 1}));
+
+  // A flipped view counts its top (minimum y) and left edges in, the others out; an
+  // unflipped one its top (maximum y) and left edges.
+  const QRectF rect(10, 10, 50, 50);
+  View plain;
+  const struct {
+    QPointF point;
+    bool flipped, plain;
+  } rows[] = {{{10, 10}, true, false},
+              {{10, 60}, false, true},
+              {{60, 30}, false, false},
+              {{30, 30}, true, true}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(f.collection->mouseInRect(row.point, rect), row.flipped) << row.point.y();
+    EXPECT_EQ(plain.mouseInRect(row.point, rect), row.plain) << row.point.y();
+  }
+}
+
+} // namespace

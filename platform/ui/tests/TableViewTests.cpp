@@ -409,3 +409,48 @@ TEST(TableView, GroupRowsSpanAllColumnsAndAlternateRowsAreTinted) {
 }
 
 } // namespace
+
+#include "ui/controls/TextField.h"
+
+namespace {
+
+using namespace ui;
+
+TEST(TableView, ASelectedRowTurnsItsCellsTextFieldsLight) {
+  ui::testing::Scene scene;
+  Rows rows;
+  rows.names = {"a", "b", "c", "d", "e"};
+  auto table = std::make_shared<TableView>(QRectF(0, 0, 300, 200));
+  table->addTableColumn(std::make_shared<TableColumn>(QStringLiteral("name")));
+  // Cells made with a title field, as a kit's cell views are.
+  table->registerViewFactory(kCell, [] {
+    auto cell = std::make_shared<TableCellView>();
+    auto title = TextField::labelWithString(QString());
+    cell->addSubview(title);
+    cell->setTextField(title);
+    return cell;
+  });
+  table->setDataSource(&rows);
+  table->setDelegate(&rows);
+  struct {
+    std::shared_ptr<TableView> table;
+  } f{table};
+  const auto title = [&](qsizetype row) {
+    auto* cell = dynamic_cast<TableCellView*>(f.table->viewAtColumn(0, row, true));
+    return cell ? cell->textField() : nullptr;
+  };
+  ASSERT_NE(title(1), nullptr);
+  ASSERT_NE(title(2), nullptr);
+  f.table->selectRowIndexes({1}, false);
+  EXPECT_EQ(title(1)->cell()->effectiveTextColor(),
+            QApplication::palette().highlightedText().color());
+  EXPECT_EQ(title(2)->cell()->backgroundStyle(), BackgroundStyle::normal);
+  f.table->selectRowIndexes({2}, false);
+  EXPECT_EQ(title(1)->cell()->backgroundStyle(), BackgroundStyle::normal);
+  EXPECT_EQ(title(2)->cell()->backgroundStyle(), BackgroundStyle::emphasized);
+  // A row made again while selected starts emphasized.
+  f.table->reloadData({2});
+  EXPECT_EQ(title(2)->cell()->backgroundStyle(), BackgroundStyle::emphasized);
+}
+
+} // namespace

@@ -456,6 +456,12 @@ View* View::hitTest(const QPointF& pointInSuperview) {
   return this;
 }
 
+bool View::mouseInRect(const QPointF& point, const QRectF& rect) const {
+  if (point.x() < rect.left() || point.x() >= rect.right()) return false;
+  if (isFlipped()) return point.y() >= rect.top() && point.y() < rect.bottom();
+  return point.y() > rect.top() && point.y() <= rect.bottom();
+}
+
 bool View::isMousePoint(const QPointF& point) const {
   return point.x() >= bounds_.left() && point.x() < bounds_.right() && point.y() >= bounds_.top() &&
          point.y() < bounds_.bottom();

@@ -183,6 +183,10 @@ public:
   virtual View* hitTest(const QPointF& pointInSuperview);
   // Whether the point (own coordinates) is inside the view (default: inside bounds).
   virtual bool isMousePoint(const QPointF& point) const;
+  // Whether a point of the view's coordinates lies in the rectangle as the pointer
+  // counts it: the edges at the top of the view (the minimum y when flipped, the maximum
+  // otherwise) and at the left belong to it, the other two do not.
+  bool mouseInRect(const QPointF& point, const QRectF& rect) const;
 
   // --- layout
   bool needsLayout() const { return needsLayout_; }

@@ -7,6 +7,8 @@
 #include "ui/view/View.h"
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
+
+#include "ui/accessibility/Accessibility.h"
 #include "ui/window/WindowInput.h"
 
 #include <QMetaObject>
@@ -70,6 +72,7 @@ bool Window::makeFirstResponder(Responder* responder) {
   if (auto* view = dynamic_cast<View*>(responder)) in.firstView = view->weak_from_this();
   // Qt's focus follows, so that its input methods and accessibility see the window.
   if (isKeyWindow() && host_) host_->setFocus(Qt::OtherFocusReason);
+  accessibilityFocusDidChange(*this);
   return true;
 }
 

@@ -210,6 +210,10 @@ QRectF Window::convertRectFromScreen(const QRectF& rect) const {
   return rect.translated(-frame_.topLeft());
 }
 
+QPointF Window::mouseLocationOutsideOfEventStream() const {
+  return Event::mouseLocation() - frame_.topLeft();
+}
+
 void Window::setTitle(const QString& title) {
   title_ = title;
   host_->setWindowTitle(title);

@@ -167,6 +167,9 @@ public:
   // Window base coordinates to screen coordinates and back.
   QRectF convertRectToScreen(const QRectF& rect) const;
   QRectF convertRectFromScreen(const QRectF& rect) const;
+  // The pointer's place in the window's base coordinates, read outside the event stream
+  // (Event::mouseLocation).
+  QPointF mouseLocationOutsideOfEventStream() const;
 
   // --- look
   QString title() const { return title_; }
