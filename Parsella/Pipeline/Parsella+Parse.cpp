@@ -183,7 +183,7 @@ QStringList Parsella::processingUnits(const QString& context) const {
        " Context contains IDN email pattern, splitting by newlines"}};
   for (const auto& [expression, message] : tests) {
     if (!cachedFirstMatch(*expression, context, fullRange(context))) continue;
-    debugLog(kSignature, [message] { return QString::fromLatin1(message); });
+    debugLog(kSignature, [text = message] { return QString::fromLatin1(text); });
     return context.split(u'\n');
   }
   debugLog(kSignature, [] {
