@@ -102,6 +102,26 @@ std::shared_ptr<ui::ComboBox> uComboBox(ui::View& parent,
   return add<ui::ComboBox>(parent, configure);
 }
 
+std::shared_ptr<ui::TokenField> uTokenField(ui::View& parent,
+                                            const Configure<ui::TokenField>& configure) {
+  return add<ui::TokenField>(parent, configure);
+}
+
+std::shared_ptr<ui::DatePicker> uDatePicker(ui::View& parent,
+                                            const Configure<ui::DatePicker>& configure) {
+  return add<ui::DatePicker>(parent, configure);
+}
+
+std::shared_ptr<ui::ColorWell> uColorWell(ui::View& parent,
+                                          const Configure<ui::ColorWell>& configure) {
+  return add<ui::ColorWell>(parent, configure);
+}
+
+std::shared_ptr<ui::PathControl> uPathControl(ui::View& parent,
+                                              const Configure<ui::PathControl>& configure) {
+  return add<ui::PathControl>(parent, configure);
+}
+
 std::shared_ptr<ui::Switch> uSwitch(ui::View& parent, const Configure<ui::Switch>& configure) {
   return add<ui::Switch>(parent, configure);
 }

@@ -4,8 +4,6 @@
 // (stacks only), running the caller's configuration and returning the view. The
 // configuration runs last, so it may override the factory's settings.
 //
-// Factories of the platform controls the interface layer does not have yet (date
-// pickers, colour wells, path controls, token fields) join here as it gains them.
 // Main thread only.
 
 #include "Viewscript/ViewDSL.h"
@@ -15,11 +13,15 @@
 #include "ui/containers/StackView.h"
 #include "ui/containers/TabView.h"
 #include "ui/containers/VisualEffectView.h"
+#include "ui/controls/ColorWell.h"
 #include "ui/controls/ComboBox.h"
 #include "ui/controls/Control.h"
+#include "ui/controls/DatePicker.h"
+#include "ui/controls/PathControl.h"
 #include "ui/controls/SearchField.h"
 #include "ui/controls/Switch.h"
 #include "ui/controls/TextField.h"
+#include "ui/controls/TokenField.h"
 #include "ui/controls/ValueControls.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/tables/CollectionView.h"
@@ -70,6 +72,14 @@ std::shared_ptr<ui::SearchField> uSearchField(ui::View& parent,
                                               const Configure<ui::SearchField>& configure = {});
 std::shared_ptr<ui::ComboBox> uComboBox(ui::View& parent,
                                         const Configure<ui::ComboBox>& configure = {});
+std::shared_ptr<ui::TokenField> uTokenField(ui::View& parent,
+                                            const Configure<ui::TokenField>& configure = {});
+std::shared_ptr<ui::DatePicker> uDatePicker(ui::View& parent,
+                                            const Configure<ui::DatePicker>& configure = {});
+std::shared_ptr<ui::ColorWell> uColorWell(ui::View& parent,
+                                          const Configure<ui::ColorWell>& configure = {});
+std::shared_ptr<ui::PathControl> uPathControl(ui::View& parent,
+                                              const Configure<ui::PathControl>& configure = {});
 std::shared_ptr<ui::Switch> uSwitch(ui::View& parent, const Configure<ui::Switch>& configure = {});
 std::shared_ptr<ui::ImageView> uImageView(ui::View& parent,
                                           const Configure<ui::ImageView>& configure = {});

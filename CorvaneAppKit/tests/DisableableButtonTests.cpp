@@ -1,6 +1,7 @@
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
 
 #include "ui/events/Event.h"
+#include "ui/image/Image.h"
 #include "ui/responder/Responder.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
@@ -112,6 +113,18 @@ TEST_F(DisableableButton, WithoutUserInteractionClicksGoThrough) {
   EXPECT_FALSE(button->canBecomeKeyView());
   EXPECT_FALSE(button->acceptsFirstResponder());
   EXPECT_TRUE(button->isEnabled());
+}
+
+TEST(DisableableButtonLook, ADisabledButtonShowsItsImageUndimmed) {
+  ui::testing::Scene scene;
+  CQDisableableButton button(QRectF(0, 0, 40, 40));
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  button.setImage(ui::Image::fromBitmap(red));
+  button.setImagePosition(ui::Button::ImagePosition::imageOnly);
+  button.setEnabled(false);
+  const QPointF centre = button.imageRectForBounds(button.bounds()).center();
+  EXPECT_EQ(ui::testing::Scene::render(button).pixelColor(centre.toPoint()), QColor(Qt::red));
 }
 
 } // namespace

@@ -520,6 +520,32 @@ public:
   static std::vector<ParsedAddress> deduplicatedAddresses(
       const std::vector<ParsedAddress>& addresses);
 
+  // --- job title and company from the line structure ---
+
+  // With a name found on the first line (below greetings only) and no job title yet: the
+  // line after the name as the job title (and the company its structure gives), then the
+  // line after that as the company by proximity.
+  void inferJobTitleFromStructure(std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses, const LinkSet& links,
+                                  RangeMap& ranges, const QString& originalText) const;
+  // Records the line's first occurrence under a fresh "temp://jobtitle-" link key.
+  void claimJobTitleRange(const QString& line, const QString& originalText, RangeMap& ranges) const;
+  // The second of the lines after the name becomes the company unless a signal marks it
+  // as contact data, a number, a department, a country, an address or the person.
+  void overrideCompanyByProximity(const QStringList& lines, const std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses, RangeMap& ranges,
+                                  const QString& originalText) const;
+  // Not empty, "state" or "city", free of "≤•©", and not the person's own name.
+  static bool companyCandidateIsValid(const QString& company,
+                                      const std::optional<ParsedName>& name);
+  // None without a company; else whether the company is the second line and the
+  // candidate differs from it (as signature tokens).
+  static std::optional<bool> proximityRuleSelectsCandidate(const std::optional<QString>& company,
+                                                           const QString& secondLine,
+                                                           const QString& candidate);
+
   // --- field detection ---
 
   // Reads one context (`text`) and adds the name, company, department, addresses, e-mail

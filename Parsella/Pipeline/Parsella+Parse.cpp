@@ -98,6 +98,7 @@ ParsedContact Parsella::parseNow(const QString& text) {
     detectDataTypes(cleanedContext, s.name, s.companyName, s.department, s.addresses,
                     s.emailAddresses, s.phoneNumbers, s.links, s.ranges, context, text);
   }
+  inferJobTitleFromStructure(s.name, s.companyName, s.emailAddresses, s.links, s.ranges, text);
   dataDetectFoundationTypes(text, std::nullopt, s.name, s.companyName, s.addresses,
                             s.emailAddresses, s.phoneNumbers, s.links, s.ranges, std::nullopt,
                             std::nullopt);
@@ -182,7 +183,7 @@ QStringList Parsella::processingUnits(const QString& context) const {
        " Context contains IDN email pattern, splitting by newlines"}};
   for (const auto& [expression, message] : tests) {
     if (!cachedFirstMatch(*expression, context, fullRange(context))) continue;
-    debugLog(kSignature, [message] { return QString::fromLatin1(message); });
+    debugLog(kSignature, [text = message] { return QString::fromLatin1(text); });
     return context.split(u'\n');
   }
   debugLog(kSignature, [] {

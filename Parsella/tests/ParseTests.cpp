@@ -152,3 +152,54 @@ TEST(ParseTest, SharedCacheAcrossThreads) {
 
 } // namespace
 } // namespace zentact
+
+namespace zentact {
+namespace {
+
+TEST(StructureStageTest, TitleAndCompanyLines) {
+  const auto parser = testing::makeParser();
+  auto run = [&](const char* text, const char* companyBefore = nullptr) {
+    const QString original = QString::fromUtf8(text);
+    std::optional<ParsedName> name = parser->parseName(original.section(u'\n', 0, 0));
+    std::optional<QString> company = testing::opt(companyBefore);
+    RangeMap ranges = {{ParsedRangeType::name(), {0, original.indexOf(u'\n')}}};
+    parser->inferJobTitleFromStructure(name, company, {}, {}, ranges, original);
+    return std::tuple{name->jobTitle(), company, ranges};
+  };
+  {
+    const auto [title, company, ranges] =
+        run("Ann Lee\nsenior ENGINEER\nAcme Widgets\n+1 555 0100");
+    EXPECT_EQ(title, QStringLiteral("Senior Engineer"));
+    EXPECT_EQ(company, QStringLiteral("Acme Widgets"));
+    qsizetype claims = 0;
+    for (const auto& [type, range] : ranges)
+      if (type.url() && type.url()->absoluteString().startsWith(u"temp://jobtitle-")) ++claims;
+    EXPECT_EQ(claims, 1);
+  }
+  {
+    const auto [title, company, ranges] = run("Ann Lee\nManager, Sales, Acme");
+    EXPECT_EQ(title, QStringLiteral("Manager"));
+    EXPECT_EQ(company, QStringLiteral("Acme"));
+  }
+  {
+    const auto [title, company, ranges] = run("Ann Lee\nManager | Sales | Acme");
+    EXPECT_EQ(title, QStringLiteral("Manager | Sales"));
+    EXPECT_EQ(company, QStringLiteral("Acme"));
+  }
+  {
+    // A valid company found before stays; a line that is no title sets nothing.
+    const auto [title, company, ranges] = run("Ann Lee\nEngineer\nOther Corp", "Acme Widgets");
+    EXPECT_EQ(title, std::nullopt);
+    const auto [title2, company2, ranges2] = run("Ann Lee\nann@acme.com");
+    EXPECT_EQ(title2, std::nullopt);
+    EXPECT_EQ(company2, std::nullopt);
+  }
+  {
+    const auto [title, company, ranges] = run("Ann Lee\nEngineer\nOffice: Berlin");
+    EXPECT_EQ(title, QStringLiteral("Engineer"));
+    EXPECT_EQ(company, std::nullopt) << "data markers";
+  }
+}
+
+} // namespace
+} // namespace zentact

@@ -87,7 +87,11 @@ TEST(Factories, ControlsGetTheirCreationSettings) {
   uSearchField(*stack);
   uComboBox(*stack);
   uSwitch(*stack);
-  ASSERT_EQ(stack->arrangedSubviews().size(), 11u);
+  uTokenField(*stack);
+  uDatePicker(*stack);
+  uColorWell(*stack);
+  uPathControl(*stack);
+  ASSERT_EQ(stack->arrangedSubviews().size(), 15u);
   EXPECT_EQ(stack->arrangedSubviews()[1], outline);
   EXPECT_EQ(table->frame(), QRectF());
 }

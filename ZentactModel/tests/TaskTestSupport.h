@@ -115,7 +115,7 @@ public:
 class TaskFixture : public ::testing::Test {
 protected:
   TaskFixture() {
-    secrets::installKeychains({std::make_shared<secrets::MemoryKeychain>(), keychain});
+    secrets::installKeychains({keychain, std::make_shared<secrets::MemoryKeychain>()});
     installRecordServices({recordTasks, peers, queries, nullptr});
     EXPECT_FALSE(fixture.open());
     manager = TaskManager::make(fixture.controller);
