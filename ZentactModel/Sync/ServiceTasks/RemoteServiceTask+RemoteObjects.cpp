@@ -21,6 +21,15 @@ QString idsText(const QStringList& ids) {
   return QStringLiteral("(") + ids.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+// The text of an attribute the attachment's entity may not have (an empty text then).
+QString optionalText(const store::ManagedObject& object, const QString& key) {
+  try {
+    return object.value(key).toString().value_or(QString());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 QString contextName(const store::ManagedObjectContext* context) {
   return QString::number(reinterpret_cast<quintptr>(context), 16);
 }
@@ -142,9 +151,10 @@ std::shared_ptr<NotificationMO> RemoteServiceTask::getExistingNotificationWithRe
 
 QString RemoteServiceTask::attachmentFileSyncKey(const store::ManagedObjectPtr& attachment) {
   if (!attachment) return QStringLiteral("(null-attachment)");
-  const auto uid = attachment->value(QStringLiteral("uid")).toString().value_or(QString());
+  const QString uid = optionalText(*attachment, QStringLiteral("uid"));
   if (!uid.isEmpty()) return uid;
-  const auto url = attachment->value(QStringLiteral("externalURL")).toString().value_or(QString());
+  // The attachment's external address is its "url" attribute.
+  const QString url = optionalText(*attachment, QStringLiteral("url"));
   if (!url.isEmpty()) return url;
   const QString uri = attachment->objectID().uriRepresentation();
   if (!uri.isEmpty()) return uri;
