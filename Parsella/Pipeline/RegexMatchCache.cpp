@@ -38,8 +38,16 @@ RegexMatchCache::Lookup<Entry> RegexMatchCache::lookupIn(const Map& map,
   Lookup<Entry> result;
   result.generation = generation_;
   const auto it = map.find(key);
-  if (it != map.end()) result.entry = it->second;
+  lookups_.fetch_add(1, std::memory_order_relaxed);
+  if (it != map.end()) {
+    result.entry = it->second;
+    hits_.fetch_add(1, std::memory_order_relaxed);
+  }
   return result;
+}
+
+RegexMatchCache::Statistics RegexMatchCache::statistics() const {
+  return {lookups_.load(std::memory_order_relaxed), hits_.load(std::memory_order_relaxed)};
 }
 
 RegexMatchCache::Lookup<RegexMatchCache::CachedMatches> RegexMatchCache::lookupMatches(

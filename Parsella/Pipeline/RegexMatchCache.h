@@ -22,6 +22,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -91,6 +92,12 @@ public:
 
   // Entries of both kinds together.
   std::int64_t entryCount() const;
+  // Lookups since the process started, and how many found an entry.
+  struct Statistics {
+    std::int64_t lookups = 0;
+    std::int64_t hits = 0;
+  };
+  Statistics statistics() const;
   std::int64_t generation() const;
 
 private:
@@ -108,6 +115,8 @@ private:
   std::unordered_map<CacheKey, CachedFirstMatchValue, KeyHasher> firstCache_;
   std::deque<CacheKey> accessOrder_;
   std::int64_t generation_ = 0;
+  mutable std::atomic<std::int64_t> lookups_{0};
+  mutable std::atomic<std::int64_t> hits_{0};
 };
 
 } // namespace zentact
