@@ -33,9 +33,9 @@ TEST(NameRepairTest, ReselectionByEmailLocalParts) {
 
 TEST(NameRepairTest, RelocationFromUnsuitableLines) {
   const auto parser = testing::makeParser();
-  const QString text = u8("Ben Ott\nAnna | Sales\nAnna Berg\nacme.com");
+  const QString text = u8("Ben Ott\nSales | Anna\nAnna Berg\nacme.com");
   std::optional<ParsedName> name = parser->parseName(u8("Anna"));
-  RangeMap ranges = {{ParsedRangeType::name(), {8, 4}}};
+  RangeMap ranges = {{ParsedRangeType::name(), {16, 4}}};
   parser->relocateNameFromUnsuitableLine(text, name, ranges);
   EXPECT_EQ(name->lastName(), u8("Ott")) << "at equal distance the line above wins";
   EXPECT_EQ(lineAt(text, ranges.at(ParsedRangeType::name())), u8("Ben Ott"));
