@@ -39,21 +39,6 @@ QString migrationTitle() {
   return QStringLiteral("Updating the database");
 }
 
-void reportProgress(const std::shared_ptr<MigrationProgress>& progress, long long processed,
-                    long long total) {
-  if (!progress) return;
-  basis::DispatchQueue::main().async(
-      [progress, processed, total] { progress->updateItemProgress(processed, total); });
-}
-
-// Lets queued main-thread work (progress reports) run before the next batch.
-basis::Task<void> yieldMainQueue() {
-  auto start = [](basis::CheckedContinuation<void> c) {
-    basis::DispatchQueue::main().async([c] { c.resume(); });
-  };
-  co_await basis::withCheckedContinuation<void>(std::move(start));
-}
-
 store::FetchRequest request(const QString& entity, const QString& predicate = {}) {
   store::FetchRequest fetch(entity);
   if (!predicate.isEmpty()) fetch.predicate = predicate::Predicate::withFormat(predicate, {});
@@ -206,7 +191,7 @@ basis::Task<bool> StoreDataMigrations::rebuildLocalSearchText(
              QStringLiteral(" contacts to rebuild localSearchText");
     });
     for (long long p = 0; p < total && !failure; ++p) {
-      reportProgress(progress, p, total);
+      reportItemProgress(progress, p, total);
       if (const auto card = as<ContactMO>(contacts[p])) {
         card->setValue(CommonChildAttribute::localSearchText(), basis::Value());
         try {
@@ -307,7 +292,7 @@ basis::Task<bool> StoreDataMigrations::migrateTitleSearchText(
   long long migrated = 0;
   bool saved = true;
   for (long long p = 0; p < total; ++p) {
-    reportProgress(progress, p, total);
+    reportItemProgress(progress, p, total);
     if (const auto card = as<ContactMO>(contacts->at(p))) {
       const auto title = card->titleStr();
       if (title && !title->isEmpty()) {
@@ -354,7 +339,7 @@ basis::Task<bool> StoreDataMigrations::migratePublishedToBonjour(
   long long published = 0;
   bool saved = true;
   for (long long p = 0; p < total; ++p) {
-    reportProgress(progress, p, total);
+    reportItemProgress(progress, p, total);
     const auto& container = containers->at(p);
     for (const auto& service : container->objects(QStringLiteral("publishedTo"))) {
       if (!as<BonjourPublisherMO>(service)) continue;
@@ -404,7 +389,7 @@ basis::Task<bool> StoreDataMigrations::migrateSyncsToRelationship(
   long long migrated = 0;
   long long multiple = 0;
   for (long long p = 0; p < total; ++p) {
-    reportProgress(progress, p, total);
+    reportItemProgress(progress, p, total);
     const auto& object = objects->at(p);
     const auto remotes = object->objects(QStringLiteral("syncsTo"));
     if (!remotes.isEmpty()) {
@@ -500,7 +485,7 @@ basis::Task<StoreDataMigrations::MoveResult> StoreDataMigrations::migrateAttachm
       logError([&] { return line; });
   };
   for (long long i = 0; i < n; ++i) {
-    reportProgress(progress, i, n);
+    reportItemProgress(progress, i, n);
     const auto& old = records->at(i);
     const auto uid = stringValue(*old, QStringLiteral("uid"));
     const auto owner = old->object(QStringLiteral("parentObject"));
