@@ -520,6 +520,43 @@ public:
   static std::vector<ParsedAddress> deduplicatedAddresses(
       const std::vector<ParsedAddress>& addresses);
 
+  // --- name repairs after the contexts ---
+
+  // A "|" line led by the contact's name and naming nobody else in its other parts.
+  bool pipeLineStartsWithContactName(const QString& line, const ParsedName& name) const;
+  // The parts of a line that may be the contact's name, each with its range in the text.
+  std::vector<std::pair<QString, basis::TextRange>> nameCandidates(const QString& line,
+                                                                   basis::TextRange lineRange,
+                                                                   const QString& text) const;
+  // A legal-form word, or at most three words one of which is the stem of a domain that
+  // an e-mail address and a link share.
+  bool lineHasCompanyEvidence(const QString& line, const LabelMap& emailAddresses,
+                              const std::vector<ParsedLink>& links) const;
+  bool lineRepeatsNameWithSameSurname(const QString& line, const ParsedName& name) const;
+  bool lineNamesAnotherPerson(const QString& line, const ParsedName& name) const;
+  bool greetingLineMentionsName(const QString& line, const ParsedName& name) const;
+  // The line that may hold the job title or company of the name on the line at the index.
+  std::optional<qsizetype> indexOfLineAboveName(qsizetype index, const ParsedName& name,
+                                                const QStringList& lines) const;
+  bool lineLooksLikeStandaloneJobTitle(const QString& line, const LabelMap& emailAddresses,
+                                       const std::vector<ParsedLink>& links) const;
+  // Moves the name to the line whose full name the e-mail local parts evidence better;
+  // true when it did.
+  bool reselectNameByEmailLocalParts(const QString& text, std::optional<ParsedName>& name,
+                                     std::optional<QString>& companyName,
+                                     const LabelMap& emailAddresses,
+                                     const std::vector<ParsedLink>& links, RangeMap& ranges) const;
+  // Moves a name found on a greeting, "|", address or title line to the nearest line
+  // that parses to a full name.
+  void relocateNameFromUnsuitableLine(const QString& text, std::optional<ParsedName>& name,
+                                      RangeMap& ranges) const;
+  // Takes name, job title and company from a "name | title | company" line among the
+  // first four lines.
+  void applyPipeSignatureNameLine(const QString& text, std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses,
+                                  const std::vector<ParsedLink>& links, RangeMap& ranges) const;
+
   // --- job title and company from the line structure ---
 
   // With a name found on the first line (below greetings only) and no job title yet: the
@@ -1233,6 +1270,10 @@ private:
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
+
+  // The shared gate of the same-surname and other-person line tests.
+  bool personLineGate(const QString& line, const ParsedName& name, QString& parsedLastToken,
+                      QString& nameLastToken) const;
 
   // The running results of one parse.
   struct ParseState {
