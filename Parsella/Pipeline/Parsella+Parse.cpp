@@ -181,9 +181,10 @@ QStringList Parsella::processingUnits(const QString& context) const {
       {&formattedEmailRegexp(), " Context contains formatted email pattern, splitting by newlines"},
       {&idnValidEmailAddressRegexp(),
        " Context contains IDN email pattern, splitting by newlines"}};
-  for (const auto& [expression, message] : tests) {
-    if (!cachedFirstMatch(*expression, context, fullRange(context))) continue;
-    debugLog(kSignature, [text = message] { return QString::fromLatin1(text); });
+  for (const auto& test : tests) {
+    if (!cachedFirstMatch(*test.first, context, fullRange(context))) continue;
+    const char* message = test.second;
+    debugLog(kSignature, [message] { return QString::fromLatin1(message); });
     return context.split(u'\n');
   }
   debugLog(kSignature, [] {

@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <functional>
+
 namespace zentact {
 
 enum class ContactType : std::uint64_t {
@@ -197,6 +199,28 @@ public:
   QList<AttachmentPtr> attachmentsOfType(std::uint64_t kind, bool merged);
   // A company's logo when it has one, else the photo.
   AttachmentPtr photoAttachmentMerged(bool merged);
+
+  // --- Display values (ContactMO+Display.cpp)
+  // The country whose conventions format the card's addresses and phones: its preferred
+  // address's "display" code, else the user's default address format, else the locale's
+  // country; with nilIfMatchesLocale none when that is the locale's own country.
+  std::optional<QString> displayCountryCodeMerged(bool merged, bool nilIfMatchesLocale = true);
+
+  // --- Search text and preferred fields (ContactMO+Search.cpp)
+  using RelatedNameProvider = std::function<std::optional<QString>(FieldDataMO&)>;
+  // Everything a user may type to find the card, folded for case, width and diacritics,
+  // between single spaces.
+  QString normalizedContactSearchText(bool includePrivate,
+                                      const RelatedNameProvider& relatedName = {});
+  // Stores localSearchText and localTitleSearchText when they differ; true when either
+  // was written.
+  bool calcSearchText();
+  // Only the given fields count; none is an empty list. An empty domain list lets nothing
+  // qualify, none lets every domain.
+  static FieldPtr preferredEmailFromDomains(const std::optional<QStringList>& domains,
+                                            const QList<FieldPtr>& fields);
+  static FieldPtr preferredVoicePhoneFromFields(const QList<FieldPtr>& fields);
+  static FieldPtr preferredMobilePhoneFromFields(const QList<FieldPtr>& fields);
 
   // --- Change detection (ContactMO+Checksum.cpp)
   // Key to CRC text of each synchronised attribute and of each group of fields of one

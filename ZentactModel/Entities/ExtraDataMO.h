@@ -98,6 +98,22 @@ public:
                           const store::ManagedObjectContextPtr& context,
                           bool skipMarkingParentDirty, bool isSyncing);
 
+  // --- Field values kept as URLs (ExtraDataMO+URLs.cpp); pure, any thread.
+  // A messaging field's stored value for a handle under a label type (its sub-type names
+  // the service); the label type, when given, is written back (the service of a scheme
+  // the handle already carries, or 6 for a "+" number without a label).
+  static std::optional<QString> imURLFromUserName(const std::optional<QString>& handle,
+                                                  std::uint64_t* labelType);
+  // The handle inside a messaging URL and the sub-type of its scheme (0 when a scheme is
+  // shared by several services); none and type 0 for any other text.
+  static std::optional<QString> instantMessageUserNameFromURL(const std::optional<QString>& text,
+                                                              std::uint64_t* type);
+  static QString geoURLFromLatitude(double latitude, double longitude);
+  // Any present text gives a geo URL: "geo:0,0" when it holds no coordinates.
+  static std::optional<QString> geoURLFromString(const std::optional<QString>& text);
+  static std::optional<QString> emailFromString(const std::optional<QString>& text);
+  static QString urlForRelatedContactUID(const QString& uid, const std::optional<QString>& name);
+
   // One record per identity (the same phone written two ways, the same address on two
   // linked cards), preferring the favoured card's record. With skipDuplicates false a
   // card's own repeated values stay apart. A list of at most one record comes back as

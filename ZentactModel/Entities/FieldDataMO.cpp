@@ -93,8 +93,7 @@ Field FieldDataMO::field() const {
 std::optional<QString> FieldDataMO::userNameFromIMField() const {
   const auto text = fieldString();
   if (!text) return std::nullopt;
-  if (const auto& values = recordServices().fieldValues)
-    if (auto name = values->instantMessageUserNameFromURL(*text)) return name;
+  if (auto name = instantMessageUserNameFromURL(text, nullptr)) return name;
   return text;
 }
 

@@ -5,6 +5,7 @@
 //
 // Used on the queue of the record's context.
 
+#include "ContactMO.h"
 #include "ExtraDataMO.h"
 #include "Field.h"
 
@@ -106,6 +107,34 @@ public:
       const std::optional<QString>& countryCode, bool stripPlusPrefix) const;
   std::optional<QString> displayStringForPhoneFieldWithCountryCode(
       const std::optional<QString>& countryCode, std::uint64_t style) const;
+
+  // --- Related-name fields (FieldDataMO+Related.cpp). A field is a reference
+  // "urn:uuid:<uid>[:<name>]" or a plain name. Lookup modes: 1 identifier, then cards
+  // whose title equals the name ignoring case; 2 identifier, then every title hit; any
+  // other value the identifier only. Resolution reads the store only.
+  std::shared_ptr<ContactMO> contactFromRelatedFieldWithLookupMode(
+      std::uint64_t mode, const store::ManagedObjectContextPtr& context);
+  // One identity or none: two people of that name give no target rather than a guess.
+  std::shared_ptr<ContactMO> contactFromRelatedFieldForNavigationUsingContext(
+      const store::ManagedObjectContextPtr& context);
+  QString contactDisplayNameFromRelatedFieldWithDefaultOrder(
+      NameOrderType order, bool merged, const store::ManagedObjectContextPtr& context,
+      std::uint64_t mode);
+  QString contactNameFromRelatedFieldWithDefaultOrder(
+      NameOrderType order, bool merged, const store::ManagedObjectContextPtr& context) {
+    return contactDisplayNameFromRelatedFieldWithDefaultOrder(order, merged, context, 0);
+  }
+  QString storedDisplayNameFromRelatedField() const;
+
+  static QList<std::shared_ptr<ContactMO>> contactsForRelatedIdentifier(
+      const QString& identifier, const store::ManagedObjectContextPtr& context);
+  static std::shared_ptr<ContactMO> preferredRelatedContactFrom(
+      const QList<std::shared_ptr<ContactMO>>& candidates,
+      const std::shared_ptr<ContactMO>& parentContact, const std::shared_ptr<BookMO>& parentBook);
+  static std::shared_ptr<ContactMO> relatedContact(const std::optional<QString>& fieldText,
+                                                   const std::shared_ptr<ContactMO>& parent,
+                                                   const std::shared_ptr<BookMO>& parentBook,
+                                                   const store::ManagedObjectContextPtr& context);
 };
 
 // Phone texts in their display, dialing and comparison forms. The display styles: 0 the

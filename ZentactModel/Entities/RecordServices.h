@@ -123,14 +123,6 @@ public:
   virtual void deleteAttachmentOnDisk(ContactAttachmentExtraMO& attachment) = 0;
 };
 
-// Readers of field values (messaging URLs and the like).
-class RecordFieldValues {
-public:
-  virtual ~RecordFieldValues() = default;
-  // The user name in a messaging URL, or none when the text is no such URL.
-  virtual std::optional<QString> instantMessageUserNameFromURL(const QString& text) = 0;
-};
-
 // What the account and sync subsystems know of an account.
 class RecordAccountInfo {
 public:
@@ -161,7 +153,6 @@ struct RecordServices {
   std::shared_ptr<RecordPeers> peers;
   std::shared_ptr<RecordQueries> queries;
   std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
-  std::shared_ptr<RecordFieldValues> fieldValues;
   std::shared_ptr<RecordAccountInfo> accountInfo;
   std::shared_ptr<RecordExchangeFolders> exchangeFolders;
 };

@@ -78,7 +78,7 @@ class AccountFixture : public recordtest::RecordFixture {
 public:
   AccountFixture() {
     installRecordServices(
-        {taskManager, peers, recordtest::RecordFixture::queries, files, nullptr, accountInfo});
+        {taskManager, peers, recordtest::RecordFixture::queries, files, accountInfo});
     installAccountServices({tasks, cardDAV, queries});
   }
   ~AccountFixture() { installAccountServices({}); }

@@ -145,7 +145,7 @@ TEST(CardAccessTest, KeysBooksExchangeFoldersAndPrivateCards) {
     auto e = f.card(ews, QStringLiteral("E"));
     e->setAccessTypeInt(kAccessReadOnly);
     EXPECT_THROW(e->effectiveAccessForDelete(true, false), RecordServiceMissing);
-    installRecordServices({f.taskManager, f.peers, f.queries, f.files, nullptr, nullptr, folders});
+    installRecordServices({f.taskManager, f.peers, f.queries, f.files, nullptr, folders});
     struct Row {
       int kind;
       std::uint64_t classification;

@@ -3,14 +3,49 @@
 
 #include "RecordTestSupport.h"
 
+#include "ZentactModel/Entities/CardServices.h"
 #include "ZentactModel/Entities/ContactMO.h"
 
 namespace cardtest {
 
 using namespace zentact;
 
+// Names are titles; a plain name is itself.
+struct FakeNames : ContactNameProvider {
+  std::optional<QString> formattedName(ContactMO& card, bool, bool, NameOrderType) override {
+    return card.titleStr();
+  }
+  std::optional<QString> formattedName(const QString& name, bool, NameOrderType) override {
+    return name;
+  }
+};
+
+// Every card whose title contains the text, ignoring case.
+struct FakeTitleSearch : CardTitleSearch {
+  QList<std::shared_ptr<ContactMO>> contactsMatchingTitle(
+      const QString& text, const store::ManagedObjectContextPtr& context) override {
+    QList<std::shared_ptr<ContactMO>> out;
+    for (const auto& o : context->fetch(store::FetchRequest(QStringLiteral("Contact"))))
+      if (auto c = std::dynamic_pointer_cast<ContactMO>(o))
+        if (c->titleStr().value_or(QString()).contains(text, Qt::CaseInsensitive)) out.append(c);
+    return out;
+  }
+};
+
+// The last path segment of a link.
+struct FakeSocialProfiles : SocialProfileReader {
+  std::optional<QString> screenNameFromURL(const QString& url) override {
+    return url.section(u'/', -1);
+  }
+};
+
 class CardFixture : public recordtest::RecordFixture {
 public:
+  CardFixture() {
+    installCardServices({std::make_shared<FakeNames>(), std::make_shared<FakeTitleSearch>(),
+                         std::make_shared<FakeSocialProfiles>(), nullptr});
+  }
+  ~CardFixture() { installCardServices({}); }
   std::shared_ptr<FieldDataMO> field(const std::shared_ptr<ContactMO>& owner, std::uint64_t type,
                                      std::uint64_t label, const std::optional<QString>& text,
                                      std::uint64_t pref = 0, long long sort = 0) {

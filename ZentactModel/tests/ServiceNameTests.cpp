@@ -32,7 +32,7 @@ struct FakeAccountInfo : RecordAccountInfo {
 TEST(ServiceNames, NamesKindsAndLastSync) {
   RecordFixture f;
   auto info = std::make_shared<FakeAccountInfo>();
-  installRecordServices({f.taskManager, f.peers, f.queries, f.files, nullptr, info});
+  installRecordServices({f.taskManager, f.peers, f.queries, f.files, info});
   f.run([&] {
     auto publisher = f.publisher();
     EXPECT_EQ(publisher->nameForService(), QStringLiteral("LAN"));
@@ -81,7 +81,7 @@ TEST(ServiceNames, NamesKindsAndLastSync) {
 TEST(ServiceNames, GoogleContactLabelCatalog) {
   RecordFixture f;
   installRecordServices(
-      {f.taskManager, f.peers, f.queries, f.files, nullptr, std::make_shared<FakeAccountInfo>()});
+      {f.taskManager, f.peers, f.queries, f.files, std::make_shared<FakeAccountInfo>()});
   f.run([&] {
     auto google = f.account(kServiceCardDAV, QStringLiteral("google"));
     for (const char* id : {"contactGroups/friends", "contactGroups", "contactGroups/gone"}) {

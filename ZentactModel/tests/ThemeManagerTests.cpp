@@ -140,6 +140,35 @@ TEST_F(ThemeManagerTest, WindowsBecomingKeyOnlyReReadTheAppearance) {
   EXPECT_FALSE(manager->isAppearanceDark());
 }
 
+// A status item whose button's appearance the test announces.
+class FakeStatusItem : public StatusItemAppearance {
+public:
+  bool button = true;
+  std::function<void()> handler;
+  bool hasButton() const override { return button; }
+  basis::ObservationToken observeButtonEffectiveAppearance(std::function<void()> h) override {
+    handler = std::move(h);
+    return basis::ObservationToken([this] { handler = nullptr; });
+  }
+};
+
+TEST_F(ThemeManagerTest, StatusItemButtonsReReadTheAppearance) {
+  auto manager = start();
+  FakeStatusItem item;
+  manager->overrideObserverForStatusItem(item);
+  ASSERT_TRUE(item.handler);
+  appearance_->override = kAppearanceNameDarkAqua;
+  item.handler();
+  EXPECT_TRUE(manager->isAppearanceDark());
+
+  // An item without a button replaces the observation with none.
+  FakeStatusItem buttonless;
+  buttonless.button = false;
+  manager->overrideObserverForStatusItem(buttonless);
+  EXPECT_FALSE(item.handler);
+  EXPECT_FALSE(buttonless.handler);
+}
+
 TEST_F(ThemeManagerTest, AGoneManagerObservesNothing) {
   auto manager = ThemeManager::make(appearance_, *preferences_);
   manager.reset(); // before its start-up step ran

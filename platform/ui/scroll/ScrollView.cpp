@@ -137,6 +137,7 @@ void ScrollView::setMagnification(double magnification, const QPointF& center) {
 }
 
 void ScrollView::reflectScrolledClipView(ClipView* clip) {
+  if (header_) header_->setNeedsDisplay();
   View* document = clip->documentView();
   const QRectF visible = clip->documentVisibleRect();
   const QRectF whole = document ? document->bounds() : visible;
@@ -196,7 +197,16 @@ void ScrollView::tile() {
   };
   const double right = room(vertical_.get(), hasVertical_);
   const double bottom = room(horizontal_.get(), hasHorizontal_);
-  const QSizeF clipSize(std::max(0.0, b.width() - right), std::max(0.0, b.height() - bottom));
+  std::shared_ptr<View> header =
+      documentView() ? documentView()->headerViewForEnclosingScrollView() : nullptr;
+  if (header != header_) {
+    if (header_ && header_->superview() == this) header_->removeFromSuperview();
+    header_ = header;
+    if (header_) addSubview(header_);
+  }
+  const double top = header_ ? std::min(b.height() - bottom, header_->frame().height()) : 0;
+  const QSizeF clipSize(std::max(0.0, b.width() - right), std::max(0.0, b.height() - bottom - top));
+  if (header_) header_->setFrame(QRectF(0, bottom + clipSize.height(), clipSize.width(), top));
   const QPointF origin = clip_->bounds().topLeft();
   clip_->setFrame(QRectF(QPointF(0, bottom), clipSize));
   clip_->setBounds(QRectF(origin, clipSize / magnification_));

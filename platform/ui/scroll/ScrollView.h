@@ -1,8 +1,9 @@
 #pragma once
 // ui::ScrollView: a clip view onto a document view, with scrollers.
 //
-// The clip view fills the scroll view less the room of legacy scrollers; overlay
-// scrollers lie over it. Wheel events move the clip view's bounds origin by the event's
+// The clip view fills the scroll view less the room of legacy scrollers and of the
+// document view's header (a table's), which stands above it and follows its horizontal
+// scrolling; overlay scrollers lie over it. Wheel events move the clip view's bounds origin by the event's
 // deltas, clamped to the document (there is no elastic overscroll here), then
 // reflectScrolledClipView() brings the scrollers up to date. The gesture phases of the
 // events drive the live-scroll notifications: will-start on a gesture's first event,
@@ -98,6 +99,8 @@ private:
 
   std::shared_ptr<ClipView> clip_;
   std::shared_ptr<Scroller> vertical_, horizontal_;
+  // The document view's header, shown above the clip view.
+  std::shared_ptr<View> header_;
   bool hasVertical_ = false, hasHorizontal_ = false;
   bool autohides_ = false;
   ScrollerStyle style_ = ScrollerStyle::overlay;

@@ -100,10 +100,17 @@ TableView::~TableView() {
   if (header_) header_->setTableView(nullptr);
 }
 
+std::shared_ptr<View> TableView::headerViewForEnclosingScrollView() const {
+  return header_;
+}
+
 void TableView::setHeaderView(std::shared_ptr<TableHeaderView> header) {
   if (header_) header_->setTableView(nullptr);
   header_ = std::move(header);
   if (header_) header_->setTableView(this);
+  // The enclosing scroll view shows the new header (or none).
+  if (View* clip = superview())
+    if (auto* scroll = dynamic_cast<ScrollView*>(clip->superview())) scroll->tile();
 }
 
 bool TableView::isKindOfClassNamed(const QString& name) const {

@@ -292,6 +292,7 @@ public:
   // nullptr after setHeaderView(nullptr).
   TableHeaderView* headerView() const { return header_.get(); }
   void setHeaderView(std::shared_ptr<TableHeaderView> header);
+  std::shared_ptr<View> headerViewForEnclosingScrollView() const override;
 
   // --- sorting
   const std::vector<TableSortDescriptor>& sortDescriptors() const { return sort_; }

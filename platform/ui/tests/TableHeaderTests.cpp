@@ -113,3 +113,35 @@ TEST(TableHeaderView, TheMenuShowsWithTheClickedColumnSet) {
 }
 
 } // namespace
+
+#include "ui/scroll/ScrollView.h"
+
+namespace {
+
+using namespace ui;
+
+TEST(TableHeaderView, AScrollViewShowsTheHeaderAboveItsRowsAndScrollsItSideways) {
+  ui::testing::Scene scene;
+  auto scroll = std::make_shared<ScrollView>(QRectF(0, 0, 200, 200));
+  auto table = std::make_shared<TableView>(QRectF(0, 0, 400, 600));
+  for (const char* id : {"name", "mail", "note", "more"})
+    table->addTableColumn(std::make_shared<TableColumn>(QString::fromLatin1(id)));
+  scroll->setDocumentView(table);
+  const std::shared_ptr<View> held = table->headerViewForEnclosingScrollView();
+  TableHeaderView* header = table->headerView();
+  ASSERT_EQ(header->superview(), scroll.get());
+  // The scroll view is not flipped: the header takes its top.
+  EXPECT_EQ(header->frame(),
+            QRectF(0, 200 - TableHeaderView::kHeight, 200, TableHeaderView::kHeight));
+  EXPECT_EQ(scroll->contentView()->frame().height(), 200 - TableHeaderView::kHeight);
+  const double before = header->headerRectOfColumn(1).x();
+  scroll->contentView()->scrollToPoint(QPointF(50, 0));
+  scroll->reflectScrolledClipView(scroll->contentView());
+  EXPECT_EQ(header->headerRectOfColumn(1).x(), before - 50);
+  // Without a header the rows take the whole height.
+  table->setHeaderView(nullptr);
+  EXPECT_EQ(header->superview(), nullptr);
+  EXPECT_EQ(scroll->contentView()->frame().height(), 200);
+}
+
+} // namespace

@@ -285,6 +285,8 @@ enum class ScrollingPosition { top, undetermined, bottom };
 TEST(TableView, AtRestAtTheFirstRowReportsBottomWithTheVisibleHeight) {
   ui::testing::Scene scene;
   Fixture f(100);
+  // The kit's table goes without a header.
+  f.table->setHeaderView(nullptr);
   std::vector<std::pair<double, ScrollingPosition>> reports;
   auto* clip = f.scroll->contentView();
   auto token = basis::NotificationCenter::defaultCenter().addObserver(

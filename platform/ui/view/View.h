@@ -281,6 +281,9 @@ public:
   virtual void draw(const QRectF& dirtyRect) { (void)dirtyRect; }
   // Whether the view fills its whole bounds with opaque paint.
   virtual bool isOpaque() const { return false; }
+  // A view that stands above this one when it is a scroll view's document (a table's
+  // header); the scroll view places it over the clip view.
+  virtual std::shared_ptr<View> headerViewForEnclosingScrollView() const { return nullptr; }
   // The view and its subtree drawn into any painter (image, PDF, printer), with the
   // painter's current transform as the view's top-left corner.
   void drawHierarchy(QPainter& painter);
