@@ -1,6 +1,7 @@
 #include "WebDAVTestSupport.h"
 
 #include "net/http/URLError.h"
+#include "net/session/URLSession.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -479,6 +480,53 @@ TEST_F(WebDAVClientTests, MicrosoftSilentTokens) {
   EXPECT_TRUE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(missing));
   EXPECT_FALSE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(
       basis::Error(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError)));
+}
+
+} // namespace
+
+namespace {
+
+// A client that reads its answers through the session's streaming callbacks.
+struct StreamingClient : zentact::WebDAVRequestClient {
+  QString className() const override { return QStringLiteral("StreamingClient"); }
+  void sessionDidComplete(net::URLSessionTask&, const std::optional<basis::Error>&) override {
+    ++completed;
+  }
+  std::atomic<int> completed = 0;
+};
+
+TEST_F(WebDAVClientTests, SessionDelegateModeOverlapsAndStreams) {
+  auto streaming = std::make_shared<StreamingClient>();
+  streaming->setDelegate(task);
+  streaming->skipAuthorizingRequests = true;
+  streaming->sessionUsesDelegate = true;
+  std::atomic<int> inHandler = 0, maxInHandler = 0;
+  std::atomic<bool> release = false;
+  server.setHandler([&](const net::LoopbackRequest&) {
+    maxInHandler = std::max<int>(maxInHandler, ++inHandler);
+    while (!release && maxInHandler < 2) std::this_thread::yield();
+    release = true;
+    --inHandler;
+    return net::LoopbackResponse::text(200, "x");
+  });
+  QList<net::URLSessionTask::State> statesWhenAdded;
+  bool completionCalled = false;
+  for (int i = 0; i < 2; ++i)
+    streaming->get(server.url(), std::nullopt, [&] { completionCalled = true; }, {});
+  for (int i = 0; i < 2; ++i)
+    streaming->sendRequest(streaming->requestForURL(server.url(), std::nullopt, std::nullopt),
+                           [&](const auto& t) { statesWhenAdded.append(t->state()); }, {}, {});
+  ASSERT_TRUE(loop.pumpUntil([&] { return streaming->completed.load() == 4; }, 30));
+  EXPECT_EQ(maxInHandler.load(), 2);
+  EXPECT_EQ(statesWhenAdded,
+            (QList{net::URLSessionTask::State::Suspended, net::URLSessionTask::State::Suspended}));
+  EXPECT_FALSE(completionCalled);
+  streaming->terminate();
+
+  // Names in log lines and the class name standing in for an empty one.
+  EXPECT_EQ(streaming->name(), QString());
+  streaming->setName(QString());
+  EXPECT_EQ(streaming->name(), QStringLiteral(" (StreamingClient)"));
 }
 
 } // namespace

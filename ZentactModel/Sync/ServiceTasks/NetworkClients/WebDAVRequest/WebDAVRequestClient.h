@@ -368,6 +368,12 @@ public:
   // icon-library service); no default.
   static void setIconLibraryDomain(std::optional<QString> domain);
 
+  // Session-delegate mode: the data of tasks without a completion. A subclass reads
+  // them here; the base ignores them.
+  virtual void sessionDidReceiveResponse(net::URLSessionTask&, const net::HTTPURLResponse&) {}
+  virtual void sessionDidReceiveData(net::URLSessionTask&, const QByteArray&) {}
+  virtual void sessionDidComplete(net::URLSessionTask&, const std::optional<basis::Error>&) {}
+
 protected:
   // Adds what a subclass needs inside a property's element; the base handles
   // "group-member-set" and "resourcetype". Returns a child to put inside, or none.
