@@ -419,14 +419,61 @@ struct FakeGoogle : zentact::WebDAVGoogleAuthorization {
   }
 };
 
+struct FakeMicrosoft;
+
+// Makes applications that know the accounts it lists; fails when told to.
+struct FakeMicrosoftConfig : zentact::WebDAVMicrosoftClientConfiguration,
+                             std::enable_shared_from_this<FakeMicrosoftConfig> {
+  QStringList accounts{QStringLiteral("account-1")};
+  bool failMaking = false;
+  mutable std::atomic<int> made = 0;
+  std::shared_ptr<zentact::WebDAVMicrosoftClientApplication> makeApplication(
+      std::optional<basis::Error>& error) const override;
+};
+
 struct FakeMicrosoft : zentact::WebDAVMicrosoftClientApplication {
+  std::shared_ptr<const FakeMicrosoftConfig> config = std::make_shared<FakeMicrosoftConfig>();
   std::optional<QString> token;
-  void acquireTokenSilent(const QStringList&, const QString&,
+  std::optional<basis::Error> tokenError;
+  std::atomic<int> lookups = 0;
+  std::optional<zentact::WebDAVMicrosoftSilentTokenParameters> lastParameters;
+  std::shared_ptr<const zentact::WebDAVMicrosoftClientConfiguration> configuration()
+      const override {
+    return config;
+  }
+  std::optional<zentact::WebDAVMicrosoftAccount> accountForIdentifier(
+      const QString& identifier, std::optional<basis::Error>& error) override {
+    ++lookups;
+    if (config->accounts.contains(identifier)) return zentact::WebDAVMicrosoftAccount{identifier};
+    error = basis::Error(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError);
+    return std::nullopt;
+  }
+  void acquireTokenSilent(const zentact::WebDAVMicrosoftSilentTokenParameters& parameters,
                           std::function<void(std::optional<QString>, std::optional<basis::Error>)>
                               completion) override {
-    completion(token, std::nullopt);
+    lastParameters = parameters;
+    completion(token, tokenError);
   }
 };
+
+std::shared_ptr<zentact::WebDAVMicrosoftClientApplication> FakeMicrosoftConfig::makeApplication(
+    std::optional<basis::Error>& error) const {
+  if (failMaking) {
+    error = basis::Error(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError);
+    return nullptr;
+  }
+  ++made;
+  auto app = std::make_shared<FakeMicrosoft>();
+  app->config = shared_from_this();
+  return app;
+}
+
+basis::Error microsoftAccountMissing() {
+  basis::Error missing(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError);
+  missing.userInfo().insert(QString::fromUtf8(zentact::kMicrosoftErrorDescriptionKey),
+                            QStringLiteral("No account matching request found"));
+  return missing;
+}
 
 TEST_F(WebDAVClientTests, GoogleTokensRefreshAndRevocation) {
   auto google = std::make_shared<FakeGoogle>();
@@ -464,7 +511,8 @@ TEST_F(WebDAVClientTests, GoogleTokensRefreshAndRevocation) {
 TEST_F(WebDAVClientTests, MicrosoftSilentTokens) {
   auto microsoft = std::make_shared<FakeMicrosoft>();
   task->oauthWrapper = std::make_shared<zentact::WebDAVOauthRequestWrapper>(
-      nullptr, microsoft, QStringLiteral("account-1"), QStringList{"Contacts.Read"});
+      nullptr, microsoft, std::nullopt, QStringList{"Contacts.Read"});
+  task->oauthWrapper->setMicrosoftAccountIdentifier(QStringLiteral("account-1"));
   client->setResponseQueue(basis::DispatchQueue(QStringLiteral("task queue")));
   Outcome empty;
   run(empty, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
@@ -476,13 +524,94 @@ TEST_F(WebDAVClientTests, MicrosoftSilentTokens) {
   run(sent, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
   EXPECT_TRUE(sent.completed);
   EXPECT_EQ(last().header("Authorization"), "Bearer tok");
+  EXPECT_EQ(microsoft->lastParameters->scopes, QStringList{"Contacts.Read"});
+  EXPECT_EQ(microsoft->lastParameters->account.identifier, QStringLiteral("account-1"));
+  EXPECT_EQ(microsoft->lookups.load(), 1);
 
-  basis::Error missing(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError);
-  missing.userInfo().insert(QString::fromUtf8(zentact::kMicrosoftErrorDescriptionKey),
-                            QStringLiteral("No account matching request found"));
-  EXPECT_TRUE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(missing));
+  // The library lost the account: the request fails as needing sign-in, and the next one
+  // looks the account up again.
+  microsoft->tokenError = microsoftAccountMissing();
+  Outcome missing;
+  run(missing, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  ASSERT_TRUE(missing.error);
+  EXPECT_EQ(missing.error->code(), zentact::kMicrosoftInteractionRequired);
+  EXPECT_TRUE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(*missing.error));
+  microsoft->tokenError.reset();
+  Outcome again;
+  run(again, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_TRUE(again.completed);
+  EXPECT_EQ(microsoft->lookups.load(), 2);
+
+  EXPECT_TRUE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(microsoftAccountMissing()));
   EXPECT_FALSE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(
       basis::Error(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError)));
+}
+
+TEST(WebDAVOauthRequestWrapperTests, CachedAccountFollowsTheIdentifier) {
+  auto app = std::make_shared<FakeMicrosoft>();
+  zentact::WebDAVOauthRequestWrapper wrapper(
+      nullptr, app, zentact::WebDAVMicrosoftAccount{QStringLiteral("account-1")}, {"s"});
+  // The account handed over is cached; no lookup is needed.
+  ASSERT_TRUE(wrapper.microsoftAccount());
+  EXPECT_EQ(app->lookups.load(), 0);
+  wrapper.setMicrosoftAccountIdentifier(QStringLiteral("account-1"));
+  EXPECT_TRUE(wrapper.microsoftAccount());
+  EXPECT_EQ(app->lookups.load(), 0);
+
+  wrapper.setMicrosoftAccountIdentifier(QStringLiteral("unknown"));
+  EXPECT_FALSE(wrapper.microsoftAccount());
+  EXPECT_EQ(app->lookups.load(), 1);
+  std::optional<basis::Error> error;
+  EXPECT_FALSE(wrapper.microsoftSilentTokenParameters(std::nullopt, error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), zentact::kMicrosoftInteractionRequired);
+
+  wrapper.setMicrosoftAccountIdentifier(QStringLiteral("account-1"));
+  auto parameters = wrapper.microsoftSilentTokenParameters(std::nullopt, error);
+  ASSERT_TRUE(parameters);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(parameters->scopes, QStringList{"s"});
+  EXPECT_EQ(app->lookups.load(), 3);
+  wrapper.microsoftAccount();
+  EXPECT_EQ(app->lookups.load(), 3);
+  wrapper.invalidateCachedMicrosoftAccount();
+  wrapper.microsoftAccount();
+  EXPECT_EQ(app->lookups.load(), 4);
+
+  wrapper.setMicrosoftAccountIdentifier(std::nullopt);
+  EXPECT_FALSE(wrapper.microsoftAccount());
+  EXPECT_EQ(app->lookups.load(), 4);
+}
+
+TEST(WebDAVOauthRequestWrapperTests, ApplicationIsMadeAgainFromItsConfiguration) {
+  auto app = std::make_shared<FakeMicrosoft>();
+  auto config = std::const_pointer_cast<FakeMicrosoftConfig>(app->config);
+  zentact::WebDAVOauthRequestWrapper wrapper(nullptr, app, std::nullopt, {"s"});
+  wrapper.setMicrosoftAccountIdentifier(QStringLiteral("account-1"));
+  app.reset();
+  EXPECT_FALSE(wrapper.microsoftClientApp());
+
+  config->failMaking = true;
+  std::optional<basis::Error> error;
+  EXPECT_FALSE(wrapper.microsoftSilentTokenParameters(QStringList{"x"}, error));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code(), zentact::kMicrosoftInteractionRequired);
+
+  config->failMaking = false;
+  auto parameters = wrapper.microsoftSilentTokenParameters(QStringList{"x"}, error);
+  ASSERT_TRUE(parameters);
+  EXPECT_EQ(parameters->scopes, QStringList{"x"});
+  EXPECT_EQ(parameters->account.identifier, QStringLiteral("account-1"));
+  ASSERT_TRUE(wrapper.microsoftClientApp());
+  wrapper.microsoftSilentTokenParameters(std::nullopt, error);
+  EXPECT_EQ(config->made.load(), 1);
+
+  // Without an application nor a configuration there is nothing to ask.
+  zentact::WebDAVOauthRequestWrapper bare(nullptr, nullptr, std::nullopt, {});
+  bare.setMicrosoftAccountIdentifier(QStringLiteral("account-1"));
+  EXPECT_FALSE(bare.microsoftAccount());
+  EXPECT_FALSE(bare.microsoftSilentTokenParameters(std::nullopt, error));
+  EXPECT_TRUE(error);
 }
 
 } // namespace

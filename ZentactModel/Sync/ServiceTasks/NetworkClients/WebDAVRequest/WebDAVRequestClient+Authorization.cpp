@@ -29,14 +29,24 @@ basis::Error signInError(const QString& description) {
 
 WebDAVOauthRequestWrapper::WebDAVOauthRequestWrapper(
     std::shared_ptr<WebDAVGoogleAuthorization> google,
-    std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft, std::optional<QString> identifier,
-    QStringList scopes)
+    const std::shared_ptr<WebDAVMicrosoftClientApplication>& microsoft,
+    std::optional<WebDAVMicrosoftAccount> account, QStringList scopes)
     : google_(std::move(google)),
-      microsoft_(std::move(microsoft)),
-      identifier_(std::move(identifier)),
+      microsoft_(microsoft),
+      config_(microsoft ? microsoft->configuration() : nullptr),
       scopes_(std::move(scopes)) {
+  if (account && !account->identifier.isEmpty()) {
+    identifier_ = account->identifier;
+    account_ = std::move(account);
+  }
   if (google_ && !google_->grantedScopes().isEmpty())
     scopes_ = google_->grantedScopes().split(u' ', Qt::SkipEmptyParts);
+}
+
+std::shared_ptr<WebDAVMicrosoftClientApplication> WebDAVOauthRequestWrapper::microsoftClientApp()
+    const {
+  std::lock_guard lock(mutex_);
+  return microsoft_.lock();
 }
 
 std::optional<QString> WebDAVOauthRequestWrapper::microsoftAccountIdentifier() const {
@@ -46,7 +56,70 @@ std::optional<QString> WebDAVOauthRequestWrapper::microsoftAccountIdentifier() c
 
 void WebDAVOauthRequestWrapper::setMicrosoftAccountIdentifier(std::optional<QString> identifier) {
   std::lock_guard lock(mutex_);
+  if (identifier != identifier_ || !identifier || identifier->isEmpty()) account_.reset();
   identifier_ = std::move(identifier);
+}
+
+void WebDAVOauthRequestWrapper::invalidateCachedMicrosoftAccount() {
+  std::lock_guard lock(mutex_);
+  account_.reset();
+}
+
+std::shared_ptr<WebDAVMicrosoftClientApplication> WebDAVOauthRequestWrapper::applicationOrRemade(
+    const QString& operation, const QString& subject) {
+  if (auto app = microsoft_.lock()) return app;
+  if (!config_) return nullptr;
+  std::optional<basis::Error> error;
+  remade_ = config_->makeApplication(error);
+  microsoft_ = remade_;
+  if (!remade_)
+    logError([&] {
+      return QStringLiteral(
+                 "WebDAVOauthRequestWrapper%1: making the client application again "
+                 "failed for %2: %3")
+          .arg(operation, subject,
+               error ? error->localizedDescription() : QStringLiteral("unknown error"));
+    });
+  return remade_;
+}
+
+std::optional<WebDAVMicrosoftAccount> WebDAVOauthRequestWrapper::microsoftAccount() {
+  std::lock_guard lock(mutex_);
+  if (account_) return account_;
+  if (!identifier_ || identifier_->isEmpty()) return std::nullopt;
+  auto app = applicationOrRemade(QStringLiteral("microsoftAccount"), *identifier_);
+  if (!app) return std::nullopt;
+  std::optional<basis::Error> error;
+  account_ = app->accountForIdentifier(*identifier_, error);
+  if (!account_ && error)
+    logDetailed([&] {
+      return QStringLiteral("WebDAVOauthRequestWrapper%1: locating the account failed for %2: %3")
+          .arg(QStringLiteral("microsoftAccount"), *identifier_, error->localizedDescription());
+    });
+  return account_;
+}
+
+std::optional<WebDAVMicrosoftSilentTokenParameters>
+WebDAVOauthRequestWrapper::microsoftSilentTokenParameters(const std::optional<QStringList>& scopes,
+                                                          std::optional<basis::Error>& error) {
+  const QStringList requestScopes = scopes.value_or(scopes_);
+  bool haveApp = false;
+  {
+    std::lock_guard lock(mutex_);
+    haveApp = applicationOrRemade(QStringLiteral("microsoftSilentTokenParameters"),
+                                  requestScopes.join(u' ')) != nullptr;
+  }
+  if (!haveApp) {
+    error = signInError(QStringLiteral("The client application is not available"));
+    return std::nullopt;
+  }
+  auto account = microsoftAccount();
+  if (!account) {
+    error = signInError(QStringLiteral("No account is available for a silent token request"));
+    return std::nullopt;
+  }
+  error.reset();
+  return WebDAVMicrosoftSilentTokenParameters{requestScopes, *account};
 }
 
 bool WebDAVMicrosoftErrorIndicatesMissingAccount(const basis::Error& error) {
@@ -258,6 +331,7 @@ void WebDAVRequestClient::authorizeMicrosoft(std::shared_ptr<net::URLRequest> re
     const bool missing = WebDAVMicrosoftErrorIndicatesMissingAccount(error);
     basis::Error failure = error;
     if (missing) {
+      wrapper->invalidateCachedMicrosoftAccount();
       failure = signInError(QStringLiteral("No account is available for a silent token request"));
       basis::Value::Dictionary underlying{{QStringLiteral("domain"), error.domain()},
                                           {QStringLiteral("code"), error.code()},
@@ -267,20 +341,17 @@ void WebDAVRequestClient::authorizeMicrosoft(std::shared_ptr<net::URLRequest> re
     handleMicrosoftError(failure, missing, request, wrapper, requestScopes, scopes, onTaskDidAdd,
                          completion, onError, downloading);
   };
+  std::optional<basis::Error> parametersError;
+  auto parameters = wrapper->microsoftSilentTokenParameters(requestScopes, parametersError);
   auto app = wrapper->microsoftClientApp();
-  const auto identifier = wrapper->microsoftAccountIdentifier().value_or(QString());
-  if (!app) {
-    fail(signInError(QStringLiteral("The client application is not available")));
-    return;
-  }
-  if (identifier.isEmpty()) {
-    fail(signInError(QStringLiteral("No account is available for a silent token request")));
+  if (!parameters || !app) {
+    fail(parametersError.value_or(
+        signInError(QStringLiteral("No account is available for a silent token request"))));
     return;
   }
   std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
   app->acquireTokenSilent(
-      requestScopes, identifier,
-      [=](std::optional<QString> token, std::optional<basis::Error> error) {
+      *parameters, [=](std::optional<QString> token, std::optional<basis::Error> error) {
         auto client = weak.lock();
         if (!client) return;
         if (error) {

@@ -663,6 +663,25 @@ void WebDAVRequestClient::sendPushCancellations(
   session->finishTasksAndInvalidate();
 }
 
+void WebDAVRequestClient::testCompletion(const QString& url) {
+  const auto parsed = basis::Url::fromString(url);
+  if (!parsed) {
+    logError([&] { return QStringLiteral("%1: cannot test %2").arg(logPrefix(), url); });
+    return;
+  }
+  net::URLSessionConfiguration configuration;
+  configuration.transport = transport;
+  auto delegate = std::make_shared<WebDAVSessionDelegate>(weak_from_this());
+  auto session = std::make_shared<net::URLSession>(configuration, delegate, sessionQueue_);
+  delegate->setSession(session);
+  net::URLRequest request(*parsed);
+  session
+      ->dataTask(request, [session](const QByteArray&, const std::optional<net::HTTPURLResponse>&,
+                                    const std::optional<basis::Error>&) {})
+      ->resume();
+  session->finishTasksAndInvalidate();
+}
+
 // ---- End of life
 
 void WebDAVRequestClient::cleanup() {

@@ -133,38 +133,78 @@ public:
                                 std::function<void(std::optional<basis::Error>)> completion) = 0;
 };
 
-// A client application of the Microsoft sign-in library.
+class WebDAVMicrosoftClientApplication;
+
+// An account the Microsoft sign-in library knows.
+struct WebDAVMicrosoftAccount {
+  QString identifier;
+};
+
+// What a silent token request asks for, and for whom.
+struct WebDAVMicrosoftSilentTokenParameters {
+  QStringList scopes;
+  WebDAVMicrosoftAccount account;
+};
+
+// The configuration a client application was made from.
+class WebDAVMicrosoftClientConfiguration {
+public:
+  virtual ~WebDAVMicrosoftClientConfiguration() = default;
+  // A new client application, or none with the library's error.
+  virtual std::shared_ptr<WebDAVMicrosoftClientApplication> makeApplication(
+      std::optional<basis::Error>& error) const = 0;
+};
+
+// A public client application of the Microsoft sign-in library.
 class WebDAVMicrosoftClientApplication {
 public:
   virtual ~WebDAVMicrosoftClientApplication() = default;
+  virtual std::shared_ptr<const WebDAVMicrosoftClientConfiguration> configuration() const = 0;
+  // The account for an identifier; none, with the error when the lookup itself failed.
+  virtual std::optional<WebDAVMicrosoftAccount> accountForIdentifier(
+      const QString& identifier, std::optional<basis::Error>& error) = 0;
   // A token without interaction; answers once, on any thread, with a token (possibly
   // empty) or an error.
   virtual void acquireTokenSilent(
-      const QStringList& scopes, const QString& accountIdentifier,
+      const WebDAVMicrosoftSilentTokenParameters& parameters,
       std::function<void(std::optional<QString> accessToken, std::optional<basis::Error>)>
           completion) = 0;
 };
 
-// An account's OAuth handle as the owning task hands it over.
+// An account's OAuth handle as the owning task hands it over. The Microsoft client
+// application belongs to whoever made it; once it is gone the wrapper makes its own from
+// the configuration.
 class WebDAVOauthRequestWrapper {
 public:
   // The scopes are the Google authorization's granted ones when it grants any.
   WebDAVOauthRequestWrapper(std::shared_ptr<WebDAVGoogleAuthorization> google,
-                            std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft,
-                            std::optional<QString> microsoftAccountIdentifier, QStringList scopes);
+                            const std::shared_ptr<WebDAVMicrosoftClientApplication>& microsoft,
+                            std::optional<WebDAVMicrosoftAccount> microsoftAccount,
+                            QStringList scopes);
   const std::shared_ptr<WebDAVGoogleAuthorization>& oauthAuthorization() const { return google_; }
-  const std::shared_ptr<WebDAVMicrosoftClientApplication>& microsoftClientApp() const {
-    return microsoft_;
-  }
+  std::shared_ptr<WebDAVMicrosoftClientApplication> microsoftClientApp() const;
   const QStringList& scopes() const { return scopes_; }
   std::optional<QString> microsoftAccountIdentifier() const;
   void setMicrosoftAccountIdentifier(std::optional<QString> identifier);
+  // Cached until the identifier changes or the library no longer knows the account.
+  std::optional<WebDAVMicrosoftAccount> microsoftAccount();
+  void invalidateCachedMicrosoftAccount();
+  // The wrapper's scopes when none are given; none with the error set on failure.
+  std::optional<WebDAVMicrosoftSilentTokenParameters> microsoftSilentTokenParameters(
+      const std::optional<QStringList>& scopes, std::optional<basis::Error>& error);
 
 private:
+  // With the lock held.
+  std::shared_ptr<WebDAVMicrosoftClientApplication> applicationOrRemade(const QString& operation,
+                                                                        const QString& subject);
+
   std::shared_ptr<WebDAVGoogleAuthorization> google_;
-  std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft_;
   mutable std::mutex mutex_;
+  std::weak_ptr<WebDAVMicrosoftClientApplication> microsoft_;
+  std::shared_ptr<WebDAVMicrosoftClientApplication> remade_;
+  std::shared_ptr<const WebDAVMicrosoftClientConfiguration> config_;
   std::optional<QString> identifier_;
+  std::optional<WebDAVMicrosoftAccount> account_;
   QStringList scopes_;
 };
 
@@ -269,6 +309,9 @@ public:
   static QString withPrefix(const QString& localName, const QString& prefix);
   static QString stringFromDepth(long long depth);
   static QString parentCollectionURL(const QString& url);
+  // A throwaway GET on its own short-lived session, answered through this client's
+  // challenge handling; the answer is dropped.
+  void testCompletion(const QString& url);
   static std::optional<QString> iCalendarStringFromDate(const std::optional<basis::Date>& date);
   static std::optional<basis::Date> dateFromiCalendarString(const std::optional<QString>& text);
   // The batch-upload extension's namespace.
