@@ -85,9 +85,13 @@ TEST(LauncherServiceProgram, HandsOffToTheInstallerWhichReplacesTheApplication) 
       << application.readAllStandardError().toStdString();
   // The application has quit; the installer puts the new one in place and starts it.
   EXPECT_EQ(awaitMarker(scene.marker), u"2.0"_qs);
-  EXPECT_EQ(
-      QDir(scene.root + u"/Applications"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-      QStringList{u"Zentact.app"_qs});
+  // The detached installer removes the backup after the relaunch: wait for it to finish.
+  const auto applications = [&] {
+    return QDir(scene.root + u"/Applications"_qs)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  };
+  for (int i = 0; i < 600 && applications().size() > 1; ++i) QThread::msleep(50);
+  EXPECT_EQ(applications(), QStringList{u"Zentact.app"_qs});
 }
 
 TEST(LauncherServiceProgram, RefusesAReportPathOutsideTheUsersFolders) {
