@@ -520,6 +520,53 @@ public:
   static std::vector<ParsedAddress> deduplicatedAddresses(
       const std::vector<ParsedAddress>& addresses);
 
+  // --- company repairs after the job-title parser ---
+
+  // A company that still carries the job title is split into the two.
+  void splitJobTitleFromCompanyName(std::optional<ParsedName>& name,
+                                    std::optional<QString>& companyName,
+                                    const LabelMap& emailAddresses,
+                                    const std::vector<ParsedLink>& links, const QString& text,
+                                    RangeMap& ranges) const;
+  // Without a company: the leading segment of a pipe line of legal boilerplate among the
+  // first six lines.
+  void fillCompanyFromLegalPipeLine(const QString& text, const std::optional<ParsedName>& name,
+                                    std::optional<QString>& companyName, RangeMap& ranges) const;
+  // A company that reads as a job title becomes the job title of a name without one.
+  void moveTitleLikeCompanyToJobTitle(std::optional<ParsedName>& name,
+                                      std::optional<QString>& companyName, RangeMap& ranges) const;
+  // The leading segment of a pipe line that spells a longer form of a "|" company.
+  std::optional<std::pair<QString, basis::TextRange>> companyFromPipeLine(
+      const QString& company, const QString& text) const;
+  // Restores a leading symbol, resolves a "|" company, cuts boilerplate and drops a
+  // company that is a greeting.
+  void cleanCompanyName(const QString& text, std::optional<QString>& companyName,
+                        RangeMap& ranges) const;
+  // A line among the first six that writes the company with a leading "#&.*" replaces it.
+  void restoreSymbolPrefixedCompanyLine(const QString& text, std::optional<QString>& companyName,
+                                        RangeMap& ranges) const;
+
+  // --- company from the e-mail domain ---
+
+  // The company from the domain e-mail addresses and links share, when the company found
+  // so far gives way (or there is none and the flag or the layout allows it).
+  void applyEmailDomainCompany(std::optional<QString>& companyName,
+                               const std::optional<ParsedName>& name, const QString& text,
+                               const std::vector<ParsedAddress>& addresses,
+                               const LabelMap& emailAddresses, const std::vector<ParsedLink>& links,
+                               bool allowDomainFallbackWithoutExistingCompany,
+                               RangeMap& ranges) const;
+  // The best fragment of a line that spells the domain's stem, with its range.
+  std::optional<std::pair<QString, basis::TextRange>> companyLineMatchingEmailDomain(
+      const QString& domain, const QString& text, const std::optional<ParsedName>& name) const;
+  bool companyNameIsAddressPart(const QString& company,
+                                const std::vector<ParsedAddress>& addresses) const;
+  // The whole text is "label <link>" with a valid link.
+  bool companyNameIsLabelledLink(const QString& company) const;
+  bool jobTitleIsNotFollowedByAddress(const QString& text,
+                                      const std::optional<ParsedName>& name) const;
+  bool lineLooksLikePostalAddressPart(const QString& line) const;
+
   // --- name repairs after the contexts ---
 
   // A "|" line led by the contact's name and naming nobody else in its other parts.

@@ -281,7 +281,14 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   reconcilePipeTokensWithLinks(text, s.name, s.companyName, s.links, s.ranges);
 
   dropPhoneLikeCompany();
+  splitJobTitleFromCompanyName(s.name, s.companyName, s.emailAddresses, links, text, s.ranges);
   dropCompanyMatchingJobTitle(s.name, s.companyName, s.ranges);
+  fillCompanyFromLegalPipeLine(text, s.name, s.companyName, s.ranges);
+  moveTitleLikeCompanyToJobTitle(s.name, s.companyName, s.ranges);
+  applyEmailDomainCompany(s.companyName, s.name, text, deduplicatedAddresses(s.addresses),
+                          s.emailAddresses, links, domainFallbackAllowed, s.ranges);
+  cleanCompanyName(text, s.companyName, s.ranges);
+  restoreSymbolPrefixedCompanyLine(text, s.companyName, s.ranges);
   if (s.companyName) {
     std::erase_if(s.addresses, [&](const ParsedAddress& a) {
       for (const auto& part : {a.subLocality(), a.city(), a.state(), a.postalCode(), a.country()})
