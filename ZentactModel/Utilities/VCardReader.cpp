@@ -10,13 +10,12 @@
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
+#include "ZentactModel/FieldDisplayNames/ContactFieldDisplayNames.h"
 #include "ZentactModel/Shared/Utilities/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ImportedAnniversaries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "basis/time/Clock.h"
-
-#include <unicode/locid.h>
 
 #include <QUrl>
 
@@ -71,16 +70,6 @@ std::optional<basis::Date> dateOfComponents(const vcard::VCardDateComponents& c)
 QString fixedOffsetZoneName(int seconds) {
   if (auto zone = basis::TimeZone::forSecondsFromGMT(seconds)) return zone->identifier();
   return QStringLiteral("GMT");
-}
-
-std::optional<QString> canonicalLanguageIdentifier(const QString& text) {
-  if (text.trimmed().isEmpty()) return std::nullopt;
-  icu::Locale locale = icu::Locale::createCanonical(text.toUtf8().constData());
-  if (locale.isBogus()) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  std::string tag = locale.toLanguageTag<std::string>(status);
-  if (U_FAILURE(status) || tag.empty() || tag == "und") return std::nullopt;
-  return QString::fromStdString(tag);
 }
 
 } // namespace
@@ -528,7 +517,8 @@ void VCardReader::processLang(const VCardProperty& p) {
   auto field = addFieldOfType(kLanguageField, p);
   const auto text = field->fieldString();
   if (!text) return;
-  if (auto canonical = canonicalLanguageIdentifier(*text); canonical && *canonical != *text)
+  if (auto canonical = ContactFieldDisplayNames::canonicalLanguageIdentifier(*text);
+      canonical && *canonical != *text)
     field->setFieldString(canonical);
 }
 
