@@ -5,6 +5,7 @@
 #include "ZentactModel/ContactActions/ContactActionURLBuilder.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RelatedContactLinkSnapshot.h"
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
 #include <gtest/gtest.h>
@@ -363,5 +364,49 @@ TEST(AddFieldsTest, AddingClearingCopyingAndPlaceholders) {
         QStringLiteral("SyncableContact"), f.book(nullptr, QStringLiteral("B3")), f.context, true);
     EXPECT_TRUE(fake->uid().startsWith(u'*'));
     EXPECT_FALSE(fake->objectData());
+  });
+}
+
+TEST(RelatedLinkSnapshotTest, ReloadedNamesRegainTheirLinks) {
+  CardFixture f;
+  f.run([&] {
+    auto book = f.book(nullptr, QStringLiteral("B"));
+    auto card = f.card(book, QStringLiteral("CARD"));
+    auto anna = f.card(book, QStringLiteral("U1"));
+    anna->setTitleStr(QStringLiteral("Anna Smith"));
+    f.field(card, 15, 3, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    f.field(card, 15, 12, QStringLiteral("urn:uuid:U9:Bob"));
+    f.field(card, 15, 12, QStringLiteral("urn:uuid:U8:Bob"));
+    const auto reload = [&](RelatedContactImportFormat format,
+                            const QList<std::pair<std::uint64_t, QString>>& rows) {
+      const RelatedContactLinkSnapshot snapshot(*card, format, f.context);
+      card->clearContactAndPreserveLocalAttributes(true, true, f.context);
+      f.context->processPendingChanges();
+      QList<FieldPtr> fields;
+      for (const auto& [label, text] : rows) fields.append(f.field(card, 15, label, text));
+      snapshot.restoreOnContact(*card);
+      QStringList out;
+      for (const auto& field : fields) out.append(*field->fieldString());
+      return out;
+    };
+    // Case and surrounding blanks do not matter; the reloaded text is kept as it is. Two
+    // earlier "Bob" links make that key ambiguous; another label gives no match.
+    EXPECT_EQ(reload(RelatedContactImportFormat::vCard, {{3, QStringLiteral(" anna smith")},
+                                                         {12, QStringLiteral("Bob")},
+                                                         {4, QStringLiteral("Anna Smith")}}),
+              (QStringList{QStringLiteral("urn:uuid:U1: anna smith"), QStringLiteral("Bob"),
+                           QStringLiteral("Anna Smith")}));
+    // Two reloaded fields claiming one earlier link both stay plain.
+    EXPECT_EQ(reload(RelatedContactImportFormat::vCard,
+                     {{3, QStringLiteral("Anna Smith")}, {3, QStringLiteral("anna smith")}}),
+              (QStringList{QStringLiteral("Anna Smith"), QStringLiteral("anna smith")}));
+    // Exchange restores only manager, assistant, spouse and children: not a friend.
+    f.field(card, 15, 3, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    f.field(card, 15, 29, QStringLiteral("urn:uuid:U1:Boss"));
+    const auto exchanged =
+        reload(RelatedContactImportFormat::exchange,
+               {{3, QStringLiteral("Anna Smith")}, {29, QStringLiteral("Boss")}});
+    EXPECT_EQ(exchanged,
+              (QStringList{QStringLiteral("Anna Smith"), QStringLiteral("urn:uuid:U1:Boss")}));
   });
 }

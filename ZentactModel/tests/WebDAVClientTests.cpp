@@ -1,5 +1,8 @@
 #include "WebDAVTestSupport.h"
 
+#include "VantoCore/Logging/LogHub.h"
+#include "VantoCore/Logging/LogSink.h"
+#include "VantoCore/Logging/Logging.h"
 #include "net/http/URLError.h"
 #include "net/session/URLSession.h"
 
@@ -527,6 +530,38 @@ TEST_F(WebDAVClientTests, SessionDelegateModeOverlapsAndStreams) {
   EXPECT_EQ(streaming->name(), QString());
   streaming->setName(QString());
   EXPECT_EQ(streaming->name(), QStringLiteral(" (StreamingClient)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebDAVClientTests, CardsAndCredentialsStayOutOfTheDetailedLog) {
+  auto sink = std::make_shared<zentact::MemoryLogSink>();
+  zentact::LogHub::shared().addSink(sink);
+  const auto mask = zentact::defaultDebugLevel().load();
+  zentact::setDefaultLogLevel(15); // up to detailed; verbose off
+  client->logging = true;
+  server.setHandler([](const net::LoopbackRequest&) {
+    return net::LoopbackResponse::text(207, "<d:multistatus xmlns:d=\"DAV:\"/>");
+  });
+  Outcome put, propfind;
+  run(put, [&](auto c, auto e) {
+    client->put(server.url(QStringLiteral("/b/1.vcf")), std::nullopt, QStringLiteral("text/vcard"),
+                "BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n", c, e);
+  });
+  run(propfind, [&](auto c, auto e) {
+    client->propfindXML(server.url(QStringLiteral("/b/")), 0, 1, {QStringLiteral("getetag")}, c, e);
+  });
+  zentact::LogHub::shared().flush();
+  zentact::setDefaultLogLevel(mask);
+  zentact::LogHub::shared().removeSink(sink);
+
+  const QString all = sink->texts().join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("<d:getetag/>"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("BEGIN:VCARD"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QString::fromLatin1(QByteArray("ann:secret").toBase64())));
+  EXPECT_TRUE(all.contains(QStringLiteral("PUT ")));
 }
 
 } // namespace
