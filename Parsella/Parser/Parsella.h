@@ -520,6 +520,69 @@ public:
   static std::vector<ParsedAddress> deduplicatedAddresses(
       const std::vector<ParsedAddress>& addresses);
 
+  // --- company repairs after the job-title parser ---
+
+  // A company that still carries the job title is split into the two.
+  void splitJobTitleFromCompanyName(std::optional<ParsedName>& name,
+                                    std::optional<QString>& companyName,
+                                    const LabelMap& emailAddresses,
+                                    const std::vector<ParsedLink>& links, const QString& text,
+                                    RangeMap& ranges) const;
+  // Without a company: the leading segment of a pipe line of legal boilerplate among the
+  // first six lines.
+  void fillCompanyFromLegalPipeLine(const QString& text, const std::optional<ParsedName>& name,
+                                    std::optional<QString>& companyName, RangeMap& ranges) const;
+  // A company that reads as a job title becomes the job title of a name without one.
+  void moveTitleLikeCompanyToJobTitle(std::optional<ParsedName>& name,
+                                      std::optional<QString>& companyName, RangeMap& ranges) const;
+  // The leading segment of a pipe line that spells a longer form of a "|" company.
+  std::optional<std::pair<QString, basis::TextRange>> companyFromPipeLine(
+      const QString& company, const QString& text) const;
+  // Restores a leading symbol, resolves a "|" company, cuts boilerplate and drops a
+  // company that is a greeting.
+  void cleanCompanyName(const QString& text, std::optional<QString>& companyName,
+                        RangeMap& ranges) const;
+  // A line among the first six that writes the company with a leading "#&.*" replaces it.
+  void restoreSymbolPrefixedCompanyLine(const QString& text, std::optional<QString>& companyName,
+                                        RangeMap& ranges) const;
+
+  // --- name repairs after the contexts ---
+
+  // A "|" line led by the contact's name and naming nobody else in its other parts.
+  bool pipeLineStartsWithContactName(const QString& line, const ParsedName& name) const;
+  // The parts of a line that may be the contact's name, each with its range in the text.
+  std::vector<std::pair<QString, basis::TextRange>> nameCandidates(const QString& line,
+                                                                   basis::TextRange lineRange,
+                                                                   const QString& text) const;
+  // A legal-form word, or at most three words one of which is the stem of a domain that
+  // an e-mail address and a link share.
+  bool lineHasCompanyEvidence(const QString& line, const LabelMap& emailAddresses,
+                              const std::vector<ParsedLink>& links) const;
+  bool lineRepeatsNameWithSameSurname(const QString& line, const ParsedName& name) const;
+  bool lineNamesAnotherPerson(const QString& line, const ParsedName& name) const;
+  bool greetingLineMentionsName(const QString& line, const ParsedName& name) const;
+  // The line that may hold the job title or company of the name on the line at the index.
+  std::optional<qsizetype> indexOfLineAboveName(qsizetype index, const ParsedName& name,
+                                                const QStringList& lines) const;
+  bool lineLooksLikeStandaloneJobTitle(const QString& line, const LabelMap& emailAddresses,
+                                       const std::vector<ParsedLink>& links) const;
+  // Moves the name to the line whose full name the e-mail local parts evidence better;
+  // true when it did.
+  bool reselectNameByEmailLocalParts(const QString& text, std::optional<ParsedName>& name,
+                                     std::optional<QString>& companyName,
+                                     const LabelMap& emailAddresses,
+                                     const std::vector<ParsedLink>& links, RangeMap& ranges) const;
+  // Moves a name found on a greeting, "|", address or title line to the nearest line
+  // that parses to a full name.
+  void relocateNameFromUnsuitableLine(const QString& text, std::optional<ParsedName>& name,
+                                      RangeMap& ranges) const;
+  // Takes name, job title and company from a "name | title | company" line among the
+  // first four lines.
+  void applyPipeSignatureNameLine(const QString& text, std::optional<ParsedName>& name,
+                                  std::optional<QString>& companyName,
+                                  const LabelMap& emailAddresses,
+                                  const std::vector<ParsedLink>& links, RangeMap& ranges) const;
+
   // --- job title and company from the line structure ---
 
   // With a name found on the first line (below greetings only) and no job title yet: the
@@ -1233,6 +1296,10 @@ private:
   // Assigns the words of one comma-separated context to the parts.
   void parseName(const QString& context, NameParts& parts) const;
   static bool isParticleSurname(const QStringList& words);
+
+  // The shared gate of the same-surname and other-person line tests.
+  bool personLineGate(const QString& line, const ParsedName& name, QString& parsedLastToken,
+                      QString& nameLastToken) const;
 
   // The running results of one parse.
   struct ParseState {

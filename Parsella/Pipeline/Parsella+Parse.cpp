@@ -233,6 +233,10 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   };
   std::vector<ParsedLink> links = s.links.links();
 
+  const bool reselected =
+      reselectNameByEmailLocalParts(text, s.name, s.companyName, s.emailAddresses, links, s.ranges);
+  relocateNameFromUnsuitableLine(text, s.name, s.ranges);
+  applyPipeSignatureNameLine(text, s.name, s.companyName, s.emailAddresses, links, s.ranges);
   reconcilePipeTokensWithLinks(text, s.name, s.companyName, s.links, s.ranges);
 
   const bool singleLine = !s.cleaned.contains(u'\n');
@@ -270,14 +274,19 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   }
 
   const std::optional<QString> companyBeforeTitleParser = s.companyName;
-  bool domainFallbackAllowed = false;
+  bool domainFallbackAllowed = reselected && !companyBeforeTitleParser;
   debugLog(kSignature, [] { return QStringLiteral(" Running job title parser"); });
   parseJobTitle(text, s.name, s.companyName, s.emailAddresses, links, s.ranges,
                 domainFallbackAllowed);
   reconcilePipeTokensWithLinks(text, s.name, s.companyName, s.links, s.ranges);
 
   dropPhoneLikeCompany();
+  splitJobTitleFromCompanyName(s.name, s.companyName, s.emailAddresses, links, text, s.ranges);
   dropCompanyMatchingJobTitle(s.name, s.companyName, s.ranges);
+  fillCompanyFromLegalPipeLine(text, s.name, s.companyName, s.ranges);
+  moveTitleLikeCompanyToJobTitle(s.name, s.companyName, s.ranges);
+  cleanCompanyName(text, s.companyName, s.ranges);
+  restoreSymbolPrefixedCompanyLine(text, s.companyName, s.ranges);
   if (s.companyName) {
     std::erase_if(s.addresses, [&](const ParsedAddress& a) {
       for (const auto& part : {a.subLocality(), a.city(), a.state(), a.postalCode(), a.country()})

@@ -14,21 +14,6 @@ namespace {
 
 const char* kSignature = "parse(text:)";
 
-// Each word with its first letter upper-cased and its other letters lower-cased.
-QString capitalizedWords(const QString& text) {
-  QString out = text.toLower();
-  bool wordStart = true;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (out[i].isLetterOrNumber()) {
-      if (wordStart) out[i] = out[i].toUpper();
-      wordStart = false;
-    } else {
-      wordStart = true;
-    }
-  }
-  return out;
-}
-
 QString quotedList(const QStringList& items) {
   QStringList quoted;
   for (const QString& item : items) quoted.append(u'"' + item + u'"');
@@ -213,7 +198,7 @@ void Parsella::inferJobTitleFromStructure(std::optional<ParsedName>& name,
     } else {
       title = line;
     }
-    if (title) name = name->withJobTitle(capitalizedWords(*title));
+    if (title) name = name->withJobTitle(text::capitalizedWords(*title));
     if (name->jobTitle()) claimJobTitleRange(line, originalText, ranges);
   }
 

@@ -321,4 +321,18 @@ basis::TextRange widenedRange(QStringView text, basis::TextRange range,
   return {start, end - start};
 }
 
+QString capitalizedWords(QStringView text) {
+  QString out = text.toString().toLower();
+  bool wordStart = true;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out[i].isLetterOrNumber()) {
+      if (wordStart) out[i] = out[i].toUpper();
+      wordStart = false;
+    } else {
+      wordStart = true;
+    }
+  }
+  return out;
+}
+
 } // namespace zentact::text

@@ -61,6 +61,10 @@ bool isLabelCharacter(QStringView character);
 QStringList runsOfCharacters(QStringView text, const std::function<bool(QStringView)>& keep);
 bool containsLetterCharacter(QStringView text);
 
+// Each word (run of letters and numbers) with its first letter upper-cased and its other
+// letters lower-cased.
+QString capitalizedWords(QStringView text);
+
 // The first character upper-cased (full mapping), the rest as given.
 QString capitalizedFirstCharacter(QStringView text);
 

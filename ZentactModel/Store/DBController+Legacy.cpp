@@ -29,21 +29,6 @@ basis::ErrorException fileError(const QString& what, const QString& path) {
       basis::Error(QStringLiteral("NSCocoaErrorDomain"), 512, basis::Value(info)));
 }
 
-void reportItemProgress(const std::shared_ptr<MigrationProgress>& progress, int processed,
-                        int total) {
-  if (!progress) return;
-  basis::DispatchQueue::main().async(
-      [progress, processed, total] { progress->updateItemProgress(processed, total); });
-}
-
-// Lets the queued progress reports run before the next file.
-basis::Task<void> yieldMainQueue() {
-  auto start = [](basis::CheckedContinuation<void> c) {
-    basis::DispatchQueue::main().async([c] { c.resume(); });
-  };
-  co_await basis::withCheckedContinuation<void>(std::move(start));
-}
-
 QString legacyDatabasePath(const QString& appName) {
   return DBController::getSupportPath(SupportPathType::database, DBStorageMode::legacy, appName,
                                       false);

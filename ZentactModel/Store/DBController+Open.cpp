@@ -221,17 +221,19 @@ basis::Task<void> DBController::openDbInternal(DBStorageMode mode, QString appNa
         progressWindow_->currentMigrationStep = 0;
         progressWindow_->refreshProgressDisplay();
       }
+      bool migrationsSaved = true;
       if (steps > 0) {
         try {
           auto migrations = dataMigrations_->run(self, preOpenVersion, progressWindow_);
-          co_await std::move(migrations);
+          migrationsSaved = co_await std::move(migrations);
         } catch (const basis::ErrorException& e) {
           // A store that failed its migrations is closed, not left half open.
           tearDownContainer();
           throw;
         }
       }
-      writeDBMetaDataVersion(databasePath);
+      // A store whose migrations could not save keeps its old version, so they run again.
+      if (migrationsSaved) writeDBMetaDataVersion(databasePath);
     }
   } catch (const basis::ErrorException& e) {
     failure = e.error();

@@ -84,8 +84,9 @@ public:
   // How many progress steps the migrations due for a store of this pre-open version take
   // (0: none due, no progress is shown).
   virtual int pendingSteps(DBController& controller, const QString& preOpenVersion) = 0;
-  // Runs them on the main thread; an error thrown here fails the open.
-  virtual basis::Task<void> run(std::shared_ptr<DBController> controller, QString preOpenVersion,
+  // Runs them on the main thread; an error thrown here fails the open. Answers whether
+  // their saves succeeded: only then is the store's version recorded.
+  virtual basis::Task<bool> run(std::shared_ptr<DBController> controller, QString preOpenVersion,
                                 std::shared_ptr<MigrationProgress> progress) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "ZentactModel/Store/MigrationProgress.h"
 
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/tasks/CheckedContinuation.h"
 
 #include <QStringList>
 
@@ -94,6 +95,20 @@ void MigrationProgress::scheduleRefresh() {
   basis::DispatchQueue::main().async([weak = weak_from_this()] {
     if (auto self = weak.lock()) self->refreshProgressDisplay();
   });
+}
+
+void reportItemProgress(const std::shared_ptr<MigrationProgress>& progress, long long processed,
+                        long long total) {
+  if (!progress) return;
+  basis::DispatchQueue::main().async(
+      [progress, processed, total] { progress->updateItemProgress(processed, total); });
+}
+
+basis::Task<void> yieldMainQueue() {
+  auto start = [](basis::CheckedContinuation<void> c) {
+    basis::DispatchQueue::main().async([c] { c.resume(); });
+  };
+  co_await basis::withCheckedContinuation<void>(std::move(start));
 }
 
 } // namespace zentact

@@ -61,4 +61,11 @@ private:
   std::shared_ptr<MigrationProgressPresenter> presenter_;
 };
 
+// Reports item counts as a separate main-queue task (not awaited); nothing without a
+// window.
+void reportItemProgress(const std::shared_ptr<MigrationProgress>& progress, long long processed,
+                        long long total);
+// Lets queued main-queue work (progress reports) run before the caller goes on.
+basis::Task<void> yieldMainQueue();
+
 } // namespace zentact

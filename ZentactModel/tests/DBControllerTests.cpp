@@ -214,12 +214,12 @@ public:
     seenVersion = version;
     return 1;
   }
-  basis::Task<void> run(std::shared_ptr<DBController>, QString,
+  basis::Task<bool> run(std::shared_ptr<DBController>, QString,
                         std::shared_ptr<MigrationProgress> progress) override {
     sawProgress = progress != nullptr;
     throw basis::ErrorException(basis::Error::withDescription(
         QStringLiteral("NSCocoaErrorDomain"), 259, QStringLiteral("rebuild met corruption")));
-    co_return;
+    co_return false;
   }
   QString seenVersion;
   bool sawProgress = false;
@@ -512,9 +512,9 @@ namespace {
 class QuickMigrations : public DataMigrations {
 public:
   int pendingSteps(DBController&, const QString&) override { return 1; }
-  basis::Task<void> run(std::shared_ptr<DBController>, QString,
+  basis::Task<bool> run(std::shared_ptr<DBController>, QString,
                         std::shared_ptr<MigrationProgress>) override {
-    co_return;
+    co_return true;
   }
 };
 } // namespace

@@ -9,6 +9,7 @@
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Sync/ServiceTasks/UserChangeInfo.h"
 #include "basis/notify/NotificationCenter.h"
+#include "os/NetworkReachability.h"
 
 namespace {
 
@@ -206,6 +207,14 @@ TEST_F(Extensions, ApplicationStateAndReachability) {
   EXPECT_EQ(log.count(QStringLiteral("[REACHABILITY] Internet IS Reachable: Reachable via WiFi")),
             1);
   TaskManager::setReachabilityFactory({});
+
+  // The system's monitor answers from the route tables and watches until stopped.
+  auto system = makeSystemReachabilityMonitor(TaskManager::reachabilityProbeHost());
+  EXPECT_EQ(system->currentStatus() != ReachabilityMonitor::Status::notReachable,
+            os::NetworkReachability::status() == os::NetworkReachability::Status::reachable);
+  system->startNotifier();
+  system->stopNotifier();
+  EXPECT_EQ(log.count(QStringLiteral("[REACHABILITY] the route watch could not start")), 0);
 }
 
 TEST_F(Extensions, RestartWithoutADelegateRemovesAndWarns) {

@@ -189,12 +189,7 @@ void ServiceTask::performOnMainContext(std::function<void()> block) {
 }
 
 void ServiceTask::performOnTaskContext(std::function<void()> block) {
-  store::ManagedObjectContextPtr context;
-  {
-    std::lock_guard lock(lock_);
-    context = isBackgroundTask() ? taskContext_ : nullptr;
-  }
-  if (!isBackgroundTask()) context = mainContext();
+  auto context = taskContext();
   if (!context || !block) return;
   std::weak_ptr<ServiceTask> weak = weak_from_this();
   context->perform([weak, context, block = std::move(block)] {

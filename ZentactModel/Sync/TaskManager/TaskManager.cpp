@@ -124,6 +124,12 @@ void TaskManager::temporaryRetain(std::any object) {
 }
 
 void TaskManager::performBlockSync(const std::function<void()>& block) {
+  // Through the controller: while its store is closed the block waits for it to open
+  // instead of running against no store.
+  if (auto manager = existingSharedManager(); manager && manager->controller_) {
+    manager->controller_->runOnDatabaseThread(block);
+    return;
+  }
   if (basis::DispatchQueue::isMainThread()) {
     block();
     return;
@@ -132,6 +138,10 @@ void TaskManager::performBlockSync(const std::function<void()>& block) {
 }
 
 void TaskManager::performBlockAsync(std::function<void()> block) {
+  if (auto manager = existingSharedManager(); manager && manager->controller_) {
+    manager->controller_->runOnDatabaseThreadAsync(std::move(block));
+    return;
+  }
   basis::DispatchQueue::main().async(std::move(block));
 }
 

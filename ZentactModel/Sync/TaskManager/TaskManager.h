@@ -63,6 +63,10 @@ public:
   std::function<void()> unreachableHandler;
 };
 QString reachabilityStatusText(ReachabilityMonitor::Status status);
+// The monitor over the system's route tables (os::NetworkReachability), reporting on the
+// main queue; what the application installs with TaskManager::setReachabilityFactory. The
+// host name is not consulted: a default route stands for a reachable network.
+std::shared_ptr<ReachabilityMonitor> makeSystemReachabilityMonitor(const QString& host);
 
 // What the manager asks of the live data sources of the windows (the data source of the
 // interface implements it; until one is installed there are none).

@@ -488,6 +488,7 @@ void TextField::selectText(const ActionSender& sender) {
   if (!editor) editor = beginFieldEditing(*this, this, cell_->attributedStringValue());
   if (!editor) return;
   cell_->setUpFieldEditorAttributes(*editor);
+  editor->setAutomaticTextCompletionEnabled(completion_);
   editor->setFrame(cell_->titleRectForBounds(bounds()));
   editor->setSelectedRange(basis::TextRange{0, editor->string().size()});
   setNeedsDisplay();
@@ -524,6 +525,15 @@ void TextField::mouseDown(const Event& event) {
   if (!isSelectable() || !window()) return View::mouseDown(event);
   if (!currentEditor()) window()->makeFirstResponder(this);
   if (TextView* editor = currentEditor()) editor->mouseDown(event);
+}
+
+void TextField::setAutomaticTextCompletionEnabled(bool enabled) {
+  completion_ = enabled;
+  if (TextView* editor = currentEditor()) editor->setAutomaticTextCompletionEnabled(enabled);
+}
+
+bool TextField::doCommandBySelector(TextView& editor, const QString& selector) {
+  return delegate_ && delegate_->controlTextViewDoCommandBySelector(*this, editor, selector);
 }
 
 bool TextField::textShouldBeginEditing(TextView& editor) {

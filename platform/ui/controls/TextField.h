@@ -119,6 +119,13 @@ public:
   virtual void controlTextDidEndEditing(TextField& field, int movement) {
     (void)field, (void)movement;
   }
+  // A command of the field editor (TextViewDelegate::doCommandBySelector): true when the
+  // delegate did it instead.
+  virtual bool controlTextViewDoCommandBySelector(TextField& field, TextView& editor,
+                                                  const QString& selector) {
+    (void)field, (void)editor, (void)selector;
+    return false;
+  }
 };
 
 class TextField : public Control, public TextViewDelegate, public Accessible {
@@ -195,6 +202,9 @@ public:
   void setAllowsEditingTextAttributes(bool allows) {
     cell_->setAllowsEditingTextAttributes(allows);
   }
+  // Whether the field editor completes words while this field edits.
+  bool isAutomaticTextCompletionEnabled() const { return completion_; }
+  void setAutomaticTextCompletionEnabled(bool enabled);
   TextFieldDelegate* delegate() const { return delegate_; }
   void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
@@ -225,6 +235,7 @@ public:
   void textDidChange(TextView& editor) override;
   bool textShouldEndEditing(TextView& editor) override;
   void textDidEndEditing(TextView& editor, int movement) override;
+  bool doCommandBySelector(TextView& editor, const QString& selector) override;
 
   // --- accessibility: a text field, or static text for a label
   QString accessibilityRole() const override;
@@ -245,6 +256,7 @@ private:
   std::unique_ptr<TextFieldCell> cell_;
   TextFieldDelegate* delegate_ = nullptr;
   double preferredMaxLayoutWidth_ = 0;
+  bool completion_ = false;
   // Set while the field gives the focus back after editing: becoming first responder
   // then does not lend the editor again.
   bool endingEditing_ = false;

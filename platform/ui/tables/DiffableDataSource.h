@@ -179,6 +179,11 @@ public:
   void apply(const Snapshot& snapshot, bool animatingDifferences = false,
              std::function<void()> completion = {}) {
     (void)animatingDifferences; // applied at once either way
+    // A moved item comes out of the difference removed and inserted again; its
+    // selection follows it.
+    std::vector<ItemId> selected;
+    for (qsizetype row : table_.selectedRowIndexes())
+      if (const auto item = itemIdentifier(row)) selected.push_back(*item);
     const std::vector<ItemId> newRows = snapshot.itemIdentifiers();
     const auto [removed, inserted] = detail::orderedDifference(newRows, rows_);
     snapshot_ = snapshot;
@@ -190,6 +195,11 @@ public:
     table_.removeRows(removed);
     table_.insertRows(inserted);
     table_.endUpdates();
+    std::set<qsizetype> moved;
+    for (const ItemId& item : selected)
+      if (const auto row = rowForItemIdentifier(item); row >= 0 && !table_.isRowSelected(row))
+        moved.insert(row);
+    if (!moved.empty()) table_.selectRowIndexes(moved, true);
     std::set<qsizetype> reloaded;
     for (const ItemId& item : snapshot.reloadedItemIdentifiers())
       if (const auto row = rowForItemIdentifier(item); row >= 0 && !inserted.contains(row))
@@ -258,7 +268,23 @@ public:
       for (qsizetype offset : removedOffsets) deleted.insert(oldPaths[static_cast<size_t>(offset)]);
       for (qsizetype offset : insertedOffsets)
         inserted.insert(indexPathForItemIdentifier(newItems[static_cast<size_t>(offset)]).value());
+      // A moved item comes out of the difference deleted and inserted again; its
+      // selection follows it.
+      std::vector<ItemId> selected;
+      for (const IndexPath& path : collection_.selectionIndexPaths())
+        if (path.section < old.numberOfSections()) {
+          const auto& items =
+              old.itemIdentifiers(old.sectionIdentifiers()[static_cast<size_t>(path.section)]);
+          if (path.item >= 0 && path.item < static_cast<qsizetype>(items.size()))
+            selected.push_back(items[static_cast<size_t>(path.item)]);
+        }
       collection_.performChanges(deleted, inserted);
+      std::set<IndexPath> moved;
+      for (const ItemId& item : selected)
+        if (const auto path = indexPathForItemIdentifier(item);
+            path && !collection_.selectionIndexPaths().contains(*path))
+          moved.insert(*path);
+      collection_.selectItems(moved);
       for (const ItemId& item : snapshot.reloadedItemIdentifiers())
         if (const auto path = indexPathForItemIdentifier(item); path && !inserted.contains(*path))
           reloaded.insert(*path);

@@ -122,6 +122,14 @@ TEST(CollectionViewDiffableDataSource, ApplyMovesItemsByIndexPath) {
   EXPECT_EQ(f.collection->selectionIndexPaths(), std::set<IndexPath>({{1, 0}}));
   EXPECT_EQ(source.indexPathForItemIdentifier("c"), IndexPath(0, 1));
 
+  // A moved item keeps its selection.
+  auto moved = next;
+  moved.deleteItems({"d"});
+  moved.appendItems({"d"}, 1);
+  source.apply(moved);
+  EXPECT_EQ(source.indexPathForItemIdentifier("d"), IndexPath(0, 2));
+  EXPECT_EQ(f.collection->selectionIndexPaths(), std::set<IndexPath>({{0, 2}}));
+
   // A change of sections lays everything out again.
   auto swapped = CollectionViewDiffableDataSource<int, QString>::Snapshot();
   swapped.appendSections({2, 1});

@@ -456,3 +456,33 @@ TEST(TableView, ASelectedRowTurnsItsCellsTextFieldsLight) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ui;
+
+TEST(TableViewDiffableDataSource, TheSelectionFollowsAMovedItem) {
+  ui::testing::Scene scene;
+  Fixture f(0);
+  f.table->setDataSource(nullptr);
+  f.table->setAllowsMultipleSelection(true);
+  TableViewDiffableDataSource<QString, int> source(
+      *f.table, [&](TableView& table, TableColumn*, qsizetype, const int& item) {
+        auto cell = std::dynamic_pointer_cast<TableCellView>(table.makeView(kCell, nullptr));
+        cell->setObjectValue(QStringLiteral("item %1").arg(item));
+        return cell;
+      });
+  TableViewDiffableDataSource<QString, int>::Snapshot snapshot;
+  snapshot.appendSections({QStringLiteral("A")});
+  snapshot.appendItems({1, 2, 3, 4, 5}, QStringLiteral("A"));
+  source.apply(snapshot);
+  f.table->selectRowIndexes({1, 3}, false); // items 2 and 4
+  TableViewDiffableDataSource<QString, int>::Snapshot moved;
+  moved.appendSections({QStringLiteral("A")});
+  moved.appendItems({1, 3, 4, 5, 2}, QStringLiteral("A"));
+  source.apply(moved);
+  EXPECT_EQ(f.table->selectedRowIndexes(), std::set<qsizetype>({2, 4}));
+  EXPECT_EQ(f.text(4), QStringLiteral("item 2"));
+}
+
+} // namespace

@@ -554,3 +554,36 @@ TEST(TokenField, ManyTokensWrapIntoATallerField) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace ui;
+
+TEST(TextField, TheDelegateMayTakeTheEditorsCommands) {
+  FieldScene s;
+  struct Commands : TextFieldDelegate {
+    std::vector<QString> seen;
+    bool controlTextViewDoCommandBySelector(TextField&, TextView&,
+                                            const QString& selector) override {
+      seen.push_back(selector);
+      return selector == QLatin1String("insertNewline:") ||
+             selector == QLatin1String("cancelOperation:");
+    }
+  } commands;
+  s.first->setDelegate(&commands);
+  s.first->setAutomaticTextCompletionEnabled(true);
+  s.window->makeFirstResponder(s.first.get());
+  TextView& editor = *s.first->currentEditor();
+  EXPECT_TRUE(editor.isAutomaticTextCompletionEnabled());
+  type(editor, QStringLiteral("ab"));
+  editor.keyDown(key(Event::kKeyReturn, QStringLiteral("\r")));
+  editor.keyDown(key(Event::kKeyEscape, QString(QChar(0x1b))));
+  // Taken: editing goes on. Not taken: the editor deletes as usual.
+  EXPECT_EQ(s.first->currentEditor(), &editor);
+  editor.keyDown(key(Event::kKeyDelete));
+  EXPECT_EQ(editor.string(), QStringLiteral("a"));
+  EXPECT_EQ(commands.seen,
+            (std::vector<QString>{"insertNewline:", "cancelOperation:", "deleteBackward:"}));
+}
+
+} // namespace

@@ -511,7 +511,42 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
+namespace {
+
+// The command a key stands for in a text view; empty for keys that type.
+QString commandOfKey(const Event& event) {
+  switch (event.keyCode) {
+    case Event::kKeyDelete:
+      return QStringLiteral("deleteBackward:");
+    case Event::kKeyForwardDelete:
+      return QStringLiteral("deleteForward:");
+    case Event::kKeyLeftArrow:
+      return QStringLiteral("moveLeft:");
+    case Event::kKeyRightArrow:
+      return QStringLiteral("moveRight:");
+    case Event::kKeyUpArrow:
+      return QStringLiteral("moveUp:");
+    case Event::kKeyDownArrow:
+      return QStringLiteral("moveDown:");
+    case Event::kKeyReturn:
+    case Event::kKeyEnter:
+      return QStringLiteral("insertNewline:");
+    case Event::kKeyTab:
+      return (event.modifierFlags & Event::kShift) ? QStringLiteral("insertBacktab:")
+                                                   : QStringLiteral("insertTab:");
+    case Event::kKeyEscape:
+      return QStringLiteral("cancelOperation:");
+    default:
+      return {};
+  }
+}
+
+} // namespace
+
 void TextView::keyDown(const Event& event) {
+  if (const QString command = commandOfKey(event);
+      !command.isEmpty() && delegate_ && delegate_->doCommandBySelector(*this, command))
+    return;
   switch (event.keyCode) {
     case Event::kKeyDelete:
       deleteBackward();

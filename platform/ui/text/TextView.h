@@ -97,6 +97,14 @@ public:
     return true;
   }
   virtual void textViewDidChangeSelection(TextView& textView) { (void)textView; }
+  // A command a key asks for ("insertNewline:", "insertTab:", "insertBacktab:",
+  // "cancelOperation:", "moveUp:", "moveDown:", "moveLeft:", "moveRight:",
+  // "deleteBackward:", "deleteForward:"), offered before the view performs it: true
+  // means the delegate did it instead.
+  virtual bool doCommandBySelector(TextView& textView, const QString& selector) {
+    (void)textView, (void)selector;
+    return false;
+  }
 };
 
 class TextView : public View, public TextInputClient, public DraggingDestination {

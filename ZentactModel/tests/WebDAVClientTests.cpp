@@ -1,0 +1,394 @@
+#include "WebDAVTestSupport.h"
+
+#include "net/http/URLError.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace webdavtest;
+using basis::Value;
+using zentact::WebDAVRequestClient;
+
+namespace {
+
+const QString kCardDAV = QStringLiteral("urn:ietf:params:xml:ns:carddav");
+
+class WebDAVClientTests : public WebDAVTest {
+protected:
+  // The last request the server saw.
+  net::LoopbackRequest last() const { return server.requests().last(); }
+};
+
+TEST_F(WebDAVClientTests, EntityTagConditions) {
+  struct Row {
+    const char* method;
+    std::optional<QString> tag;
+    const char* field;
+    const char* value;
+  };
+  const Row rows[] = {
+      {"PUT", std::nullopt, "If-None-Match", "*"},
+      {"PUT", QStringLiteral(""), "If-None-Match", "*"},
+      {"PUT", QStringLiteral("conflict"), nullptr, nullptr},
+      {"PUT", QStringLiteral("\"e1\""), "If-Match", "\"e1\""},
+      {"GET", QStringLiteral("\"e1\""), "If-None-Match", "\"e1\""},
+      {"DELETE", QStringLiteral("\"e1\""), "If-Match", "\"e1\""},
+      {"DELETE", QStringLiteral("0"), nullptr, nullptr},
+      {"PROPFIND", QStringLiteral("\"e1\""), nullptr, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.method) + " " + row.tag.value_or("(none)").toStdString());
+    auto request = client->requestForURL(QStringLiteral("http://h.example/a.vcf"),
+                                         QString::fromUtf8(row.method), row.tag);
+    ASSERT_TRUE(request);
+    const auto ifMatch = request->valueForHTTPHeaderField(QStringLiteral("If-Match"));
+    const auto ifNoneMatch = request->valueForHTTPHeaderField(QStringLiteral("If-None-Match"));
+    if (!row.field) {
+      EXPECT_FALSE(ifMatch || ifNoneMatch);
+      continue;
+    }
+    EXPECT_EQ(request->valueForHTTPHeaderField(QString::fromUtf8(row.field)),
+              QString::fromUtf8(row.value));
+  }
+}
+
+TEST_F(WebDAVClientTests, URLEscaping) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"http://h.example/book/a%2Fb.vcf", "http://h.example/book/a%2Fb.vcf"},
+      {"http://h.example/my book/my card.vcf", "http://h.example/my%20book/my%20card.vcf"},
+      {"http://h.example/my%20book/my%20card.vcf", "http://h.example/my%20book/my%20card.vcf"},
+      {"http://h.example/my book/", "http://h.example/my%20book/"},
+  };
+  for (const auto& [in, out] : rows) {
+    auto request = client->requestForURL(QString::fromUtf8(in), std::nullopt, std::nullopt);
+    ASSERT_TRUE(request) << in;
+    EXPECT_EQ(request->url().absoluteString(), QString::fromUtf8(out)) << in;
+  }
+  EXPECT_FALSE(client->requestForURL(QStringLiteral("no url"), std::nullopt, std::nullopt));
+}
+
+TEST_F(WebDAVClientTests, RequestBodies) {
+  EXPECT_TRUE(WebDAVRequestClient::propfindBody({}).contains(
+      "<d:propfind xmlns:d=\"DAV:\"><d:propname/></d:propfind>"));
+  // DAV: is "d" even when first used late; the fourth other namespace is "e".
+  const QByteArray prefixes = WebDAVRequestClient::propfindBody(
+      {QStringLiteral("urn:a x"), QStringLiteral("urn:b y"), QStringLiteral("urn:c z"),
+       QStringLiteral("urn:e w"), QStringLiteral("getetag")});
+  EXPECT_TRUE(prefixes.contains("xmlns:d=\"DAV:\"")) << prefixes.constData();
+  EXPECT_TRUE(prefixes.contains("<a:x/><b:y/><c:z/><e:w/><d:getetag/>")) << prefixes.constData();
+
+  const QByteArray removeOnly =
+      client->proppatchBody({{QStringLiteral("displayname"), Value()},
+                             {kCardDAV + QStringLiteral(" addressbook-description"), Value()}});
+  EXPECT_TRUE(removeOnly.contains("<d:remove><d:prop>")) << removeOnly.constData();
+  EXPECT_FALSE(removeOnly.contains("<d:set>"));
+
+  const QByteArray typed = client->proppatchBody(
+      {{QStringLiteral("resourcetype"),
+        Value::Array{QStringLiteral("collection"), kCardDAV + QStringLiteral(" addressbook")}},
+       {QStringLiteral("group-member-set"),
+        Value::Array{QStringLiteral("/p/1"), QStringLiteral("/p/2")}},
+       {QStringLiteral("displayname"), QStringLiteral("Friends & Co")}});
+  EXPECT_TRUE(typed.contains("<d:resourcetype><d:collection/><a:addressbook/></d:resourcetype>"))
+      << typed.constData();
+  EXPECT_TRUE(typed.contains(
+      "<d:group-member-set><d:href>/p/1</d:href><d:href>/p/2</d:href></d:group-member-set>"));
+  EXPECT_TRUE(typed.contains("<d:displayname>Friends &amp; Co</d:displayname>"));
+
+  const QByteArray mkcol =
+      client->mkcolBody({kCardDAV + QStringLiteral(" addressbook")},
+                        {{QStringLiteral("displayname"), QStringLiteral("B")}});
+  EXPECT_TRUE(mkcol.contains(
+      "<d:mkcol xmlns:d=\"DAV:\" "
+      "xmlns:a=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop><d:resourcetype><d:collection/"
+      "><a:addressbook/></d:resourcetype><d:displayname>B</d:displayname>"))
+      << mkcol.constData();
+
+  const QByteArray search = WebDAVRequestClient::principalPropertySearchBody(
+      QStringLiteral("An"), {QStringLiteral("displayname"), QStringLiteral("urn:x email")},
+      {QStringLiteral("displayname")});
+  EXPECT_EQ(search.count("<d:match match-type=\"starts-with\">An</d:match>"), 2)
+      << search.constData();
+  EXPECT_TRUE(search.contains("test=\"anyof\""));
+
+  const QByteArray multiput = WebDAVRequestClient::multiputBody(
+      {Value::Dictionary{{QStringLiteral("multiput_href"), QStringLiteral("/b/1.vcf")},
+                         {QStringLiteral("multiput_etag"), QStringLiteral("conflict")}},
+       Value::Dictionary{{QStringLiteral("multiput_href"), QStringLiteral("/b/2.vcf")},
+                         {QStringLiteral("multiput_etag"), QStringLiteral("\"e2\"")},
+                         {QStringLiteral("multiput_props"),
+                          Value::Array{Value::Dictionary{
+                              {QStringLiteral("property"), QStringLiteral("urn:x data")},
+                              {QStringLiteral("value"), QStringLiteral("v")}}}}}});
+  EXPECT_TRUE(multiput.contains("<d:href>/b/1.vcf</d:href><a:if-none-match>*</a:if-none-match>"))
+      << multiput.constData();
+  EXPECT_TRUE(
+      multiput.contains("<a:if-match><d:getetag>\"e2\"</d:getetag></"
+                        "a:if-match><d:set><d:prop><b:data>v</b:data></d:prop></d:set>"));
+}
+
+TEST_F(WebDAVClientTests, OperationHeadersAsSent) {
+  client->skipAuthorizingRequests = true;
+  struct Row {
+    const char* what;
+    std::function<void(WebDAVRequestClient::FetchCompletion, WebDAVRequestClient::ErrorCallback)>
+        send;
+    QList<std::pair<QByteArray, QByteArray>> headers; // empty value: must be absent
+    QByteArray bodyPart;
+  };
+  const QString url = server.url(QStringLiteral("/book/"));
+  const Row rows[] = {
+      {"propfind depth -1",
+       [&](auto c, auto e) { client->propfindXML(url, 0, -1, {QStringLiteral("getetag")}, c, e); },
+       {{"Depth", ""},
+        {"Brief", "t"},
+        {"Prefer", "return=minimal"},
+        {"Content-Type", "text/xml; charset=UTF-8"}},
+       "<d:getetag/>"},
+      {"propfind depth 2",
+       [&](auto c, auto e) { client->propfindXML(url, 0, 2, {}, c, e); },
+       {{"Depth", "infinity"}},
+       "<d:propname/>"},
+      {"sync level without depth 1",
+       [&](auto c, auto e) {
+         client->syncCollectionReport(url, QStringLiteral("t1"), {QStringLiteral("getetag")}, true,
+                                      false, 0, c, e);
+       },
+       {{"Depth", "0"}, {"Brief", "t"}},
+       "<d:sync-token>t1</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></"
+       "d:prop>"},
+      {"sync level with depth 1",
+       [&](auto c, auto e) {
+         client->syncCollectionReport(url, std::nullopt, {}, true, true, 5, c, e);
+       },
+       {{"Depth", "1"}},
+       "<d:sync-token/><d:sync-level>1</d:sync-level><d:limit><d:nresults>5</d:nresults></"
+       "d:limit>"},
+      {"principal search",
+       [&](auto c, auto e) {
+         client->principalPropertySearchReport(url, QStringLiteral("an"),
+                                               {QStringLiteral("displayname")}, {}, c, e);
+       },
+       {{"Depth", "0"}},
+       "<d:principal-property-search"},
+      {"move keeping",
+       [&](auto c, auto e) { client->move(url, QStringLiteral("http://h/x y"), false, c, e); },
+       {{"Destination", "http://h/x%20y"}, {"Overwrite", "F"}},
+       ""},
+      {"copy overwriting",
+       [&](auto c, auto e) { client->copy(url, QStringLiteral("http://h/x"), true, c, e); },
+       {{"Overwrite", ""}},
+       ""},
+      {"post with header pairs",
+       [&](auto c, auto e) {
+         client->post(url, 0, QStringLiteral("text/plain"), "hi",
+                      {QStringLiteral("1"), QStringLiteral("X-A"), QStringLiteral("2"),
+                       QStringLiteral("X-A")},
+                      {}, c, e);
+       },
+       {{"X-A", "1,2"}, {"Content-Type", "text/plain"}},
+       "hi"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Outcome outcome;
+    run(outcome, row.send);
+    EXPECT_TRUE(outcome.completed);
+    const auto request = last();
+    for (const auto& [field, value] : row.headers) {
+      if (value.isEmpty())
+        EXPECT_FALSE(request.hasHeader(field)) << field.constData();
+      else
+        EXPECT_EQ(request.header(field), value) << field.constData();
+    }
+    EXPECT_TRUE(request.body.contains(row.bodyPart)) << request.body.constData();
+  }
+  EXPECT_EQ(client->foundProperties(), QStringList());
+}
+
+TEST_F(WebDAVClientTests, ICalendarDates) {
+  const auto date = basis::Date::fromUnix(1700000000);
+  EXPECT_EQ(WebDAVRequestClient::iCalendarStringFromDate(date), QStringLiteral("20231114T221320Z"));
+  EXPECT_EQ(WebDAVRequestClient::dateFromiCalendarString(QStringLiteral("20231114T221320Z")), date);
+  EXPECT_FALSE(WebDAVRequestClient::dateFromiCalendarString(QStringLiteral("2023-11-14")));
+  EXPECT_FALSE(WebDAVRequestClient::iCalendarStringFromDate(std::nullopt));
+}
+
+TEST_F(WebDAVClientTests, RequestsGoOutOneAtATime) {
+  client->skipAuthorizingRequests = true;
+  client->setResponseQueue(basis::DispatchQueue(QStringLiteral("task queue")));
+  std::mutex mutex;
+  QStringList events;
+  auto note = [&](const QString& event) {
+    std::lock_guard lock(mutex);
+    events.append(event);
+  };
+  server.setHandler([&](const net::LoopbackRequest& request) {
+    note(QStringLiteral("server ") + QString::fromUtf8(request.target));
+    return net::LoopbackResponse::text(request.target == "/b" ? 500 : 200, "x");
+  });
+  Outcome first, second;
+  client->get(server.url(QStringLiteral("/a")), std::nullopt,
+              [&] {
+                note(QStringLiteral("done a"));
+                first.done = true;
+              },
+              {});
+  client->get(server.url(QStringLiteral("/b")), std::nullopt,
+              [&] {
+                note(QStringLiteral("done b ") + QString::number(client->response()->statusCode()));
+                second.done = true;
+              },
+              {});
+  ASSERT_TRUE(loop.pumpUntil([&] { return second.done.load(); }, 30));
+  EXPECT_EQ(events, (QStringList{"server /a", "done a", "server /b", "done b 500"}));
+
+  // Without callbacks the owning task hears of the end, and the queue moves on.
+  client->get(server.url(QStringLiteral("/c")), std::nullopt, {}, {});
+  Outcome third;
+  run(third,
+      [&](auto c, auto e) { client->get(server.url(QStringLiteral("/d")), std::nullopt, c, e); });
+  EXPECT_EQ(task->finished.load(), 1);
+}
+
+TEST_F(WebDAVClientTests, FailuresBeforeTheNetwork) {
+  client->setDelegate(nullptr);
+  Outcome noDelegate;
+  run(noDelegate, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  ASSERT_TRUE(noDelegate.error);
+  EXPECT_EQ(noDelegate.error->localizedDescription(),
+            QStringLiteral("Request client does not have a delegate set!"));
+  EXPECT_EQ(noDelegate.error->domain(), QStringLiteral("Dayvex"));
+
+  // A request queued behind one on the wire fails without arguments after terminate.
+  client->setDelegate(task);
+  client->skipAuthorizingRequests = true;
+  std::atomic<bool> release = false, entered = false;
+  server.setHandler([&](const net::LoopbackRequest&) {
+    entered = true;
+    while (!release) std::this_thread::yield();
+    return net::LoopbackResponse::text(200, "x");
+  });
+  Outcome onWire, queued;
+  client->get(server.url(), std::nullopt, onWire.completion(), onWire.onError());
+  client->get(server.url(), std::nullopt, queued.completion(), queued.onError());
+  ASSERT_TRUE(loop.pumpUntil([&] { return entered.load(); }, 30));
+  client->terminate();
+  release = true;
+  ASSERT_TRUE(loop.pumpUntil([&] { return queued.done.load(); }, 30));
+  EXPECT_TRUE(queued.failed);
+  EXPECT_FALSE(queued.failedWithClient);
+  EXPECT_FALSE(queued.error);
+}
+
+TEST_F(WebDAVClientTests, Downloads) {
+  client->skipAuthorizingRequests = true;
+  QTemporaryDir dir;
+  server.setHandler([](const net::LoopbackRequest& request) {
+    return net::LoopbackResponse::text(request.target == "/gone" ? 404 : 200, "photo");
+  });
+  const QString target = dir.filePath(QStringLiteral("new/folder/photo.jpg"));
+  Outcome fetched;
+  run(fetched,
+      [&](auto c, auto e) { client->getFile(server.url(QStringLiteral("/p")), target, 0, c, e); });
+  EXPECT_TRUE(fetched.completed);
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "photo");
+
+  // Onto the existing file, then a 404.
+  Outcome again;
+  run(again,
+      [&](auto c, auto e) { client->getFile(server.url(QStringLiteral("/p")), target, 0, c, e); });
+  EXPECT_TRUE(again.completed);
+  Outcome missing;
+  run(missing, [&](auto c, auto e) {
+    client->getFile(server.url(QStringLiteral("/gone")), target, 0, c, e);
+  });
+  ASSERT_TRUE(missing.error);
+  EXPECT_EQ(missing.error->code(), 404);
+  EXPECT_EQ(missing.error->userInfo()["httpStatus"].toInt(), 404);
+  EXPECT_FALSE(client->fileDownloadURL());
+}
+
+TEST_F(WebDAVClientTests, BasicCredentialsStayInsideTheAccountDomain) {
+  Outcome inside;
+  client->authorizationDomain = QStringLiteral(".127.0.0.1.");
+  run(inside, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_EQ(last().header("Authorization"), "Basic " + QByteArray("ann:secret").toBase64());
+
+  // Another host (even with the mismatch flag off) gets no credentials and no question.
+  client->authorizationDomain = QStringLiteral("dav.example.org");
+  client->skipIfAuthorizingDomainMismatch = false;
+  Outcome outside;
+  run(outside, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_FALSE(last().hasHeader("Authorization"));
+  EXPECT_EQ(task->credentialQuestions.size(), 1);
+
+  // The user cancelled the prompt: nothing is sent and the request ends without error.
+  client->authorizationDomain.reset();
+  task->credentialResult = 0;
+  task->user.clear();
+  const auto before = server.requests().size();
+  Outcome cancelled;
+  run(cancelled, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_TRUE(cancelled.failed);
+  EXPECT_FALSE(cancelled.error);
+  EXPECT_TRUE(client->userAborted());
+  EXPECT_EQ(server.requests().size(), before);
+}
+
+TEST_F(WebDAVClientTests, ChallengesAreAnsweredThroughTheOwningTask) {
+  client->skipAuthorizingRequests = true; // no credentials ahead of the challenge
+  server.requireBasic("/", "dav", "ann", "secret");
+  struct Row {
+    const char* what;
+    std::optional<QString> domain;
+    long long answer;
+    int status; // 0: the request fails
+    bool asked;
+    bool userAborted;
+  };
+  const Row rows[] = {
+      {"credentials", std::nullopt, 1, 200, true, false},
+      {"user cancelled", std::nullopt, 0, 0, true, true},
+      {"gave up", std::nullopt, 2, 0, true, false},
+      {"outside the domain", QStringLiteral("dav.example.org"), 1, 401, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    task->credentialQuestions.clear();
+    task->credentialResult = row.answer;
+    client->authorizationDomain = row.domain;
+    Outcome outcome;
+    run(outcome,
+        [&](auto c, auto e) { client->get(server.url(QStringLiteral("/a")), std::nullopt, c, e); });
+    EXPECT_EQ(!task->credentialQuestions.isEmpty(), row.asked);
+    EXPECT_EQ(client->userAborted(), row.userAborted);
+    if (row.status) {
+      ASSERT_TRUE(outcome.completed);
+      EXPECT_EQ(client->response()->statusCode(), row.status);
+    } else {
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->code(), net::URLError::UserCancelledAuthentication);
+    }
+  }
+}
+
+TEST_F(WebDAVClientTests, RedirectsAreReturnedNotFollowed) {
+  client->skipAuthorizingRequests = true;
+  server.setHandler([](const net::LoopbackRequest&) {
+    return net::LoopbackResponse::redirect(301, "/elsewhere/");
+  });
+  auto result = [&] {
+    Outcome outcome;
+    run(outcome, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+    return client->unprocessedResultFromLastRequest();
+  }();
+  ASSERT_TRUE(result);
+  EXPECT_EQ((*result)["status"].toInt(), 301);
+  EXPECT_EQ((*result)["headers"]["Location"].toString(), QStringLiteral("/elsewhere/"));
+  EXPECT_EQ(server.requests().size(), 1);
+}
+
+} // namespace

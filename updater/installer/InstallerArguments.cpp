@@ -1,0 +1,132 @@
+#include "updater/installer/InstallerArguments.h"
+
+#include <charconv>
+
+namespace zentact {
+namespace {
+
+using Error = VantoLicensingUpdateInstallerArgumentError;
+
+// "+"/"-" then ASCII digits only, fitting T; for unsigned T a minus only before zero.
+template <typename T>
+std::optional<T> decimal(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  if (text.isEmpty() || bytes.size() != text.size()) return std::nullopt;
+  const char* begin = bytes.constData();
+  const char* end = begin + bytes.size();
+  bool negative = false;
+  if (*begin == '+' || *begin == '-') {
+    negative = *begin == '-';
+    ++begin;
+  }
+  if (begin == end || *begin == '+' || *begin == '-') return std::nullopt;
+  if constexpr (std::is_unsigned_v<T>) {
+    T value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || (negative && value != 0)) return std::nullopt;
+    return value;
+  } else {
+    T value = 0;
+    const auto [ptr, ec] = std::from_chars(negative ? begin - 1 : begin, end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+  }
+}
+
+const QString& required(const QMap<QString, QString>& options, const QString& name) {
+  const auto it = options.find(name);
+  if (it == options.end()) throw Error(Error::Case::missingRequiredArgument, name);
+  return *it;
+}
+
+std::optional<QString> optional(const QMap<QString, QString>& options, const char* name) {
+  const auto it = options.find(QString::fromLatin1(name));
+  return it == options.end() ? std::nullopt : std::optional<QString>(*it);
+}
+
+} // namespace
+
+VantoLicensingUpdateInstallerArgumentError::VantoLicensingUpdateInstallerArgumentError(
+    Case c, QString option)
+    : case_(c), option_(std::move(option)) {
+  switch (c) {
+    case Case::missingRequiredArgument:
+      message_ = QStringLiteral("Missing required argument: ") + option_;
+      break;
+    case Case::missingValue:
+      message_ = QStringLiteral("Missing value for argument: ") + option_;
+      break;
+    case Case::invalidHostProcessIdentifier:
+      message_ = QStringLiteral("Invalid host process identifier");
+      break;
+    case Case::invalidApplicationBuild:
+      message_ = QStringLiteral("Invalid application build");
+      break;
+    case Case::invalidSameBuildReplacementPolicy:
+      message_ = QStringLiteral("Invalid same-build replacement policy");
+      break;
+    case Case::invalidLaunchUserContext:
+      message_ = QStringLiteral("Invalid launch user context");
+      break;
+  }
+  utf8_ = message_.toUtf8();
+}
+
+std::optional<VantoAppBundleLaunchdUserContext>
+VantoLicensingUpdateInstallerArguments::parseLaunchUserContext(
+    const QMap<QString, QString>& options) {
+  const auto uid = optional(options, "--launch-user-id");
+  const auto gid = optional(options, "--launch-group-id");
+  const auto name = optional(options, "--launch-user-name");
+  const auto home = optional(options, "--launch-user-home");
+  const int present = int(bool(uid)) + int(bool(gid)) + int(bool(name)) + int(bool(home));
+  if (present == 0) return std::nullopt;
+  if (present != 4) throw Error(Error::Case::invalidLaunchUserContext);
+  const auto userId = decimal<std::uint32_t>(*uid);
+  const auto groupId = decimal<std::uint32_t>(*gid);
+  if (!userId || !groupId || name->isEmpty() || home->isEmpty())
+    throw Error(Error::Case::invalidLaunchUserContext);
+  return VantoAppBundleLaunchdUserContext{*userId, *groupId, *name, *home};
+}
+
+VantoLicensingUpdateInstallerArguments VantoLicensingUpdateInstallerArguments::parse(
+    const QStringList& arguments) {
+  const QString flag = QStringLiteral("--authorize-if-needed");
+  QMap<QString, QString> options;
+  for (qsizetype i = 0; i < arguments.size();) {
+    const QString& element = arguments[i];
+    if (element == flag || !element.startsWith(u"--")) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= arguments.size() || arguments[i + 1].startsWith(u"--"))
+      throw Error(Error::Case::missingValue, element);
+    options[element] = arguments[i + 1];
+    i += 2;
+  }
+  VantoLicensingUpdateInstallerArguments result;
+  const QString& staged = required(options, QStringLiteral("--staged-app"));
+  const QString& installed = required(options, QStringLiteral("--installed-app"));
+  const auto pid = decimal<std::int32_t>(required(options, QStringLiteral("--host-pid")));
+  if (!pid) throw Error(Error::Case::invalidHostProcessIdentifier);
+  result.hostIdentity.bundleIdentifier = required(options, QStringLiteral("--bundle-id"));
+  result.hostIdentity.applicationVersion = required(options, QStringLiteral("--app-version"));
+  const auto build = decimal<std::int64_t>(required(options, QStringLiteral("--app-build")));
+  if (!build) throw Error(Error::Case::invalidApplicationBuild);
+  const QString& sameBuild = required(options, QStringLiteral("--allows-same-build-replacement"));
+  if (sameBuild != u"1" && sameBuild != u"0")
+    throw Error(Error::Case::invalidSameBuildReplacementPolicy);
+  result.launchUserContext = parseLaunchUserContext(options);
+  result.failureReportURL = optional(options, "--failure-report-url");
+  result.failureReportAttemptIdentifier = optional(options, "--failure-report-attempt-id");
+  result.stagedApplicationURL = staged;
+  result.installedApplicationURL = installed;
+  result.hostProcessIdentifier = *pid;
+  result.hostIdentity.applicationBuild = *build;
+  result.hostIdentity.allowsSameBuildReplacement = sameBuild == u"1";
+  result.shouldRequestAuthorizationIfNeeded = arguments.contains(flag);
+  result.hostIdentity.expectedTeamIdentifier = optional(options, "--expected-team-id");
+  return result;
+}
+
+} // namespace zentact
