@@ -21,15 +21,28 @@ QString unqualifiedTypeName(const std::type_info& type) {
   return colons < 0 ? name : name.mid(colons + 2);
 }
 
-void failedToDequeue(const QString& identifier, const QString& typeName) {
+namespace {
+
+[[noreturn]] void stopDequeue(const char* what, const QString& identifier,
+                              const QString& typeName) {
   const QString message =
       QStringLiteral(
-          "Failed to dequeue a cell with identifier %1 matching type %2. "
+          "Failed to dequeue a %1 with identifier %2 matching type %3. "
           "Check that the reuseIdentifier is set properly in your XIB/Storyboard "
-          "and that you registered the cell beforehand\n")
-          .arg(identifier, typeName);
+          "and that you registered the %1 beforehand\n")
+          .arg(QLatin1String(what), identifier, typeName);
   std::fputs(message.toUtf8().constData(), stderr);
   std::abort();
+}
+
+} // namespace
+
+void failedToDequeue(const QString& identifier, const QString& typeName) {
+  stopDequeue("cell", identifier, typeName);
+}
+
+void failedToDequeueSupplementaryView(const QString& identifier, const QString& typeName) {
+  stopDequeue("supplementary view", identifier, typeName);
 }
 
 } // namespace detail

@@ -25,6 +25,8 @@ namespace detail {
 // The unqualified name of a C++ type ("CQTagCell" for zentact::CQTagCell).
 QString unqualifiedTypeName(const std::type_info& type);
 [[noreturn]] void failedToDequeue(const QString& identifier, const QString& typeName);
+[[noreturn]] void failedToDequeueSupplementaryView(const QString& identifier,
+                                                   const QString& typeName);
 } // namespace detail
 
 // A class's reuse identifier: its own reuseIdentifier() when it declares one, else its
@@ -49,6 +51,25 @@ std::shared_ptr<Item> dequeueReusableCell(ui::CollectionView& collection,
       std::dynamic_pointer_cast<Item>(collection.makeItem(reuseIdentifier<Item>(), indexPath));
   if (!made)
     detail::failedToDequeue(reuseIdentifier<Item>(), detail::unqualifiedTypeName(typeid(Item)));
+  return made;
+}
+
+// Section headers and footers (kind: ui::kCollectionElementKindSectionHeader, …).
+template <typename View>
+void registerSupplementaryViewType(ui::CollectionView& collection, const QString& kind) {
+  collection.registerSupplementaryFactory(kind, reuseIdentifier<View>(),
+                                          [] { return std::make_shared<View>(); });
+}
+
+template <typename View>
+std::shared_ptr<View> dequeueReusableSupplementaryView(ui::CollectionView& collection,
+                                                       const QString& kind,
+                                                       const IndexPath& indexPath) {
+  auto made = std::dynamic_pointer_cast<View>(
+      collection.makeSupplementaryView(kind, reuseIdentifier<View>(), indexPath));
+  if (!made)
+    detail::failedToDequeueSupplementaryView(reuseIdentifier<View>(),
+                                             detail::unqualifiedTypeName(typeid(View)));
   return made;
 }
 

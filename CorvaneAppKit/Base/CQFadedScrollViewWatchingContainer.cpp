@@ -198,9 +198,30 @@ void CQFadedScrollViewWatchingContainer::startWatchingScrollView(ui::ScrollView&
   for (const auto& [name, object] : watched)
     observationTokens_.push_back(center.addObserver(
         name, object, [this](const basis::Notification& n) { contentViewDidChangeBounds(n); }));
+  scrollPocketObservations_.clear();
+  workspaceObservationTokens_.clear();
   if (systemMajorVersionProvider()() >= kScrollPocketSystemVersion) {
-    // Entering full screen hides the pockets, leaving it shows them again.
     std::weak_ptr<ui::View> weakScroll = scrollView.weak_from_this();
+    // Pockets the system adds or takes away later are caught when they come.
+    const auto resuppress = [this, weakScroll](const ui::View::SubviewChange&) {
+      const auto scroll = std::static_pointer_cast<ui::ScrollView>(weakScroll.lock());
+      if (!scroll) return;
+      hasSuppressedScrollPockets_ = false;
+      suppressScrollPocketsIfNeeded(*scroll);
+    };
+    for (ui::View* watchedView : {static_cast<ui::View*>(&scrollView), clip, super})
+      if (watchedView)
+        scrollPocketObservations_.push_back(watchedView->subviewChanges().subscribe(resuppress));
+    workspaceObservationTokens_.push_back(center.addObserver(
+        QLatin1String(ui::kAccessibilityDisplayOptionsDidChangeNotification), nullptr,
+        [this, weakScroll](const basis::Notification&) {
+          const auto scroll = std::static_pointer_cast<ui::ScrollView>(weakScroll.lock());
+          if (!scroll) return;
+          hasSuppressedScrollPockets_ = false;
+          suppressScrollPocketsIfNeeded(*scroll);
+          refresh(*scroll);
+        }));
+    // Entering full screen hides the pockets, leaving it shows them again.
     for (const bool entering : {true, false}) {
       const QString name = entering ? QStringLiteral("NSWindowDidEnterFullScreenNotification")
                                     : QStringLiteral("NSWindowDidExitFullScreenNotification");
@@ -223,6 +244,8 @@ void CQFadedScrollViewWatchingContainer::startWatchingScrollView(ui::ScrollView&
 
 void CQFadedScrollViewWatchingContainer::stopWatchingScrollView(ui::ScrollView&) {
   observationTokens_.clear();
+  scrollPocketObservations_.clear();
+  workspaceObservationTokens_.clear();
   restoreScrollPockets();
   internalFadedContainer_->setFadeInsets(configuredFadeInsets_);
 }

@@ -135,6 +135,10 @@ private:
   std::shared_ptr<CQGradientView> topShadowSeparator_;
   std::shared_ptr<CQGradientView> bottomShadowSeparator_;
   std::vector<basis::ObservationToken> observationTokens_;
+  // Subview changes of the scroll view, its clip view and its superview.
+  std::vector<basis::ObservationToken> scrollPocketObservations_;
+  // The display-options change.
+  std::vector<basis::ObservationToken> workspaceObservationTokens_;
   basis::ObservationToken contentOffsetSubscription_;
   std::vector<std::weak_ptr<ui::View>> suppressedScrollPocketViews_;
   bool hasSuppressedScrollPockets_ = false;

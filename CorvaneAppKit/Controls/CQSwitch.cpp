@@ -3,7 +3,10 @@
 #include "Fundex/CALayer/Animation.h"
 #include "Fundex/CATransaction/Transaction.h"
 #include "ui/events/Event.h"
+#include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -78,6 +81,18 @@ QRectF CQSwitch::knobFrame() const {
   const double xOffset = shapeWidth_ != 0 ? (r.width() - shapeWidth_) / 2 : 0;
   const double yOffset = shapeHeight_ != 0 ? (r.height() - shapeHeight_) / 2 : 0;
   return QRectF(x + xOffset, yOffset + w, knobWidth, track.height() - 2 * w);
+}
+
+void CQSwitch::drawFocusRingMask() {
+  if (QPainter* painter = ui::currentPainter()) {
+    const QRectF b = bounds();
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(Qt::black);
+    painter->drawRoundedRect(b, b.height() / 2, b.height() / 2);
+    painter->restore();
+  }
+  layoutStatically();
 }
 
 void CQSwitch::layoutStatically() {

@@ -50,6 +50,9 @@ public:
   bool acceptsFirstMouse(const ui::Event*) const override { return true; }
   bool acceptsFirstResponder() const override { return false; }
   bool canBecomeKeyView() const override { return false; }
+  // The ring follows the pill: a rounded rectangle over the bounds.
+  QRectF focusRingMaskBounds() const override { return bounds(); }
+  void drawFocusRingMask() override;
   void mouseDown(const ui::Event& event) override;
   void mouseDragged(const ui::Event& event) override;
   void mouseUp(const ui::Event& event) override;

@@ -1,5 +1,7 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 
+#include "basis/defaults/UserDefaults.h"
+#include "ui/application/GlobalDefaults.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
@@ -187,6 +189,37 @@ TEST_F(FadedScrollContainer, ScrollPocketsHideInFullScreenFromVersion26) {
   window.toggleFullScreen();
   EXPECT_FALSE(pocket->isHidden());
   container->stopWatchingScrollView(*scroll);
+  provider = saved;
+}
+
+TEST_F(FadedScrollContainer, WatchedPocketsFollowSubviewAndDisplayOptionChanges) {
+  build(false, std::make_shared<FlippedView>(QRectF(0, 0, 200, 600)));
+  scroll->setAutomaticallyAdjustsContentInsets(true);
+  auto& provider = CQFadedScrollViewWatchingContainer::systemMajorVersionProvider();
+  const auto saved = provider;
+  provider = [] { return 26; };
+  const QString key = QStringLiteral("reduceTransparency");
+  const auto setReduced = [&](bool reduced) {
+    basis::UserDefaults::standard()->set(key, basis::Value(reduced));
+    ui::checkAccessibilityDisplayOptions(); // posts the change
+  };
+  setReduced(false);
+  container->startWatchingScrollView(*scroll);
+  auto first = std::make_shared<PocketView>(QRectF(0, 0, 200, 20));
+  scroll->addSubview(first);
+  EXPECT_FALSE(first->isHidden());
+  setReduced(true);
+  EXPECT_TRUE(first->isHidden());
+  // A pocket that comes later, in the clip view, is hidden as it arrives.
+  auto second = std::make_shared<PocketView>(QRectF(0, 180, 200, 20));
+  scroll->contentView()->addSubview(second);
+  EXPECT_TRUE(second->isHidden());
+  setReduced(false);
+  EXPECT_FALSE(first->isHidden());
+  EXPECT_FALSE(second->isHidden());
+  container->stopWatchingScrollView(*scroll);
+  basis::UserDefaults::standard()->removeObject(key);
+  ui::checkAccessibilityDisplayOptions();
   provider = saved;
 }
 

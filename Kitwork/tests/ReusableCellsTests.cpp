@@ -108,4 +108,28 @@ TEST(ReusableCellsDeathTest, MakingAnUnregisteredCellStops) {
       "Failed to dequeue a cell with identifier PlainCell matching type PlainCell");
 }
 
+class SectionTitle : public ui::View {};
+
+TEST(ReusableCells, SupplementaryViewsByTheirClass) {
+  ui::testing::Scene scene;
+  ui::CollectionView collection;
+  const QString header = QLatin1String(ui::kCollectionElementKindSectionHeader);
+  registerSupplementaryViewType<SectionTitle>(collection, header);
+  auto made = dequeueReusableSupplementaryView<SectionTitle>(collection, header, IndexPath{2, 0});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->identifier(), QStringLiteral("SectionTitle"));
+}
+
+TEST(ReusableCellsDeathTest, MakingAnUnregisteredSupplementaryViewStops) {
+  EXPECT_DEATH(
+      {
+        ui::testing::Scene scene;
+        ui::CollectionView collection;
+        dequeueReusableSupplementaryView<SectionTitle>(
+            collection, QLatin1String(ui::kCollectionElementKindSectionFooter), IndexPath{0, 0});
+      },
+      "Failed to dequeue a supplementary view with identifier SectionTitle matching "
+      "type SectionTitle");
+}
+
 } // namespace

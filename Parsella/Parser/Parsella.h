@@ -546,6 +546,27 @@ public:
   void restoreSymbolPrefixedCompanyLine(const QString& text, std::optional<QString>& companyName,
                                         RangeMap& ranges) const;
 
+  // --- company from the e-mail domain ---
+
+  // The company from the domain e-mail addresses and links share, when the company found
+  // so far gives way (or there is none and the flag or the layout allows it).
+  void applyEmailDomainCompany(std::optional<QString>& companyName,
+                               const std::optional<ParsedName>& name, const QString& text,
+                               const std::vector<ParsedAddress>& addresses,
+                               const LabelMap& emailAddresses, const std::vector<ParsedLink>& links,
+                               bool allowDomainFallbackWithoutExistingCompany,
+                               RangeMap& ranges) const;
+  // The best fragment of a line that spells the domain's stem, with its range.
+  std::optional<std::pair<QString, basis::TextRange>> companyLineMatchingEmailDomain(
+      const QString& domain, const QString& text, const std::optional<ParsedName>& name) const;
+  bool companyNameIsAddressPart(const QString& company,
+                                const std::vector<ParsedAddress>& addresses) const;
+  // The whole text is "label <link>" with a valid link.
+  bool companyNameIsLabelledLink(const QString& company) const;
+  bool jobTitleIsNotFollowedByAddress(const QString& text,
+                                      const std::optional<ParsedName>& name) const;
+  bool lineLooksLikePostalAddressPart(const QString& line) const;
+
   // --- name repairs after the contexts ---
 
   // A "|" line led by the contact's name and naming nobody else in its other parts.

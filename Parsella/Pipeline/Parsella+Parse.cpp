@@ -285,6 +285,8 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   dropCompanyMatchingJobTitle(s.name, s.companyName, s.ranges);
   fillCompanyFromLegalPipeLine(text, s.name, s.companyName, s.ranges);
   moveTitleLikeCompanyToJobTitle(s.name, s.companyName, s.ranges);
+  applyEmailDomainCompany(s.companyName, s.name, text, deduplicatedAddresses(s.addresses),
+                          s.emailAddresses, links, domainFallbackAllowed, s.ranges);
   cleanCompanyName(text, s.companyName, s.ranges);
   restoreSymbolPrefixedCompanyLine(text, s.companyName, s.ranges);
   if (s.companyName) {

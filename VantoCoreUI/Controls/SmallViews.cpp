@@ -24,6 +24,9 @@ std::shared_ptr<DXFlippedClipView> DXFlippedClipView::replaceClipViewForView(ui:
   ui::ClipView* old = scroll->contentView();
   auto clip = std::make_shared<DXFlippedClipView>(old->frame());
   clip->setContentInsets(old->contentInsets());
+  clip->setDrawsBackground(old->drawsBackground());
+  clip->setBackgroundColor(old->backgroundColor());
+  clip->setCopiesOnScroll(old->copiesOnScroll());
   std::shared_ptr<ui::View> document =
       old->documentView() ? old->documentView()->shared_from_this() : nullptr;
   if (document) old->setDocumentView(nullptr);

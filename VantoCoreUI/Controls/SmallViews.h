@@ -35,8 +35,19 @@ public:
   bool firstMouse() const { return firstMouse_; }
   void setFirstMouse(bool firstMouse) { firstMouse_ = firstMouse; }
   bool acceptsFirstMouse(const ui::Event*) const override { return firstMouse_; }
+  // A view whose context menu this one shows (held weakly).
+  ui::View* targetView() const { return targetView_.lock().get(); }
+  void setTargetView(ui::View* view) {
+    targetView_ = view ? view->weak_from_this() : std::weak_ptr<ui::View>();
+  }
+  // The target view's menu for the event while there is one, else the view's own.
+  ui::Menu* menuForEvent(const ui::Event& event) override {
+    if (ui::View* target = targetView()) return target->menuForEvent(event);
+    return View::menuForEvent(event);
+  }
 
 private:
+  std::weak_ptr<ui::View> targetView_;
   bool flipped_ = false;
   bool firstMouse_ = false;
 };
@@ -47,8 +58,8 @@ public:
   QString className() const override { return QStringLiteral("DXFlippedClipView"); }
   bool isFlipped() const override { return flipped_; }
   void setIsFlipped(bool flipped) { flipped_ = flipped; }
-  // Installs a flipped clip view in the view's scroll view, keeping its document view
-  // and insets, and answers it; a view outside any scroll view gets a new clip view
+  // Installs a flipped clip view in the view's scroll view, keeping its document view,
+  // insets, background and copies-on-scroll setting, and answers it; a view outside any scroll view gets a new clip view
   // that is installed nowhere.
   static std::shared_ptr<DXFlippedClipView> replaceClipViewForView(ui::View& view);
 

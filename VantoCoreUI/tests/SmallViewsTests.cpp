@@ -1,5 +1,6 @@
 #include "VantoCoreUI/Controls/SmallViews.h"
 
+#include "ui/menus/Menu.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/testing/Scene.h"
 #include "ui/text/TextView.h"
@@ -71,13 +72,35 @@ TEST(FlippedViews, FlagsAndTheReplacedClipView) {
   EXPECT_TRUE(view.isFlipped());
   EXPECT_TRUE(view.acceptsFirstMouse(nullptr));
 
+  // The target's context menu stands in for the view's own while the target lives.
+  auto own = std::make_shared<ui::Menu>();
+  auto targetMenu = std::make_shared<ui::Menu>();
+  view.setMenu(own);
+  ui::Event click;
+  EXPECT_EQ(view.menuForEvent(click), own.get());
+  {
+    auto target = std::make_shared<ui::View>();
+    target->setMenu(targetMenu);
+    view.setTargetView(target.get());
+    EXPECT_EQ(view.menuForEvent(click), targetMenu.get());
+  }
+  EXPECT_EQ(view.targetView(), nullptr);
+  EXPECT_EQ(view.menuForEvent(click), own.get());
+
   auto scroll = std::make_shared<ui::ScrollView>(QRectF(0, 0, 100, 100));
   auto document = std::make_shared<ui::View>(QRectF(0, 0, 100, 400));
   scroll->setDocumentView(document);
+  scroll->contentView()->setDrawsBackground(true);
+  scroll->contentView()->setBackgroundColor(QColor(Qt::red));
+  scroll->contentView()->setCopiesOnScroll(false);
   auto clip = DXFlippedClipView::replaceClipViewForView(*document);
   EXPECT_EQ(scroll->contentView(), clip.get());
   EXPECT_EQ(clip->documentView(), document.get());
   EXPECT_TRUE(clip->isFlipped());
+  EXPECT_TRUE(clip->drawsBackground());
+  EXPECT_EQ(clip->backgroundColor().cgColor(), QColor(Qt::red));
+  EXPECT_FALSE(clip->copiesOnScroll());
+  EXPECT_TRUE(clip->isOpaque());
   ui::View loose;
   auto uninstalled = DXFlippedClipView::replaceClipViewForView(loose);
   EXPECT_EQ(uninstalled->superview(), nullptr);

@@ -7,6 +7,7 @@
 
 #include "CommonChildMO.h"
 
+#include "basis/time/TimeZone.h"
 #include "basis/values/AttributedString.h"
 #include "store/ObjectID.h"
 
@@ -199,6 +200,42 @@ public:
   QList<AttachmentPtr> attachmentsOfType(std::uint64_t kind, bool merged);
   // A company's logo when it has one, else the photo.
   AttachmentPtr photoAttachmentMerged(bool merged);
+
+  // --- Adding and clearing fields (ContactMO+AddFields.cpp). isSyncing false stamps the
+  // card's mirror as modified by the user; nothing is saved here.
+  // Whether `labelType` (changed to the next free label where the rules allow) can take a
+  // new field of the type; Exchange accounts offer fixed slots.
+  bool getNextAvailableLabelType(std::uint64_t& labelType, std::uint64_t fieldType,
+                                 bool skipCurrentLabelType);
+  // None for no or empty text (or dictionary); the first field of a multi-valued type is
+  // the preferred one.
+  FieldPtr addFieldOfType(std::uint64_t type, std::uint64_t labelType,
+                          const std::optional<QString>& text, bool isSyncing,
+                          const store::ManagedObjectContextPtr& context);
+  FieldPtr addFieldOfType(std::uint64_t type, std::uint64_t labelType,
+                          const std::optional<basis::Value::Dictionary>& dictionary, bool isSyncing,
+                          const store::ManagedObjectContextPtr& context);
+  // Day and month (and the year from 1801 on) of the date in the zone (UTC for none).
+  FieldPtr addFieldOfTypeFromDate(std::uint64_t type, std::uint64_t labelType,
+                                  const std::optional<basis::Date>& date,
+                                  const std::optional<basis::TimeZone>& zone, bool isSyncing,
+                                  const store::ManagedObjectContextPtr& context);
+  // Puts the company first in the organization field; true when the card changed.
+  bool reconcileImportedOrganizationFieldWithAuthoritativeCompany(
+      const std::optional<QString>& company, bool isSyncing,
+      const store::ManagedObjectContextPtr& context);
+  // Clears the shared values and deletes every field for a reload from the server form;
+  // attachments, classification and the mirror stay.
+  void clearContactAndPreserveLocalAttributes(bool preserveLocal, bool isSyncing,
+                                              const store::ManagedObjectContextPtr& context);
+  // Sent to a new card: copies the source's values (not its access, private values or
+  // identity), fields and attachments; the copy's mirror gets a new uid.
+  void deepCopyFromObject(ContactMO& source, bool excludeReminders,
+                          const store::ManagedObjectContextPtr& context, bool isSyncing);
+  // The mirror that stands for a deleted card until its account sent the deletion.
+  static std::shared_ptr<SyncableContactMO> makeFakeDeletedObject(
+      const QString& entityName, const std::shared_ptr<BookMO>& book,
+      const store::ManagedObjectContextPtr& context, bool isSyncing);
 
   // --- Display values (ContactMO+Display.cpp)
   // The country whose conventions format the card's addresses and phones: its preferred

@@ -4,6 +4,8 @@
 
 #include "ZentactModel/ContactActions/ContactActionURLBuilder.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
+#include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RelatedContactLinkSnapshot.h"
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
 #include <gtest/gtest.h>
@@ -239,4 +241,172 @@ TEST(FieldURLTest, InternationalNumbersAndUserNames) {
   EXPECT_EQ(B::percentEncoded(QStringLiteral("é+ x"), u"+"), QStringLiteral("%C3%A9+%20x"));
   EXPECT_EQ(B::whatsAppIMTarget(QStringLiteral("whatsapp://send?phone=%2B49%20170%201234567")),
             (IMTarget{IMTarget::Kind::phone, QStringLiteral("+491701234567")}));
+}
+
+TEST(AddFieldsTest, NextLabelsOnExchangeAndLocalCards) {
+  CardFixture f;
+  f.run([&] {
+    auto ews =
+        f.card(f.book(f.account(kServiceExchange, QStringLiteral("EWS")), QStringLiteral("EB")),
+               QStringLiteral("E"));
+    f.field(ews, 18, 0x1000, QStringLiteral("1"));
+    f.field(ews, 18, 3, QStringLiteral("2"));
+    f.field(ews, 4, 0x1000, QStringLiteral("a@b.c"));
+    f.field(ews, 4, 0x2000, QStringLiteral("d@e.f"));
+    struct Row {
+      std::uint64_t type, label;
+      bool skip, answer;
+      std::uint64_t labelAfter;
+    };
+    for (const Row& row : {Row{18, 3, false, true, 0x2000}, Row{4, 0x1000, false, true, 0x4000},
+                           Row{3, 1, true, true, 2}, Row{13, 0, false, false, 0}}) {
+      std::uint64_t label = row.label;
+      EXPECT_EQ(ews->getNextAvailableLabelType(label, row.type, row.skip), row.answer) << row.type;
+      EXPECT_EQ(label, row.labelAfter) << row.type;
+    }
+    f.field(ews, 4, 0x4000, QStringLiteral("g@h.i"));
+    std::uint64_t label = 0x1000;
+    EXPECT_FALSE(ews->getNextAvailableLabelType(label, 4, false));
+
+    auto local = f.card(f.book(nullptr, QStringLiteral("LB")), QStringLiteral("L"));
+    f.field(local, 3, 1, std::nullopt);
+    f.field(local, 11, 1, QStringLiteral("Maiden"));
+    f.field(local, 14, 0, QStringLiteral("Org"));
+    for (const Row& row :
+         {Row{3, 1, false, true, 0}, Row{3, 2, false, true, 2}, Row{11, 1, false, false, 1},
+          Row{11, 0, false, false, 0}, Row{14, 5, false, false, 5}}) {
+      std::uint64_t l = row.label;
+      EXPECT_EQ(local->getNextAvailableLabelType(l, row.type, row.skip), row.answer) << row.type;
+      EXPECT_EQ(l, row.labelAfter) << row.type;
+    }
+  });
+}
+
+TEST(AddFieldsTest, AddingClearingCopyingAndPlaceholders) {
+  CardFixture f;
+  f.run([&] {
+    auto c = f.card(f.book());
+    const auto mirror = c->realSyncableInfo();
+    auto first = c->addFieldOfType(4, 0x1000, std::optional<QString>(QStringLiteral("a@b.c")), true,
+                                   f.context);
+    auto second =
+        c->addFieldOfType(4, 0, std::optional<QString>(QStringLiteral("d@e.f")), true, f.context);
+    EXPECT_EQ(first->fieldPrefInt(), 1u);
+    EXPECT_EQ(second->fieldSortInt(), 1);
+    EXPECT_EQ(second->fieldPrefInt(), 0u);
+    EXPECT_EQ(
+        c->addFieldOfType(12, 0, std::optional<QString>(QStringLiteral("Al")), true, f.context)
+            ->fieldPrefInt(),
+        0u);
+    EXPECT_FALSE(c->addFieldOfType(4, 0, std::optional<QString>(QString()), true, f.context));
+    EXPECT_FALSE(
+        c->addFieldOfType(0, 0, std::optional<basis::Value::Dictionary>(basis::Value::Dictionary{}),
+                          true, f.context));
+    EXPECT_FALSE(mirror->dateTimeUserModification());
+    c->addFieldOfType(21, 1, std::optional<QString>(QStringLiteral("x")), false, f.context);
+    EXPECT_TRUE(mirror->dateTimeUserModification());
+
+    // Dates keep day and month, the year only from 1801, in the given zone.
+    const auto old =
+        c->addFieldOfTypeFromDate(3, 1, basis::Date(-12513787200.0), std::nullopt, true, f.context);
+    const auto oldParts = FieldKeyPaths::dateComponentsFromDictionary(old->fieldDictAsDictionary());
+    EXPECT_EQ(oldParts.year, std::nullopt);
+    EXPECT_EQ(oldParts.day, 15);
+    EXPECT_EQ(oldParts.month, 6);
+    const auto zone = basis::TimeZone::forSecondsFromGMT(-5 * 3600);
+    // 1990-06-16 04:30 UTC is 1990-06-15 23:30 at UTC-05:00.
+    const auto late =
+        c->addFieldOfTypeFromDate(3, 2, basis::Date(-332796600.0), zone, true, f.context);
+    const auto parts = FieldKeyPaths::dateComponentsFromDictionary(late->fieldDictAsDictionary());
+    EXPECT_EQ(parts.year, 1990);
+    EXPECT_EQ(parts.month, 6);
+    EXPECT_EQ(parts.day, 15);
+
+    // The authoritative company replaces the first item and keeps the units.
+    EXPECT_TRUE(c->reconcileImportedOrganizationFieldWithAuthoritativeCompany(
+        QStringLiteral(" Acme "), true, f.context));
+    const auto org = c->preferredFieldOfType(14, false);
+    EXPECT_EQ(org->fieldString(), QStringLiteral("Acme"));
+    org->setFieldString(QStringLiteral("Acme|&|Sales"));
+    EXPECT_FALSE(c->reconcileImportedOrganizationFieldWithAuthoritativeCompany(
+        QStringLiteral("Acme  "), true, f.context));
+    EXPECT_TRUE(c->reconcileImportedOrganizationFieldWithAuthoritativeCompany(
+        QStringLiteral("Beta"), true, f.context));
+    EXPECT_EQ(org->fieldString(), QStringLiteral("Beta|&|Sales"));
+
+    // A copy carries values and fields but not access, private values or identity.
+    c->setAccessTypeInt(kAccessReadOnly);
+    c->setValue(QStringLiteral("firstName"), QStringLiteral("Jane"));
+    c->setValue(QStringLiteral("localMark"), true);
+    auto copy = f.card(f.book(nullptr, QStringLiteral("B2")), QStringLiteral("COPY"));
+    copy->deepCopyFromObject(*c, false, f.context, true);
+    EXPECT_EQ(copy->value(QStringLiteral("firstName")), basis::Value(QStringLiteral("Jane")));
+    EXPECT_TRUE(copy->value(QStringLiteral("localMark")).isNull());
+    EXPECT_EQ(copy->accessTypeInt(), 0u);
+    EXPECT_EQ(copy->fields().size(), c->fields().size());
+    EXPECT_NE(copy->realSyncableInfo()->uid(), QStringLiteral("COPY"));
+    EXPECT_TRUE(stringValue(*copy, QStringLiteral("localSearchText")));
+
+    // Clearing keeps local values when asked, deletes every field, keeps attachments.
+    f.attachment(c, 1, QStringLiteral("p.jpg"));
+    c->setValue(QStringLiteral("localLinkID"), QStringLiteral("L"));
+    c->clearContactAndPreserveLocalAttributes(true, true, f.context);
+    f.context->processPendingChanges();
+    EXPECT_TRUE(c->fields().isEmpty());
+    EXPECT_EQ(c->attachmentExtras().size(), 1);
+    EXPECT_TRUE(c->value(QStringLiteral("firstName")).isNull());
+    EXPECT_EQ(c->value(QStringLiteral("localLinkID")), basis::Value(QStringLiteral("L")));
+    c->clearContactAndPreserveLocalAttributes(false, true, f.context);
+    EXPECT_TRUE(c->value(QStringLiteral("localLinkID")).isNull());
+    EXPECT_EQ(c->value(QStringLiteral("localShowDatesInCal")), basis::Value(true));
+
+    const auto fake = ContactMO::makeFakeDeletedObject(
+        QStringLiteral("SyncableContact"), f.book(nullptr, QStringLiteral("B3")), f.context, true);
+    EXPECT_TRUE(fake->uid().startsWith(u'*'));
+    EXPECT_FALSE(fake->objectData());
+  });
+}
+
+TEST(RelatedLinkSnapshotTest, ReloadedNamesRegainTheirLinks) {
+  CardFixture f;
+  f.run([&] {
+    auto book = f.book(nullptr, QStringLiteral("B"));
+    auto card = f.card(book, QStringLiteral("CARD"));
+    auto anna = f.card(book, QStringLiteral("U1"));
+    anna->setTitleStr(QStringLiteral("Anna Smith"));
+    f.field(card, 15, 3, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    f.field(card, 15, 12, QStringLiteral("urn:uuid:U9:Bob"));
+    f.field(card, 15, 12, QStringLiteral("urn:uuid:U8:Bob"));
+    const auto reload = [&](RelatedContactImportFormat format,
+                            const QList<std::pair<std::uint64_t, QString>>& rows) {
+      const RelatedContactLinkSnapshot snapshot(*card, format, f.context);
+      card->clearContactAndPreserveLocalAttributes(true, true, f.context);
+      f.context->processPendingChanges();
+      QList<FieldPtr> fields;
+      for (const auto& [label, text] : rows) fields.append(f.field(card, 15, label, text));
+      snapshot.restoreOnContact(*card);
+      QStringList out;
+      for (const auto& field : fields) out.append(*field->fieldString());
+      return out;
+    };
+    // Case and surrounding blanks do not matter; the reloaded text is kept as it is. Two
+    // earlier "Bob" links make that key ambiguous; another label gives no match.
+    EXPECT_EQ(reload(RelatedContactImportFormat::vCard, {{3, QStringLiteral(" anna smith")},
+                                                         {12, QStringLiteral("Bob")},
+                                                         {4, QStringLiteral("Anna Smith")}}),
+              (QStringList{QStringLiteral("urn:uuid:U1: anna smith"), QStringLiteral("Bob"),
+                           QStringLiteral("Anna Smith")}));
+    // Two reloaded fields claiming one earlier link both stay plain.
+    EXPECT_EQ(reload(RelatedContactImportFormat::vCard,
+                     {{3, QStringLiteral("Anna Smith")}, {3, QStringLiteral("anna smith")}}),
+              (QStringList{QStringLiteral("Anna Smith"), QStringLiteral("anna smith")}));
+    // Exchange restores only manager, assistant, spouse and children: not a friend.
+    f.field(card, 15, 3, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    f.field(card, 15, 29, QStringLiteral("urn:uuid:U1:Boss"));
+    const auto exchanged =
+        reload(RelatedContactImportFormat::exchange,
+               {{3, QStringLiteral("Anna Smith")}, {29, QStringLiteral("Boss")}});
+    EXPECT_EQ(exchanged,
+              (QStringList{QStringLiteral("Anna Smith"), QStringLiteral("urn:uuid:U1:Boss")}));
+  });
 }

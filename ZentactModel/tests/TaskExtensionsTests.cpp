@@ -10,6 +10,7 @@
 #include "ZentactModel/Sync/ServiceTasks/UserChangeInfo.h"
 #include "basis/notify/NotificationCenter.h"
 #include "os/NetworkReachability.h"
+#include "os/SystemSleepWatch.h"
 
 namespace {
 
@@ -215,6 +216,20 @@ TEST_F(Extensions, ApplicationStateAndReachability) {
   system->startNotifier();
   system->stopNotifier();
   EXPECT_EQ(log.count(QStringLiteral("[REACHABILITY] the route watch could not start")), 0);
+}
+
+TEST_F(Extensions, SleepAndWakeReachTheTasks) {
+  auto task = std::make_shared<CountingTask>(QStringLiteral("T"));
+  manager->addTask(task, nullptr);
+  auto watch = watchSystemSleep(
+      manager, {QStringLiteral("/usr/bin/printf"), QStringLiteral("%s\\n"),
+                QStringLiteral("/o: org.freedesktop.login1.Manager.PrepareForSleep (true,)")});
+  watch->waitUntilFinished();
+  fixture.loop.drain();
+  EXPECT_TRUE(task->isSystemAsleep());
+  manager->awakeFromSystemSleep();
+  fixture.loop.drain();
+  EXPECT_FALSE(task->isSystemAsleep());
 }
 
 TEST_F(Extensions, RestartWithoutADelegateRemovesAndWarns) {

@@ -1,6 +1,10 @@
 #include "WebDAVTestSupport.h"
 
+#include "VantoCore/Logging/LogHub.h"
+#include "VantoCore/Logging/LogSink.h"
+#include "VantoCore/Logging/Logging.h"
 #include "net/http/URLError.h"
+#include "net/session/URLSession.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -263,18 +267,18 @@ TEST_F(WebDAVClientTests, FailuresBeforeTheNetwork) {
   // A request queued behind one on the wire fails without arguments after terminate.
   client->setDelegate(task);
   client->skipAuthorizingRequests = true;
-  std::atomic<bool> release = false, entered = false;
+  std::atomic<bool> entered = false;
   server.setHandler([&](const net::LoopbackRequest&) {
     entered = true;
-    while (!release) std::this_thread::yield();
-    return net::LoopbackResponse::text(200, "x");
+    net::LoopbackResponse stalled;
+    stalled.stallAfterHead = true;
+    return stalled;
   });
   Outcome onWire, queued;
   client->get(server.url(), std::nullopt, onWire.completion(), onWire.onError());
   client->get(server.url(), std::nullopt, queued.completion(), queued.onError());
   ASSERT_TRUE(loop.pumpUntil([&] { return entered.load(); }, 30));
   client->terminate();
-  release = true;
   ASSERT_TRUE(loop.pumpUntil([&] { return queued.done.load(); }, 30));
   EXPECT_TRUE(queued.failed);
   EXPECT_FALSE(queued.failedWithClient);
@@ -389,6 +393,175 @@ TEST_F(WebDAVClientTests, RedirectsAreReturnedNotFollowed) {
   EXPECT_EQ((*result)["status"].toInt(), 301);
   EXPECT_EQ((*result)["headers"]["Location"].toString(), QStringLiteral("/elsewhere/"));
   EXPECT_EQ(server.requests().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A Google authorization whose next refresh is scripted.
+struct FakeGoogle : zentact::WebDAVGoogleAuthorization {
+  std::optional<QString> refresh = QStringLiteral("r1");
+  std::optional<QString> access = QStringLiteral("a1");
+  QString granted = QStringLiteral("s1 s2 s3");
+  std::optional<QString> nextRefresh;
+  std::optional<basis::Error> nextError;
+  std::optional<QString> refreshToken() const override { return refresh; }
+  std::optional<QString> accessToken() const override { return access; }
+  QString grantedScopes() const override { return granted; }
+  void authorizeRequest(net::URLRequest& request,
+                        std::function<void(std::optional<basis::Error>)> completion) override {
+    if (nextError) return completion(nextError);
+    access = QStringLiteral("a2");
+    if (nextRefresh) refresh = nextRefresh;
+    request.setValue(QStringLiteral("Bearer ") + *access, QStringLiteral("Authorization"));
+    completion(std::nullopt);
+  }
+};
+
+struct FakeMicrosoft : zentact::WebDAVMicrosoftClientApplication {
+  std::optional<QString> token;
+  void acquireTokenSilent(const QStringList&, const QString&,
+                          std::function<void(std::optional<QString>, std::optional<basis::Error>)>
+                              completion) override {
+    completion(token, std::nullopt);
+  }
+};
+
+TEST_F(WebDAVClientTests, GoogleTokensRefreshAndRevocation) {
+  auto google = std::make_shared<FakeGoogle>();
+  task->oauthWrapper = std::make_shared<zentact::WebDAVOauthRequestWrapper>(
+      google, nullptr, std::nullopt, QStringList{"x"});
+  EXPECT_EQ(task->oauthWrapper->scopes(), (QStringList{"s1", "s2", "s3"}));
+
+  // A new access token under the same refresh token is not news.
+  Outcome same;
+  run(same, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_EQ(last().header("Authorization"), "Bearer a2");
+  EXPECT_EQ(task->tokensUpdated.load(), 0);
+
+  google->nextRefresh = QStringLiteral("r2");
+  Outcome changed;
+  run(changed, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_TRUE(changed.completed);
+  EXPECT_EQ(task->tokensUpdated.load(), 1);
+  EXPECT_EQ(task->oauthLookups.load(), 1);
+
+  // A revoked grant: the task hears of it, and the next request asks again.
+  google->nextError = basis::Error(zentact::kOAuthTokenErrorDomain, zentact::kOAuthInvalidGrant);
+  Outcome revoked;
+  run(revoked, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  ASSERT_TRUE(revoked.error);
+  EXPECT_EQ(revoked.error->code(), zentact::kOAuthInvalidGrant);
+  EXPECT_EQ(task->revoked.load(), 1);
+  EXPECT_TRUE(client->userAborted());
+  google->nextError.reset();
+  Outcome again;
+  run(again, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_EQ(task->oauthLookups.load(), 2);
+}
+
+TEST_F(WebDAVClientTests, MicrosoftSilentTokens) {
+  auto microsoft = std::make_shared<FakeMicrosoft>();
+  task->oauthWrapper = std::make_shared<zentact::WebDAVOauthRequestWrapper>(
+      nullptr, microsoft, QStringLiteral("account-1"), QStringList{"Contacts.Read"});
+  client->setResponseQueue(basis::DispatchQueue(QStringLiteral("task queue")));
+  Outcome empty;
+  run(empty, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  ASSERT_TRUE(empty.error);
+  EXPECT_EQ(empty.error->localizedDescription(), QStringLiteral("Auth token not retrieved"));
+
+  microsoft->token = QStringLiteral("tok");
+  Outcome sent;
+  run(sent, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+  EXPECT_TRUE(sent.completed);
+  EXPECT_EQ(last().header("Authorization"), "Bearer tok");
+
+  basis::Error missing(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError);
+  missing.userInfo().insert(QString::fromUtf8(zentact::kMicrosoftErrorDescriptionKey),
+                            QStringLiteral("No account matching request found"));
+  EXPECT_TRUE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(missing));
+  EXPECT_FALSE(zentact::WebDAVMicrosoftErrorIndicatesMissingAccount(
+      basis::Error(zentact::kMicrosoftSignInErrorDomain, zentact::kMicrosoftInternalError)));
+}
+
+} // namespace
+
+namespace {
+
+// A client that reads its answers through the session's streaming callbacks.
+struct StreamingClient : zentact::WebDAVRequestClient {
+  QString className() const override { return QStringLiteral("StreamingClient"); }
+  void sessionDidComplete(net::URLSessionTask&, const std::optional<basis::Error>&) override {
+    ++completed;
+  }
+  std::atomic<int> completed = 0;
+};
+
+TEST_F(WebDAVClientTests, SessionDelegateModeOverlapsAndStreams) {
+  auto streaming = std::make_shared<StreamingClient>();
+  streaming->setDelegate(task);
+  streaming->skipAuthorizingRequests = true;
+  streaming->sessionUsesDelegate = true;
+  std::atomic<int> inHandler = 0, maxInHandler = 0;
+  std::atomic<bool> release = false;
+  server.setHandler([&](const net::LoopbackRequest&) {
+    maxInHandler = std::max<int>(maxInHandler, ++inHandler);
+    while (!release && maxInHandler < 2) std::this_thread::yield();
+    release = true;
+    --inHandler;
+    return net::LoopbackResponse::text(200, "x");
+  });
+  QList<net::URLSessionTask::State> statesWhenAdded;
+  bool completionCalled = false;
+  for (int i = 0; i < 2; ++i)
+    streaming->get(server.url(), std::nullopt, [&] { completionCalled = true; }, {});
+  for (int i = 0; i < 2; ++i)
+    streaming->sendRequest(streaming->requestForURL(server.url(), std::nullopt, std::nullopt),
+                           [&](const auto& t) { statesWhenAdded.append(t->state()); }, {}, {});
+  ASSERT_TRUE(loop.pumpUntil([&] { return streaming->completed.load() == 4; }, 30));
+  EXPECT_EQ(maxInHandler.load(), 2);
+  EXPECT_EQ(statesWhenAdded,
+            (QList{net::URLSessionTask::State::Suspended, net::URLSessionTask::State::Suspended}));
+  EXPECT_FALSE(completionCalled);
+  streaming->terminate();
+
+  // Names in log lines and the class name standing in for an empty one.
+  EXPECT_EQ(streaming->name(), QString());
+  streaming->setName(QString());
+  EXPECT_EQ(streaming->name(), QStringLiteral(" (StreamingClient)"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebDAVClientTests, CardsAndCredentialsStayOutOfTheDetailedLog) {
+  auto sink = std::make_shared<zentact::MemoryLogSink>();
+  zentact::LogHub::shared().addSink(sink);
+  const auto mask = zentact::defaultDebugLevel().load();
+  zentact::setDefaultLogLevel(15); // up to detailed; verbose off
+  client->logging = true;
+  server.setHandler([](const net::LoopbackRequest&) {
+    return net::LoopbackResponse::text(207, "<d:multistatus xmlns:d=\"DAV:\"/>");
+  });
+  Outcome put, propfind;
+  run(put, [&](auto c, auto e) {
+    client->put(server.url(QStringLiteral("/b/1.vcf")), std::nullopt, QStringLiteral("text/vcard"),
+                "BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n", c, e);
+  });
+  run(propfind, [&](auto c, auto e) {
+    client->propfindXML(server.url(QStringLiteral("/b/")), 0, 1, {QStringLiteral("getetag")}, c, e);
+  });
+  zentact::LogHub::shared().flush();
+  zentact::setDefaultLogLevel(mask);
+  zentact::LogHub::shared().removeSink(sink);
+
+  const QString all = sink->texts().join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("<d:getetag/>"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("BEGIN:VCARD"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QString::fromLatin1(QByteArray("ann:secret").toBase64())));
+  EXPECT_TRUE(all.contains(QStringLiteral("PUT ")));
 }
 
 } // namespace

@@ -47,13 +47,17 @@ public:
   void webdavClientAuthenticateForOAuthIfNeeded(zentact::WebDAVRequestClient&,
                                                 const std::optional<QStringList>&,
                                                 OAuthCompletion completion) override {
+    ++oauthLookups;
     completion(oauthWrapper, std::nullopt);
   }
   void webdavClientOAuthTokensUpdated(const std::shared_ptr<zentact::WebDAVOauthRequestWrapper>&,
                                       std::function<void()> completion) override {
+    ++tokensUpdated;
     completion();
   }
-  void webdavClientOAuthTokenRevoked(zentact::WebDAVRequestClient&, const basis::Error&) override {}
+  void webdavClientOAuthTokenRevoked(zentact::WebDAVRequestClient&, const basis::Error&) override {
+    ++revoked;
+  }
   void webdavClientCredentials(zentact::WebDAVRequestClient&, const basis::Url& url,
                                long long previousFailureCount,
                                CredentialCompletion completion) override {
@@ -80,6 +84,9 @@ public:
   std::mutex mutex;
   QList<std::pair<QString, long long>> credentialQuestions;
   std::atomic<int> finished = 0;
+  std::atomic<int> oauthLookups = 0;
+  std::atomic<int> tokensUpdated = 0;
+  std::atomic<int> revoked = 0;
   std::atomic<int> failed = 0;
 };
 

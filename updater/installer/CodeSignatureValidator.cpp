@@ -1,5 +1,6 @@
 #include "updater/installer/CodeSignatureValidator.h"
 
+#include "updater/core/Decimal.h"
 #include "updater/core/VersionComparator.h"
 #include "updater/installer/BundleSeal.h"
 
@@ -11,25 +12,14 @@
 
 #include <syslog.h>
 
-#include <charconv>
-
 namespace zentact {
 namespace {
 
 const QString kLinePrefix = QStringLiteral("VantoAppBundleCodeSignatureValidator: ");
 
-// A decimal signed 64-bit integer with an optional sign; anything else, or overflow, is 0.
+// The candidate's build: 0 when it does not read as a decimal signed 64-bit integer.
 std::int64_t buildNumber(const QString& text) {
-  QByteArray bytes = text.toLatin1();
-  if (text.isEmpty() || bytes.size() != text.size()) return 0;
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  if (*begin == '+') ++begin;
-  if (begin == end) return 0;
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(begin, end, value);
-  if (ec != std::errc() || ptr != end) return 0;
-  return value;
+  return parseDecimal<std::int64_t>(text).value_or(0);
 }
 
 QString stringOf(const basis::Value::Dictionary& info, const char* key) {

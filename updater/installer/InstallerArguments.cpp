@@ -1,37 +1,11 @@
 #include "updater/installer/InstallerArguments.h"
 
-#include <charconv>
+#include "updater/core/Decimal.h"
 
 namespace zentact {
 namespace {
 
 using Error = VantoLicensingUpdateInstallerArgumentError;
-
-// "+"/"-" then ASCII digits only, fitting T; for unsigned T a minus only before zero.
-template <typename T>
-std::optional<T> decimal(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  if (text.isEmpty() || bytes.size() != text.size()) return std::nullopt;
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  bool negative = false;
-  if (*begin == '+' || *begin == '-') {
-    negative = *begin == '-';
-    ++begin;
-  }
-  if (begin == end || *begin == '+' || *begin == '-') return std::nullopt;
-  if constexpr (std::is_unsigned_v<T>) {
-    T value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || (negative && value != 0)) return std::nullopt;
-    return value;
-  } else {
-    T value = 0;
-    const auto [ptr, ec] = std::from_chars(negative ? begin - 1 : begin, end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-  }
-}
 
 const QString& required(const QMap<QString, QString>& options, const QString& name) {
   const auto it = options.find(name);
@@ -82,8 +56,8 @@ VantoLicensingUpdateInstallerArguments::parseLaunchUserContext(
   const int present = int(bool(uid)) + int(bool(gid)) + int(bool(name)) + int(bool(home));
   if (present == 0) return std::nullopt;
   if (present != 4) throw Error(Error::Case::invalidLaunchUserContext);
-  const auto userId = decimal<std::uint32_t>(*uid);
-  const auto groupId = decimal<std::uint32_t>(*gid);
+  const auto userId = parseDecimal<std::uint32_t>(*uid);
+  const auto groupId = parseDecimal<std::uint32_t>(*gid);
   if (!userId || !groupId || name->isEmpty() || home->isEmpty())
     throw Error(Error::Case::invalidLaunchUserContext);
   return VantoAppBundleLaunchdUserContext{*userId, *groupId, *name, *home};
@@ -107,11 +81,11 @@ VantoLicensingUpdateInstallerArguments VantoLicensingUpdateInstallerArguments::p
   VantoLicensingUpdateInstallerArguments result;
   const QString& staged = required(options, QStringLiteral("--staged-app"));
   const QString& installed = required(options, QStringLiteral("--installed-app"));
-  const auto pid = decimal<std::int32_t>(required(options, QStringLiteral("--host-pid")));
+  const auto pid = parseDecimal<std::int32_t>(required(options, QStringLiteral("--host-pid")));
   if (!pid) throw Error(Error::Case::invalidHostProcessIdentifier);
   result.hostIdentity.bundleIdentifier = required(options, QStringLiteral("--bundle-id"));
   result.hostIdentity.applicationVersion = required(options, QStringLiteral("--app-version"));
-  const auto build = decimal<std::int64_t>(required(options, QStringLiteral("--app-build")));
+  const auto build = parseDecimal<std::int64_t>(required(options, QStringLiteral("--app-build")));
   if (!build) throw Error(Error::Case::invalidApplicationBuild);
   const QString& sameBuild = required(options, QStringLiteral("--allows-same-build-replacement"));
   if (sameBuild != u"1" && sameBuild != u"0")

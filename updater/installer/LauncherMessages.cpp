@@ -1,6 +1,7 @@
 #include "updater/installer/LauncherMessages.h"
 
-#include <charconv>
+#include "updater/core/Decimal.h"
+
 #include <cmath>
 #include <limits>
 
@@ -20,19 +21,6 @@ const Dictionary& dictionaryOf(const basis::Value& value) {
 const basis::Value* find(const Dictionary& d, const char* key) {
   const auto it = d.find(QString::fromLatin1(key));
   return it == d.end() ? nullptr : &*it;
-}
-
-std::optional<std::int64_t> integerFromText(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  if (bytes.isEmpty() || bytes.size() != text.size()) return std::nullopt;
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  const char* digits = (*begin == '+' || *begin == '-') ? begin + 1 : begin;
-  if (digits == end || *digits == '+' || *digits == '-') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
 }
 
 // A number's integer value, a fractional part dropped.
@@ -60,7 +48,7 @@ std::optional<QString> readString(const basis::Value* v) {
 
 std::optional<std::int64_t> readInteger(const basis::Value* v) {
   if (!v) return std::nullopt;
-  if (v->isString()) return integerFromText(*v->stringIf());
+  if (v->isString()) return parseDecimal<std::int64_t>(*v->stringIf());
   return numberValue(*v);
 }
 
@@ -82,7 +70,7 @@ std::optional<std::uint32_t> readUInt32(const basis::Value* v) {
   if (!v || v->isBool()) return std::nullopt;
   std::optional<std::int64_t> value;
   if (v->isString())
-    value = integerFromText(*v->stringIf());
+    value = parseDecimal<std::int64_t>(*v->stringIf());
   else
     value = numberValue(*v);
   if (!value || *value < 0 || *value > 4294967295LL) return std::nullopt;

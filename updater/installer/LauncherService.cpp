@@ -1,5 +1,6 @@
 #include "updater/installer/LauncherService.h"
 
+#include "updater/core/Decimal.h"
 #include "updater/installer/BundleSeal.h"
 #include "updater/installer/FailureReport.h"
 
@@ -12,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <limits>
 
 namespace zentact {
@@ -31,19 +31,6 @@ std::optional<std::uint64_t> deadlineAfter(std::uint64_t now, std::uint64_t time
 QString resolved(const QString& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
   return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
-std::optional<std::int64_t> buildNumber(const QString& text) {
-  const QByteArray bytes = text.toLatin1();
-  if (bytes.isEmpty() || bytes.size() != text.size()) return std::nullopt;
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  const char* digits = (*begin == '+' || *begin == '-') ? begin + 1 : begin;
-  if (digits == end || *digits < '0' || *digits > '9') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
 }
 
 bool sameParentAndFileName(const QString& requested, const QString& allowed) {
@@ -112,7 +99,7 @@ VantoAppBundleInstallerLauncherServiceHostIdentityResolver::makeHostIdentity(
   const auto buildEntry = info.find(QStringLiteral("CFBundleVersion"));
   std::optional<std::int64_t> build;
   if (buildEntry != info.end() && buildEntry->isString())
-    build = buildNumber(*buildEntry->stringIf());
+    build = parseDecimal<std::int64_t>(*buildEntry->stringIf());
   if (!build) {
     QString raw = QStringLiteral("<missing>");
     if (buildEntry != info.end())

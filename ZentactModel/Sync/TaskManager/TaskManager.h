@@ -33,6 +33,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <any>
 #include <cstdint>
@@ -42,6 +43,10 @@
 #include <optional>
 #include <typeinfo>
 #include <vector>
+
+namespace os {
+class SystemSleepWatch;
+}
 
 namespace zentact {
 
@@ -67,6 +72,12 @@ QString reachabilityStatusText(ReachabilityMonitor::Status status);
 // main queue; what the application installs with TaskManager::setReachabilityFactory. The
 // host name is not consulted: a default route stands for a reachable network.
 std::shared_ptr<ReachabilityMonitor> makeSystemReachabilityMonitor(const QString& host);
+
+class TaskManager;
+// Watches the system's sleep and wake (os::SystemSleepWatch; `command` replaces the monitor
+// in tests) and tells the manager; the watch lasts as long as the returned object.
+std::shared_ptr<os::SystemSleepWatch> watchSystemSleep(const std::shared_ptr<TaskManager>& manager,
+                                                       QStringList command = {});
 
 // What the manager asks of the live data sources of the windows (the data source of the
 // interface implements it; until one is installed there are none).

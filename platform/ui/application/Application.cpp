@@ -1,4 +1,5 @@
 #include "ui/application/Application.h"
+#include "ui/application/GlobalDefaults.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,6 +15,7 @@ Application* sharedApplication = nullptr;
 
 Application::Application() {
   sharedApplication = this;
+  watchAccessibilityDisplayOptions();
 }
 
 Application::~Application() {

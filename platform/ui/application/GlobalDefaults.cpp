@@ -2,13 +2,19 @@
 
 #include "basis/defaults/StateFolders.h"
 #include "basis/defaults/UserDefaults.h"
+#include "basis/notify/NotificationCenter.h"
 #include "basis/values/PropertyList.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
 
 #include <mutex>
+#include <optional>
 
 namespace ui {
 
@@ -95,6 +101,32 @@ AccessibilityDisplayOptions AccessibilityDisplayOptions::current() {
   o.fullKeyboardAccess =
       (static_cast<int>(globalDouble(QStringLiteral("AppleKeyboardUIMode"), 0)) & 2) != 0;
   return o;
+}
+
+void checkAccessibilityDisplayOptions() {
+  static std::mutex mutex;
+  static std::optional<AccessibilityDisplayOptions> last;
+  const AccessibilityDisplayOptions now = AccessibilityDisplayOptions::current();
+  {
+    std::lock_guard lock(mutex);
+    const bool changed = last && *last != now;
+    last = now;
+    if (!changed) return;
+  }
+  basis::NotificationCenter::defaultCenter().post(
+      QLatin1String(kAccessibilityDisplayOptionsDidChangeNotification));
+}
+
+void watchAccessibilityDisplayOptions() {
+  static QPointer<QFileSystemWatcher> watcher;
+  if (watcher || !QCoreApplication::instance()) return;
+  checkAccessibilityDisplayOptions();
+  const QString folder = QFileInfo(globalDomainPath()).absolutePath();
+  QDir().mkpath(folder);
+  // The folder, not the files: defaults are written by renaming a new file into place.
+  watcher = new QFileSystemWatcher(QStringList{folder}, QCoreApplication::instance());
+  QObject::connect(watcher, &QFileSystemWatcher::directoryChanged,
+                   [](const QString&) { checkAccessibilityDisplayOptions(); });
 }
 
 } // namespace ui

@@ -30,6 +30,20 @@ struct AccessibilityDisplayOptions {
   bool invertColors = false;
   bool fullKeyboardAccess = false;
   static AccessibilityDisplayOptions current();
+  bool operator==(const AccessibilityDisplayOptions&) const = default;
 };
+
+// Posted on the default notification centre, without a sender, when the display options
+// changed.
+inline constexpr const char* kAccessibilityDisplayOptionsDidChangeNotification =
+    "NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification";
+// Reads the options again and posts the notification when they differ from the last
+// reading (the first call only takes the reading). The watcher below calls it; so may
+// code that changed the options itself.
+void checkAccessibilityDisplayOptions();
+// Watches the preferences folder (the global domain and the application's defaults) and
+// checks the options whenever a file there changes. Started by ui::Application; needs
+// a Qt application object and its event loop; main thread; a second call does nothing.
+void watchAccessibilityDisplayOptions();
 
 } // namespace ui

@@ -8,6 +8,8 @@
 #include "ui/window/Window.h"
 
 #include "Fundex/AttributedStrings/TextMeasurement.h"
+#include "basis/archive/KeyedArchiver.h"
+#include "basis/archive/KeyedUnarchiver.h"
 #include "basis/notify/NotificationCenter.h"
 
 #include <QApplication>
@@ -255,6 +257,52 @@ TextField::TextField(const QRectF& frame, std::unique_ptr<TextFieldCell> cell) :
   cell_->setSelectable(true);
   cell_->setBezeled(true);
   cell_->setDrawsBackground(true);
+}
+
+namespace {
+
+const QString kContentsKey = QStringLiteral("NSContents");
+const QString kPlaceholderKey = QStringLiteral("NSPlaceholderString");
+
+// The archived flags with their getters and setters.
+struct ArchivedFlag {
+  const char* key;
+  bool (TextField::*get)() const;
+  void (TextField::*set)(bool);
+};
+const ArchivedFlag kArchivedFlags[] = {
+    {"NSEditable", &TextField::isEditable, &TextField::setEditable},
+    {"NSSelectable", &TextField::isSelectable, &TextField::setSelectable},
+    {"NSBezeled", &TextField::isBezeled, &TextField::setBezeled},
+    {"NSBordered", &TextField::isBordered, &TextField::setBordered},
+    {"NSDrawsBackground", &TextField::drawsBackground, &TextField::setDrawsBackground},
+    {"NSEnabled", &TextField::isEnabled, &TextField::setEnabled},
+};
+
+} // namespace
+
+TextField::TextField(basis::KeyedUnarchiver& coder, std::unique_ptr<TextFieldCell> cell)
+    : TextField(QRectF(), std::move(cell)) {
+  const View archived(coder);
+  setFrame(archived.frame());
+  setHidden(archived.isHidden());
+  setTag(archived.tag());
+  setIdentifier(archived.identifier());
+  for (const ArchivedFlag& flag : kArchivedFlags) {
+    const QString key = QLatin1String(flag.key);
+    if (coder.containsValue(key)) (this->*flag.set)(coder.decodeBool(key));
+  }
+  if (const auto placeholder = coder.decodeString(kPlaceholderKey))
+    setPlaceholderString(*placeholder);
+  if (const auto contents = coder.decodeString(kContentsKey)) setStringValue(*contents);
+}
+
+void TextField::encode(basis::KeyedArchiver& coder) const {
+  Control::encode(coder);
+  coder.encodeString(kContentsKey, stringValue());
+  if (!placeholderString().isEmpty()) coder.encodeString(kPlaceholderKey, placeholderString());
+  for (const ArchivedFlag& flag : kArchivedFlags)
+    coder.encodeBool(QLatin1String(flag.key), (this->*flag.get)());
 }
 
 TextField::~TextField() {

@@ -132,6 +132,14 @@ class TextField : public Control, public TextViewDelegate, public Accessible {
 public:
   // A plain field; a subclass passes its own kind of cell.
   explicit TextField(const QRectF& frame = QRectF(), std::unique_ptr<TextFieldCell> cell = nullptr);
+  // A field read from a keyed archive: the view's keys, "NSContents" (the string value),
+  // "NSPlaceholderString", and the flags "NSEditable", "NSSelectable", "NSBezeled",
+  // "NSBordered", "NSDrawsBackground" and "NSEnabled" (a missing flag keeps what the
+  // frame constructor gives). Throws basis::ArchiveException when a value has the
+  // wrong kind.
+  explicit TextField(basis::KeyedUnarchiver& coder, std::unique_ptr<TextFieldCell> cell = nullptr);
+  // Writes what the archive constructor reads.
+  void encode(basis::KeyedArchiver& coder) const override;
   ~TextField() override;
   QString className() const override { return QStringLiteral("NSTextField"); }
   bool isKindOfClassNamed(const QString& name) const override {

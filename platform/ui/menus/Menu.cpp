@@ -4,12 +4,15 @@
 #include "ui/view/ViewHost.h"
 #include "ui/window/Window.h"
 
+#include "Fundex/AttributedStrings/TextAttributes.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 
@@ -183,6 +186,34 @@ QIcon mixedStateIcon() {
   return QIcon(pixmap);
 }
 
+// A shown menu that draws an item in the colour and font its styled title starts with:
+// the QActions carry them (colour in their data), and the style option of each item
+// takes them before the style draws it.
+class StyledQMenu : public QMenu {
+public:
+  using QMenu::QMenu;
+
+protected:
+  void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+    QMenu::initStyleOption(option, action);
+    const QVariant color = action->data();
+    if (!color.canConvert<QColor>() || !action->isEnabled()) return;
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      option->palette.setColor(role, color.value<QColor>());
+  }
+};
+
+void applyStyledTitle(QAction& action, const MenuItem& item) {
+  const auto& title = item.attributedTitle();
+  if (!title || title->length() == 0) return;
+  if (auto color = zentact::attributed::colorFromValue(
+          title->attribute(zentact::attributed::kForegroundColorAttribute, 0)))
+    action.setData(*color);
+  if (auto font = zentact::attributed::fontFromValue(
+          title->attribute(zentact::attributed::kFontAttribute, 0)))
+    action.setFont(*font);
+}
+
 void fillQMenu(QMenu& qmenu, Menu& menu, unsigned modifierFlags,
                std::vector<std::pair<QAction*, MenuItem*>>& actions) {
   menu.update();
@@ -192,12 +223,14 @@ void fillQMenu(QMenu& qmenu, Menu& menu, unsigned modifierFlags,
       continue;
     }
     if (item->hasSubmenu()) {
-      QMenu* sub = qmenu.addMenu(item->title());
+      auto* sub = new StyledQMenu(item->title(), &qmenu);
+      qmenu.addMenu(sub);
       fillQMenu(*sub, *item->submenu(), modifierFlags, actions);
       continue;
     }
     QAction* action = qmenu.addAction(item->title());
     action->setEnabled(item->isEnabled());
+    applyStyledTitle(*action, *item);
     if (!item->image().isNull()) action->setIcon(QIcon(QPixmap::fromImage(item->image())));
     if (item->state() == MenuItem::State::on) {
       action->setCheckable(true);
@@ -218,7 +251,7 @@ bool Menu::popUp(const QPointF& location, View* inView, unsigned modifierFlags) 
     update();
     chosen = testPicker()(*this, visibleItems(modifierFlags));
   } else {
-    QMenu qmenu;
+    StyledQMenu qmenu;
     std::vector<std::pair<QAction*, MenuItem*>> actions;
     fillQMenu(qmenu, *this, modifierFlags, actions);
     QPoint global;

@@ -1,5 +1,7 @@
 // The view's part in the responder chain, the key-view loop and cursor rectangles.
 
+#include "ui/events/Event.h"
+#include "ui/menus/Menu.h"
 #include "ui/view/View.h"
 #include "ui/window/Window.h"
 
@@ -22,6 +24,17 @@ bool View::performKeyEquivalent(const Event& event) {
 
 void View::addCursorRect(const QRectF& rect, const Cursor& cursor) {
   cursorRects_.emplace_back(rect, cursor);
+}
+
+Menu* View::menuForEvent(const Event& event) {
+  (void)event;
+  return menu_.get();
+}
+
+void View::rightMouseDown(const Event& event) {
+  Menu* shown = menuForEvent(event);
+  if (!shown) return Responder::rightMouseDown(event);
+  shown->popUp(convertPointFrom(event.locationInWindow, nullptr), this, event.modifierFlags);
 }
 
 bool View::canBecomeKeyView() const {

@@ -1,5 +1,9 @@
 #include "ui/scroll/ClipView.h"
 
+#include "ui/view/ViewHost.h"
+
+#include <QPainter>
+
 #include <algorithm>
 
 namespace ui {
@@ -18,6 +22,26 @@ void ClipView::setDocumentView(std::shared_ptr<View> view) {
   document_ = view;
   if (document_) addSubview(document_);
   scrollToPoint(bounds().topLeft());
+}
+
+void ClipView::setDrawsBackground(bool draws) {
+  if (draws == drawsBackground_) return;
+  drawsBackground_ = draws;
+  setNeedsDisplay();
+}
+
+void ClipView::setBackgroundColor(const Color& color) {
+  background_ = color;
+  setNeedsDisplay();
+}
+
+bool ClipView::isOpaque() const {
+  return drawsBackground_ && background_.resolved(effectiveAppearance()).alpha() == 255;
+}
+
+void ClipView::draw(const QRectF& dirtyRect) {
+  if (!drawsBackground_) return;
+  if (QPainter* painter = currentPainter()) painter->fillRect(dirtyRect, background_.cgColor());
 }
 
 void ClipView::willRemoveSubview(View* subview) {

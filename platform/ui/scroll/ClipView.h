@@ -7,6 +7,7 @@
 //
 // Threads: main thread only.
 
+#include "ui/appearance/Appearance.h"
 #include "ui/view/View.h"
 
 namespace ui {
@@ -30,11 +31,28 @@ public:
   EdgeInsets contentInsets() const { return insets_; }
   void setContentInsets(const EdgeInsets& insets) { insets_ = insets; }
 
+  // Whether the clip view fills its bounds with backgroundColor under the document. Off
+  // by default: scroll views here draw no background, and the window shows through.
+  bool drawsBackground() const { return drawsBackground_; }
+  void setDrawsBackground(bool draws);
+  Color backgroundColor() const { return background_; }
+  void setBackgroundColor(const Color& color);
+  // Whether scrolling may move the pixels already drawn instead of drawing them again.
+  // The host repaints what scrolls either way; the setting is kept so that code that
+  // replaces a clip view can carry it over.
+  bool copiesOnScroll() const { return copiesOnScroll_; }
+  void setCopiesOnScroll(bool copies) { copiesOnScroll_ = copies; }
+
+  bool isOpaque() const override;
+  void draw(const QRectF& dirtyRect) override;
   void willRemoveSubview(View* subview) override;
 
 private:
   std::shared_ptr<View> document_;
   EdgeInsets insets_;
+  Color background_ = Color::controlBackgroundColor();
+  bool drawsBackground_ = false;
+  bool copiesOnScroll_ = true;
 };
 
 } // namespace ui

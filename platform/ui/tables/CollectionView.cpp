@@ -43,7 +43,7 @@ void CollectionView::setDataSource(CollectionViewDataSource* source) {
 void CollectionView::setLayoutSettings(const FlowLayout& flow) {
   flow_ = flow;
   computeFrames();
-  for (auto& [flat, item] : live_) item->view()->setFrame(frames_[static_cast<size_t>(flat)]);
+  applyFrames();
   tile();
 }
 
@@ -70,6 +70,98 @@ std::shared_ptr<CollectionViewItem> CollectionView::makeItem(const QString& iden
     if (!item->view()) item->setView(std::make_shared<View>());
   }
   return item;
+}
+
+namespace {
+
+QString supplementaryKey(const QString& kind, const QString& identifier) {
+  return kind + QLatin1Char('/') + identifier;
+}
+
+} // namespace
+
+void CollectionView::registerSupplementaryFactory(const QString& kind, const QString& identifier,
+                                                  SupplementaryFactory factory) {
+  const QString key = supplementaryKey(kind, identifier);
+  if (factory)
+    supplementaryFactories_.insert(key, std::move(factory));
+  else
+    supplementaryFactories_.remove(key);
+}
+
+std::shared_ptr<View> CollectionView::makeSupplementaryView(const QString& kind,
+                                                            const QString& identifier,
+                                                            const IndexPath& indexPath) {
+  (void)indexPath;
+  const QString key = supplementaryKey(kind, identifier);
+  if (auto it = supplementaryPool_.find(key); it != supplementaryPool_.end() && !it->empty()) {
+    auto view = std::move(it->back());
+    it->pop_back();
+    return view;
+  }
+  const auto factory = supplementaryFactories_.constFind(key);
+  if (factory == supplementaryFactories_.constEnd()) return nullptr;
+  auto view = (*factory)();
+  if (view) view->setIdentifier(identifier);
+  return view;
+}
+
+View* CollectionView::supplementaryViewForElementKind(const QString& kind,
+                                                      const IndexPath& indexPath) const {
+  const auto it = liveSupplementary_.find({kind, indexPath.section});
+  return it == liveSupplementary_.end() ? nullptr : it->second.get();
+}
+
+QRectF CollectionView::frameForSupplementaryElement(const QString& kind, qsizetype section) const {
+  const auto& frames =
+      kind == QLatin1String(kCollectionElementKindSectionHeader) ? headerFrames_ : footerFrames_;
+  if (section < 0 || section >= static_cast<qsizetype>(frames.size())) return QRectF();
+  if (kind != QLatin1String(kCollectionElementKindSectionHeader) &&
+      kind != QLatin1String(kCollectionElementKindSectionFooter))
+    return QRectF();
+  return frames[static_cast<size_t>(section)];
+}
+
+void CollectionView::applyFrames() {
+  for (auto& [flat, item] : live_) item->view()->setFrame(frames_[static_cast<size_t>(flat)]);
+  for (auto& [key, view] : liveSupplementary_)
+    view->setFrame(frameForSupplementaryElement(key.first, key.second));
+}
+
+// The key by value: callers pass the map's own key, which the erase frees.
+void CollectionView::retireSupplementary(std::pair<QString, qsizetype> key) {
+  const auto it = liveSupplementary_.find(key);
+  if (it == liveSupplementary_.end()) return;
+  auto view = std::move(it->second);
+  liveSupplementary_.erase(it);
+  view->removeFromSuperview();
+  if (!view->identifier().isEmpty())
+    supplementaryPool_[supplementaryKey(key.first, view->identifier())].push_back(std::move(view));
+}
+
+void CollectionView::tileSupplementaryViews(const QRectF& area) {
+  for (auto it = liveSupplementary_.begin(); it != liveSupplementary_.end();) {
+    const auto key = it->first;
+    ++it;
+    const QRectF frame = frameForSupplementaryElement(key.first, key.second);
+    if (frame.isEmpty() || !frame.intersects(area)) retireSupplementary(key);
+  }
+  if (area.isEmpty() || !dataSource_) return;
+  for (const char* kindName :
+       {kCollectionElementKindSectionHeader, kCollectionElementKindSectionFooter}) {
+    const QString kind = QLatin1String(kindName);
+    for (qsizetype section = 0; section < numberOfSections(); ++section) {
+      const QRectF frame = frameForSupplementaryElement(kind, section);
+      if (frame.isEmpty() || !frame.intersects(area) ||
+          liveSupplementary_.contains({kind, section}))
+        continue;
+      auto view = dataSource_->supplementaryViewFor(*this, kind, IndexPath{section, 0});
+      if (!view) continue;
+      view->setFrame(frame);
+      addSubview(view);
+      liveSupplementary_[{kind, section}] = std::move(view);
+    }
+  }
 }
 
 qsizetype CollectionView::numberOfItems(qsizetype section) const {
@@ -141,8 +233,14 @@ void CollectionView::computeFrames() {
   frames_.assign(static_cast<size_t>(total_), QRectF());
   const double width = bounds().width();
   const QSizeF size = flow_.itemSize;
+  headerFrames_.assign(static_cast<size_t>(numberOfSections()), QRectF());
+  footerFrames_.assign(static_cast<size_t>(numberOfSections()), QRectF());
   double y = 0;
   for (qsizetype s = 0; s < numberOfSections(); ++s) {
+    if (flow_.headerHeight > 0) {
+      headerFrames_[static_cast<size_t>(s)] = QRectF(0, y, width, flow_.headerHeight);
+      y += flow_.headerHeight;
+    }
     y += flow_.sectionInset.top;
     const double left = flow_.sectionInset.left;
     const double room = std::max(size.width(), width - left - flow_.sectionInset.right);
@@ -159,6 +257,10 @@ void CollectionView::computeFrames() {
     const qsizetype rows = (count + perRow - 1) / perRow;
     if (rows > 0) y += rows * size.height() + (rows - 1) * flow_.minimumLineSpacing;
     y += flow_.sectionInset.bottom;
+    if (flow_.footerHeight > 0) {
+      footerFrames_[static_cast<size_t>(s)] = QRectF(0, y, width, flow_.footerHeight);
+      y += flow_.footerHeight;
+    }
   }
   if (auto* clip = dynamic_cast<ClipView*>(superview()))
     setFrameSize(QSizeF(clip->bounds().width(), std::max(y, clip->bounds().height())));
@@ -189,6 +291,7 @@ void CollectionView::retire(qsizetype flat) {
 
 void CollectionView::retireAll() {
   while (!live_.empty()) retire(live_.begin()->first);
+  while (!liveSupplementary_.empty()) retireSupplementary(liveSupplementary_.begin()->first);
 }
 
 void CollectionView::tile() {
@@ -198,6 +301,7 @@ void CollectionView::tile() {
     ++it;
     if (flat >= total_ || !frames_[static_cast<size_t>(flat)].intersects(area)) retire(flat);
   }
+  tileSupplementaryViews(area);
   if (area.isEmpty()) return;
   for (qsizetype flat = 0; flat < total_; ++flat) {
     if (live_.contains(flat) || !frames_[static_cast<size_t>(flat)].intersects(area)) continue;
@@ -264,7 +368,7 @@ void CollectionView::performChanges(const std::set<IndexPath>& deleted,
   for (qsizetype flat : selected)
     if (const qsizetype to = shift(flat); to >= 0 && to < total_) selection_.insert(pathOf(to));
   computeFrames();
-  for (auto& [flat, item] : live_) item->view()->setFrame(frames_[static_cast<size_t>(flat)]);
+  applyFrames();
   tile();
 }
 
@@ -290,13 +394,14 @@ void CollectionView::mouseDown(const Event& event) {
 
 void CollectionView::layout() {
   computeFrames();
-  for (auto& [flat, item] : live_) item->view()->setFrame(frames_[static_cast<size_t>(flat)]);
+  applyFrames();
   tile();
 }
 
 void CollectionView::viewDidMoveToSuperview() {
   clipObservation_ = detail::observeScrolling(*this, [this] { tile(); });
   computeFrames();
+  applyFrames();
   tile();
 }
 

@@ -64,18 +64,39 @@ public:
   // The item for an index path, usually from collection.makeItem.
   virtual std::shared_ptr<CollectionViewItem> itemFor(CollectionView& collection,
                                                       const IndexPath& indexPath) = 0;
+  // The header or footer view of a section (the index path's section; item 0), usually
+  // from collection.makeSupplementaryView; none leaves the place empty.
+  virtual std::shared_ptr<View> supplementaryViewFor(CollectionView& collection,
+                                                     const QString& kind,
+                                                     const IndexPath& indexPath) {
+    (void)collection;
+    (void)kind;
+    (void)indexPath;
+    return nullptr;
+  }
 };
+
+// The kinds of supplementary views the flow layout places.
+inline constexpr const char* kCollectionElementKindSectionHeader =
+    "UICollectionElementKindSectionHeader";
+inline constexpr const char* kCollectionElementKindSectionFooter =
+    "UICollectionElementKindSectionFooter";
 
 struct FlowLayout {
   QSizeF itemSize{50, 50};
   double minimumInteritemSpacing = 10;
   double minimumLineSpacing = 10;
   EdgeInsets sectionInset;
+  // Heights of a header above and a footer below each section (outside its insets),
+  // across the whole width; 0 places none.
+  double headerHeight = 0;
+  double footerHeight = 0;
 };
 
 class CollectionView : public View {
 public:
   using ItemFactory = std::function<std::shared_ptr<CollectionViewItem>()>;
+  using SupplementaryFactory = std::function<std::shared_ptr<View>()>;
 
   explicit CollectionView(const QRectF& frame = QRectF());
   ~CollectionView() override;
@@ -92,6 +113,19 @@ public:
   // index path is where it will show; the flow layout does not need it.
   std::shared_ptr<CollectionViewItem> makeItem(const QString& identifier,
                                                const IndexPath& indexPath);
+
+  // Supplementary views (section headers and footers) are made like items: registered
+  // per kind and identifier, reused once scrolled away. A made view's identifier is the
+  // reuse identifier.
+  void registerSupplementaryFactory(const QString& kind, const QString& identifier,
+                                    SupplementaryFactory factory);
+  // A reused or new view; nullptr when none is registered.
+  std::shared_ptr<View> makeSupplementaryView(const QString& kind, const QString& identifier,
+                                              const IndexPath& indexPath);
+  // The live supplementary view of a section (nullptr when not visible or none).
+  View* supplementaryViewForElementKind(const QString& kind, const IndexPath& indexPath) const;
+  // Where a section's header or footer goes (empty without one).
+  QRectF frameForSupplementaryElement(const QString& kind, qsizetype section) const;
 
   qsizetype numberOfSections() const { return static_cast<qsizetype>(sectionStarts_.size()); }
   qsizetype numberOfItems(qsizetype section) const;
@@ -137,6 +171,10 @@ private:
   void retireAll();
   std::shared_ptr<CollectionViewItem> makeLive(qsizetype flat);
   void remap(const std::function<qsizetype(qsizetype)>& map);
+  // Sets the live items' and supplementary views' frames from the computed ones.
+  void applyFrames();
+  void tileSupplementaryViews(const QRectF& area);
+  void retireSupplementary(std::pair<QString, qsizetype> key);
 
   CollectionViewDataSource* dataSource_ = nullptr;
   FlowLayout flow_;
@@ -147,6 +185,13 @@ private:
   qsizetype total_ = 0;
   std::vector<QRectF> frames_;
   std::map<qsizetype, std::shared_ptr<CollectionViewItem>> live_;
+  QHash<QString, SupplementaryFactory> supplementaryFactories_; // by kind + "/" + identifier
+  QHash<QString, std::vector<std::shared_ptr<View>>> supplementaryPool_;
+  // Header and footer frames per section (empty without one), and the live views by
+  // kind and section.
+  std::vector<QRectF> headerFrames_;
+  std::vector<QRectF> footerFrames_;
+  std::map<std::pair<QString, qsizetype>, std::shared_ptr<View>> liveSupplementary_;
   std::set<IndexPath> selection_;
   bool selectable_ = false;
   basis::ObservationToken clipObservation_;

@@ -6,6 +6,7 @@
 
 #include "Fundex/CALayer/Layer.h"
 #include "basis/defaults/UserDefaults.h"
+#include "basis/notify/NotificationCenter.h"
 #include "basis/values/PropertyList.h"
 
 #include <QDir>
@@ -155,6 +156,22 @@ TEST(GlobalDefaults, StandardDefaultsFirstThenTheGlobalDomainFile) {
   basis::UserDefaults::standard()->removeObject(key);
   QFile::remove(ui::globalDomainPath());
   EXPECT_TRUE(ui::globalDefault(key).isNull());
+}
+
+TEST(GlobalDefaults, AChangedDisplayOptionIsPostedOnce) {
+  int posted = 0;
+  auto token = basis::NotificationCenter::defaultCenter().addObserver(
+      QLatin1String(ui::kAccessibilityDisplayOptionsDidChangeNotification), nullptr,
+      [&](const basis::Notification&) { ++posted; });
+  const QString key = QStringLiteral("reduceTransparency");
+  ui::checkAccessibilityDisplayOptions();
+  basis::UserDefaults::standard()->set(key, basis::Value(true));
+  ui::checkAccessibilityDisplayOptions();
+  ui::checkAccessibilityDisplayOptions(); // nothing new
+  EXPECT_EQ(posted, 1);
+  basis::UserDefaults::standard()->removeObject(key);
+  ui::checkAccessibilityDisplayOptions();
+  EXPECT_EQ(posted, 2);
 }
 
 } // namespace

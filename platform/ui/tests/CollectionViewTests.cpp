@@ -267,4 +267,54 @@ TEST(CollectionView, ThePointerOutsideTheEventStreamFindsTheItemUnderIt) {
   }
 }
 
+// Headers titled by section over the counts.
+struct WithHeaders : Counts {
+  int headersMade = 0;
+  std::shared_ptr<View> supplementaryViewFor(CollectionView& view, const QString& kind,
+                                             const IndexPath& path) override {
+    if (kind != QLatin1String(kCollectionElementKindSectionHeader)) return nullptr;
+    auto header = view.makeSupplementaryView(kind, QStringLiteral("Title"), path);
+    header->setTag(static_cast<int>(path.section));
+    return header;
+  }
+};
+
+TEST(CollectionView, SectionHeadersTakeTheirPlaceAndAreReused) {
+  ui::testing::Scene scene;
+  auto scroll = std::make_shared<ScrollView>(QRectF(0, 0, 230, 100));
+  auto collection = std::make_shared<CollectionView>(QRectF(0, 0, 230, 100));
+  WithHeaders source;
+  source.counts = std::vector<qsizetype>(40, 3); // forty sections of one row
+  FlowLayout flow{QSizeF(50, 50), 10, 10, EdgeInsets{10, 10, 10, 10}};
+  flow.headerHeight = 20;
+  collection->setLayoutSettings(flow);
+  collection->registerItemFactory(kItem, [] { return std::make_shared<CollectionViewItem>(); });
+  const QString header = QLatin1String(kCollectionElementKindSectionHeader);
+  collection->registerSupplementaryFactory(header, QStringLiteral("Title"), [&] {
+    ++source.headersMade;
+    return std::make_shared<View>();
+  });
+  collection->setDataSource(&source);
+  scroll->setDocumentView(collection);
+  // Each section: header 20, inset 10, row 50, inset 10.
+  EXPECT_EQ(collection->frameForSupplementaryElement(header, 1), QRectF(0, 90, 230, 20));
+  EXPECT_EQ(collection->frameForItemAtIndexPath({1, 0}), QRectF(10, 120, 50, 50));
+  EXPECT_EQ(collection->frame().height(), 40 * 90);
+  EXPECT_EQ(collection->frameForSupplementaryElement(
+                QLatin1String(kCollectionElementKindSectionFooter), 1),
+            QRectF());
+  View* first = collection->supplementaryViewForElementKind(header, {0, 0});
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->frame(), QRectF(0, 0, 230, 20));
+  EXPECT_EQ(first->identifier(), QStringLiteral("Title"));
+  EXPECT_NE(collection->supplementaryViewForElementKind(header, {1, 0}), nullptr);
+  const int made = source.headersMade;
+  scroll->contentView()->scrollToPoint(QPointF(0, 20 * 90));
+  EXPECT_EQ(collection->supplementaryViewForElementKind(header, {0, 0}), nullptr);
+  View* far = collection->supplementaryViewForElementKind(header, {20, 0});
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->tag(), 20);
+  EXPECT_EQ(source.headersMade, made) << "the headers that left were reused";
+}
+
 } // namespace

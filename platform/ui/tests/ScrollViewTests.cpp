@@ -219,3 +219,18 @@ TEST(ScrollView, DraggingTheKnobScrolls) {
 }
 
 } // namespace
+
+TEST(ScrollView, ClipViewPaintsItsBackgroundOnlyWhenAsked) {
+  ui::testing::Scene scene;
+  auto scroll = std::make_shared<ScrollView>(QRectF(0, 0, 40, 40));
+  scroll->setDocumentView(std::make_shared<View>(QRectF(0, 0, 10, 10)));
+  ClipView* clip = scroll->contentView();
+  clip->setBackgroundColor(QColor(Qt::blue));
+  EXPECT_FALSE(clip->isOpaque());
+  EXPECT_EQ(scroll->snapshot().pixelColor(30, 30).alpha(), 0);
+  clip->setDrawsBackground(true);
+  EXPECT_TRUE(clip->isOpaque());
+  EXPECT_EQ(scroll->snapshot().pixelColor(30, 30), QColor(Qt::blue));
+  clip->setBackgroundColor(QColor(0, 0, 255, 128));
+  EXPECT_FALSE(clip->isOpaque());
+}

@@ -10,6 +10,8 @@
 #include "basis/archive/KeyedArchiver.h"
 #include "basis/archive/KeyedUnarchiver.h"
 #include "basis/notify/NotificationCenter.h"
+#include "basis/notify/Signal.h"
+#include "ui/menus/Menu.h"
 
 #include <QImage>
 #include <QPainter>
@@ -451,6 +453,79 @@ TEST(ViewGeometry, RandomTreesConvertConsistently) {
         EXPECT_TRUE(v->bounds().contains(v->convertPointFrom(inWindow, nullptr)));
     }
   }
+}
+
+TEST(View, SubviewChangesReachSubscribersWhileTheSubviewIsInTheList) {
+  auto parent = std::make_shared<View>(QRectF(0, 0, 50, 50));
+  auto child = std::make_shared<View>(QRectF(0, 0, 10, 10));
+  std::vector<std::pair<View::SubviewChange::Kind, bool>> seen; // kind, child in the list
+  auto token = parent->subviewChanges().subscribe([&](const View::SubviewChange& change) {
+    EXPECT_EQ(change.subview, child.get());
+    seen.emplace_back(change.kind, child->superview() == parent.get());
+  });
+  parent->addSubview(child);
+  child->removeFromSuperview();
+  using Kind = View::SubviewChange::Kind;
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<Kind, bool>>{{Kind::didAdd, true}, {Kind::willRemove, true}}));
+  token.cancel();
+  parent->addSubview(child);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(View, RightClickShowsTheContextMenuOfTheNearestViewWithOne) {
+  ui::testing::Scene scene;
+  auto parent = std::make_shared<View>(QRectF(0, 0, 100, 100));
+  auto child = std::make_shared<View>(QRectF(10, 10, 20, 20));
+  parent->addSubview(child);
+  auto menu = std::make_shared<ui::Menu>();
+  menu->addItem(QStringLiteral("Copy"), QString(), QString());
+  parent->setMenu(menu);
+  int shown = 0;
+  ui::Menu::setTestPicker([&](ui::Menu& m, const std::vector<ui::MenuItem*>&) -> ui::MenuItem* {
+    EXPECT_EQ(&m, menu.get());
+    ++shown;
+    return nullptr;
+  });
+  ui::Event click;
+  click.type = ui::Event::Type::rightMouseDown;
+  click.locationInWindow = child->convertPointTo(QPointF(5, 5), nullptr);
+  child->rightMouseDown(click); // no menu of its own: the superview's shows
+  EXPECT_EQ(shown, 1);
+  parent->setMenu(nullptr);
+  child->rightMouseDown(click);
+  ui::Menu::setTestPicker(nullptr);
+  EXPECT_EQ(shown, 1);
+}
+
+class RingedView : public View {
+public:
+  using View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  QRectF focusRingMaskBounds() const override { return bounds(); }
+  void drawFocusRingMask() override { ui::currentPainter()->fillRect(bounds(), Qt::black); }
+};
+
+TEST(View, TheFirstResponderOfTheKeyWindowGetsARingAroundItsMask) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(100, 100, 200, 200), ui::Window::kTitled);
+  auto ringed = std::make_shared<RingedView>(QRectF(50, 50, 40, 20));
+  window.contentView()->addSubview(ringed);
+  window.makeKeyAndOrderFront();
+  // Pixels of the content view's snapshot (top-left origin) beside the view's left edge.
+  const auto alphaAt = [&](double x) {
+    const QPointF p = window.contentView()->convertPointFrom(
+        ringed->convertPointTo(QPointF(x, 10), nullptr), nullptr);
+    const QImage shot = window.contentView()->snapshot();
+    return shot.pixelColor(int(p.x()), int(shot.height() - p.y())).alpha();
+  };
+  EXPECT_EQ(alphaAt(-2), 0);
+  ASSERT_TRUE(window.makeFirstResponder(ringed.get()));
+  EXPECT_GT(alphaAt(-2), 0); // inside the ring
+  EXPECT_EQ(alphaAt(-6), 0); // beyond it
+  EXPECT_EQ(alphaAt(5), 0);  // the mask itself stays clear
+  window.makeFirstResponder(nullptr);
+  EXPECT_EQ(alphaAt(-2), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "basis/archive/KeyedArchiver.h"
 #include "basis/archive/KeyedUnarchiver.h"
 #include "basis/notify/NotificationCenter.h"
+#include "basis/notify/Signal.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
@@ -170,6 +171,11 @@ void View::encode(basis::KeyedArchiver& coder) const {
   coder.encodeInt64(QStringLiteral("NSvFlags"), hidden_ ? kHiddenFlag : 0);
   coder.encodeInt64(QStringLiteral("NSTag"), tag_);
   if (!identifier_.isEmpty()) coder.encodeString(QStringLiteral("NSIdentifier"), identifier_);
+}
+
+basis::Signal<View::SubviewChange>& View::subviewChanges() {
+  if (!subviewChanges_) subviewChanges_ = std::make_unique<basis::Signal<SubviewChange>>();
+  return *subviewChanges_;
 }
 
 View::~View() {
@@ -350,6 +356,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
   view->setHostRecursively(host_);
   if (windowChanges) view->setWindowRecursively(window_);
   didAddSubview(view.get());
+  if (subviewChanges_) subviewChanges_->send({SubviewChange::Kind::didAdd, view.get()});
   view->viewDidMoveToSuperview();
   if (view->effectiveAppearance() != before) view->appearanceChangedRecursively();
   view->setNeedsLayout(true);
@@ -361,6 +368,7 @@ void View::removeFromSuperview() {
   if (!super) return;
   const auto self = shared_from_this(); // alive until the end of this call
   const Appearance before = effectiveAppearance();
+  if (super->subviewChanges_) super->subviewChanges_->send({SubviewChange::Kind::willRemove, this});
   super->willRemoveSubview(this);
   viewWillMoveToSuperview(nullptr);
   const bool hadWindow = window_ != nullptr;

@@ -45,6 +45,8 @@ class QImage;
 namespace basis {
 class KeyedArchiver;
 class KeyedUnarchiver;
+template <typename T>
+class Signal;
 } // namespace basis
 
 namespace zentact {
@@ -65,6 +67,7 @@ class TrackingArea;
 class Appearance;
 class LayoutGuide;
 class ScrollView;
+class Menu;
 struct Event;
 
 // Names of the notifications a view posts (basis::NotificationCenter::defaultCenter(),
@@ -169,6 +172,16 @@ public:
   virtual void viewDidMoveToWindow() {}
   virtual void didAddSubview(View* subview) { (void)subview; }
   virtual void willRemoveSubview(View* subview) { (void)subview; }
+  // A change of the subview list as others see it: sent right after didAddSubview and
+  // right before willRemoveSubview (the subview is still in the list then).
+  struct SubviewChange {
+    enum class Kind { didAdd, willRemove };
+    Kind kind = Kind::didAdd;
+    View* subview = nullptr;
+  };
+  // Where code outside the view learns of its subviews coming and going (include
+  // basis/notify/Signal.h to subscribe); made on first use.
+  basis::Signal<SubviewChange>& subviewChanges();
 
   // --- visibility and hit testing
   bool isHidden() const { return hidden_; }
@@ -279,6 +292,17 @@ public:
   // Part of the view (own coordinates) and its subtree, as an image at a scale.
   QImage snapshot(const QRectF& rect, double scale) const;
 
+  // --- focus ring (view/FocusRing.cpp)
+  // While the view is the first responder of the key window, the host draws a ring
+  // around the shape drawFocusRingMask() paints (any opaque paint counts) inside
+  // focusRingMaskBounds(), over the view and its subviews. An empty rectangle (the
+  // default) draws no ring.
+  virtual QRectF focusRingMaskBounds() const { return {}; }
+  // Paints the shape into currentPainter(), in the view's coordinates.
+  virtual void drawFocusRingMask() {}
+  // Redraws where the ring goes, after the mask changed.
+  void noteFocusRingMaskChanged();
+
   // --- layers
   bool wantsLayer() const { return wantsLayer_; }
   // On: the view gets a backing layer (made by makeBackingLayer) that the host paints
@@ -350,6 +374,14 @@ public:
   void discardCursorRects() { cursorRects_.clear(); }
   const std::vector<std::pair<QRectF, Cursor>>& cursorRects() const { return cursorRects_; }
 
+  // Context menus (responder/View+Responder.cpp): a right click shows menuForEvent's
+  // answer at the pointer; without one the click goes up the responder chain.
+  Menu* menu() const { return menu_.get(); }
+  void setMenu(std::shared_ptr<Menu> menu) { menu_ = std::move(menu); }
+  // The menu for a click; the default answers menu().
+  virtual Menu* menuForEvent(const Event& event);
+  void rightMouseDown(const Event& event) override;
+
   // Marks the application's restorable state changed (the view's state is part of it).
   void invalidateRestorableState();
 
@@ -402,6 +434,8 @@ private:
   std::unique_ptr<Appearance> appearance_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
   std::vector<std::pair<QRectF, Cursor>> cursorRects_;
+  std::shared_ptr<Menu> menu_;
+  std::unique_ptr<basis::Signal<SubviewChange>> subviewChanges_;
   std::weak_ptr<View> nextKeyView_;
   std::weak_ptr<View> previousKeyView_;
   // Constraint layout.

@@ -160,6 +160,7 @@ void ViewHost::paintView(QPainter& painter, View& view, const QRectF& dirty, dou
   } else {
     inside(painter);
   }
+  detail::drawFocusRingIfNeeded(painter, view);
   painter.restore();
 }
 

@@ -108,6 +108,9 @@ QPainter* currentPainter();
 namespace detail {
 // Makes the painter current and answers the one it replaces.
 QPainter* swapCurrentPainter(QPainter* painter);
+// Draws the view's focus ring when it has one now (view/FocusRing.cpp); the painter is
+// in the view's coordinates.
+void drawFocusRingIfNeeded(QPainter& painter, View& view);
 } // namespace detail
 
 } // namespace ui

@@ -61,6 +61,7 @@ bool Window::makeFirstResponder(Responder* responder) {
     in.resigning = false;
     if (!resigned) return false;
   }
+  if (auto* view = dynamic_cast<View*>(current)) view->noteFocusRingMaskChanged();
   in.first = nullptr;
   in.firstView.reset();
   if (!responder) return true;
@@ -69,7 +70,10 @@ bool Window::makeFirstResponder(Responder* responder) {
   // the window's field editor) leaves it where it went.
   if (in.first) return true;
   in.first = responder;
-  if (auto* view = dynamic_cast<View*>(responder)) in.firstView = view->weak_from_this();
+  if (auto* view = dynamic_cast<View*>(responder)) {
+    in.firstView = view->weak_from_this();
+    view->noteFocusRingMaskChanged();
+  }
   // Qt's focus follows, so that its input methods and accessibility see the window.
   if (isKeyWindow() && host_) host_->setFocus(Qt::OtherFocusReason);
   accessibilityFocusDidChange(*this);

@@ -5,9 +5,77 @@
 
 namespace zentact {
 
+namespace {
+
+// The user refused the sign-in, or the client may not ask.
+bool isRefusal(const basis::Error& error) {
+  return error.domain() == kOAuthAuthorizationErrorDomain &&
+         (error.code() == kOAuthAccessDenied || error.code() == kOAuthUnauthorizedClient);
+}
+
+bool isRevocation(const basis::Error& error) {
+  return error.domain() == kOAuthTokenErrorDomain &&
+         (error.code() == kOAuthInvalidGrant ||
+          (error.code() == kOAuthInvalidRequest &&
+           error.localizedDescription().contains(QStringLiteral("Invalid Token"))));
+}
+
+basis::Error signInError(const QString& description) {
+  return basis::Error::withDescription(kMicrosoftSignInErrorDomain, kMicrosoftInteractionRequired,
+                                       description);
+}
+
+} // namespace
+
+WebDAVOauthRequestWrapper::WebDAVOauthRequestWrapper(
+    std::shared_ptr<WebDAVGoogleAuthorization> google,
+    std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft, std::optional<QString> identifier,
+    QStringList scopes)
+    : google_(std::move(google)),
+      microsoft_(std::move(microsoft)),
+      identifier_(std::move(identifier)),
+      scopes_(std::move(scopes)) {
+  if (google_ && !google_->grantedScopes().isEmpty())
+    scopes_ = google_->grantedScopes().split(u' ', Qt::SkipEmptyParts);
+}
+
+std::optional<QString> WebDAVOauthRequestWrapper::microsoftAccountIdentifier() const {
+  std::lock_guard lock(mutex_);
+  return identifier_;
+}
+
+void WebDAVOauthRequestWrapper::setMicrosoftAccountIdentifier(std::optional<QString> identifier) {
+  std::lock_guard lock(mutex_);
+  identifier_ = std::move(identifier);
+}
+
+bool WebDAVMicrosoftErrorIndicatesMissingAccount(const basis::Error& error) {
+  if (error.domain() == kMicrosoftSignInErrorDomain && error.code() == kMicrosoftInternalError &&
+      error.userInfo()[kMicrosoftErrorDescriptionKey].toString() ==
+          QStringLiteral("No account matching request found"))
+    return true;
+  const auto& underlying = error.userInfo()[kUnderlyingErrorKey];
+  if (const auto* info = underlying.dictionaryIf()) {
+    const basis::Error inner((*info)[QStringLiteral("domain")].toString().value_or(QString()),
+                             (*info)[QStringLiteral("code")].toInt64().value_or(0),
+                             (*info)[QStringLiteral("userInfo")]);
+    return WebDAVMicrosoftErrorIndicatesMissingAccount(inner);
+  }
+  return false;
+}
+
 std::shared_ptr<WebDAVOauthRequestWrapper> WebDAVRequestClient::oAuthWrapper() const {
   std::lock_guard lock(mutex_);
   return oAuthWrapper_;
+}
+
+bool WebDAVRequestClient::oauthWrapperIsMissingAnyOAuthScopes(
+    const std::shared_ptr<WebDAVOauthRequestWrapper>& wrapper,
+    const std::optional<QStringList>& scopes) {
+  if (!wrapper || !scopes || scopes->isEmpty()) return false;
+  for (const auto& scope : *scopes)
+    if (!wrapper->scopes().contains(scope)) return true;
+  return false;
 }
 
 // Asks the owning task once per client whether the account signs in with OAuth.
@@ -33,6 +101,7 @@ void WebDAVRequestClient::lookUpOAuth(std::shared_ptr<net::URLRequest> request,
         auto client = weak.lock();
         if (!client) return;
         if (error) {
+          if (isRefusal(*error)) client->userAborted_ = true;
           client->deliverTerminalError(*error, *request, downloading, onError);
           client->useDownloadTask_ = false;
           return;
@@ -62,46 +131,286 @@ void WebDAVRequestClient::lookUpOAuth(std::shared_ptr<net::URLRequest> request,
 }
 
 void WebDAVRequestClient::authorizeRequest(std::shared_ptr<net::URLRequest> request,
-                                           const std::optional<QStringList>& /*scopes*/,
+                                           const std::optional<QStringList>& scopes,
                                            TaskDidAdd onTaskDidAdd, FetchCompletion completion,
                                            ErrorCallback onError) {
-  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
   auto wrapper = oAuthWrapper();
-  if (!skipAuthorizingRequests && wrapper) {
-    const bool downloading = useDownloadTask_;
-    wrapper->authorizeRequest(*request, [weak, request, onTaskDidAdd, completion, onError,
-                                         downloading](std::optional<basis::Error> error) {
-      auto client = weak.lock();
-      if (!client) return;
-      if (error) {
-        TaskManager::performBlockAsync([client, error, request, downloading, onError] {
-          client->deliverTerminalError(*error, *request, downloading, onError);
-          client->useDownloadTask_ = false;
-        });
-        return;
-      }
-      std::unique_lock lock(client->mutex_);
-      const bool active = !client->delegate_.expired() && !client->cleaningUpAndDisposing_;
-      if (active) {
-        // Sent under the lock, so that a cleanup cannot slip in between the check and
-        // the send.
-        client->sendAuthorizedRequest(*request, onTaskDidAdd, completion, onError);
-        return;
-      }
-      const bool cleaning = client->cleaningUpAndDisposing_;
-      lock.unlock();
-      client->deliverTerminalError(
-          cleaning ? basis::Error(QStringLiteral("NSURLErrorDomain"), -999)
-                   : clientError(QStringLiteral("Request client does not have a delegate set!")),
-          *request, downloading, onError);
-      client->useDownloadTask_ = false;
-    });
+  if (!skipAuthorizingRequests && wrapper && wrapper->oauthAuthorization()) {
+    authorizeGoogle(request, wrapper, scopes, onTaskDidAdd, completion, onError);
     return;
   }
+  if (!skipAuthorizingRequests && wrapper &&
+      (wrapper->microsoftClientApp() ||
+       !wrapper->microsoftAccountIdentifier().value_or(QString()).isEmpty())) {
+    authorizeMicrosoft(request, wrapper, scopes, onTaskDidAdd, completion, onError);
+    return;
+  }
+  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
   addAuthToRequest(request, [weak, request, onTaskDidAdd, completion, onError] {
     if (auto client = weak.lock())
       client->sendAuthorizedRequest(*request, onTaskDidAdd, completion, onError);
   });
+}
+
+// Sends while holding the lock, so that a cleanup either comes first (the request
+// fails as cancelled) or after the task exists.
+void WebDAVRequestClient::sendAuthorizedOAuthRequestIfActive(const net::URLRequest& request,
+                                                             TaskDidAdd onTaskDidAdd,
+                                                             FetchCompletion completion,
+                                                             ErrorCallback onError,
+                                                             bool downloading) {
+  std::unique_lock lock(mutex_);
+  if (!delegate_.expired() && !cleaningUpAndDisposing_) {
+    sendAuthorizedRequest(request, onTaskDidAdd, completion, onError);
+    return;
+  }
+  const bool cleaning = cleaningUpAndDisposing_;
+  lock.unlock();
+  deliverTerminalError(
+      cleaning ? basis::Error(QStringLiteral("NSURLErrorDomain"), -999)
+               : clientError(QStringLiteral("Request client does not have a delegate set!")),
+      request, downloading, onError);
+  useDownloadTask_ = false;
+}
+
+void WebDAVRequestClient::authorizeGoogle(std::shared_ptr<net::URLRequest> request,
+                                          std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                                          const std::optional<QStringList>& scopes,
+                                          TaskDidAdd onTaskDidAdd, FetchCompletion completion,
+                                          ErrorCallback onError) {
+  auto d = delegate();
+  if (scopes && d && d->webdavClientSupportsIncrementalOAuthScopes(*this) &&
+      oauthWrapperIsMissingAnyOAuthScopes(wrapper, scopes)) {
+    logDetailed([&] {
+      return QStringLiteral("%1: OAuth will request interactive auth for additional scopes")
+          .arg(logPrefix());
+    });
+    reauthenticateOAuth(scopes, request, onTaskDidAdd, completion, onError);
+    return;
+  }
+  auto authorization = wrapper->oauthAuthorization();
+  const auto refreshBefore = authorization->refreshToken();
+  const auto accessBefore = authorization->accessToken();
+  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
+  const bool downloading = useDownloadTask_;
+  authorization->authorizeRequest(*request, [=](std::optional<basis::Error> error) {
+    auto client = weak.lock();
+    if (!client) return;
+    if (error) {
+      TaskManager::performBlockAsync([client, error, request, downloading, onError] {
+        if (isRefusal(*error)) {
+          logWarn([&] {
+            return QStringLiteral("%1: OAuth authorization error, used aborted: %2")
+                .arg(client->logPrefix(), error->localizedDescription());
+          });
+          client->userAborted_ = true;
+        } else if (isRevocation(*error)) {
+          logWarn([&] {
+            return QStringLiteral("%1: OAuth authorization error, token revocation: %2")
+                .arg(client->logPrefix(), error->localizedDescription());
+          });
+          if (auto d = client->delegate()) d->webdavClientOAuthTokenRevoked(*client, *error);
+          client->userAborted_ = true;
+          std::lock_guard lock(client->mutex_);
+          client->oAuthTested_ = false;
+        }
+        client->deliverTerminalError(*error, *request, downloading, onError);
+        client->useDownloadTask_ = false;
+      });
+      return;
+    }
+    auto d = client->delegate();
+    if (!d) {
+      client->sendAuthorizedOAuthRequestIfActive(*request, onTaskDidAdd, completion, onError,
+                                                 downloading);
+      return;
+    }
+    const auto refreshAfter = authorization->refreshToken();
+    const bool unchanged =
+        !refreshAfter || (refreshBefore && accessBefore && *refreshAfter == *refreshBefore);
+    if (unchanged) {
+      client->sendAuthorizedOAuthRequestIfActive(*request, onTaskDidAdd, completion, onError,
+                                                 downloading);
+      return;
+    }
+    logDetailed([&] {
+      return QStringLiteral("%1: OAuth refresh / access token changed, informing")
+          .arg(client->logPrefix());
+    });
+    d->webdavClientOAuthTokensUpdated(wrapper, [=] {
+      if (auto c = weak.lock())
+        c->sendAuthorizedOAuthRequestIfActive(*request, onTaskDidAdd, completion, onError,
+                                              downloading);
+    });
+  });
+}
+
+void WebDAVRequestClient::authorizeMicrosoft(std::shared_ptr<net::URLRequest> request,
+                                             std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                                             const std::optional<QStringList>& scopes,
+                                             TaskDidAdd onTaskDidAdd, FetchCompletion completion,
+                                             ErrorCallback onError) {
+  QStringList requestScopes = wrapper->scopes();
+  for (const auto& scope : scopes.value_or(QStringList()))
+    if (!requestScopes.contains(scope)) requestScopes.append(scope);
+  const bool downloading = useDownloadTask_;
+  auto fail = [=, this](const basis::Error& error) {
+    const bool missing = WebDAVMicrosoftErrorIndicatesMissingAccount(error);
+    basis::Error failure = error;
+    if (missing) {
+      failure = signInError(QStringLiteral("No account is available for a silent token request"));
+      basis::Value::Dictionary underlying{{QStringLiteral("domain"), error.domain()},
+                                          {QStringLiteral("code"), error.code()},
+                                          {QStringLiteral("userInfo"), error.userInfo()}};
+      failure.userInfo().insert(QString::fromUtf8(kUnderlyingErrorKey), underlying);
+    }
+    handleMicrosoftError(failure, missing, request, wrapper, requestScopes, scopes, onTaskDidAdd,
+                         completion, onError, downloading);
+  };
+  auto app = wrapper->microsoftClientApp();
+  const auto identifier = wrapper->microsoftAccountIdentifier().value_or(QString());
+  if (!app) {
+    fail(signInError(QStringLiteral("The client application is not available")));
+    return;
+  }
+  if (identifier.isEmpty()) {
+    fail(signInError(QStringLiteral("No account is available for a silent token request")));
+    return;
+  }
+  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
+  app->acquireTokenSilent(
+      requestScopes, identifier,
+      [=](std::optional<QString> token, std::optional<basis::Error> error) {
+        auto client = weak.lock();
+        if (!client) return;
+        if (error) {
+          fail(*error);
+          return;
+        }
+        if (token && !token->isEmpty()) {
+          request->setValue(QStringLiteral("%1 %2").arg(QStringLiteral("Bearer"), *token),
+                            QStringLiteral("Authorization"));
+          client->sendAuthorizedRequest(*request, onTaskDidAdd, completion, onError);
+          return;
+        }
+        TaskManager::performBlockAsync([client, request, downloading, onError] {
+          client->deliverTerminalError(
+              basis::Error::withDescription(QStringLiteral("NSCocoaErrorDomain"), 0,
+                                            QStringLiteral("Auth token not retrieved")),
+              *request, downloading, onError);
+          client->useDownloadTask_ = false;
+        });
+      });
+}
+
+void WebDAVRequestClient::handleMicrosoftError(const basis::Error& failure, bool accountMissing,
+                                               std::shared_ptr<net::URLRequest> request,
+                                               std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                                               QStringList requestScopes,
+                                               const std::optional<QStringList>& scopes,
+                                               TaskDidAdd onTaskDidAdd, FetchCompletion completion,
+                                               ErrorCallback onError, bool downloading) {
+  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
+  TaskManager::performBlockAsync([=] {
+    auto client = weak.lock();
+    if (!client) return;
+    if (failure.domain() == kMicrosoftSignInErrorDomain &&
+        failure.code() == kMicrosoftInteractionRequired) {
+      auto manager = TaskManager::existingSharedManager();
+      if (!manager || manager->internetReachable()) {
+        logWarn([&] {
+          return QStringLiteral("%1: Microsoft authorization needs interaction for %2 (%3): %4")
+              .arg(client->logPrefix(),
+                   wrapper->microsoftAccountIdentifier().value_or(QStringLiteral("-")),
+                   requestScopes.join(u' '), failure.localizedDescription());
+        });
+        if (auto d = client->delegate()) d->webdavClientOAuthTokenRevoked(*client, failure);
+        client->userAborted_ = true;
+        std::lock_guard lock(client->mutex_);
+        client->oAuthTested_ = false;
+      } else {
+        logWarn([&] {
+          return QStringLiteral(
+                     "%1: Microsoft sign-in required while offline; the account stays "
+                     "cached for the next sync: %2")
+              .arg(client->logPrefix(), failure.localizedDescription());
+        });
+      }
+    } else {
+      logWarn([&] {
+        return QStringLiteral("%1: Microsoft silent authorization failed: %2")
+            .arg(client->logPrefix(), failure.localizedDescription());
+      });
+    }
+    bool tested = false;
+    {
+      std::lock_guard lock(client->mutex_);
+      tested = client->oAuthTested_;
+    }
+    auto d = client->delegate();
+    if (!accountMissing && !tested && scopes && !scopes->isEmpty() && d &&
+        d->webdavClientSupportsIncrementalOAuthScopes(*client)) {
+      logDetailed([&] {
+        return QStringLiteral("%1: requesting interactive sign-in for additional scopes")
+            .arg(client->logPrefix());
+      });
+      client->reauthenticateOAuth(scopes, request, onTaskDidAdd, completion, onError);
+      return;
+    }
+    client->deliverTerminalError(failure, *request, downloading, onError);
+    client->useDownloadTask_ = false;
+  });
+}
+
+void WebDAVRequestClient::reauthenticateOAuth(const std::optional<QStringList>& scopes,
+                                              std::shared_ptr<net::URLRequest> request,
+                                              TaskDidAdd onTaskDidAdd, FetchCompletion completion,
+                                              ErrorCallback onError) {
+  auto d = delegate();
+  const bool downloading = useDownloadTask_;
+  if (!d) {
+    deliverTerminalError(
+        clientError(QStringLiteral("Request client does not have a delegate set!")), *request,
+        downloading, onError);
+    useDownloadTask_ = false;
+    return;
+  }
+  std::weak_ptr<WebDAVRequestClient> weak = weak_from_this();
+  d->webdavClientAuthenticateForOAuthIfNeeded(
+      *this, scopes,
+      [=](std::shared_ptr<WebDAVOauthRequestWrapper> wrapper, std::optional<basis::Error> error) {
+        auto client = weak.lock();
+        if (!client) return;
+        if (client->didTerminate()) {
+          logDetailed([&] {
+            return QStringLiteral(
+                       "%1: Ignoring delayed incremental OAuth callback because the client already "
+                       "terminated")
+                .arg(client->logPrefix());
+          });
+          client->signalActiveSerializedRequestIfNeeded();
+          client->useDownloadTask_ = false;
+          return;
+        }
+        if (error) {
+          if (isRefusal(*error)) client->userAborted_ = true;
+          client->deliverTerminalError(*error, *request, downloading, onError);
+          client->useDownloadTask_ = false;
+          return;
+        }
+        logDetailed([&] {
+          return QStringLiteral("%1: %2").arg(
+              client->logPrefix(), wrapper
+                                       ? QStringLiteral("got OAuth token, will re-authenticate...")
+                                       : QStringLiteral("did not receive OAuth token..."));
+        });
+        {
+          std::lock_guard lock(client->mutex_);
+          client->oAuthWrapper_ = wrapper;
+          client->oAuthTested_ = true;
+        }
+        client->authorizeRequest(request, std::nullopt, onTaskDidAdd, completion, onError);
+      });
 }
 
 bool WebDAVRequestClient::isInsideAuthorizationDomain(const basis::Url& url) const {

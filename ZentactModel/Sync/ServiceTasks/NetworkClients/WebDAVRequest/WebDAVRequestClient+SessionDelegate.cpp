@@ -43,6 +43,20 @@ void WebDAVSessionDelegate::didReceiveChallenge(net::URLSessionTask& task,
                               std::move(completion));
 }
 
+void WebDAVSessionDelegate::didReceiveResponse(net::URLSessionTask& task,
+                                               const net::HTTPURLResponse& response) {
+  if (auto client = client_.lock()) client->sessionDidReceiveResponse(task, response);
+}
+
+void WebDAVSessionDelegate::didReceiveData(net::URLSessionTask& task, const QByteArray& data) {
+  if (auto client = client_.lock()) client->sessionDidReceiveData(task, data);
+}
+
+void WebDAVSessionDelegate::didComplete(net::URLSessionTask& task,
+                                        const std::optional<basis::Error>& error) {
+  if (auto client = client_.lock()) client->sessionDidComplete(task, error);
+}
+
 void WebDAVRequestClient::didReceiveChallenge(
     const std::shared_ptr<void>& sessionToken, net::URLSessionTask& task,
     const net::AuthenticationChallenge& challenge,

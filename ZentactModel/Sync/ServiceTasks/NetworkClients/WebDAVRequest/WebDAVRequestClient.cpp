@@ -491,9 +491,15 @@ void WebDAVRequestClient::dataCompleted(const net::URLRequest& request, const QB
     resultsDict_.reset();
   }
   if (logging) {
-    const std::uint32_t level = detailedLogging ? kDetailedLogLevel : kVerboseLogLevel;
-    if (!logResponse(*response, body, level) && !hasPrivateBody(request.httpMethod()))
+    // Answers to card-carrying requests (multiget reports) hold whole cards: their
+    // bodies go to the verbose level only, like the requests' own.
+    const bool privateBody = hasPrivateBody(request.httpMethod());
+    const std::uint32_t level =
+        detailedLogging && !privateBody ? kDetailedLogLevel : kVerboseLogLevel;
+    if (!logResponse(*response, body, level) && !privateBody)
       logBodyIfNotAlreadyLoggedAtLevel(request, level, false);
+    if (detailedLogging && privateBody)
+      modelLog().verboseLog([&] { return responseLogText(*response, body, kDetailedLogLevel); });
   }
   detailedLogging = false;
   auto d = delegate();

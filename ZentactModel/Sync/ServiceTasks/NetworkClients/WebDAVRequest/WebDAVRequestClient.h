@@ -103,17 +103,73 @@ public:
                                           const std::optional<basis::Error>& error) = 0;
 };
 
-// An account's OAuth handle as the owning task hands it over. The client only asks it
-// to put a bearer token on a request.
-class WebDAVOauthRequestWrapper {
+// Errors of the OAuth client and of the Microsoft sign-in library, by meaning.
+inline const QString kOAuthAuthorizationErrorDomain =
+    QStringLiteral("OAuthAuthorizationErrorDomain");
+inline const QString kOAuthTokenErrorDomain = QStringLiteral("OAuthTokenErrorDomain");
+inline const QString kMicrosoftSignInErrorDomain = QStringLiteral("MicrosoftSignInErrorDomain");
+inline constexpr long long kOAuthAccessDenied = -4;
+inline constexpr long long kOAuthUnauthorizedClient = -3;
+inline constexpr long long kOAuthInvalidGrant = -10;
+inline constexpr long long kOAuthInvalidRequest = -2;
+inline constexpr long long kMicrosoftInteractionRequired = -50002;
+inline constexpr long long kMicrosoftInternalError = -50000;
+// The sign-in library's own description of an error, in the user info.
+inline constexpr const char* kMicrosoftErrorDescriptionKey = "MicrosoftErrorDescription";
+inline constexpr const char* kUnderlyingErrorKey = "NSUnderlyingError";
+
+// A Google account's authorization as the OAuth client keeps it.
+class WebDAVGoogleAuthorization {
 public:
-  virtual ~WebDAVOauthRequestWrapper() = default;
-  virtual QStringList scopes() const = 0;
-  // Sets "Authorization" (refreshing the token first when needed) and answers once, on
-  // any thread, with the error when it could not.
+  virtual ~WebDAVGoogleAuthorization() = default;
+  virtual std::optional<QString> refreshToken() const = 0;
+  // Of the last token response, else of the last authorization response.
+  virtual std::optional<QString> accessToken() const = 0;
+  // Space separated.
+  virtual QString grantedScopes() const = 0;
+  // Sets a bearer "Authorization", refreshing the access token when it expired; answers
+  // once, on any thread.
   virtual void authorizeRequest(net::URLRequest& request,
                                 std::function<void(std::optional<basis::Error>)> completion) = 0;
 };
+
+// A client application of the Microsoft sign-in library.
+class WebDAVMicrosoftClientApplication {
+public:
+  virtual ~WebDAVMicrosoftClientApplication() = default;
+  // A token without interaction; answers once, on any thread, with a token (possibly
+  // empty) or an error.
+  virtual void acquireTokenSilent(
+      const QStringList& scopes, const QString& accountIdentifier,
+      std::function<void(std::optional<QString> accessToken, std::optional<basis::Error>)>
+          completion) = 0;
+};
+
+// An account's OAuth handle as the owning task hands it over.
+class WebDAVOauthRequestWrapper {
+public:
+  // The scopes are the Google authorization's granted ones when it grants any.
+  WebDAVOauthRequestWrapper(std::shared_ptr<WebDAVGoogleAuthorization> google,
+                            std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft,
+                            std::optional<QString> microsoftAccountIdentifier, QStringList scopes);
+  const std::shared_ptr<WebDAVGoogleAuthorization>& oauthAuthorization() const { return google_; }
+  const std::shared_ptr<WebDAVMicrosoftClientApplication>& microsoftClientApp() const {
+    return microsoft_;
+  }
+  const QStringList& scopes() const { return scopes_; }
+  std::optional<QString> microsoftAccountIdentifier() const;
+  void setMicrosoftAccountIdentifier(std::optional<QString> identifier);
+
+private:
+  std::shared_ptr<WebDAVGoogleAuthorization> google_;
+  std::shared_ptr<WebDAVMicrosoftClientApplication> microsoft_;
+  mutable std::mutex mutex_;
+  std::optional<QString> identifier_;
+  QStringList scopes_;
+};
+
+// Whether the error, or one under it, says the sign-in library has no such account.
+bool WebDAVMicrosoftErrorIndicatesMissingAccount(const basis::Error& error);
 
 class WebDAVRequestClient : public std::enable_shared_from_this<WebDAVRequestClient> {
 public:
@@ -203,6 +259,9 @@ public:
   // without a domain).
   bool isInsideAuthorizationDomain(const basis::Url& url) const;
   std::shared_ptr<WebDAVOauthRequestWrapper> oAuthWrapper() const;
+  static bool oauthWrapperIsMissingAnyOAuthScopes(
+      const std::shared_ptr<WebDAVOauthRequestWrapper>& wrapper,
+      const std::optional<QStringList>& scopes);
 
   // ---- Operations
   static QString inNamespace(const QString& localName, const std::optional<QString>& ns);
@@ -309,6 +368,12 @@ public:
   // icon-library service); no default.
   static void setIconLibraryDomain(std::optional<QString> domain);
 
+  // Session-delegate mode: the data of tasks without a completion. A subclass reads
+  // them here; the base ignores them.
+  virtual void sessionDidReceiveResponse(net::URLSessionTask&, const net::HTTPURLResponse&) {}
+  virtual void sessionDidReceiveData(net::URLSessionTask&, const QByteArray&) {}
+  virtual void sessionDidComplete(net::URLSessionTask&, const std::optional<basis::Error>&) {}
+
 protected:
   // Adds what a subclass needs inside a property's element; the base handles
   // "group-member-set" and "resourcetype". Returns a child to put inside, or none.
@@ -332,6 +397,27 @@ private:
   void authorizeRequest(std::shared_ptr<net::URLRequest> request,
                         const std::optional<QStringList>& scopes, TaskDidAdd onTaskDidAdd,
                         FetchCompletion completion, ErrorCallback onError);
+  void authorizeGoogle(std::shared_ptr<net::URLRequest> request,
+                       std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                       const std::optional<QStringList>& scopes, TaskDidAdd onTaskDidAdd,
+                       FetchCompletion completion, ErrorCallback onError);
+  void authorizeMicrosoft(std::shared_ptr<net::URLRequest> request,
+                          std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                          const std::optional<QStringList>& scopes, TaskDidAdd onTaskDidAdd,
+                          FetchCompletion completion, ErrorCallback onError);
+  void handleMicrosoftError(const basis::Error& failure, bool accountMissing,
+                            std::shared_ptr<net::URLRequest> request,
+                            std::shared_ptr<WebDAVOauthRequestWrapper> wrapper,
+                            QStringList requestScopes, const std::optional<QStringList>& scopes,
+                            TaskDidAdd onTaskDidAdd, FetchCompletion completion,
+                            ErrorCallback onError, bool downloading);
+  // Asks the delegate for an authorization with more scopes, then authorizes again.
+  void reauthenticateOAuth(const std::optional<QStringList>& scopes,
+                           std::shared_ptr<net::URLRequest> request, TaskDidAdd onTaskDidAdd,
+                           FetchCompletion completion, ErrorCallback onError);
+  void sendAuthorizedOAuthRequestIfActive(const net::URLRequest& request, TaskDidAdd onTaskDidAdd,
+                                          FetchCompletion completion, ErrorCallback onError,
+                                          bool downloading);
   void lookUpOAuth(std::shared_ptr<net::URLRequest> request,
                    const std::optional<QStringList>& scopes, TaskDidAdd onTaskDidAdd,
                    FetchCompletion completion, ErrorCallback onError);

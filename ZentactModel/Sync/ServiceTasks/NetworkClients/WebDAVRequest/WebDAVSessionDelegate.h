@@ -23,6 +23,9 @@ public:
                            net::ChallengeCompletion completion) override;
   // Every https server's chain goes to the client, which hands it to the trust handler.
   bool wantsServerTrustChallenges() const override { return true; }
+  void didReceiveResponse(net::URLSessionTask& task, const net::HTTPURLResponse& response) override;
+  void didReceiveData(net::URLSessionTask& task, const QByteArray& data) override;
+  void didComplete(net::URLSessionTask& task, const std::optional<basis::Error>& error) override;
 
 private:
   std::weak_ptr<WebDAVRequestClient> client_;

@@ -2,6 +2,7 @@
 
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "os/NetworkReachability.h"
+#include "os/SystemSleepWatch.h"
 
 namespace zentact {
 
@@ -44,6 +45,25 @@ private:
 
 std::shared_ptr<ReachabilityMonitor> makeSystemReachabilityMonitor(const QString&) {
   return std::make_shared<SystemReachabilityMonitor>();
+}
+
+std::shared_ptr<os::SystemSleepWatch> watchSystemSleep(const std::shared_ptr<TaskManager>& manager,
+                                                       QStringList command) {
+  auto watch = command.isEmpty() ? std::make_shared<os::SystemSleepWatch>()
+                                 : std::make_shared<os::SystemSleepWatch>(std::move(command));
+  std::weak_ptr<TaskManager> weak = manager;
+  // The manager hands both notices to the main thread itself.
+  const bool started = watch->start([weak](bool willSleep) {
+    auto owner = weak.lock();
+    if (!owner) return;
+    if (willSleep)
+      owner->systemWillSleep();
+    else
+      owner->awakeFromSystemSleep();
+  });
+  if (!started)
+    logWarn([] { return QStringLiteral("TaskManager: the sleep watch could not start"); });
+  return watch;
 }
 
 } // namespace zentact
