@@ -242,6 +242,22 @@ public:
   // address's "display" code, else the user's default address format, else the locale's
   // country; with nilIfMatchesLocale none when that is the locale's own country.
   std::optional<QString> displayCountryCodeMerged(bool merged, bool nilIfMatchesLocale = true);
+  // The card's own order (or a linked card's), else the user's default.
+  NameOrderType nameOrderMerged(bool merged);
+  // The time-zone field, else the application's answer for the card's phones.
+  std::optional<QString> timeZoneNameMerged(bool merged);
+  // Ready-made lists in field order, trimmed, optionally "label: text" (labels from the
+  // display delegate). Addresses, links and e-mail addresses leave out repeated texts;
+  // invalid e-mail addresses are left out and logged once per call.
+  QStringList addressesOfContactMerged(bool merged, bool prefixedWithLabel);
+  QStringList urlsForContactMerged(bool merged, bool prefixedWithLabel);
+  QStringList emailAddressesForContactMerged(bool merged, bool prefixedWithLabel);
+  // Untrimmed and without labels; a national number also with the calling code.
+  QStringList chatAddressesForContactMerged(bool merged);
+  QStringList phoneNumbersOfContactFormattedForDialing(bool formatted, bool merged,
+                                                       bool prefixedWithLabel);
+  // The linked cards' name through the name provider; empty when it has none.
+  QString formattedNameWithDefaultOrder(NameOrderType order, bool showAsPerson, bool merged);
 
   // --- Search text and preferred fields (ContactMO+Search.cpp)
   using RelatedNameProvider = std::function<std::optional<QString>(FieldDataMO&)>;

@@ -1,6 +1,7 @@
 // Card behaviour: search texts, preferred fields, related-name fields and field URLs.
 
 #include "CardTestSupport.h"
+#include "ModelTestSupport.h"
 
 #include "ZentactModel/ContactActions/ContactActionURLBuilder.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
@@ -408,5 +409,58 @@ TEST(RelatedLinkSnapshotTest, ReloadedNamesRegainTheirLinks) {
                {{3, QStringLiteral("Anna Smith")}, {29, QStringLiteral("Boss")}});
     EXPECT_EQ(exchanged,
               (QStringList{QStringLiteral("Anna Smith"), QStringLiteral("urn:uuid:U1:Boss")}));
+  });
+}
+
+namespace {
+struct FakeDisplay : CardDisplayDelegate {
+  std::optional<QString> displayStringForAddress(const basis::Value::Dictionary& a,
+                                                 const QString&) override {
+    return a.value(QStringLiteral("street")).toString();
+  }
+  std::optional<QString> labelForField(const Field& field) override {
+    return (field.fieldLabelType & 0x1000) ? QStringLiteral("work") : QStringLiteral("home");
+  }
+  std::optional<QString> timeZoneNameFromRawPhone(const QString& raw) override {
+    return raw.startsWith(QStringLiteral("49")) ? std::optional(QStringLiteral("Europe/Berlin"))
+                                                : std::nullopt;
+  }
+};
+} // namespace
+
+TEST(DisplayListsTest, EmailsChatsPhonesAndLabels) {
+  modeltest::LogRecorder log;
+  CardFixture f;
+  f.run([&] {
+    auto c = f.card(f.book());
+    f.field(c, 4, 0x1000, QStringLiteral("Jane@Example.com"));
+    f.field(c, 4, 0x2000, QStringLiteral("jane@example.com "));
+    f.field(c, 4, 0, QStringLiteral("no-at-sign"));
+    EXPECT_EQ(c->emailAddressesForContactMerged(false, false),
+              QStringList{QStringLiteral("jane@example.com")});
+    EXPECT_EQ(log.count(QStringLiteral("Following emails were invalid for contact: ")), 1);
+    installCardServices({std::make_shared<cardtest::FakeNames>(), nullptr, nullptr,
+                         std::make_shared<FakeDisplay>()});
+    // With labels the repeat test meets labelled entries: both addresses stay.
+    EXPECT_EQ(c->emailAddressesForContactMerged(false, true),
+              (QStringList{QStringLiteral("work: jane@example.com"),
+                           QStringLiteral("home: jane@example.com")}));
+
+    auto address = f.field(c, 0, 0, std::nullopt);
+    address->setFieldDictAsDictionary(
+        basis::Value::Dictionary{{QStringLiteral("street"), QStringLiteral("Hauptstr. 1")},
+                                 {QStringLiteral("display"), QStringLiteral("DE")}});
+    f.field(c, 18, 0, QStringLiteral("030 1234567"));
+    f.field(c, 18, 0, QStringLiteral("030 1234567"));
+    EXPECT_EQ(c->addressesOfContactMerged(false, false),
+              QStringList{QStringLiteral("Hauptstr. 1")});
+    const auto chats = c->chatAddressesForContactMerged(false);
+    EXPECT_TRUE(chats.contains(QStringLiteral("491234567")) ||
+                chats.contains(QStringLiteral("49301234567")))
+        << chats.join(u'|').toStdString();
+    EXPECT_EQ(c->phoneNumbersOfContactFormattedForDialing(false, false, false).size(), 2);
+    EXPECT_EQ(c->timeZoneNameMerged(false), QStringLiteral("Europe/Berlin"));
+    c->setValue(QStringLiteral("nameOrder"), 2);
+    EXPECT_EQ(c->nameOrderMerged(false), NameOrderType::lastFirst);
   });
 }

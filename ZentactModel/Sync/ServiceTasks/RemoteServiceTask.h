@@ -280,7 +280,7 @@ public:
   static QString createUserAgentFor(const RemoteServiceMO* service);
   static QString urlSummary(const RemoteServiceMO& service);
   // The legacy suffix of Google entry names.
-  static QString legacyGoogleEntrySuffix() { return QStringLiteral("GTMOAuth2"); }
+  static QString legacyGoogleEntrySuffix() { return QStringLiteral("OAuth2"); }
   void invalidateCache() { cachedPassword_.reset(); }
   std::optional<QString> cachedPassword() const { return cachedPassword_; }
   void setCachedPassword(const std::optional<QString>& password) { cachedPassword_ = password; }
