@@ -1,9 +1,11 @@
 #include "updater/installer/DownloadClient.h"
 
 #include "net/http/HTTPURLResponse.h"
+#include "net/http/URLError.h"
 #include "net/http/URLRequest.h"
 #include "net/session/URLSession.h"
 
+#include "basis/bundle/Bundle.h"
 #include "basis/dispatch/DispatchQueue.h"
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 namespace zentact {
 namespace {
 
+// The URL loading system's code for a load that ended without any response.
+constexpr long long kBadServerResponse = -1011;
+
 class DownloadDelegate final : public net::URLSessionDelegate {
 public:
   DownloadDelegate(VantoUpdateInstallerNetworkClient::ProgressHandler progress,
@@ -19,9 +24,11 @@ public:
       : progress_(std::move(progress)), completion_(std::move(completion)) {}
 
   void didReceiveResponse(net::URLSessionTask&, const net::HTTPURLResponse& response) override {
+    receivedResponse_ = true;
     result_.statusCode = response.statusCode();
     const auto length = response.expectedContentLength();
-    if (length && *length > 0) result_.expectedContentLength = *length;
+    result_.expectedContentLength = length && *length > 0 ? length : std::nullopt;
+    if (progress_) progress_({0, result_.expectedContentLength});
   }
   void didReceiveData(net::URLSessionTask&, const QByteArray& data) override {
     result_.data += data;
@@ -29,6 +36,9 @@ public:
   }
   void didComplete(net::URLSessionTask&, const std::optional<basis::Error>& error) override {
     result_.error = error;
+    if (!error && !receivedResponse_)
+      result_.error = basis::Error(net::kURLErrorDomain, kBadServerResponse);
+    // Once only: a late completion changes nothing.
     if (auto completion = std::exchange(completion_, nullptr)) completion(result_);
   }
 
@@ -36,6 +46,7 @@ private:
   VantoUpdateInstallerNetworkClient::ProgressHandler progress_;
   VantoUpdateInstallerNetworkClient::Completion completion_;
   VantoUpdateDownloadResult result_;
+  bool receivedResponse_ = false;
 };
 
 } // namespace
@@ -60,16 +71,57 @@ QString formattedFileSize(std::int64_t bytes) {
   return QString::number(value, 'f', value < 100 ? 1 : 0) + u' ' + QString::fromLatin1(units[unit]);
 }
 
+namespace {
+
+// A localized format with its "%@" places filled in order.
+QString localizedFormat(const QString& key, const QStringList& arguments) {
+  const QString format = basis::Bundle::main().localizedString(key);
+  QString text;
+  qsizetype from = 0;
+  for (const QString& argument : arguments) {
+    const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
+    if (at < 0) break;
+    text += QStringView(format).mid(from, at - from);
+    text += argument;
+    from = at + 2;
+  }
+  text += QStringView(format).mid(from);
+  return text;
+}
+
+} // namespace
+
 QString VantoUpdateInstallerDownloadProgress::statusText() const {
   const QString received = formattedFileSize(bytesReceived);
-  if (!expectedBytes || *expectedBytes <= 0) return received + QStringLiteral(" downloaded");
-  return received + QStringLiteral(" of ") +
-         formattedFileSize(std::max(bytesReceived, *expectedBytes));
+  if (!expectedBytes || *expectedBytes <= 0)
+    return localizedFormat(QStringLiteral("%@ downloaded"), {received});
+  return localizedFormat(QStringLiteral("%@ of %@"),
+                         {received, formattedFileSize(std::max(bytesReceived, *expectedBytes))});
+}
+
+std::function<void()> VantoUpdateInstallerNetworkClient::data(const basis::Url& url,
+                                                              ProgressHandler progressHandler,
+                                                              Completion completion) {
+  if (!progressHandler) return data(url, std::move(completion));
+  return data(url, [progressHandler = std::move(progressHandler),
+                    completion = std::move(completion)](const VantoUpdateDownloadResult& r) {
+    if (!r.error) {
+      const std::int64_t size = r.data.size();
+      const auto announced = r.expectedContentLength;
+      progressHandler({size, announced && *announced > 0 ? *announced : size});
+    }
+    completion(r);
+  });
 }
 
 VantoUpdateURLSessionInstallerNetworkClient::VantoUpdateURLSessionInstallerNetworkClient(
     std::function<net::URLSessionConfiguration()> configuration)
     : configuration_(std::move(configuration)) {}
+
+std::function<void()> VantoUpdateURLSessionInstallerNetworkClient::data(const basis::Url& url,
+                                                                        Completion completion) {
+  return data(url, nullptr, std::move(completion));
+}
 
 std::function<void()> VantoUpdateURLSessionInstallerNetworkClient::data(
     const basis::Url& url, ProgressHandler progressHandler, Completion completion) {

@@ -29,7 +29,8 @@ struct VantoUpdateInstallerDownloadProgress {
       : bytesReceived(received > 0 ? received : 0), expectedBytes(expected) {}
   // received / expected within [0, 1]; none without a positive expected length.
   std::optional<double> progressFraction() const;
-  // "12.3 MB downloaded" or "12.3 MB of 40 MB" (decimal units, as file sizes are shown).
+  // "12.3 MB downloaded" or "12.3 MB of 40 MB" (decimal units, as file sizes are shown),
+  // localized through the main bundle's strings.
   QString statusText() const;
   bool operator==(const VantoUpdateInstallerDownloadProgress&) const = default;
 };
@@ -46,9 +47,14 @@ public:
   using ProgressHandler = std::function<void(const VantoUpdateInstallerDownloadProgress&)>;
   using Completion = std::function<void(const VantoUpdateDownloadResult&)>;
   virtual ~VantoUpdateInstallerNetworkClient() = default;
-  // Calls completion once; the returned function cancels the download (-999).
+  // Calls completion once; the returned function cancels the download (-999). Any HTTP
+  // status arrives as a result: the caller judges it.
+  virtual std::function<void()> data(const basis::Url& url, Completion completion) = 0;
+  // The same with progress, reported on any thread. By default it serves clients that only
+  // fetch: one report after a successful download, its total the announced length when
+  // there is one, else the body's length.
   virtual std::function<void()> data(const basis::Url& url, ProgressHandler progressHandler,
-                                     Completion completion) = 0;
+                                     Completion completion);
 };
 
 // Over net::URLSession (its transport injectable for tests), one session per download.
@@ -56,6 +62,7 @@ class VantoUpdateURLSessionInstallerNetworkClient final : public VantoUpdateInst
 public:
   explicit VantoUpdateURLSessionInstallerNetworkClient(
       std::function<net::URLSessionConfiguration()> configuration = {});
+  std::function<void()> data(const basis::Url& url, Completion completion) override;
   std::function<void()> data(const basis::Url& url, ProgressHandler progressHandler,
                              Completion completion) override;
 

@@ -28,17 +28,25 @@ QString archiveFileNameOf(const std::optional<QUrl>& url) {
   return parts.isEmpty() ? QString() : parts.last();
 }
 
+namespace {
+
+// A text value of the entry parsed as a URL; absent when missing, empty or malformed.
+std::optional<QUrl> feedURL(const FeedEntry& feed, const QString& key) {
+  const QString text = feedString(feed, key);
+  if (text.isEmpty()) return std::nullopt;
+  QUrl parsed(text, QUrl::StrictMode);
+  if (!parsed.isValid()) return std::nullopt;
+  return parsed;
+}
+
+} // namespace
+
 VantoAppBundleUpdateRequest VantoAppBundleUpdateRequest::makeFromFeed(
     const FeedEntry& feed, const QString& applicationName, const QString& installedApplicationURL,
     const VantoAppBundleUpdateHostIdentity& hostIdentity,
     const std::optional<QString>& helperExecutableURL, const QString& installerSubdirectoryName,
     const std::optional<QString>& failureReportAttemptIdentifier) {
-  const QString text = feedString(feed, VantoUpdateFeedKeys::appBundleInstallerURL);
-  std::optional<QUrl> url;
-  if (!text.isEmpty()) {
-    QUrl parsed(text, QUrl::StrictMode);
-    if (parsed.isValid()) url = parsed;
-  }
+  const auto url = feedURL(feed, VantoUpdateFeedKeys::appBundleInstallerURL);
   return {url,
           std::nullopt,
           archiveFileNameOf(url),
@@ -48,6 +56,23 @@ VantoAppBundleUpdateRequest VantoAppBundleUpdateRequest::makeFromFeed(
           helperExecutableURL,
           installerSubdirectoryName,
           failureReportAttemptIdentifier};
+}
+
+VantoUpdateInstallerRequest VantoUpdateInstallerRequest::makeFromFeed(
+    const FeedEntry& feed, const QString& applicationName,
+    const QString& defaultInstallerNameFormat, const QString& installerSubdirectoryName) {
+  const auto url = feedURL(feed, VantoUpdateFeedKeys::installerURL);
+  QString installerFileName = feedString(feed, VantoUpdateFeedKeys::installerName);
+  if (installerFileName.isEmpty()) {
+    installerFileName = defaultInstallerNameFormat;
+    installerFileName.replace(QStringLiteral("%@"), applicationName);
+  }
+  return {url,
+          std::nullopt,
+          archiveFileNameOf(url),
+          installerFileName,
+          applicationName,
+          installerSubdirectoryName};
 }
 
 QStringList VantoAppBundleReplacementRequest::helperArguments(

@@ -49,6 +49,24 @@ struct VantoAppBundleUpdateRequest {
   bool operator==(const VantoAppBundleUpdateRequest&) const = default;
 };
 
+// The legacy path: a zip archive holding an installer package that the desktop opens.
+struct VantoUpdateInstallerRequest {
+  std::optional<QUrl> archiveURL;
+  std::optional<QUrl> fallbackArchiveURL;
+  QString archiveFileName;
+  QString installerFileName;
+  QString applicationName;
+  QString installerSubdirectoryName;
+
+  // Reads "installer" and "installer-name"; never fails. Without a usable "installer-name"
+  // the package name is defaultInstallerNameFormat with "%@" replaced by applicationName.
+  static VantoUpdateInstallerRequest makeFromFeed(const FeedEntry& feed,
+                                                  const QString& applicationName,
+                                                  const QString& defaultInstallerNameFormat,
+                                                  const QString& installerSubdirectoryName);
+  bool operator==(const VantoUpdateInstallerRequest&) const = default;
+};
+
 // The last non-empty path component of a URL, without its query; empty without a URL.
 QString archiveFileNameOf(const std::optional<QUrl>& url);
 

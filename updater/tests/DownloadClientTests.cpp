@@ -1,9 +1,11 @@
 #include "updater/installer/DownloadClient.h"
 
+#include "net/http/URLError.h"
 #include "net/session/URLSession.h"
 #include "net/testing/ScriptedTransport.h"
 
 #include <future>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -23,17 +25,22 @@ TEST(DownloadProgress, FractionAndStatusLine) {
   EXPECT_EQ(D(50, 10).statusText(), u"50 bytes of 50 bytes"_qs);
 }
 
-TEST(DownloadClient, ReceivesTheBodyWithProgress) {
+// A client whose one download gets `response`, announcing the body's length.
+VantoUpdateURLSessionInstallerNetworkClient clientAnswering(net::ScriptedResponse response) {
   auto transport = std::make_shared<net::ScriptedTransport>();
-  net::ScriptedResponse response;
-  response.body = QByteArray(5000, 'z');
-  response.headers.set(u"Content-Length"_qs, u"5000"_qs);
+  response.headers.set(u"Content-Length"_qs, QString::number(response.body.size()));
   transport->enqueue(response);
-  VantoUpdateURLSessionInstallerNetworkClient client([transport] {
+  return VantoUpdateURLSessionInstallerNetworkClient([transport] {
     net::URLSessionConfiguration configuration;
     configuration.transport = transport;
     return configuration;
   });
+}
+
+TEST(DownloadClient, ReceivesTheBodyWithProgress) {
+  net::ScriptedResponse response;
+  response.body = QByteArray(5000, 'z');
+  auto client = clientAnswering(response);
   std::promise<VantoUpdateDownloadResult> done;
   std::vector<VantoUpdateInstallerDownloadProgress> progress;
   client.data(
@@ -44,8 +51,72 @@ TEST(DownloadClient, ReceivesTheBodyWithProgress) {
   EXPECT_FALSE(result.error);
   EXPECT_EQ(result.statusCode, 200);
   EXPECT_EQ(result.data, QByteArray(5000, 'z'));
-  ASSERT_FALSE(progress.empty());
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress.front(), VantoUpdateInstallerDownloadProgress(0, 5000));
   EXPECT_EQ(progress.back(), VantoUpdateInstallerDownloadProgress(5000, 5000));
+}
+
+TEST(DownloadClient, CancellingStopsTheTransfer) {
+  net::ScriptedResponse response;
+  response.body = QByteArray(10, 'z');
+  response.bodyDelay = std::numeric_limits<double>::infinity();
+  auto client = clientAnswering(response);
+  std::promise<void> headArrived;
+  std::promise<VantoUpdateDownloadResult> done;
+  int completions = 0;
+  auto cancel = client.data(
+      *basis::Url::fromString(u"https://updates.example.invalid/Zentact.zip"_qs),
+      [&](const VantoUpdateInstallerDownloadProgress&) { headArrived.set_value(); },
+      [&](const VantoUpdateDownloadResult& r) {
+        ++completions;
+        done.set_value(r);
+      });
+  headArrived.get_future().get();
+  cancel();
+  const auto result = done.get_future().get();
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->code(), net::URLError::Cancelled);
+  EXPECT_TRUE(result.data.isEmpty());
+  cancel(); // a second cancel after the end changes nothing
+  EXPECT_EQ(completions, 1);
+}
+
+// A transport that can only fetch, answering at once.
+class FetchOnlyClient final : public VantoUpdateInstallerNetworkClient {
+public:
+  using VantoUpdateInstallerNetworkClient::data;
+  VantoUpdateDownloadResult result;
+  std::function<void()> data(const basis::Url&, Completion completion) override {
+    completion(result);
+    return [] {};
+  }
+};
+
+TEST(DownloadClient, FetchOnlyClientsReportOnceAtTheEnd) {
+  struct Case {
+    std::optional<std::int64_t> announced;
+    std::optional<basis::Error> error;
+    std::vector<VantoUpdateInstallerDownloadProgress> expected;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, std::nullopt, {{4, 4}}},
+      {9, std::nullopt, {{4, 9}}},
+      {std::nullopt, net::makeURLError(net::URLError::TimedOut), {}},
+  };
+  for (const auto& c : cases) {
+    FetchOnlyClient client;
+    client.result.data = "abcd";
+    client.result.expectedContentLength = c.announced;
+    client.result.error = c.error;
+    std::vector<VantoUpdateInstallerDownloadProgress> progress;
+    int completions = 0;
+    client.data(
+        *basis::Url::fromString(u"https://updates.example.invalid/a.zip"_qs),
+        [&](const VantoUpdateInstallerDownloadProgress& p) { progress.push_back(p); },
+        [&](const VantoUpdateDownloadResult&) { ++completions; });
+    EXPECT_EQ(progress, c.expected);
+    EXPECT_EQ(completions, 1);
+  }
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "basis/time/Clock.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 using namespace zentact;
@@ -117,3 +121,35 @@ TEST(HelperLauncher, KeepsToTheBudgetsAndReportsSubmissionFailures) {
 }
 
 } // namespace
+
+// pkexec only shows the shipped action's prompt when the action names the installer's
+// installed path exactly; otherwise it falls back to its generic action.
+TEST(PolkitAction, NamesTheInstalledInstaller) {
+  QFile file(QStringLiteral(ZENTACT_UPDATE_POLICY));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&file);
+  QMap<QString, QString> found;
+  QString actionId;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"action") {
+      actionId = xml.attributes().value(QStringLiteral("id")).toString();
+    } else if (xml.name() == u"annotate") {
+      const QString key = xml.attributes().value(QStringLiteral("key")).toString();
+      found.insert(key, xml.readElementText());
+    } else if (xml.name() == u"message" || xml.name() == u"allow_active") {
+      const QString name = xml.name().toString();
+      found.insert(name, xml.readElementText());
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(actionId, QStringLiteral(ZENTACT_UPDATE_RIGHT_NAME));
+  EXPECT_TRUE(actionId.endsWith(u".vantolicensing-update"));
+  const QString path = found.value(u"org.freedesktop.policykit.exec.path"_qs);
+  EXPECT_EQ(path, QStringLiteral(ZENTACT_UPDATE_INSTALLER_PATH));
+  EXPECT_TRUE(path.startsWith(u'/'));
+  EXPECT_EQ(QFileInfo(path).fileName(), VantoAppBundleUpdateHelperIdentity::executableName);
+  EXPECT_EQ(found.value(u"allow_active"_qs), u"auth_admin"_qs);
+  EXPECT_EQ(found.value(u"message"_qs),
+            u"Zentact needs permission to update the installed app."_qs);
+}

@@ -65,6 +65,37 @@ TEST(UpdateRequest, ReadsTheArchiveFromTheFeed) {
   EXPECT_EQ(request.archiveFileName, QString());
 }
 
+TEST(InstallerRequest, ReadsThePackageFromTheFeed) {
+  auto make = [](FeedEntry entry) {
+    return VantoUpdateInstallerRequest::makeFromFeed(entry, u"Zentact"_qs, u"%@ Installer.pkg"_qs,
+                                                     u"Legacy"_qs);
+  };
+  const auto request = make({{u"installer"_qs, u"https://example.invalid/p/Z-2.zip?t=9"_qs},
+                             {u"installer-name"_qs, u"Setup.mpkg"_qs}});
+  const VantoUpdateInstallerRequest expected{QUrl(u"https://example.invalid/p/Z-2.zip?t=9"_qs),
+                                             std::nullopt,
+                                             u"Z-2.zip"_qs,
+                                             u"Setup.mpkg"_qs,
+                                             u"Zentact"_qs,
+                                             u"Legacy"_qs};
+  EXPECT_EQ(request, expected);
+
+  // Missing, wrong-typed or malformed sources, and an empty name, fall back.
+  const std::vector<FeedEntry> fallbacks = {
+      {},
+      {{u"installer"_qs, basis::Value(4)}, {u"installer-name"_qs, u""_qs}},
+      {{u"installer"_qs, u"http://[bad"_qs}, {u"installer-name"_qs, basis::Value(true)}},
+      {{u"app-installer"_qs, u"https://example.invalid/a.zip"_qs}},
+  };
+  for (const auto& entry : fallbacks) {
+    const auto r = make(entry);
+    EXPECT_EQ(r.archiveURL, std::nullopt);
+    EXPECT_EQ(r.archiveFileName, QString());
+    EXPECT_EQ(r.installerFileName, u"Zentact Installer.pkg"_qs);
+    EXPECT_EQ(r.fallbackArchiveURL, std::nullopt);
+  }
+}
+
 QStringList complete() {
   return {u"--staged-app"_qs,
           u"/s.app"_qs,

@@ -181,7 +181,7 @@ public:
   QColor backgroundColor() const { return cell_->backgroundColor(); }
   void setBackgroundColor(const QColor& color);
   bool drawsBackground() const { return cell_->drawsBackground(); }
-  void setDrawsBackground(bool draws);
+  virtual void setDrawsBackground(bool draws);
   bool isBordered() const { return cell_->isBordered(); }
   void setBordered(bool bordered);
   bool isBezeled() const { return cell_->isBezeled(); }
@@ -199,11 +199,11 @@ public:
   double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(double width);
   bool usesSingleLineMode() const { return cell_->usesSingleLineMode(); }
-  void setUsesSingleLineMode(bool single);
+  virtual void setUsesSingleLineMode(bool single);
 
   // --- behaviour
   bool isEditable() const { return cell_->isEditable(); }
-  void setEditable(bool editable);
+  virtual void setEditable(bool editable);
   bool isSelectable() const { return cell_->isSelectable(); }
   void setSelectable(bool selectable);
   bool allowsEditingTextAttributes() const { return cell_->allowsEditingTextAttributes(); }
