@@ -33,11 +33,8 @@ TagMenu TagManager::tagMenuWithTagAction(const std::optional<QString>& tagAction
   QSet<QString> candidateSet(live.keyBegin(), live.keyEnd());
   candidateSet.unite(must);
   QStringList candidates(candidateSet.cbegin(), candidateSet.cend());
-  // The POSIX locale's tailoring orders by code point (Élan after Zoo): no language
-  // sorts so, and it only stands for "no locale chosen", which takes the root order.
-  QString locale = basis::Locale::current().identifier();
-  if (locale.endsWith(QStringLiteral("_POSIX"))) locale.clear();
-  const basis::Collator collator = basis::Collator::caseAndDiacriticInsensitive(locale);
+  const basis::Collator collator =
+      basis::Collator::caseAndDiacriticInsensitive(basis::Locale::current().identifier());
   std::stable_sort(candidates.begin(), candidates.end(), [&](const QString& x, const QString& y) {
     const bool xHash = x.startsWith(QLatin1Char('#'));
     const bool yHash = y.startsWith(QLatin1Char('#'));

@@ -57,7 +57,12 @@ TEST_F(PostCodeLookupTest, BuildsPathsPerService) {
   EXPECT_EQ(lookup_.makePath(std::nullopt, QStringLiteral("12345-6789"), other),
             QStringLiteral("/us/12345"));
   EXPECT_EQ(lookup_.makePath(QStringLiteral("GB"), QStringLiteral("LS1 4AP"), ukHost),
-            QStringLiteral("/postcodes/LS1 4AP"));
+            QStringLiteral("/postcodes/LS1%204AP"));
+  // A code from a card stays one segment: it cannot climb or add a query.
+  EXPECT_EQ(lookup_.makePath(QStringLiteral("US"), QStringLiteral("../a?b#c"), other),
+            QStringLiteral("/us/%2E%2E%2Fa%3Fb%23c"));
+  EXPECT_EQ(lookup_.makePath(QStringLiteral("x/.."), QStringLiteral("1"), other),
+            QStringLiteral("/x%2F%2E%2E/1"));
 }
 
 TEST_F(PostCodeLookupTest, AsksTheUKServiceAndCachesEvenEmptyAnswers) {

@@ -197,10 +197,8 @@ std::shared_ptr<CompletionLoadProgress> loadCompletionValues(
       seen.insert(*row.value);
       values.append(*row.value);
     }
-    // ICU's POSIX tailoring orders by code point; the file-name order ignores case.
-    QString locale = basis::Locale::current().identifier();
-    if (locale.contains(QLatin1String("POSIX"))) locale.clear();
-    const basis::Collator collator = basis::Collator::standard(locale);
+    const basis::Collator collator =
+        basis::Collator::standard(basis::Locale::current().identifier());
     std::stable_sort(values.begin(), values.end(),
                      [&](const QString& a, const QString& b) { return collator.lessThan(a, b); });
     report(values, std::nullopt);

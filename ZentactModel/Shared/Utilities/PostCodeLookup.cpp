@@ -144,11 +144,8 @@ void PostCodeLookup::lookupCityAndStateFromZIP(const std::optional<QString>& zip
   const QString host = lowered == QLatin1String("gb") || lowered == QLatin1String("united kingdom")
                            ? settings_.ukHost
                            : settings_.internationalHost;
-  const QString path = makePath(k, z, host);
-  const QString encoded =
-      basis::percentEncoded(path, basis::UrlCharacterSet::urlQueryAllowed()).value_or(path);
-  const auto url =
-      basis::Url::fromString(settings_.scheme + QStringLiteral("://") + host + encoded);
+  const auto url = basis::Url::fromString(settings_.scheme + QStringLiteral("://") + host +
+                                          makePath(k, z, host));
   if (!url) {
     completion(queryID, std::nullopt);
     return;
@@ -190,13 +187,26 @@ void PostCodeLookup::lookupCityAndStateFromZIP(const std::optional<QString>& zip
   task->resume();
 }
 
+namespace {
+
+// The code and country come from a card: each is exactly one path segment, so a "/", "..",
+// "?" or "#" in them is escaped and cannot reach another resource of the service.
+QString pathSegment(const QString& text) {
+  static const basis::UrlCharacterSet allowed =
+      basis::UrlCharacterSet::urlPathAllowed().removing("/.");
+  return basis::percentEncoded(text, allowed).value_or(QString());
+}
+
+} // namespace
+
 QString PostCodeLookup::makePath(const std::optional<QString>& countryCode, const QString& zipCode,
                                  const QString& host) const {
   const QString country = countryCode ? countryCode->toLower() : QStringLiteral("us");
-  if (host.toLower() == settings_.ukHost) return QStringLiteral("/postcodes/") + zipCode;
+  if (host.toLower() == settings_.ukHost)
+    return QStringLiteral("/postcodes/") + pathSegment(zipCode);
   const QString code =
       country == QLatin1String("us") && zipCode.size() == 10 ? zipCode.left(5) : zipCode;
-  return QLatin1Char('/') + country + QLatin1Char('/') + code;
+  return QLatin1Char('/') + pathSegment(country) + QLatin1Char('/') + pathSegment(code);
 }
 
 std::optional<QList<PostCodeMatch>> PostCodeLookup::matches(const std::optional<QByteArray>& data,

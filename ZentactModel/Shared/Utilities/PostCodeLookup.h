@@ -53,7 +53,8 @@ public:
                                  const std::optional<QString>& queryID, Completion completion);
 
   // "/postcodes/<code>" for the UK host; else "/<country>/<code>" with the country in
-  // lowercase ("us" without one), a US ZIP+4 code cut to its first five characters.
+  // lowercase ("us" without one), a US ZIP+4 code cut to its first five characters; each
+  // segment percent-encoded.
   QString makePath(const std::optional<QString>& countryCode, const QString& zipCode,
                    const QString& host) const;
   // None when the body was of no use; an empty list when the service knows no such code.

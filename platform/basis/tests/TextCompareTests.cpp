@@ -137,6 +137,12 @@ TEST(TextCompare, CollationOrders) {
   const basis::Collator german(u"de", {});
   EXPECT_GT(swedish.compare(u"ä", u"z"), 0);
   EXPECT_LT(german.compare(u"ä", u"z"), 0);
+  // The POSIX locale (LANG=C) means no locale chosen: root order, case-insensitive strengths
+  // honoured, not ASCII code-point order.
+  const auto posix = basis::Collator::caseAndDiacriticInsensitive(u"en_US_POSIX");
+  EXPECT_LT(posix.compare(u"apple", u"Zoo"), 0);
+  EXPECT_LT(posix.compare(u"Élan", u"Zoo"), 0);
+  EXPECT_EQ(posix.compare(u"élan", u"ELAN"), 0);
 
   std::vector<QString> names{u"file10"_qs, u"file1"_qs, u"File2"_qs, u"file2"_qs};
   std::sort(names.begin(), names.end(),

@@ -43,10 +43,25 @@ private:
   mutable std::vector<std::unique_ptr<icu::Collator>> pool_;
 };
 
+namespace {
+
+// The POSIX locale ("en_US_POSIX", what LANG=C gives) stands for "no locale chosen". Its
+// tailoring orders ASCII by code point and keeps case primary ("Zoo" before "apple", "Élan"
+// after "Zoo"), which no language does and which defeats case-insensitive strengths, so a
+// localized order there is the root order.
+QStringView collationLocale(QStringView locale) {
+  const bool posix = locale.compare(u"POSIX", Qt::CaseInsensitive) == 0 ||
+                     locale.endsWith(u"_POSIX", Qt::CaseInsensitive) ||
+                     locale.endsWith(u"-POSIX", Qt::CaseInsensitive);
+  return posix ? QStringView() : locale;
+}
+
+} // namespace
+
 Collator::Collator(QStringView locale, Options options) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(
-      icu::Collator::createInstance(icu_text::localeFor(locale), status));
+      icu::Collator::createInstance(icu_text::localeFor(collationLocale(locale)), status));
   if (U_FAILURE(status) || !collator) {
     throw basis::Exception(QString::fromStdString(
         std::string("basis::Collator: no collation data for " + locale.toString().toStdString())));

@@ -29,7 +29,8 @@ public:
   };
 
   // A collator for the locale ("de", "sv_SE", "en-US"; empty: the root collation).
-  // An unknown locale falls back to its nearest known parent, ultimately the root.
+  // An unknown locale falls back to its nearest known parent, ultimately the root; the POSIX
+  // locale ("en_US_POSIX") takes the root collation.
   Collator(QStringView locale, Options options);
   // Case-, diacritic- and width-insensitive localized order (equal means "same name").
   static Collator caseAndDiacriticInsensitive(QStringView locale);
