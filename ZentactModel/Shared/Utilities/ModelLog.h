@@ -13,23 +13,29 @@ namespace zentact {
 Logwell modelLog();
 void setModelLog(Logwell log);
 
-template <LogMessage M>
+// VantoCore's log declares functions of the same names and message types, and the model
+// links it: the tag makes these distinct templates, so that an instantiation for a plain
+// message (a string literal of some length) in one library never replaces the other's
+// when the loader merges them.
+struct ModelLogTag {};
+
+template <LogMessage M, typename = ModelLogTag>
 void logError(M&& m) {
   modelLog().errorLog(std::forward<M>(m));
 }
-template <LogMessage M>
+template <LogMessage M, typename = ModelLogTag>
 void logWarn(M&& m) {
   modelLog().warnLog(std::forward<M>(m));
 }
-template <LogMessage M>
+template <LogMessage M, typename = ModelLogTag>
 void logInfo(M&& m) {
   modelLog().infoLog(std::forward<M>(m));
 }
-template <LogMessage M>
+template <LogMessage M, typename = ModelLogTag>
 void logDetailed(M&& m) {
   modelLog().detailedLog(std::forward<M>(m));
 }
-template <LogMessage M>
+template <LogMessage M, typename = ModelLogTag>
 void logLowLevel(M&& m) {
   modelLog().lowLevelLog(std::forward<M>(m));
 }
