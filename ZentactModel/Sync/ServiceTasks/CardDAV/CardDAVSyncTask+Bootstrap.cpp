@@ -18,15 +18,22 @@ namespace zentact {
 
 namespace {
 
-constexpr std::array<quint16, 16> kPortScanOrder = {0,    443,  80,   8443, 8843, 8800, 8080,  8081,
-                                                    8008, 5000, 5001, 5006, 5005, 5232, 38008, 38443};
+constexpr std::array<quint16, 16> kPortScanOrder = {
+    0, 443, 80, 8443, 8843, 8800, 8080, 8081, 8008, 5000, 5001, 5006, 5005, 5232, 38008, 38443};
 
 bool isTLSPort(quint16 port) {
   switch (port) {
-  case 443: case 5001: case 5006: case 8081: case 8181: case 8443: case 8843: case 38443:
-    return true;
-  default:
-    return false;
+    case 443:
+    case 5001:
+    case 5006:
+    case 8081:
+    case 8181:
+    case 8443:
+    case 8843:
+    case 38443:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -125,7 +132,9 @@ void CardDAVSyncTask::lookupService() {
       QString path = parsed.path().trimmed();
       if (!path.endsWith(u'/')) path += u'/';
       if (path == u"/") {
-        logDetailed([&] { return prefix() + QStringLiteral("bootstrap ignoring bogus user-entered principal path"); });
+        logDetailed([&] {
+          return prefix() + QStringLiteral("bootstrap ignoring bogus user-entered principal path");
+        });
         if (m_userSuppliedServicePort != 0)
           next(&CardDAVSyncTask::bootstrapFromWellKnownURL);
         else
@@ -133,7 +142,10 @@ void CardDAVSyncTask::lookupService() {
         return;
       }
       m_userSuppliedPrincipalPath = path;
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap taking user-entered principal path: %1").arg(path); });
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("bootstrap taking user-entered principal path: %1").arg(path);
+      });
       next(&CardDAVSyncTask::bootstrapFromUserProvidedPath);
       return;
     }
@@ -181,21 +193,28 @@ void CardDAVSyncTask::lookupServiceResponse() {
       m_useUserSuppliedPort = false;
     } else {
       if (!m_serviceDomain) m_serviceDomain = domain;
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap lookup response, found domain: %1").arg(*m_serviceDomain); });
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("bootstrap lookup response, found domain: %1").arg(*m_serviceDomain);
+      });
       m_portScan = 1;
       m_servicePort = kPortScanOrder[1];
       m_serviceSSL = isTLSPort(m_servicePort);
     }
     const auto& hosts = cardDAVServiceHosts();
-    if (m_serviceDomain && (m_serviceDomain->compare(hosts.googleDomain, Qt::CaseInsensitive) == 0 ||
-                            m_serviceDomain->compare(hosts.googleAPIHost, Qt::CaseInsensitive) == 0)) {
+    if (m_serviceDomain &&
+        (m_serviceDomain->compare(hosts.googleDomain, Qt::CaseInsensitive) == 0 ||
+         m_serviceDomain->compare(hosts.googleAPIHost, Qt::CaseInsensitive) == 0)) {
       m_serviceDomain = hosts.googleAPIHost;
       m_serviceSSL = true;
       m_servicePort = 443;
       m_portScan = 0;
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap lookup using Google, no bootstrap needed"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("bootstrap lookup using Google, no bootstrap needed");
+      });
       const QString login = service ? service->maskedLogin().value_or(QString()) : QString();
-      setServiceURL(QStringLiteral("/carddav/v1/principals/") + stringByAddingPercentEscapes(login).value_or(login));
+      setServiceURL(QStringLiteral("/carddav/v1/principals/") +
+                    stringByAddingPercentEscapes(login).value_or(login));
       return;
     }
     if (!m_serviceDomain || m_serviceDomain->isEmpty()) {
@@ -226,15 +245,18 @@ void CardDAVSyncTask::bootstrapProbe(const QString& path, bool withHomeSet, Step
     }
     m_arrBootstrapCheckedRedirects.append(key);
   }
-  const QString url = CardDAVSyncTaskSupport::urlForDomain(m_serviceDomain.value_or(QString()), path, m_servicePort,
-                                                           m_useUserSuppliedPort || m_portScanning, m_serviceSSL);
-  logDetailed([&] { return prefix() + QStringLiteral("bootstrap %1 (%2)").arg(url).arg(m_servicePort); });
+  const QString url =
+      CardDAVSyncTaskSupport::urlForDomain(m_serviceDomain.value_or(QString()), path, m_servicePort,
+                                           m_useUserSuppliedPort || m_portScanning, m_serviceSSL);
+  logDetailed(
+      [&] { return prefix() + QStringLiteral("bootstrap %1 (%2)").arg(url).arg(m_servicePort); });
   m_nextBootstrapToTryState = successor;
   QStringList properties = {QStringLiteral("current-user-principal")};
   if (withHomeSet) properties.append(cardDAVName("addressbook-home-set"));
   std::weak_ptr<ServiceTask> weak = weak_from_this();
   auto response = then(&CardDAVSyncTask::bootstrapResponse);
-  client_->propfindXML(url, m_portScanning ? 1 : timeout, 0, properties, response, onFailure(response));
+  client_->propfindXML(url, m_portScanning ? 1 : timeout, 0, properties, response,
+                       onFailure(response));
 }
 
 void CardDAVSyncTask::bootstrapFromUserProvidedPath() {
@@ -254,7 +276,8 @@ void CardDAVSyncTask::bootstrapFromWellKnownURL() {
     logDetailed([&] { return prefix() + QStringLiteral("bootstrap from well-known URL"); });
     const auto root = m_serverRoot;
     m_bootstrapPathIndex = 0;
-    bootstrapProbe(QStringLiteral("/.well-known/carddav"), false, &CardDAVSyncTask::bootstrapFromPathIndex, false, 8);
+    bootstrapProbe(QStringLiteral("/.well-known/carddav"), false,
+                   &CardDAVSyncTask::bootstrapFromPathIndex, false, 8);
     m_serverRoot = root;
   });
 }
@@ -268,17 +291,18 @@ void CardDAVSyncTask::bootstrapFromRedirect() {
       return;
     }
     m_arrBootstrapCheckedRedirects.append(key);
-    const QString url = CardDAVSyncTaskSupport::urlForDomain(m_serviceDomain.value_or(QString()), *m_serverRoot,
-                                                             m_servicePort, m_useUserSuppliedPort || m_portScanning,
-                                                             m_serviceSSL);
-    if (const QUrl parsed(url); parsed.isValid() && parsed.port(0) != m_servicePort && parsed.port(0) != 0)
+    const QString url = CardDAVSyncTaskSupport::urlForDomain(
+        m_serviceDomain.value_or(QString()), *m_serverRoot, m_servicePort,
+        m_useUserSuppliedPort || m_portScanning, m_serviceSSL);
+    if (const QUrl parsed(url);
+        parsed.isValid() && parsed.port(0) != m_servicePort && parsed.port(0) != 0)
       m_servicePort = static_cast<quint16>(parsed.port());
     m_bootstrapLastRedirectURL = m_serverRoot;
     logDetailed([&] { return prefix() + QStringLiteral("bootstrap from redirect: %1").arg(url); });
     m_nextBootstrapToTryState = &CardDAVSyncTask::bootstrapFromPathIndex;
     auto response = then(&CardDAVSyncTask::bootstrapResponse);
-    client_->propfindXML(url, m_portScanning ? 1 : 8, 0, {QStringLiteral("current-user-principal")}, response,
-                         onFailure(response));
+    client_->propfindXML(url, m_portScanning ? 1 : 8, 0, {QStringLiteral("current-user-principal")},
+                         response, onFailure(response));
   });
 }
 
@@ -308,7 +332,8 @@ void CardDAVSyncTask::appendBootstrapHomeSets(const basis::Value& value) {
   if (!list || list->isEmpty()) return;
   for (const auto& entry : *list)
     if (const auto* text = entry.stringIf())
-      if (auto path = normalizedHomeSetPathFromString(*text); path && !m_bootstrapHomeSetPaths.contains(*path))
+      if (auto path = normalizedHomeSetPathFromString(*text);
+          path && !m_bootstrapHomeSetPaths.contains(*path))
         m_bootstrapHomeSetPaths.append(*path);
   if (!m_bootstrapHomeSetPaths.isEmpty()) {
     basis::Value::Array array;
@@ -329,22 +354,28 @@ void CardDAVSyncTask::bootstrapResponse() {
         bootstrapContinuePortScanOrFail();
     };
     if (!result || !result->contains(QStringLiteral("status"))) {
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap response nil, continue, scan or fail"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("bootstrap response nil, continue, scan or fail");
+      });
       goOn();
       return;
     }
     const long long status = result->value(QStringLiteral("status")).toInt64().value_or(0);
     if (status == 301 || status == 302 || status == 303 || status == 307) {
       m_bootstrapFoundRedirects = true;
-      const QString location = CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("Location"), *result).value_or(QString());
+      const QString location =
+          CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("Location"), *result)
+              .value_or(QString());
       QUrl parsed(location);
       QString target = location;
-      if (parsed.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 && m_serviceDomain) {
+      if (parsed.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 &&
+          m_serviceDomain) {
         parsed.setHost(*m_serviceDomain);
         target = parsed.toString();
       }
       m_serverRoot = target;
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap redirection to: %1").arg(target); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("bootstrap redirection to: %1").arg(target); });
       next(&CardDAVSyncTask::bootstrapFromRedirect);
       return;
     }
@@ -354,32 +385,49 @@ void CardDAVSyncTask::bootstrapResponse() {
                                  &homes, cardDAVName("addressbook-home-set"), *result) == 200;
       if (haveHomes) appendBootstrapHomeSets(homes);
       basis::Value principal;
-      if (CardDAVSyncTaskSupport::getPropertyStatusAndValueFromResults(&principal, QStringLiteral("current-user-principal"),
-                                                                       *result) == 200 &&
+      if (CardDAVSyncTaskSupport::getPropertyStatusAndValueFromResults(
+              &principal, QStringLiteral("current-user-principal"), *result) == 200 &&
           principal.toString().value_or(QString()) != u"unauthenticated") {
-        logDetailed([&] { return prefix() + QStringLiteral("bootstrap current user pricipal: %1").arg(*principal.toString()); });
+        logDetailed([&] {
+          return prefix() +
+                 QStringLiteral("bootstrap current user pricipal: %1").arg(*principal.toString());
+        });
         setServiceURL(principal.toString());
         return;
       }
-      const auto first = homes.toArray().value_or(basis::Value::Array()).value(0).toString().value_or(QString()).trimmed();
+      const auto first = homes.toArray()
+                             .value_or(basis::Value::Array())
+                             .value(0)
+                             .toString()
+                             .value_or(QString())
+                             .trimmed();
       const auto url = result->value(QStringLiteral("url")).toString().value_or(QString());
       if (haveHomes && !first.isEmpty() && !url.isEmpty()) {
-        logDetailed([&] { return prefix() + QStringLiteral("bootstrap will end, found calendar home set: %1 from URL: %2").arg(first, url); });
+        logDetailed([&] {
+          return prefix() +
+                 QStringLiteral("bootstrap will end, found calendar home set: %1 from URL: %2")
+                     .arg(first, url);
+        });
         setServiceURL(url);
         return;
       }
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap continue, user principal not found"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("bootstrap continue, user principal not found");
+      });
       goOn();
       return;
     }
-    if (status == 401 && !m_stripDomainFromLogin && successor == &CardDAVSyncTask::bootstrapContinuePortScanOrFail) {
+    if (status == 401 && !m_stripDomainFromLogin &&
+        successor == &CardDAVSyncTask::bootstrapContinuePortScanOrFail) {
       logDetailed([&] { return prefix() + QStringLiteral("bootstrap .wellknown retry"); });
       m_stripDomainFromLogin = true;
       next(&CardDAVSyncTask::bootstrapFromWellKnownURL);
       return;
     }
     m_bootstrapLastRedirectURL.reset();
-    logDetailed([&] { return prefix() + QStringLiteral("bootstrap continue, not multi status: %1").arg(status); });
+    logDetailed([&] {
+      return prefix() + QStringLiteral("bootstrap continue, not multi status: %1").arg(status);
+    });
     goOn();
   });
 }
@@ -391,18 +439,22 @@ void CardDAVSyncTask::bootstrapContinuePortScanOrFail() {
       giveupBootstrapping();
       return;
     }
-    if (m_portScan >= 1 && m_portScan <= 14 && m_bootstrapLastRedirectURL.value_or(QString()).isEmpty()) {
+    if (m_portScan >= 1 && m_portScan <= 14 &&
+        m_bootstrapLastRedirectURL.value_or(QString()).isEmpty()) {
       m_stripDomainFromLogin = false;
       ++m_portScan;
       m_portScanning = m_useUserSuppliedPort = true;
       m_servicePort = kPortScanOrder[m_portScan];
       m_serviceSSL = isTLSPort(m_servicePort);
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap continue port scanning: %1").arg(m_servicePort); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("bootstrap continue port scanning: %1").arg(m_servicePort);
+      });
       next(&CardDAVSyncTask::bootstrapFromWellKnownURL);
       return;
     }
     if (m_portScan == 20 && !m_serviceSSL) {
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap custom port, will check SSL"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("bootstrap custom port, will check SSL"); });
       m_serviceSSL = true;
       next(&CardDAVSyncTask::bootstrapFromWellKnownURL);
       return;
@@ -416,7 +468,9 @@ void CardDAVSyncTask::bootstrapContinuePortScanOrFail() {
     if (!m_userSuppliedPrincipalPath.value_or(QString()).isEmpty()) {
       restoreTyped();
       logDetailed([&] {
-        return prefix() + QStringLiteral("bootstrap automatic detection failed; resorting to using the user supplied path: %1")
+        return prefix() + QStringLiteral(
+                              "bootstrap automatic detection failed; resorting to using the user "
+                              "supplied path: %1")
                               .arg(*m_userSuppliedPrincipalPath);
       });
       setServiceURL(m_userSuppliedPrincipalPath);
@@ -428,15 +482,24 @@ void CardDAVSyncTask::bootstrapContinuePortScanOrFail() {
       QString path = parsed.path().trimmed();
       if (parsed.isValid() && !path.isEmpty()) {
         if (!path.endsWith(u'/')) path += u'/';
-        logDetailed([&] { return prefix() + QStringLiteral("bootstrap automatic detection failed; resorting to last redirect: %1").arg(path); });
+        logDetailed([&] {
+          return prefix() +
+                 QStringLiteral(
+                     "bootstrap automatic detection failed; resorting to last redirect: %1")
+                     .arg(path);
+        });
         setServiceURL(path);
         return;
       }
-      logDetailed([&] { return prefix() + QStringLiteral("bootstrap automatic detection failed; last redirect wasn't valid"); });
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("bootstrap automatic detection failed; last redirect wasn't valid");
+      });
     }
     auto service = taskRemoteService();
     if (service && !service->urlAlternate()) {
-      logDetailed([&] { return prefix() + QStringLiteral("automatic bootstrap failed; trying iCloud"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("automatic bootstrap failed; trying iCloud"); });
       m_serviceDomain.reset();
       service->setValue(QStringLiteral("urlAlternate"), kICloudDomain);
       next(&CardDAVSyncTask::lookupServiceResponse);
@@ -449,7 +512,8 @@ void CardDAVSyncTask::bootstrapContinuePortScanOrFail() {
 void CardDAVSyncTask::giveupBootstrapping() {
   m_finishedDiscoveringAllOptions = true;
   m_haveNotSyncedInALongTime = true;
-  endRun(client_ && client_->userAborted() ? RemoteServiceState::authError : RemoteServiceState::networkError);
+  endRun(client_ && client_->userAborted() ? RemoteServiceState::authError
+                                           : RemoteServiceState::networkError);
 }
 
 void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
@@ -457,18 +521,24 @@ void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
   if (!service) return;
   if (m_userSuppliedPrincipalPath && principal && *principal != *m_userSuppliedPrincipalPath)
     logDetailed([&] {
-      return prefix() + QStringLiteral("bootstrap user-entered principal path (%1) does not match resolved path: (%2)")
-                            .arg(*m_userSuppliedPrincipalPath, *principal);
+      return prefix() +
+             QStringLiteral(
+                 "bootstrap user-entered principal path (%1) does not match resolved path: (%2)")
+                 .arg(*m_userSuppliedPrincipalPath, *principal);
     });
-  const QString base = CardDAVSyncTaskSupport::urlForDomain(m_serviceDomain.value_or(QString()), std::nullopt,
-                                                            m_servicePort, m_useUserSuppliedPort || m_portScanning,
-                                                            m_serviceSSL);
-  logDetailed([&] { return prefix() + QStringLiteral("bootstrap setting resolved URL: %1").arg(base); });
+  const QString base = CardDAVSyncTaskSupport::urlForDomain(
+      m_serviceDomain.value_or(QString()), std::nullopt, m_servicePort,
+      m_useUserSuppliedPort || m_portScanning, m_serviceSSL);
+  logDetailed(
+      [&] { return prefix() + QStringLiteral("bootstrap setting resolved URL: %1").arg(base); });
   service->setValue(QStringLiteral("url"), base);
   service->setValue(QStringLiteral("useSSL"), m_serviceSSL);
   m_portScanning = false;
   m_portScan = 0;
-  logDetailed([&] { return prefix() + QStringLiteral("bootstrap setting principal path: %1").arg(principal.value_or(QString())); });
+  logDetailed([&] {
+    return prefix() + QStringLiteral("bootstrap setting principal path: %1")
+                          .arg(principal.value_or(QString()));
+  });
   if (principal) syncData().insert(QStringLiteral("current-user-principal"), *principal);
   saveSyncData();
   if (m_stripDomainFromLogin) {

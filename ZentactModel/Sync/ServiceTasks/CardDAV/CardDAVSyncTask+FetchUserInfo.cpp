@@ -50,7 +50,8 @@ void collectHomeSetCandidates(const basis::Value& value, QStringList& into) {
   if (const auto* list = value.arrayIf()) {
     for (const auto& entry : *list) collectHomeSetCandidates(entry, into);
   } else if (const auto* text = value.stringIf()) {
-    if (auto path = CardDAVSyncTask::normalizedHomeSetPathFromString(*text); path && !into.contains(*path))
+    if (auto path = CardDAVSyncTask::normalizedHomeSetPathFromString(*text);
+        path && !into.contains(*path))
       into.append(*path);
   }
 }
@@ -76,7 +77,8 @@ bool CardDAVSyncTask::shouldSkipPrincipalFetchUsingCachedHomeSet() {
   auto& data = syncData();
   if (data.contains(QStringLiteral("principal-collection-set")) || principalPath().isEmpty())
     return false;
-  const auto merged = mergedHomeSets(data.value(kHomeSetKey), m_bootstrapHomeSetPaths, basis::Value());
+  const auto merged =
+      mergedHomeSets(data.value(kHomeSetKey), m_bootstrapHomeSetPaths, basis::Value());
   if (merged.isEmpty()) return false;
   const QString principal = serviceURLFromPath(principalPath());
   for (const auto& home : merged) {
@@ -93,22 +95,27 @@ void CardDAVSyncTask::fetchUserInfo() {
   inContext("fetchUserInfo", [this] {
     auto service = taskRemoteService();
     if (m_fastAddressBookSyncOK && service && !service->isGoogleCardDAV()) {
-      logDetailed([&] { return prefix() + QStringLiteral("fast syncing, skipping to fetch user info..."); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("fast syncing, skipping to fetch user info...");
+      });
       next(&CardDAVSyncTask::fetchUserHomeSet);
       return;
     }
     logDetailed([&] { return prefix() + QStringLiteral("fetchUserInfo"); });
     if (shouldSkipPrincipalFetchUsingCachedHomeSet()) {
-      logDetailed([&] { return prefix() + QStringLiteral("skipping principal fetch and using cached home-set"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("skipping principal fetch and using cached home-set");
+      });
       next(&CardDAVSyncTask::fetchUserHomeSet);
       return;
     }
     const QString url = serviceURLFromPath(principalPath());
     logDetailed([&] {
-      return prefix() + QStringLiteral("connecting to %1 (principal: %2)").arg(url, principalPath());
+      return prefix() +
+             QStringLiteral("connecting to %1 (principal: %2)").arg(url, principalPath());
     });
-    client_->propfindXML(url, 120, 0, principalProperties(), then(&CardDAVSyncTask::fetchUserInfoResponse),
-                         onFailure());
+    client_->propfindXML(url, 120, 0, principalProperties(),
+                         then(&CardDAVSyncTask::fetchUserInfoResponse), onFailure());
   });
 }
 
@@ -117,12 +124,15 @@ void CardDAVSyncTask::fetchUserInfoResponse() {
     auto result = multiStatusResultsDict(false, false, false, true);
     const auto status = result ? result->value(QStringLiteral("status")).toInt64().value_or(0) : 0;
     auto fail = [&] {
-      logDetailed([&] { return prefix() + QStringLiteral("fetchUserInfoResponse failed, aborting"); });
-      endRun(client_->userAborted() ? RemoteServiceState::authError : RemoteServiceState::networkError);
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("fetchUserInfoResponse failed, aborting"); });
+      endRun(client_->userAborted() ? RemoteServiceState::authError
+                                    : RemoteServiceState::networkError);
     };
-    if (!result) return;  // the evaluation ended the run
+    if (!result) return; // the evaluation ended the run
     if (status == 301) {
-      const auto location = CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("Location"), *result);
+      const auto location =
+          CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("Location"), *result);
       auto service = taskRemoteService();
       const QString own = service ? service->url().value_or(QString()).trimmed() : QString();
       const QString principal = principalPath();
@@ -133,21 +143,26 @@ void CardDAVSyncTask::fetchUserInfoResponse() {
         service->setValue(QStringLiteral("url"), moved);
         m_cachedServiceURL = moved;
         logInfo([&] {
-          return prefix() + QStringLiteral("fetchUserInfoResponse moved permanently: %1, updated remote URL: %2")
-                                .arg(*location, moved);
+          return prefix() +
+                 QStringLiteral(
+                     "fetchUserInfoResponse moved permanently: %1, updated remote URL: %2")
+                     .arg(*location, moved);
         });
         next(&CardDAVSyncTask::fetchUserInfo);
         return;
       }
       logInfo([&] {
-        return prefix() + QStringLiteral("fetchUserInfoResponse unhandled move: %1").arg(location.value_or(QString()));
+        return prefix() + QStringLiteral("fetchUserInfoResponse unhandled move: %1")
+                              .arg(location.value_or(QString()));
       });
       fail();
       return;
     }
     if (status == 403) {
       logDetailed([&] {
-        return prefix() + QStringLiteral("user info failed to fetch, account password possibly reset, will prompt");
+        return prefix() +
+               QStringLiteral(
+                   "user info failed to fetch, account password possibly reset, will prompt");
       });
       m_haveNotSyncedInALongTime = true;
       endRun(RemoteServiceState::authError);
@@ -163,18 +178,25 @@ void CardDAVSyncTask::fetchUserInfoResponse() {
         if (propertyStatus == 200) {
           const auto stored = mergedHomeSets(data.value(kHomeSetKey), {}, basis::Value());
           const auto answered = mergedHomeSets(basis::Value(), {}, value);
-          if (QSet<QString>(stored.begin(), stored.end()) != QSet<QString>(answered.begin(), answered.end())) {
+          if (QSet<QString>(stored.begin(), stored.end()) !=
+              QSet<QString>(answered.begin(), answered.end())) {
             const bool removed = data.remove(QStringLiteral("sync-token")) > 0;
             m_fastAddressBookSyncOK = false;
             logDetailed([&] {
-              return prefix() + QStringLiteral("principal addressbook-home-set changed, cleared home-set sync token? %1, previous home-set count: %2, response home-set count: %3")
-                                    .arg(int(removed)).arg(stored.size()).arg(answered.size());
+              return prefix() +
+                     QStringLiteral(
+                         "principal addressbook-home-set changed, cleared home-set sync token? %1, "
+                         "previous home-set count: %2, response home-set count: %3")
+                         .arg(int(removed))
+                         .arg(stored.size())
+                         .arg(answered.size());
             });
           }
           if (!answered.isEmpty()) data.insert(kHomeSetKey, toValue(answered));
           m_bootstrapHomeSetPaths.clear();
         } else {
-          const auto merged = mergedHomeSets(data.value(kHomeSetKey), m_bootstrapHomeSetPaths, basis::Value());
+          const auto merged =
+              mergedHomeSets(data.value(kHomeSetKey), m_bootstrapHomeSetPaths, basis::Value());
           if (merged.isEmpty())
             data.remove(kHomeSetKey);
           else
@@ -191,7 +213,8 @@ void CardDAVSyncTask::fetchUserInfoResponse() {
     if (auto server = CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("Server"), *result)) {
       if (server->contains(QStringLiteral("CalendarServer/3")))
         data.insert(QStringLiteral("server"), QStringLiteral("LionServer"));
-      else if (server->contains(QStringLiteral("CalendarServer")) || server->contains(QStringLiteral("Twisted")))
+      else if (server->contains(QStringLiteral("CalendarServer")) ||
+               server->contains(QStringLiteral("Twisted")))
         data.insert(QStringLiteral("server"), QStringLiteral("iCalServer"));
       else if (server->contains(QStringLiteral("Kerio")))
         data.insert(QStringLiteral("server"), QStringLiteral("Kerio"));
@@ -214,8 +237,8 @@ void CardDAVSyncTask::fetchPrincipalSearch() {
       return;
     }
     logDetailed([&] { return prefix() + QStringLiteral("fetchPrincipalSearch: %1").arg(*href); });
-    client_->reportXML(QStringLiteral("principal-search-property-set"), serviceURLFromPath(*href), 0, 0,
-                       {}, std::nullopt, std::nullopt,
+    client_->reportXML(QStringLiteral("principal-search-property-set"), serviceURLFromPath(*href),
+                       0, 0, {}, std::nullopt, std::nullopt,
                        then(&CardDAVSyncTask::fetchPrincipalSearchResponse), onFailure());
   });
 }
@@ -224,11 +247,13 @@ void CardDAVSyncTask::fetchPrincipalSearchResponse() {
   inContext("fetchPrincipalSearchResponse", [this] {
     auto result = client_->unprocessedResultFromLastRequest();
     if (!result || !result->contains(QStringLiteral("status"))) {
-      endRun(client_->userAborted() ? RemoteServiceState::authError : RemoteServiceState::networkError);
+      endRun(client_->userAborted() ? RemoteServiceState::authError
+                                    : RemoteServiceState::networkError);
       return;
     }
     logDetailed([&] { return prefix() + QStringLiteral("fetchPrincipalSearchResponse"); });
-    if (const auto* list = result->value(QStringLiteral("principal-search-property-set")).arrayIf()) {
+    if (const auto* list =
+            result->value(QStringLiteral("principal-search-property-set")).arrayIf()) {
       basis::Value::Array kept;
       for (const auto& entry : *list) {
         const auto name = entry.toString().value_or(QString());
@@ -256,29 +281,32 @@ void CardDAVSyncTask::fetchUserHomeSet() {
 
 void CardDAVSyncTask::fetchUserHomeCollection() {
   inContext("fetchUserHomeCollection", [this] {
-  if (m_collectionsToFetch.isEmpty()) {
-    if (m_collectionDictArray.isEmpty()) {
-      logWarn([&] { return prefix() + QStringLiteral("empty home set"); });
-      endRun(RemoteServiceState::networkError);
+    if (m_collectionsToFetch.isEmpty()) {
+      if (m_collectionDictArray.isEmpty()) {
+        logWarn([&] { return prefix() + QStringLiteral("empty home set"); });
+        endRun(RemoteServiceState::networkError);
+        return;
+      }
+      syncData().insert(QStringLiteral("collections"), m_collectionDictArray);
+      m_collectionDictArray.clear();
+      m_propertiesToFetch.clear();
+      next(&CardDAVSyncTask::fetchDAVOptionsIfNeeded);
       return;
     }
-    syncData().insert(QStringLiteral("collections"), m_collectionDictArray);
-    m_collectionDictArray.clear();
-    m_propertiesToFetch.clear();
-    next(&CardDAVSyncTask::fetchDAVOptionsIfNeeded);
-    return;
-  }
-  if (carddavTerminateSyncIfPendingChanges()) {
-    logDetailed([&] {
-      return prefix() + QStringLiteral("fetchUserHomeCollection: terminating sync because of pending changes");
-    });
-    return;
-  }
-  m_propertiesToFetch = homeCollectionProperties();
-  const QString home = m_collectionsToFetch.last();
-  logDetailed([&] { return prefix() + QStringLiteral("propfind home collection = %1").arg(home); });
-  client_->propfindXML(URLFromPath(home, true), 0, 1, m_propertiesToFetch,
-                       then(&CardDAVSyncTask::fetchUserHomeCollectionResponse), onFailure());
+    if (carddavTerminateSyncIfPendingChanges()) {
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral(
+                   "fetchUserHomeCollection: terminating sync because of pending changes");
+      });
+      return;
+    }
+    m_propertiesToFetch = homeCollectionProperties();
+    const QString home = m_collectionsToFetch.last();
+    logDetailed(
+        [&] { return prefix() + QStringLiteral("propfind home collection = %1").arg(home); });
+    client_->propfindXML(URLFromPath(home, true), 0, 1, m_propertiesToFetch,
+                         then(&CardDAVSyncTask::fetchUserHomeCollectionResponse), onFailure());
   });
 }
 
@@ -286,7 +314,8 @@ void CardDAVSyncTask::fetchUserHomeCollectionResponse() {
   inContext("fetchUserHomeCollectionResponse", [this] {
     auto result = multiStatusResultsDict(false, false, false, false);
     if (!result) {
-      logDetailed([&] { return prefix() + QStringLiteral("fetchUserHomeCollectionResponse failed"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("fetchUserHomeCollectionResponse failed"); });
       return;
     }
     const auto status = result->value(QStringLiteral("status")).toInt64().value_or(0);
@@ -299,25 +328,28 @@ void CardDAVSyncTask::fetchUserHomeCollectionResponse() {
     const QString homeURL = URLFromPath(home, true);
     auto& data = syncData();
     const auto meBefore = meCardHREF();
-    for (const auto& entry : result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array())) {
+    for (const auto& entry :
+         result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array())) {
       const auto* response = entry.dictionaryIf();
       if (!response) continue;
       const QString href = response->value(QStringLiteral("href")).toString().value_or(QString());
       if (CardDAVSyncTaskSupport::pathIsEqualToPath(URLFromPath(href, true), homeURL)) {
         for (const char* key : {"sync-token", "supported-report-set"}) {
           basis::Value value;
-          if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&value, QString::fromUtf8(key), *response) == 200)
+          if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&value, QString::fromUtf8(key),
+                                                                *response) == 200)
             data.insert(QString::fromUtf8(key), value);
         }
-        for (const auto& key : {cardDAVName("supported-address-data"), cardDAVName("principal-address"),
-                                calendarServerName("me-card")}) {
+        for (const auto& key : {cardDAVName("supported-address-data"),
+                                cardDAVName("principal-address"), calendarServerName("me-card")}) {
           basis::Value value;
           if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&value, key, *response) == 200)
             data.insert(key, value);
         }
         continue;
       }
-      if (auto dict = collectionDictFromResponseDict(*response, false)) m_collectionDictArray.append(*dict);
+      if (auto dict = collectionDictFromResponseDict(*response, false))
+        m_collectionDictArray.append(*dict);
     }
     appendToDAVHeader(CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("DAV"), *result));
     if (meCardHREF() != meBefore) {
@@ -339,49 +371,59 @@ void CardDAVSyncTask::fetchDAVOptionsIfNeeded() {
     }
     const auto homes = homeSetPaths();
     const QString home = homes.isEmpty() ? QStringLiteral("/") : homes.first();
-    logDetailed([&] { return prefix() + QStringLiteral("options for home collection %1").arg(home); });
+    logDetailed(
+        [&] { return prefix() + QStringLiteral("options for home collection %1").arg(home); });
     std::weak_ptr<ServiceTask> weak = weak_from_this();
-    client_->options(URLFromPath(home, true), [weak] {
-      auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock());
-      if (!task) return;
-      task->inContext("fetchDAVOptionsIfNeededResponse", [task] {
-        auto result = task->client_->unprocessedResultFromLastRequest();
-        if (!result || !result->contains(QStringLiteral("status"))) {
-          task->endRun(task->client_->userAborted() ? RemoteServiceState::authError
-                                                    : RemoteServiceState::networkError);
-          return;
-        }
-        task->appendToDAVHeader(CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("DAV"), *result));
-        task->next(&CardDAVSyncTask::fetchMissingSyncTokens);
-      });
-    }, onFailure());
+    client_->options(
+        URLFromPath(home, true),
+        [weak] {
+          auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock());
+          if (!task) return;
+          task->inContext("fetchDAVOptionsIfNeededResponse", [task] {
+            auto result = task->client_->unprocessedResultFromLastRequest();
+            if (!result || !result->contains(QStringLiteral("status"))) {
+              task->endRun(task->client_->userAborted() ? RemoteServiceState::authError
+                                                        : RemoteServiceState::networkError);
+              return;
+            }
+            task->appendToDAVHeader(
+                CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("DAV"), *result));
+            task->next(&CardDAVSyncTask::fetchMissingSyncTokens);
+          });
+        },
+        onFailure());
   });
 }
 
 void CardDAVSyncTask::fetchMissingSyncTokens() {
   inContext("fetchMissingSyncTokens", [this] {
-  m_collectionDictArray.clear();
-  for (const auto& entry : syncData().value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array())) {
-    const auto* dict = entry.dictionaryIf();
-    if (dict && !dict->contains(QStringLiteral("sync-token")) && !dict->contains(calendarServerName("getctag")))
-      m_collectionDictArray.append(entry);
-  }
-  next(&CardDAVSyncTask::fetchSyncTokenIfNeeded);
+    m_collectionDictArray.clear();
+    for (const auto& entry : syncData()
+                                 .value(QStringLiteral("collections"))
+                                 .toArray()
+                                 .value_or(basis::Value::Array())) {
+      const auto* dict = entry.dictionaryIf();
+      if (dict && !dict->contains(QStringLiteral("sync-token")) &&
+          !dict->contains(calendarServerName("getctag")))
+        m_collectionDictArray.append(entry);
+    }
+    next(&CardDAVSyncTask::fetchSyncTokenIfNeeded);
   });
 }
 
 void CardDAVSyncTask::fetchSyncTokenIfNeeded() {
   inContext("fetchSyncTokenIfNeeded", [this] {
-  if (m_collectionDictArray.isEmpty()) {
-    next(&CardDAVSyncTask::processSharedAddressBooks);
-    return;
-  }
-  const auto dict = m_collectionDictArray.last().toDictionary().value_or(basis::Value::Dictionary());
-  const QString href = remoteIDForAddressBookDict(dict);
-  logDetailed([&] { return prefix() + QStringLiteral("fetch sync token for: %1").arg(href); });
-  m_propertiesToFetch = {QStringLiteral("sync-token"), calendarServerName("getctag")};
-  client_->propfindXML(URLFromPath(href, true), 0, 0, m_propertiesToFetch,
-                       then(&CardDAVSyncTask::fetchSyncTokenResponse), onFailure());
+    if (m_collectionDictArray.isEmpty()) {
+      next(&CardDAVSyncTask::processSharedAddressBooks);
+      return;
+    }
+    const auto dict =
+        m_collectionDictArray.last().toDictionary().value_or(basis::Value::Dictionary());
+    const QString href = remoteIDForAddressBookDict(dict);
+    logDetailed([&] { return prefix() + QStringLiteral("fetch sync token for: %1").arg(href); });
+    m_propertiesToFetch = {QStringLiteral("sync-token"), calendarServerName("getctag")};
+    client_->propfindXML(URLFromPath(href, true), 0, 0, m_propertiesToFetch,
+                         then(&CardDAVSyncTask::fetchSyncTokenResponse), onFailure());
   });
 }
 
@@ -394,7 +436,8 @@ void CardDAVSyncTask::fetchSyncTokenResponse() {
     }
     auto dict = m_collectionDictArray.last().toDictionary().value_or(basis::Value::Dictionary());
     bool changed = false;
-    for (const auto& entry : result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array())) {
+    for (const auto& entry :
+         result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array())) {
       const auto* response = entry.dictionaryIf();
       if (!response) continue;
       for (const auto& property : m_propertiesToFetch) {

@@ -66,7 +66,8 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTask::addressBookDictWithRemo
     const QString& remoteID, const basis::Value::Dictionary& user) {
   if (const auto* collections = user.value(QStringLiteral("collections")).arrayIf())
     for (const auto& entry : *collections)
-      if (const auto* dict = entry.dictionaryIf(); dict && remoteIDForAddressBookDict(*dict) == remoteID)
+      if (const auto* dict = entry.dictionaryIf();
+          dict && remoteIDForAddressBookDict(*dict) == remoteID)
         return *dict;
   return std::nullopt;
 }
@@ -81,11 +82,13 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTask::addressBookDictForSynca
 
 void CardDAVSyncTask::storeAddressBookDict(const basis::Value::Dictionary& dict) {
   auto& data = syncData();
-  auto collections = data.value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array());
+  auto collections =
+      data.value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array());
   const QString href = remoteIDForAddressBookDict(dict);
   bool replaced = false;
   for (auto& entry : collections)
-    if (const auto* existing = entry.dictionaryIf(); existing && remoteIDForAddressBookDict(*existing) == href) {
+    if (const auto* existing = entry.dictionaryIf();
+        existing && remoteIDForAddressBookDict(*existing) == href) {
       entry = dict;
       replaced = true;
       break;
@@ -100,7 +103,8 @@ std::optional<QString> CardDAVSyncTask::collectionTypeFromResponseDict(
   if (sharing) sharing->reset();
   if (familySharing) familySharing->reset();
   basis::Value types;
-  if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&types, QStringLiteral("resourcetype"), response) != 200)
+  if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&types, QStringLiteral("resourcetype"),
+                                                        response) != 200)
     return std::nullopt;
   bool collection = false;
   bool addressBook = false;
@@ -127,7 +131,8 @@ std::optional<QString> CardDAVSyncTask::collectionTypeFromResponseDict(
 
 std::optional<basis::Value::Dictionary> CardDAVSyncTask::collectionDictFromResponseDict(
     const basis::Value::Dictionary& response, bool haveExisting) {
-  const QString href = response.value(QStringLiteral("href")).toString().value_or(QString()).trimmed();
+  const QString href =
+      response.value(QStringLiteral("href")).toString().value_or(QString()).trimmed();
   std::optional<QString> sharing;
   std::optional<QString> family;
   const auto type = collectionTypeFromResponseDict(response, &sharing, &family);
@@ -185,10 +190,9 @@ QString CardDAVSyncTask::URLFromPath(const QString& rawPath, bool isCollection) 
     const QString home = homes.isEmpty() ? QString() : homes.first().trimmed();
     if (home.startsWith(QStringLiteral("http"), Qt::CaseInsensitive)) {
       const QUrl parsed(home);
-      url = CardDAVSyncTaskSupport::urlForDomain(parsed.host(), url,
-                                                 static_cast<quint16>(std::max(0, parsed.port())),
-                                                 m_useUserSuppliedPort || m_portScanning,
-                                                 m_cachedServiceUsingSSL);
+      url = CardDAVSyncTaskSupport::urlForDomain(
+          parsed.host(), url, static_cast<quint16>(std::max(0, parsed.port())),
+          m_useUserSuppliedPort || m_portScanning, m_cachedServiceUsingSSL);
     } else {
       url = m_cachedServiceURL.value_or(QString()).trimmed() + url;
     }
@@ -220,7 +224,9 @@ QString CardDAVSyncTask::hrefForAddressBook(const std::shared_ptr<BookMO>& book)
   const auto homes = homeSetPaths();
   QString home = path(homes.isEmpty() ? QString() : homes.first().trimmed());
   if (!home.endsWith(u'/')) home += u'/';
-  return home + stringByAddingPercentEscapes(syncable ? syncable->uid() : QString()).value_or(QString()) + u'/';
+  return home +
+         stringByAddingPercentEscapes(syncable ? syncable->uid() : QString()).value_or(QString()) +
+         u'/';
 }
 
 QString CardDAVSyncTask::hrefForSyncableContact(const std::shared_ptr<SyncableObjectMO>& contact,
@@ -231,7 +237,8 @@ QString CardDAVSyncTask::hrefForSyncableContact(const std::shared_ptr<SyncableOb
   if (!href.endsWith(u'/')) href += u'/';
   QString last = overrideRemoteID.value_or(QString());
   if (last.isEmpty()) {
-    if (auto remote = contact ? contact->remoteObject() : nullptr) last = remote->remoteID().value_or(QString());
+    if (auto remote = contact ? contact->remoteObject() : nullptr)
+      last = remote->remoteID().value_or(QString());
   }
   if (last.isEmpty()) {
     last = stringByAddingPercentEscapes(contact ? contact->uid() : QString()).value_or(QString());
@@ -262,7 +269,8 @@ std::shared_ptr<SyncableContactMO> CardDAVSyncTask::syncableContactFromHREF(
   auto context = taskContext();
   const QString remoteID = CardDAVSyncTaskSupport::remoteIDForContactHREF(href);
   std::shared_ptr<SyncableContactMO> byHREF;
-  if (auto remotes = remoteObjectsForIDs({remoteID}, book, false, context); remotes && !remotes->isEmpty())
+  if (auto remotes = remoteObjectsForIDs({remoteID}, book, false, context);
+      remotes && !remotes->isEmpty())
     byHREF = std::dynamic_pointer_cast<SyncableContactMO>(remotes->first()->localObjectDirect());
   const QString fallback = fallbackUID.value_or(uidFromHREF(href));
   if (byHREF && !(matches && fallbackUID && *fallbackUID != byHREF->uid())) {
@@ -273,7 +281,10 @@ std::shared_ptr<SyncableContactMO> CardDAVSyncTask::syncableContactFromHREF(
                          .value_or(Queries::List<SyncableContactMO>());
   if (!matches) {
     if (found.isEmpty()) return nullptr;
-    logDetailed([&] { return prefix() + QStringLiteral("contact found by using child UID: %1").arg(found.first()->uid()); });
+    logDetailed([&] {
+      return prefix() +
+             QStringLiteral("contact found by using child UID: %1").arg(found.first()->uid());
+    });
     return found.first();
   }
   matches->clear();
@@ -281,22 +292,26 @@ std::shared_ptr<SyncableContactMO> CardDAVSyncTask::syncableContactFromHREF(
     if (isLiveSyncableContact(match)) matches->append(match);
   if (byHREF) return byHREF;
   std::shared_ptr<SyncableContactMO> answer = matches->isEmpty() ? nullptr : matches->first();
-  if (!answer && uidFromHREF(href) != fallback && book) answer = book->childWithUID(uidFromHREF(href), context);
+  if (!answer && uidFromHREF(href) != fallback && book)
+    answer = book->childWithUID(uidFromHREF(href), context);
   if (!answer && !found.isEmpty()) answer = found.first();
   if (answer)
-    logDetailed([&] { return prefix() + QStringLiteral("contact found by using child UID: %1").arg(answer->uid()); });
+    logDetailed([&] {
+      return prefix() + QStringLiteral("contact found by using child UID: %1").arg(answer->uid());
+    });
   return answer;
 }
 
-std::optional<QString> CardDAVSyncTask::bestUserAddressFromSet(const QStringList& addresses,
-                                                               const QStringList& omit,
-                                                               const std::optional<QString>& login) {
+std::optional<QString> CardDAVSyncTask::bestUserAddressFromSet(
+    const QStringList& addresses, const QStringList& omit, const std::optional<QString>& login) {
   auto first = [&](const std::function<bool(const QString&)>& test) -> std::optional<QString> {
     for (const auto& address : addresses)
       if (test(address)) return address;
     return std::nullopt;
   };
-  auto mailto = [](const QString& a) { return a.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive); };
+  auto mailto = [](const QString& a) {
+    return a.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+  };
   std::optional<QString> found;
   if (login) {
     const QString who = *login;
@@ -306,7 +321,8 @@ std::optional<QString> CardDAVSyncTask::bestUserAddressFromSet(const QStringList
   }
   if (!found)
     found = first([](const QString& a) {
-      return a.startsWith(QStringLiteral("urn:uuid:")) || a.startsWith(QStringLiteral("urn:x-uid:"));
+      return a.startsWith(QStringLiteral("urn:uuid:")) ||
+             a.startsWith(QStringLiteral("urn:x-uid:"));
     });
   if (!found) found = first(mailto);
   if (!found) found = first(isValidEmail);
@@ -337,7 +353,8 @@ std::shared_ptr<RemoteObjectMO> CardDAVSyncTask::makeRemoteObjectForContact(
 
 void CardDAVSyncTask::appendToDAVHeader(const std::optional<QString>& header) {
   QSet<QString> tokens;
-  for (const auto& token : syncString(QStringLiteral("dav")).value_or(QString()).split(u',', Qt::SkipEmptyParts))
+  for (const auto& token :
+       syncString(QStringLiteral("dav")).value_or(QString()).split(u',', Qt::SkipEmptyParts))
     tokens.insert(token);
   if (header) {
     QString compact = *header;
@@ -365,7 +382,8 @@ bool CardDAVSyncTask::hostIsLocalNetworkCardDAV(const std::optional<QString>& ra
     if (octets[i] > 255) return false;
   }
   return octets[0] == 10 || octets[0] == 127 || (octets[0] == 169 && octets[1] == 254) ||
-         (octets[0] == 192 && octets[1] == 168) || (octets[0] == 172 && octets[1] >= 16 && octets[1] <= 31);
+         (octets[0] == 192 && octets[1] == 168) ||
+         (octets[0] == 172 && octets[1] >= 16 && octets[1] <= 31);
 }
 
 static QString serverHost(const std::optional<QString>& domain, const std::optional<QString>& url) {
@@ -405,8 +423,11 @@ bool CardDAVSyncTask::serverSupportsCollectionRenaming() {
   }
   const auto server = syncString(QStringLiteral("server"));
   if (server == QStringLiteral("Kerio")) return true;
-  if (server == QStringLiteral("iCalServer") || server == QStringLiteral("LionServer")) return false;
-  return syncString(QStringLiteral("dav")).value_or(QString()).contains(QStringLiteral("extended-mkcol"));
+  if (server == QStringLiteral("iCalServer") || server == QStringLiteral("LionServer"))
+    return false;
+  return syncString(QStringLiteral("dav"))
+      .value_or(QString())
+      .contains(QStringLiteral("extended-mkcol"));
 }
 
 } // namespace zentact

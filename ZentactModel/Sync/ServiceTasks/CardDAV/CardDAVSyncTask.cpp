@@ -2,13 +2,13 @@
 
 #include "CardDAVSyncTaskSupport.h"
 #include "GoogleLabelOptions.h"
+#include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Sync/TaskManager/TaskManager.h"
-#include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "basis/url/Url.h"
 
 namespace zentact {
@@ -107,7 +107,8 @@ bool CardDAVSyncTask::autoWakeupOnPushChangesUsingContext(
     const store::ManagedObjectContextPtr& context) {
   bool push = false;
   context->performAndWait([&] {
-    if (auto service = remoteServiceUsingContext(context)) push = service->syncIntervalDouble() == 0;
+    if (auto service = remoteServiceUsingContext(context))
+      push = service->syncIntervalDouble() == 0;
   });
   return push;
 }
@@ -219,7 +220,8 @@ void CardDAVSyncTask::startOfSync() {
       return;
     }
     logDetailed([&] {
-      return prefix() + QStringLiteral("startOfSync: %1").arg(service->maskedLogin().value_or(QString()));
+      return prefix() +
+             QStringLiteral("startOfSync: %1").arg(service->maskedLogin().value_or(QString()));
     });
     (void)syncData();
     if (!client_ || client_->didTerminate()) {
@@ -232,7 +234,8 @@ void CardDAVSyncTask::startOfSync() {
       if (auto url = service->url(); url && !url->isEmpty()) {
         if (auto parsed = basis::Url::fromString(*url)) {
           client_->authorizationDomain = urlDomain(*parsed);
-          if (RemoteServiceMO::iCloudDomainForHost(parsed->host())) client_->alwaysUseCredentialsForTrustChallenges = true;
+          if (RemoteServiceMO::iCloudDomainForHost(parsed->host()))
+            client_->alwaysUseCredentialsForTrustChallenges = true;
         }
       }
     }
@@ -251,7 +254,8 @@ void CardDAVSyncTask::startOfSync() {
       return;
     }
     logDetailed([&] {
-      return prefix() + QStringLiteral("starting sync, no lookup required for: %1").arg(*service->url());
+      return prefix() +
+             QStringLiteral("starting sync, no lookup required for: %1").arg(*service->url());
     });
     if (service->readSyncOptionValueAsBooleanForKey(QStringLiteral("ISDEMO"))) {
       logDetailed([&] { return prefix() + QStringLiteral("demo db, no sync"); });
@@ -335,14 +339,15 @@ void CardDAVSyncTask::endOfSync() {
       const bool push = CardDAVSyncTaskSupport::supportsPush(*service, true);
       if (push != (interval == 0)) {
         service->setSyncIntervalDouble(push ? 0 : 300);
-        logDetailed([&] { return prefix() + QStringLiteral("... resetting PUSH: %1").arg(int(push)); });
+        logDetailed(
+            [&] { return prefix() + QStringLiteral("... resetting PUSH: %1").arg(int(push)); });
       }
     } else if (interval == 0 && pushesSent() > 20 && pushesReceived() == 0) {
       const auto before = pushFailureCount_++;
       if (before < 2) {
         logInfo([&] {
-          return prefix() + QStringLiteral("push may not be working; will check again (%1)")
-                                .arg(pushesSent());
+          return prefix() +
+                 QStringLiteral("push may not be working; will check again (%1)").arg(pushesSent());
         });
       } else {
         logInfo([&] {
@@ -374,19 +379,26 @@ void CardDAVSyncTask::finishCardDAVSync() {
     m_addressbookHasMoreDataToSync = false;
     std::weak_ptr<ServiceTask> weak = weak_from_this();
     TaskManager::performBlockAsync([weak] {
-      if (auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock())) task->noteSyncNeededSoon();
+      if (auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock()))
+        task->noteSyncNeededSoon();
     });
   }
 }
 
 QString CardDAVSyncTask::changeOpToString(std::uint64_t op) {
   switch (op) {
-  case 0: return QStringLiteral("ADD");
-  case 1: return QStringLiteral("ADD MEMBER");
-  case 2: return QStringLiteral("DELETE");
-  case 3: return QStringLiteral("UPDATE");
-  case 4: return QStringLiteral("MOVE");
-  default: return QStringLiteral("UNKNOWN");
+    case 0:
+      return QStringLiteral("ADD");
+    case 1:
+      return QStringLiteral("ADD MEMBER");
+    case 2:
+      return QStringLiteral("DELETE");
+    case 3:
+      return QStringLiteral("UPDATE");
+    case 4:
+      return QStringLiteral("MOVE");
+    default:
+      return QStringLiteral("UNKNOWN");
   }
 }
 
@@ -429,7 +441,9 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTask::multiStatusResultsDict(
       return basis::Value::Dictionary{{QStringLiteral("status"), 503}};
     }
     if (s == 503) {
-      logError([&] { return QStringLiteral("CardDAVSyncTask: error %1 - Service Unavailable / Down").arg(s); });
+      logError([&] {
+        return QStringLiteral("CardDAVSyncTask: error %1 - Service Unavailable / Down").arg(s);
+      });
       endRun(RemoteServiceState::networkError, kServiceUnavailableText);
       return std::nullopt;
     }
@@ -438,7 +452,8 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTask::multiStatusResultsDict(
     return std::nullopt;
   }
   if (s >= 200 && s <= 299) {
-    logError([&] { return prefix() + QStringLiteral("empty %1 response when 207 expected").arg(s); });
+    logError(
+        [&] { return prefix() + QStringLiteral("empty %1 response when 207 expected").arg(s); });
     endRun(RemoteServiceState::networkError);
     return std::nullopt;
   }
@@ -480,10 +495,12 @@ long long CardDAVSyncTask::resultStatus(std::optional<QString>* etag,
       for (const auto& entry : *responses) {
         const auto* response = entry.dictionaryIf();
         if (!response) continue;
-        effective = std::max<long long>(effective, response->value(QStringLiteral("status")).toInt64().value_or(0));
+        effective = std::max<long long>(
+            effective, response->value(QStringLiteral("status")).toInt64().value_or(0));
         if (forMultiput && effective < 300) {
           basis::Value tag;
-          if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&tag, QStringLiteral("getetag"), *response) == 200 &&
+          if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&tag, QStringLiteral("getetag"),
+                                                                *response) == 200 &&
               etag) {
             *etag = tag.toString();
             foundTag = true;
@@ -509,7 +526,8 @@ long long CardDAVSyncTask::resultStatus(std::optional<QString>* etag,
   }
   if (etag && !foundTag) {
     auto header = CardDAVSyncTaskSupport::valueForHeader(QStringLiteral("ETag"), *result);
-    if (header && header->startsWith(QStringLiteral("W/"), Qt::CaseInsensitive)) header = header->mid(2);
+    if (header && header->startsWith(QStringLiteral("W/"), Qt::CaseInsensitive))
+      header = header->mid(2);
     *etag = header;
   }
   if (errorDicts) *errorDicts = result->value(QStringLiteral("error"));
@@ -531,8 +549,8 @@ void CardDAVSyncTask::handleFailure(const std::optional<basis::Error>& error,
       if (completion) completion(false);
       return;
     }
-    const bool auth = (client_ && client_->userAborted()) ||
-                      code == kURLErrorUserCancelledAuthentication;
+    const bool auth =
+        (client_ && client_->userAborted()) || code == kURLErrorUserCancelledAuthentication;
     endRun(auth ? RemoteServiceState::authError : RemoteServiceState::networkError,
            error ? std::optional<QString>(error->localizedDescription()) : std::nullopt);
     if (completion) completion(true);

@@ -45,7 +45,13 @@ inline const QString kETagIgnore = QStringLiteral("ignore");
 inline const QString kETagIgnoreServer = QStringLiteral("ignore-server");
 
 // The kind of card or book request in flight.
-enum class CardDAVChangeOp : std::uint64_t { add = 0, addMember = 1, remove = 2, update = 3, move = 4 };
+enum class CardDAVChangeOp : std::uint64_t {
+  add = 0,
+  addMember = 1,
+  remove = 2,
+  update = 3,
+  move = 4
+};
 
 class CardDAVSyncTask : public RemoteServiceTask, public WebDAVClientDelegate {
 public:
@@ -100,7 +106,8 @@ public:
   static QString uidFromHREF(const QString& href);
   std::shared_ptr<SyncableContactMO> syncableContactFromHREF(
       const QString& href, const std::shared_ptr<BookMO>& book,
-      const std::optional<QString>& fallbackUID, QList<std::shared_ptr<SyncableContactMO>>* matches);
+      const std::optional<QString>& fallbackUID,
+      QList<std::shared_ptr<SyncableContactMO>>* matches);
   static bool isLiveSyncableContact(const std::shared_ptr<SyncableObjectMO>& contact);
   static std::optional<QString> bestUserAddressFromSet(const QStringList& addresses,
                                                        const QStringList& omit,
@@ -129,7 +136,8 @@ public:
                          bool internalErrorOK, bool serviceUnavailableOK, bool storageErrorsOK);
   // A failed request: ends the run (completion(true)), or during discovery gives the
   // failure back (completion(false)).
-  void handleFailure(const std::optional<basis::Error>& error, std::function<void(bool)> completion);
+  void handleFailure(const std::optional<basis::Error>& error,
+                     std::function<void(bool)> completion);
 
   // ---- WebDAVClientDelegate
   bool webdavClientSupportsIncrementalOAuthScopes(WebDAVRequestClient&) override { return false; }
@@ -247,7 +255,8 @@ private:
   void sendChangedAddressBookResponse();
 
   // Pull.
-  bool getCurrentAddressBook(std::shared_ptr<BookMO>* book, std::shared_ptr<SyncableBookMO>* syncable);
+  bool getCurrentAddressBook(std::shared_ptr<BookMO>* book,
+                             std::shared_ptr<SyncableBookMO>* syncable);
   void fetchChangesFromAddressBookResponse();
   void processResponsesFromAddressbookResponse();
   void processServerChanges();

@@ -88,8 +88,7 @@ bool CardDAVSyncTaskSupport::supportsColor(const RemoteServiceMO& service) {
 
 bool CardDAVSyncTaskSupport::tagsSyncAsGroupVCards(const basis::Value& explicitOverride,
                                                    const std::optional<QString>& davHeader,
-                                                   bool isICloud, bool isGoogle,
-                                                   bool isFastDovi) {
+                                                   bool isICloud, bool isGoogle, bool isFastDovi) {
   if (isICloud || isGoogle || isFastDovi) return true;
   if (!explicitOverride.isNull()) {
     const auto on = explicitOverride.toBool();
@@ -119,7 +118,8 @@ bool CardDAVSyncTaskSupport::requiresStableCursorMemberReconciliation(
     const QUrl parsed(*address);
     const auto segments =
         QString::fromUtf8(parsed.path(QUrl::FullyEncoded).toUtf8()).split(u'/', Qt::SkipEmptyParts);
-    if (segments.size() >= 2 && segments[0].compare(QStringLiteral("SOGo"), Qt::CaseInsensitive) == 0 &&
+    if (segments.size() >= 2 &&
+        segments[0].compare(QStringLiteral("SOGo"), Qt::CaseInsensitive) == 0 &&
         segments[1].compare(QStringLiteral("dav"), Qt::CaseInsensitive) == 0)
       return true;
   }
@@ -164,8 +164,8 @@ QString CardDAVSyncTaskSupport::remoteIDForContactHREF(const QString& href) {
   return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-long long CardDAVSyncTaskSupport::getPropertyStatusAndValue(basis::Value* value, const QString& key,
-                                                            const basis::Value::Dictionary& response) {
+long long CardDAVSyncTaskSupport::getPropertyStatusAndValue(
+    basis::Value* value, const QString& key, const basis::Value::Dictionary& response) {
   const long long status = response.value(QStringLiteral("status")).toInt64().value_or(0);
   const auto* propstats = response.value(QStringLiteral("propstat")).arrayIf();
   if (!propstats) return status;
@@ -209,10 +209,14 @@ QString CardDAVSyncTaskSupport::colorStringFromColor(const std::optional<QColor>
 
 long long CardDAVSyncTaskSupport::sortOrderFromAccess(long long access) {
   switch (access) {
-  case 4: return 1;
-  case 3: return 2;
-  case 2: return 3;
-  default: return 0;
+    case 4:
+      return 1;
+    case 3:
+      return 2;
+    case 2:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -228,7 +232,8 @@ bool CardDAVSyncTaskSupport::supportsAddressBookCreation(RemoteServiceMO* servic
   if (service->isICloudCardDAV()) return false;
   const auto data = RemoteServiceTask::appropriateSyncDataForService(*service, true);
   const auto server = data.value(QStringLiteral("server")).toString();
-  if (server == QStringLiteral("iCalServer") || server == QStringLiteral("LionServer")) return false;
+  if (server == QStringLiteral("iCalServer") || server == QStringLiteral("LionServer"))
+    return false;
   const auto* dav = data.value(QStringLiteral("dav")).stringIf();
   return dav && dav->contains(QStringLiteral("extended-mkcol"));
 }

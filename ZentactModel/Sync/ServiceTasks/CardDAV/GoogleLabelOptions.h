@@ -14,8 +14,8 @@ inline bool googleContactLabelsEnabled(const RemoteServiceMO& service) {
 
 // The account's Google contact groups must be read again from scratch.
 inline bool googleContactGroupsNeedReseed(const RemoteServiceMO& service) {
-  return service.isGoogleCardDAV() &&
-         service.readSyncOptionValueAsBooleanForKey(QStringLiteral("googleContactGroupsNeedReseed"));
+  return service.isGoogleCardDAV() && service.readSyncOptionValueAsBooleanForKey(
+                                          QStringLiteral("googleContactGroupsNeedReseed"));
 }
 
 } // namespace zentact

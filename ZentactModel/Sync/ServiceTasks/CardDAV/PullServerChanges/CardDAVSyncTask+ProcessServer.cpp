@@ -46,7 +46,9 @@ void CardDAVSyncTask::fetchChangesFromServer() {
     for (auto it = m_forceFetchDict.begin(); it != m_forceFetchDict.end(); ++it) {
       auto container = service ? service->ownedContainerWithUID(it.key()) : nullptr;
       if (container && !m_syncableAddressBooksToFetch.contains(container)) {
-        logDetailed([&] { return prefix() + QStringLiteral("will force fetch addressbook UID: %1").arg(it.key()); });
+        logDetailed([&] {
+          return prefix() + QStringLiteral("will force fetch addressbook UID: %1").arg(it.key());
+        });
         m_syncableAddressBooksToFetch.append(container);
       }
     }
@@ -79,41 +81,54 @@ void CardDAVSyncTask::fetchChangesFromAddressBook() {
       auto last = m_syncableAddressBooksToFetch.takeLast();
       if (last) m_forceFetchDict.remove(last->uid());
       logDetailed([&] {
-        return prefix() + QStringLiteral("fetchChangesFromAddressBook, address book not found, ignoring");
+        return prefix() +
+               QStringLiteral("fetchChangesFromAddressBook, address book not found, ignoring");
       });
       next(&CardDAVSyncTask::fetchChangesFromAddressBook);
       return;
     }
     auto service = taskRemoteService();
     logDetailed([&] {
-      return prefix() + QStringLiteral("fetchChangesFromAddressBook: %1").arg(book->effectiveTitleWhileSyncing(true));
+      return prefix() + QStringLiteral("fetchChangesFromAddressBook: %1")
+                            .arg(book->effectiveTitleWhileSyncing(true));
     });
-    const auto dict = addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
-    const auto reports = dict.value(QStringLiteral("supported-report-set")).toArray().value_or(basis::Value::Array());
-    m_syncCollectionSupported =
-        reports.contains(basis::Value(QStringLiteral("sync-collection"))) && !m_serverFailedToSupportSyncCollection;
+    const auto dict =
+        addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
+    const auto reports = dict.value(QStringLiteral("supported-report-set"))
+                             .toArray()
+                             .value_or(basis::Value::Array());
+    m_syncCollectionSupported = reports.contains(basis::Value(QStringLiteral("sync-collection"))) &&
+                                !m_serverFailedToSupportSyncCollection;
     if (service && service->isDingTalkCardDAV()) m_syncCollectionSupported = false;
     if (service && CardDAVSyncTaskSupport::requiresStableCursorMemberReconciliation(*service)) {
-      logDetailed([&] { return prefix() + QStringLiteral("using stable-cursor member listing for address book"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("using stable-cursor member listing for address book");
+      });
       m_syncCollectionSupported = false;
     }
-    m_isPerformingfullSync = book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync ||
-                             !m_syncCollectionSupported;
+    m_isPerformingfullSync =
+        book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync ||
+        !m_syncCollectionSupported;
     m_takeAllContent = false;
     logDetailed([&] {
-      return prefix() + QStringLiteral("%1 sync, [subscription full? %2, webDAV: %3, failed syncCollection: %4]")
-                            .arg(m_isPerformingfullSync ? QStringLiteral("full") : QStringLiteral("delta"))
-                            .arg(int(book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync))
-                            .arg(int(m_syncCollectionSupported))
-                            .arg(int(m_serverFailedToSupportSyncCollection));
+      return prefix() +
+             QStringLiteral(
+                 "%1 sync, [subscription full? %2, webDAV: %3, failed syncCollection: %4]")
+                 .arg(m_isPerformingfullSync ? QStringLiteral("full") : QStringLiteral("delta"))
+                 .arg(int(book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync))
+                 .arg(int(m_syncCollectionSupported))
+                 .arg(int(m_serverFailedToSupportSyncCollection));
     });
-    if (m_isPerformingfullSync && service && service->isGoogleCardDAV()) m_syncCollectionSupported = false;
+    if (m_isPerformingfullSync && service && service->isGoogleCardDAV())
+      m_syncCollectionSupported = false;
     auto remote = syncable->remoteObject();
-    if (remote && m_syncCollectionSupported && remote->dynBookSyncToken().value_or(QString()).isEmpty() &&
-        !m_isPerformingfullSync)
+    // Without a stored token the book is listed by entity tags, full or delta as decided.
+    if (remote && m_syncCollectionSupported &&
+        remote->dynBookSyncToken().value_or(QString()).isEmpty())
       m_syncCollectionSupported = false;
     if (m_isPerformingfullSync) {
-      logDetailed([&] { return prefix() + QStringLiteral("full sync, set garbage collection marks"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("full sync, set garbage collection marks"); });
       setAllMarksForAddressBook(book);
     }
     m_fetchMoreChanges = false;
@@ -126,16 +141,20 @@ void CardDAVSyncTask::fetchChangesFromAddressBook() {
     const QString url = URLFromPath(remoteIDForAddressBookDict(dict), true);
     if (m_syncCollectionSupported) {
       const std::optional<QString> token =
-          m_isPerformingfullSync ? std::nullopt : (remote ? remote->dynBookSyncToken() : std::nullopt);
+          m_isPerformingfullSync ? std::nullopt
+                                 : (remote ? remote->dynBookSyncToken() : std::nullopt);
       logDetailed([&] {
-        return prefix() + QStringLiteral("webdav sync for address book '%1', using previous sync token: %2")
-                              .arg(book->localOrRemoteTitle().value_or(QString()), token.value_or(QString()));
+        return prefix() +
+               QStringLiteral("webdav sync for address book '%1', using previous sync token: %2")
+                   .arg(book->localOrRemoteTitle().value_or(QString()), token.value_or(QString()));
       });
       sendSyncCollection(url, token);
     } else {
-      logDetailed([&] { return prefix() + QStringLiteral("fetch etags for address book %1").arg(url); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("fetch etags for address book %1").arg(url); });
       client_->propfindXML(url, 0, 1, m_propertiesToFetch,
-                           then(&CardDAVSyncTask::fetchChangesFromAddressBookResponse), onFailure());
+                           then(&CardDAVSyncTask::fetchChangesFromAddressBookResponse),
+                           onFailure());
     }
   });
 }
@@ -149,7 +168,9 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
                          isICalServerCardDAV();
     auto result = multiStatusResultsDict(true, !lenient, false, false);
     if (!result) {
-      logDetailed([&] { return prefix() + QStringLiteral("fetchChangesFromAddressBookResponse, no result..."); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("fetchChangesFromAddressBookResponse, no result...");
+      });
       return;
     }
     // A time-out leaves no listing at all; read as an empty one it would remove every
@@ -173,13 +194,16 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
         logDetailed([&] { return prefix() + QStringLiteral("sync token out of date error"); });
         m_isPerformingfullSync = true;
         if (status == 410) m_takeAllContent = true;
-        const bool special = isLionServerCardDAV() ||
-                             (service && (service->isICloudCardDAV() || service->isGoogleCardDAV() ||
-                                          service->isFruuxCardDAV() || service->isYahooCardDAV()));
+        const bool special =
+            isLionServerCardDAV() ||
+            (service && (service->isICloudCardDAV() || service->isGoogleCardDAV() ||
+                         service->isFruuxCardDAV() || service->isYahooCardDAV()));
         if (!special) {
           m_serverFailedToSupportSyncCollection = true;
           logDetailed([&] {
-            return prefix() + QStringLiteral("re-start, assuming sync collection failed, fetching changes from server");
+            return prefix() +
+                   QStringLiteral(
+                       "re-start, assuming sync collection failed, fetching changes from server");
           });
           next(&CardDAVSyncTask::fetchChangesFromServer);
           return;
@@ -193,7 +217,8 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
             syncable->remoteObject()->setDynBookSyncToken(std::nullopt);
           m_syncCollectionSupported = false;
           client_->propfindXML(m_queryURL.value_or(QString()), 0, 1, m_propertiesToFetch,
-                               then(&CardDAVSyncTask::fetchChangesFromAddressBookResponse), onFailure());
+                               then(&CardDAVSyncTask::fetchChangesFromAddressBookResponse),
+                               onFailure());
           return;
         }
       } else if (m_isPerformingfullSync && status >= 400) {
@@ -203,15 +228,18 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
       }
     } else if (status != 207) {
       // A listing that failed is never an empty one: the run ends and no card is removed.
-      logWarn([&] { return prefix() + QStringLiteral("listing failed with status %1").arg(status); });
+      logWarn(
+          [&] { return prefix() + QStringLiteral("listing failed with status %1").arg(status); });
       endRun(RemoteServiceState::networkError);
       return;
     }
-    m_serverResponses = result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array());
+    m_serverResponses =
+        result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array());
     m_serverResponseIndex = m_serverResponses.size() - 1;
     m_newSyncToken = result->value(QStringLiteral("sync-token")).toString();
     logDetailed([&] {
-      return prefix() + QStringLiteral("begin processing server responses next: %1").arg(m_serverResponses.size());
+      return prefix() + QStringLiteral("begin processing server responses next: %1")
+                            .arg(m_serverResponses.size());
     });
     processResponsesFromAddressbookResponse();
   });
@@ -220,18 +248,23 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
 void CardDAVSyncTask::processResponsesFromAddressbookResponse() {
   const QString queryURL = m_queryURL.value_or(QString());
   while (m_serverResponseIndex >= 0 && isRemoteTaskContextValid()) {
-    const auto row = m_serverResponses[m_serverResponseIndex].toDictionary().value_or(basis::Value::Dictionary());
+    const auto row = m_serverResponses[m_serverResponseIndex].toDictionary().value_or(
+        basis::Value::Dictionary());
     const long long status = row.value(QStringLiteral("status")).toInt64().value_or(0);
     const QString href = row.value(QStringLiteral("href")).toString().value_or(QString());
     if (status == 0 || status == 200 || status == 201) {
       basis::Value etag;
-      if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&etag, QStringLiteral("getetag"), row) == 200 &&
+      if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&etag, QStringLiteral("getetag"),
+                                                            row) == 200 &&
           !href.isEmpty())
         m_serverChanges.append({{QStringLiteral("href"), href},
                                 {QStringLiteral("etag"), etag.toString().value_or(QString())}});
     } else if (status == 404 && !href.isEmpty()) {
       m_serverChanges.append({{QStringLiteral("href"), href}});
-      logDetailed([&] { return prefix() + QStringLiteral("contact not found on server (404), was deleted: %1").arg(href); });
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("contact not found on server (404), was deleted: %1").arg(href);
+      });
     } else if (status == 507) {
       if (CardDAVSyncTaskSupport::pathIsEqualToPath(URLFromPath(href, true), queryURL)) {
         m_fetchMoreChanges = true;
@@ -249,40 +282,49 @@ void CardDAVSyncTask::processResponsesFromAddressbookResponse() {
     if (m_fetchMoreChanges) {
       m_fetchMoreChanges = false;
       logDetailed([&] {
-        return prefix() + QStringLiteral("continue cardDAV sync... new sync token: %1").arg(m_newSyncToken.value_or(QString()));
+        return prefix() + QStringLiteral("continue cardDAV sync... new sync token: %1")
+                              .arg(m_newSyncToken.value_or(QString()));
       });
       sendSyncCollection(queryURL, m_newSyncToken);
       return;
     }
     logDetailed([&] {
-      return prefix() + QStringLiteral("finished fetching changes, new sync token: %1").arg(m_newSyncToken.value_or(QString()));
+      return prefix() + QStringLiteral("finished fetching changes, new sync token: %1")
+                            .arg(m_newSyncToken.value_or(QString()));
     });
   } else {
     std::shared_ptr<SyncableBookMO> syncable;
     if (getCurrentAddressBook(nullptr, &syncable)) {
-      const auto dict = addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
+      const auto dict =
+          addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
       auto token = dict.value(QStringLiteral("sync-token")).toString();
       if (!token) token = dict.value(calendarServerName("getctag")).toString();
       if (token && !token->isEmpty()) {
         m_newSyncToken = token;
         logDetailed([&] {
-          return prefix() + QStringLiteral("(no sync collection) will use sync token from new data: %1").arg(*token);
+          return prefix() +
+                 QStringLiteral("(no sync collection) will use sync token from new data: %1")
+                     .arg(*token);
         });
       }
     }
   }
   logDetailed([&] {
-    return prefix() + QStringLiteral("ended processing server responses, changes to process: %1").arg(m_serverChanges.size());
+    return prefix() + QStringLiteral("ended processing server responses, changes to process: %1")
+                          .arg(m_serverChanges.size());
   });
   next(&CardDAVSyncTask::processServerChanges);
 }
 
 void CardDAVSyncTask::processServerChanges() {
   inContext("processServerChanges", [this] {
-    logDetailed([&] { return prefix() + QStringLiteral("processServerChanges: %1").arg(m_serverChanges.size()); });
+    logDetailed([&] {
+      return prefix() + QStringLiteral("processServerChanges: %1").arg(m_serverChanges.size());
+    });
     std::shared_ptr<BookMO> book;
     if (!getCurrentAddressBook(&book, nullptr)) {
-      logDetailed([&] { return prefix() + QStringLiteral("no more address books, done processing"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("no more address books, done processing"); });
       next(&CardDAVSyncTask::doneProcessingChanges);
       return;
     }
@@ -325,18 +367,27 @@ void CardDAVSyncTask::processServerChanges() {
       if (oldTag == kETagIgnoreServer || (oldTag == kETagEmpty && syncable && !untouched)) {
         remote->setDynContactETag(newTag);
         logInfo([&] {
-          return prefix() + QStringLiteral("ignoring pulling from server, taking new etag, old etag marked to IGNORE server copy for contact %1 (href: %2)")
+          return prefix() + QStringLiteral(
+                                "ignoring pulling from server, taking new etag, old etag marked to "
+                                "IGNORE server copy for contact %1 (href: %2)")
                                 .arg(syncable ? syncable->uid() : QString(), href);
         });
         oldTag = newTag;
       } else if (!syncable) {
-        logDetailed([&] { return prefix() + QStringLiteral("will fetch contact, not found locally (href: %1)").arg(href); });
+        logDetailed([&] {
+          return prefix() +
+                 QStringLiteral("will fetch contact, not found locally (href: %1)").arg(href);
+        });
       }
       if (remote) {
         const QString computed = CardDAVSyncTaskSupport::remoteIDForContactHREF(href);
         const QString stored = remote->remoteID().value_or(QString());
-        if (!stored.isEmpty() && stored != computed && stored.compare(computed, Qt::CaseInsensitive) == 0) {
-          logInfo([&] { return prefix() + QStringLiteral("fixing our remote UID from %1 -> %2").arg(stored, computed); });
+        if (!stored.isEmpty() && stored != computed &&
+            stored.compare(computed, Qt::CaseInsensitive) == 0) {
+          logInfo([&] {
+            return prefix() +
+                   QStringLiteral("fixing our remote UID from %1 -> %2").arg(stored, computed);
+          });
           remote->setRemoteID(computed);
         }
       }
@@ -344,13 +395,16 @@ void CardDAVSyncTask::processServerChanges() {
         if (!m_contactsToFetch.contains(href)) m_contactsToFetch.append(href);
       } else if (!m_isPerformingfullSync) {
         logDetailed([&] {
-          return prefix() + QStringLiteral("ignoring contact %1, new / old etags matched (%2 vs. %3)").arg(href, newTag, oldTag);
+          return prefix() +
+                 QStringLiteral("ignoring contact %1, new / old etags matched (%2 vs. %3)")
+                     .arg(href, newTag, oldTag);
         });
       }
       if (m_isPerformingfullSync && syncable) m_markedSyncableContacts.removeAll(syncable);
     }
     if (!isRemoteTaskContextValid()) return;
-    logDetailed([&] { return prefix() + QStringLiteral("no more address books, done processing"); });
+    logDetailed(
+        [&] { return prefix() + QStringLiteral("no more address books, done processing"); });
     next(&CardDAVSyncTask::doneProcessingChanges);
   });
 }
@@ -365,7 +419,8 @@ void CardDAVSyncTask::doneProcessingChanges() {
     if (syncable && !syncable->isDeleted()) {
       for (const auto& href : m_forceFetchDict.value(syncable->uid())) {
         if (m_contactsToFetch.contains(href)) continue;
-        logDetailed([&] { return prefix() + QStringLiteral("force contact fetch for: %1").arg(href); });
+        logDetailed(
+            [&] { return prefix() + QStringLiteral("force contact fetch for: %1").arg(href); });
         m_contactsToFetch.append(href);
       }
     }
@@ -377,8 +432,8 @@ void CardDAVSyncTask::doneProcessingChanges() {
 }
 
 void CardDAVSyncTask::setAllMarksForAddressBook(const std::shared_ptr<BookMO>& book) {
-  m_markedSyncableContacts =
-      Queries::allSyncableObjectsInContainer(book, false, taskContext()).value_or(Queries::List<SyncableContactMO>());
+  m_markedSyncableContacts = Queries::allSyncableObjectsInContainer(book, false, taskContext())
+                                 .value_or(Queries::List<SyncableContactMO>());
 }
 
 void CardDAVSyncTask::garbageCollectAddressBook(const std::shared_ptr<BookMO>& book) {
@@ -416,20 +471,23 @@ void CardDAVSyncTask::doneWithChangesFromAddressBook() {
     const bool exists = getCurrentAddressBook(&book, &syncable);
     if (m_isPerformingfullSync && exists) {
       logDetailed([&] {
-        return prefix() + QStringLiteral("done with address book '%1', will garbage collect").arg(book->titleStr().value_or(QString()));
+        return prefix() + QStringLiteral("done with address book '%1', will garbage collect")
+                              .arg(book->titleStr().value_or(QString()));
       });
       garbageCollectAddressBook(book);
       if (book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync) {
         book->setSubscriptionSyncStatusInt(SubscriptionSyncStatus::incremental);
         logDetailed([&] {
-          return prefix() + QStringLiteral("done with address book '%1', switched to delta sync").arg(book->titleStr().value_or(QString()));
+          return prefix() + QStringLiteral("done with address book '%1', switched to delta sync")
+                                .arg(book->titleStr().value_or(QString()));
         });
       }
     }
     if (m_syncCollectionSupported || !m_newSyncToken.value_or(QString()).isEmpty()) {
       if (exists && syncable->remoteObject()) {
         logDetailed([&] {
-          return prefix() + QStringLiteral("done with address book, saving new sync token: %1").arg(m_newSyncToken.value_or(QString()));
+          return prefix() + QStringLiteral("done with address book, saving new sync token: %1")
+                                .arg(m_newSyncToken.value_or(QString()));
         });
         syncable->remoteObject()->setDynBookSyncToken(m_newSyncToken.value_or(QString()));
       }
@@ -454,11 +512,13 @@ void CardDAVSyncTask::fetchChangedContacts() {
     std::shared_ptr<BookMO> book;
     std::shared_ptr<SyncableBookMO> syncable;
     if (!getCurrentAddressBook(&book, &syncable)) {
-      logDetailed([&] { return prefix() + QStringLiteral("fetch changed contacts, done with changes"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("fetch changed contacts, done with changes"); });
       next(&CardDAVSyncTask::doneWithChangesFromAddressBook);
       return;
     }
-    const auto count = std::min<qsizetype>(m_contactsToFetch.size(), qsizetype(m_downloadChunkSize));
+    const auto count =
+        std::min<qsizetype>(m_contactsToFetch.size(), qsizetype(m_downloadChunkSize));
     const QStringList batch = m_contactsToFetch.mid(0, count);
     m_contactsToFetch.remove(0, count);
     logDetailed([&] {
@@ -467,10 +527,12 @@ void CardDAVSyncTask::fetchChangedContacts() {
                             .arg(batch.size())
                             .arg(m_contactsToFetch.size());
     });
-    const auto dict = addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
+    const auto dict =
+        addressBookDictForSyncableAddressBook(syncable).value_or(basis::Value::Dictionary());
     client_->addressBookMultigetReport(URLFromPath(remoteIDForAddressBookDict(dict), true),
-                                       {QStringLiteral("getetag"), cardDAVName("address-data")}, batch,
-                                       then(&CardDAVSyncTask::multigetResponse), onFailure());
+                                       {QStringLiteral("getetag"), cardDAVName("address-data")},
+                                       batch, then(&CardDAVSyncTask::multigetResponse),
+                                       onFailure());
   });
 }
 
@@ -483,7 +545,8 @@ void CardDAVSyncTask::multigetResponse() {
     }
     const long long status = result->value(QStringLiteral("status")).toInt64().value_or(0);
     if (status == 404) {
-      logDetailed([&] { return prefix() + QStringLiteral("bogus response to multi-get; retrying"); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("bogus response to multi-get; retrying"); });
       endRun(RemoteServiceState::networkError);
       return;
     }
@@ -493,7 +556,8 @@ void CardDAVSyncTask::multigetResponse() {
       endRun(RemoteServiceState::networkError);
       return;
     }
-    m_contactResponseDicts = result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array());
+    m_contactResponseDicts =
+        result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array());
     next(&CardDAVSyncTask::processChangedContacts);
   });
 }
@@ -501,7 +565,8 @@ void CardDAVSyncTask::multigetResponse() {
 void CardDAVSyncTask::processChangedContacts() {
   inContext("processChangedContacts", [this] {
     while (isRemoteTaskContextValid() && !m_contactResponseDicts.isEmpty()) {
-      const auto row = m_contactResponseDicts.takeLast().toDictionary().value_or(basis::Value::Dictionary());
+      const auto row =
+          m_contactResponseDicts.takeLast().toDictionary().value_or(basis::Value::Dictionary());
       processContactChange(row);
       postPendingObjectsToUIForRefreshImmediately(false);
     }
@@ -526,7 +591,9 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
       CardDAVSyncTaskSupport::getPropertyStatusAndValue(&etagValue, QStringLiteral("getetag"), row);
   if (etagStatus != 200) {
     logDetailed([&] {
-      return prefix() + QStringLiteral("etag not found, ignoring change: status %1, href: %2").arg(etagStatus).arg(href);
+      return prefix() + QStringLiteral("etag not found, ignoring change: status %1, href: %2")
+                            .arg(etagStatus)
+                            .arg(href);
     });
     return;
   }
@@ -535,10 +602,15 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   const long long dataStatus =
       CardDAVSyncTaskSupport::getPropertyStatusAndValue(&data, cardDAVName("address-data"), row);
   if (dataStatus != 200) {
-    logWarn([&] { return prefix() + QStringLiteral("vCard fetch failed with status %1").arg(dataStatus); });
+    logWarn([&] {
+      return prefix() + QStringLiteral("vCard fetch failed with status %1").arg(dataStatus);
+    });
     return;
   }
-  const auto text = data.toDictionary().value_or(basis::Value::Dictionary()).value(QStringLiteral("vcf")).toString();
+  const auto text = data.toDictionary()
+                        .value_or(basis::Value::Dictionary())
+                        .value(QStringLiteral("vcf"))
+                        .toString();
   auto vcard = text ? vcard::VCard::firstvCardFromString(*text) : nullptr;
   if (!vcard) {
     logWarn([&] { return prefix() + QStringLiteral("vCard parse error for %1").arg(href); });
@@ -551,7 +623,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
                                : syncableContactFromHREF(href, book, vUID, &matches);
   auto remote = record ? record->remoteObject() : nullptr;
   auto card = record ? record->realObjectData() : nullptr;
-  const bool mapped = remote && remote->remoteID() == CardDAVSyncTaskSupport::remoteIDForContactHREF(href);
+  const bool mapped =
+      remote && remote->remoteID() == CardDAVSyncTaskSupport::remoteIDForContactHREF(href);
   bool clash = false;
   if (!vUID.isEmpty() && !mapped && !matches.isEmpty()) {
     if (matches.size() == 1 && !matches.first()->remoteObject()) {
@@ -573,7 +646,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   auto linkRemote = [&] {
     if (!remote) {
       logDetailed([&] {
-        return prefix() + QStringLiteral("remote object missing, creating now: %1 (etag: %2)").arg(href, etag.value_or(QString()));
+        return prefix() + QStringLiteral("remote object missing, creating now: %1 (etag: %2)")
+                              .arg(href, etag.value_or(QString()));
       });
       remote = makeRemoteObjectForContact(etag, href);
       remote->setLocalObjectDirect(record);
@@ -585,40 +659,53 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
     op = 0;
     created = true;
     if (record) {
-      card = std::dynamic_pointer_cast<ContactMO>(
-          CommonDataMO::recreateDataForSyncableObject(record, QStringLiteral("Contact"), context, true));
-      logDetailed([&] { return prefix() + QStringLiteral("reanimating contact for uid: %1").arg(vUID); });
+      card = std::dynamic_pointer_cast<ContactMO>(CommonDataMO::recreateDataForSyncableObject(
+          record, QStringLiteral("Contact"), context, true));
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("reanimating contact for uid: %1").arg(vUID); });
       linkRemote();
     } else {
       card = CommonDataMO::makeContactInBook(book, context, true, false);
-      logDetailed([&] { return prefix() + QStringLiteral("creating new contact for uid: %1").arg(vUID); });
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("creating new contact for uid: %1").arg(vUID); });
       record = card->realSyncableInfo();
       if (!vUID.isEmpty() && !clash) record->setUid(vUID);
       remote = nullptr;
       linkRemote();
       if (clash)
         logWarn([&] {
-          return prefix() + QStringLiteral("Assigned a fresh local UID to an incoming CardDAV contact because its vCard UID already belongs to another contact in this book; the next push will write the new UID to the server. vcard_uid=%1 local_uid=%2 incoming_href=%3")
-                                .arg(vUID, record->uid(), href);
+          return prefix() +
+                 QStringLiteral(
+                     "Assigned a fresh local UID to an incoming CardDAV contact because its vCard "
+                     "UID already belongs to another contact in this book; the next push will "
+                     "write the new UID to the server. vcard_uid=%1 local_uid=%2 incoming_href=%3")
+                     .arg(vUID, record->uid(), href);
         });
     }
   } else {
     logDetailed([&] {
-      return prefix() + QStringLiteral("existing contact found, will update: %1 (%2), remote exists? %3")
-                            .arg(card->titleStr().value_or(QString()), record->uid())
-                            .arg(int(remote != nullptr));
+      return prefix() +
+             QStringLiteral("existing contact found, will update: %1 (%2), remote exists? %3")
+                 .arg(card->titleStr().value_or(QString()), record->uid())
+                 .arg(int(remote != nullptr));
     });
     linkRemote();
   }
   if (!localUID.isEmpty() && !vUID.isEmpty() && vUID != localUID) {
     if (mayTakeServerUID) {
-      logInfo([&] { return prefix() + QStringLiteral("contact changed UID from %1 -> %2").arg(localUID, vUID); });
-      auto placeholder = ContactMO::makeFakeDeletedObject(QStringLiteral("SyncableContact"), book, context, true);
+      logInfo([&] {
+        return prefix() + QStringLiteral("contact changed UID from %1 -> %2").arg(localUID, vUID);
+      });
+      auto placeholder =
+          ContactMO::makeFakeDeletedObject(QStringLiteral("SyncableContact"), book, context, true);
       if (placeholder) placeholder->setUid(localUID);
       record->setUid(vUID);
     } else {
       logWarn([&] {
-        return prefix() + QStringLiteral("Kept the local UID of a mapped CardDAV contact because the server's new vCard UID already belongs to another contact in this book. vcard_uid=%1 local_uid=%2 incoming_href=%3")
+        return prefix() + QStringLiteral(
+                              "Kept the local UID of a mapped CardDAV contact because the server's "
+                              "new vCard UID already belongs to another contact in this book. "
+                              "vcard_uid=%1 local_uid=%2 incoming_href=%3")
                               .arg(vUID, localUID, href);
       });
     }
@@ -629,7 +716,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   VCardReader reader;
   reader.isSyncing = true;
   reader.skipProcessingCategories = !shouldSyncTagsAsCategories();
-  const bool labels = service && (googleContactLabelsEnabled(*service) || googleContactGroupsNeedReseed(*service));
+  const bool labels =
+      service && (googleContactLabelsEnabled(*service) || googleContactGroupsNeedReseed(*service));
   const auto keptTags = labels ? card->tagsUnarchived() : std::nullopt;
   reader.setContact(card, vcard, true, true, context);
   if (labels) card->setTagListValue(keptTags, QStringLiteral("tags"));
@@ -665,9 +753,9 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   trackForPendingUIRefresh(record);
   logInfo([&] {
     return prefix() + QStringLiteral("pull change %1 (%2) %3 (%4) from addressbook \"%5\"")
-                          .arg(group ? QStringLiteral("GROUP") : QStringLiteral("contact"), changeOpToString(op),
-                               card->titleStr().value_or(QString()), record->uid(),
-                               book->titleStr().value_or(QString()));
+                          .arg(group ? QStringLiteral("GROUP") : QStringLiteral("contact"),
+                               changeOpToString(op), card->titleStr().value_or(QString()),
+                               record->uid(), book->titleStr().value_or(QString()));
   });
   (void)unchanged;
   postPendingObjectsToUIForRefreshImmediately(!created);

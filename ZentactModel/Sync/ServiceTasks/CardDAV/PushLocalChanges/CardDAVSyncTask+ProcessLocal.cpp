@@ -53,8 +53,9 @@ void CardDAVSyncTask::processAddressBookList() {
     for (const auto& container : getLocalContainers(service, false, false)) {
       if (!container || container->isDeleted()) continue;
       container->setTransMarkBool(true);
-      const bool unchanged = since && container->syncedDateTime() &&
-                             sameDate(container->dateTimeUserModification(), container->syncedDateTime());
+      const bool unchanged =
+          since && container->syncedDateTime() &&
+          sameDate(container->dateTimeUserModification(), container->syncedDateTime());
       if (!unchanged) {
         m_changedSyncableAddressBooks.append(container);
         if (!container->remoteObject()) container->setTransMarkBool(false);
@@ -62,7 +63,8 @@ void CardDAVSyncTask::processAddressBookList() {
       auto book = container->realObjectData();
       if (book && book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::initialSync) {
         logDetailed([&] {
-          return prefix() + QStringLiteral("address book '%1' requires full sync").arg(book->titleStr().value_or(QString()));
+          return prefix() + QStringLiteral("address book '%1' requires full sync")
+                                .arg(book->titleStr().value_or(QString()));
         });
         m_syncableAddressBooksToFetch.append(container);
       }
@@ -81,8 +83,9 @@ void CardDAVSyncTask::processAddressBooks() {
       if (!container || container->isDeleted() || !container->transMarkBool()) continue;
       if (auto book = container->realObjectData(); book && !book->isDeleted()) {
         logInfo([&] {
-          return prefix() + QStringLiteral("garbage collecting address book %1 (%2)")
-                                .arg(book->localOrRemoteTitle().value_or(QString()), container->uid());
+          return prefix() +
+                 QStringLiteral("garbage collecting address book %1 (%2)")
+                     .arg(book->localOrRemoteTitle().value_or(QString()), container->uid());
         });
         CommonDataMO::deleteBook(book, context, true, false);
         const auto at = container->dateTimeAnyInternalModification().value_or(now());
@@ -106,14 +109,18 @@ bool CardDAVSyncTask::processAddressBooksInUserDict(const basis::Value::Dictiona
   auto service = context ? taskRemoteService() : nullptr;
   if (!context || !service || service->isDeleted()) {
     logError([&] {
-      return prefix() + QStringLiteral("aborting address-book processing because the task remote service is unavailable on the task context");
+      return prefix() + QStringLiteral(
+                            "aborting address-book processing because the task remote service is "
+                            "unavailable on the task context");
     });
     endRun(RemoteServiceState::internalError,
-           QStringLiteral("Zentact could not resolve the CardDAV account while processing address books. Please try syncing again."));
+           QStringLiteral("Zentact could not resolve the CardDAV account while processing address "
+                          "books. Please try syncing again."));
     return false;
   }
   const auto dicts = addressBookDictsFromUserDict(user);
-  const bool renaming = serverSupportsCollectionRenaming() || (dicts.size() >= 2 && !isICalServerCardDAV());
+  const bool renaming =
+      serverSupportsCollectionRenaming() || (dicts.size() >= 2 && !isICalServerCardDAV());
   const long long defaultAccess = renaming ? 4 : 3;
   for (const auto& entry : dicts) {
     const auto dict = entry.toDictionary().value_or(basis::Value::Dictionary());
@@ -121,33 +128,42 @@ bool CardDAVSyncTask::processAddressBooksInUserDict(const basis::Value::Dictiona
     const QString name = dict.value(QStringLiteral("displayname")).toString().value_or(QString());
     auto oldDict = addressBookDictWithRemoteID(remoteID, oldUser);
     auto remote = remoteObjectForID(remoteID, nullptr, false, context);
-    if (remote && !std::dynamic_pointer_cast<SyncableBookMO>(remote->localObjectDirect())) remote = nullptr;
+    if (remote && !std::dynamic_pointer_cast<SyncableBookMO>(remote->localObjectDirect()))
+      remote = nullptr;
     if (!oldDict || !remote) {
       QList<basis::Value::Dictionary> oldMatches;
       for (const auto& old : addressBookDictsFromUserDict(oldUser)) {
         const auto d = old.toDictionary().value_or(basis::Value::Dictionary());
-        if (CardDAVSyncTaskSupport::collectionHREFIsEquivalent(remoteIDForAddressBookDict(d), remoteID, *service))
+        if (CardDAVSyncTaskSupport::collectionHREFIsEquivalent(remoteIDForAddressBookDict(d),
+                                                               remoteID, *service))
           oldMatches.append(d);
       }
       QList<std::shared_ptr<RemoteObjectMO>> remoteMatches;
-      for (const auto& candidate :
-           Queries::remoteObjectsFromService(service, context).value_or(Queries::List<RemoteObjectMO>())) {
+      for (const auto& candidate : Queries::remoteObjectsFromService(service, context)
+                                       .value_or(Queries::List<RemoteObjectMO>())) {
         if (!std::dynamic_pointer_cast<SyncableBookMO>(candidate->localObjectDirect())) continue;
-        if (CardDAVSyncTaskSupport::collectionHREFIsEquivalent(candidate->remoteID().value_or(QString()), remoteID, *service))
+        if (CardDAVSyncTaskSupport::collectionHREFIsEquivalent(
+                candidate->remoteID().value_or(QString()), remoteID, *service))
           remoteMatches.append(candidate);
       }
       if (oldMatches.size() > 1 || remoteMatches.size() > 1) {
-        logError([&] { return prefix() + QStringLiteral("refusing ambiguous equivalent address-book mapping for %1").arg(remoteID); });
+        logError([&] {
+          return prefix() +
+                 QStringLiteral("refusing ambiguous equivalent address-book mapping for %1")
+                     .arg(remoteID);
+        });
         endRun(RemoteServiceState::internalError,
-               QStringLiteral("Zentact found conflicting CardDAV address-book identities. Please try syncing again."));
+               QStringLiteral("Zentact found conflicting CardDAV address-book identities. Please "
+                              "try syncing again."));
         return false;
       }
       if (!oldDict && !oldMatches.isEmpty()) oldDict = oldMatches.first();
       if (!remote && !remoteMatches.isEmpty()) {
         remote = remoteMatches.first();
         logInfo([&] {
-          return prefix() + QStringLiteral("retaining address-book mapping across equivalent href %1 -> %2")
-                                .arg(remote->remoteID().value_or(QString()), remoteID);
+          return prefix() +
+                 QStringLiteral("retaining address-book mapping across equivalent href %1 -> %2")
+                     .arg(remote->remoteID().value_or(QString()), remoteID);
         });
         remote->setRemoteID(remoteID);
       }
@@ -161,12 +177,18 @@ bool CardDAVSyncTask::processAddressBooksInUserDict(const basis::Value::Dictiona
       book = container->realObjectData();
       if (!book || book->isDeleted()) {
         if (oldDict) {
-          logDetailed([&] { return prefix() + QStringLiteral("address book %1 scheduled for deletion; skipping").arg(name); });
+          logDetailed([&] {
+            return prefix() +
+                   QStringLiteral("address book %1 scheduled for deletion; skipping").arg(name);
+          });
           continue;
         }
-        logInfo([&] { return prefix() + QStringLiteral("reanimating address book %1 (%2)").arg(name, container->uid()); });
-        book = std::dynamic_pointer_cast<BookMO>(
-            CommonDataMO::recreateDataForSyncableObject(container, QStringLiteral("Book"), context, true));
+        logInfo([&] {
+          return prefix() +
+                 QStringLiteral("reanimating address book %1 (%2)").arg(name, container->uid());
+        });
+        book = std::dynamic_pointer_cast<BookMO>(CommonDataMO::recreateDataForSyncableObject(
+            container, QStringLiteral("Book"), context, true));
         if (book) book->setLocalColorAsColor(nextPrimaryColor());
         created = true;
       }
@@ -174,14 +196,19 @@ bool CardDAVSyncTask::processAddressBooksInUserDict(const basis::Value::Dictiona
       book = CommonDataMO::makeContainerOnService(service, context, true, false);
       book->setLocalColorAsColor(nextPrimaryColor());
       container = book->realSyncableInfo();
-      logInfo([&] { return prefix() + QStringLiteral("creating address book %1 (%2)").arg(name, container->uid()); });
+      logInfo([&] {
+        return prefix() +
+               QStringLiteral("creating address book %1 (%2)").arg(name, container->uid());
+      });
       remote = makeRemoteObjectForAddressBookID(remoteID);
       remote->setLocalObjectDirect(container);
       created = true;
     }
     if (!book || !container) continue;
     long long access = defaultAccess;
-    const auto privileges = dict.value(QStringLiteral("current-user-privilege-set")).toArray().value_or(basis::Value::Array());
+    const auto privileges = dict.value(QStringLiteral("current-user-privilege-set"))
+                                .toArray()
+                                .value_or(basis::Value::Array());
     if (!privileges.isEmpty()) {
       bool write = false;
       for (const auto& p : privileges) {
@@ -192,28 +219,42 @@ bool CardDAVSyncTask::processAddressBooksInUserDict(const basis::Value::Dictiona
     }
     const auto previousAccess = static_cast<long long>(remote->remoteAccessInt());
     remote->setRemoteAccessInt(static_cast<std::uint64_t>(access));
-    const bool merged = updateAddressBook(book, container, dict, oldDict, access, created, renaming);
+    const bool merged =
+        updateAddressBook(book, container, dict, oldDict, access, created, renaming);
     const bool unchanged = !merged && access == previousAccess;
     if (!unchanged && !created)
-      logInfo([&] { return prefix() + QStringLiteral("updating address book %1 (%2)").arg(name, container->uid()); });
-    const QString syncKey = dict.contains(QStringLiteral("sync-token")) ? QStringLiteral("sync-token")
-                                                                        : calendarServerName("getctag");
+      logInfo([&] {
+        return prefix() +
+               QStringLiteral("updating address book %1 (%2)").arg(name, container->uid());
+      });
+    const QString syncKey = dict.contains(QStringLiteral("sync-token"))
+                                ? QStringLiteral("sync-token")
+                                : calendarServerName("getctag");
     const auto newToken = dict.value(syncKey).toString();
     const auto oldToken = oldDict ? oldDict->value(syncKey).toString() : std::nullopt;
     const bool stable = CardDAVSyncTaskSupport::requiresStableCursorMemberReconciliation(*service);
     if (book->subscriptionSyncStatusInt() == SubscriptionSyncStatus::incremental &&
-        (!stringsEqual(newToken, oldToken) || (!newToken && !oldToken) || stable || container->pendingSyncBool())) {
+        (!stringsEqual(newToken, oldToken) || (!newToken && !oldToken) || stable ||
+         container->pendingSyncBool())) {
       logDetailed([&] {
-        return prefix() + QStringLiteral("addressbook '%1' has changes, will fetch as delta (sync property: %2, old token: %3, new token: %4, pending sync: %5)")
-                              .arg(name, syncKey, oldToken.value_or(QString()), newToken.value_or(QString()))
-                              .arg(int(container->pendingSyncBool()));
+        return prefix() +
+               QStringLiteral(
+                   "addressbook '%1' has changes, will fetch as delta (sync property: %2, old "
+                   "token: %3, new token: %4, pending sync: %5)")
+                   .arg(name, syncKey, oldToken.value_or(QString()), newToken.value_or(QString()))
+                   .arg(int(container->pendingSyncBool()));
       });
-      if (!m_syncableAddressBooksToFetch.contains(container)) m_syncableAddressBooksToFetch.append(container);
+      if (!m_syncableAddressBooksToFetch.contains(container))
+        m_syncableAddressBooksToFetch.append(container);
     }
     if (created) {
-      logDetailed([&] { return prefix() + QStringLiteral("address book '%1' auto subscribed, will fetch changes").arg(name); });
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("address book '%1' auto subscribed, will fetch changes").arg(name);
+      });
       book->setSubscribedTo(true, context, true);
-      if (!m_syncableAddressBooksToFetch.contains(container)) m_syncableAddressBooksToFetch.append(container);
+      if (!m_syncableAddressBooksToFetch.contains(container))
+        m_syncableAddressBooksToFetch.append(container);
     }
     if (!unchanged) {
       const auto at = syncStartTime();
@@ -239,7 +280,8 @@ bool CardDAVSyncTask::updateAddressBook(const std::shared_ptr<BookMO>& book,
       !sameDate(container->dateTimeUserModification(), container->syncedDateTime());
   auto titleOf = [](const basis::Value::Dictionary& d) {
     auto title = d.value(QStringLiteral("displayname")).toString();
-    if (!title) title = lastPathComponent(d.value(QStringLiteral("href")).toString().value_or(QString()));
+    if (!title)
+      title = lastPathComponent(d.value(QStringLiteral("href")).toString().value_or(QString()));
     return title;
   };
   const auto newTitle = titleOf(dict);
@@ -248,8 +290,9 @@ bool CardDAVSyncTask::updateAddressBook(const std::shared_ptr<BookMO>& book,
     book->setTitleStr(newTitle);
   } else if (editedSinceSync) {
     logDetailed([&] {
-      return prefix() + QStringLiteral("address book updated since last synced: %1, ignoring: %2")
-                            .arg(book->effectiveTitleWhileSyncing(true), newTitle.value_or(QString()));
+      return prefix() +
+             QStringLiteral("address book updated since last synced: %1, ignoring: %2")
+                 .arg(book->effectiveTitleWhileSyncing(true), newTitle.value_or(QString()));
     });
   } else if (!stringsEqual(newTitle, oldDict ? titleOf(*oldDict) : std::nullopt)) {
     logDetailed([&] { return prefix() + QStringLiteral("title changed"); });
@@ -262,8 +305,9 @@ bool CardDAVSyncTask::updateAddressBook(const std::shared_ptr<BookMO>& book,
   if (created) {
     book->setContentStr(description);
   } else if (!locallyModified && description) {
-    const auto compared = mayChange ? book->contentStr()
-                                    : (oldDict ? oldDict->value(kDescriptionKey).toString() : std::nullopt);
+    const auto compared =
+        mayChange ? book->contentStr()
+                  : (oldDict ? oldDict->value(kDescriptionKey).toString() : std::nullopt);
     if (!stringsEqual(description, compared)) {
       logDetailed([&] { return prefix() + QStringLiteral("content changed"); });
       book->setContentStr(description);
@@ -272,25 +316,38 @@ bool CardDAVSyncTask::updateAddressBook(const std::shared_ptr<BookMO>& book,
   }
   if (service && CardDAVSyncTaskSupport::supportsColor(*service)) {
     const auto color = dict.value(kColorKey).toString();
-    const auto current = CardDAVSyncTaskSupport::colorStringFromColor(book->colorValueForKey(QStringLiteral("localColor")));
-    const auto compared = mayChange ? std::optional<QString>(current)
-                                    : (oldDict ? oldDict->value(kColorKey).toString() : std::nullopt);
+    const auto current = CardDAVSyncTaskSupport::colorStringFromColor(
+        book->colorValueForKey(QStringLiteral("localColor")));
+    const auto compared = mayChange
+                              ? std::optional<QString>(current)
+                              : (oldDict ? oldDict->value(kColorKey).toString() : std::nullopt);
     const bool take = created || (!locallyModified && color &&
-                                  color->left(7).compare(compared.value_or(QString()).left(7), Qt::CaseInsensitive) != 0);
+                                  color->left(7).compare(compared.value_or(QString()).left(7),
+                                                         Qt::CaseInsensitive) != 0);
     if (take && color) {
-      logDetailed([&] { return prefix() + QStringLiteral("color changed to: %1, from: %2").arg(*color, compared.value_or(QString())); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("color changed to: %1, from: %2")
+                              .arg(*color, compared.value_or(QString()));
+      });
       book->setLocalColorAsColor(QColor(color->left(7)));
       result = true;
     } else if (take) {
-      logDetailed([&] { return prefix() + QStringLiteral("ignoring color change to nil (black), possibly coming from an unsupported addressbook"); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral(
+                              "ignoring color change to nil (black), possibly coming from an "
+                              "unsupported addressbook");
+      });
     }
   }
   if (created) {
     if (!renaming) {
       QString local = QStringLiteral("Address Book");
-      if (service && service->isICloudCardDAV()) local = QStringLiteral("iCloud");
-      else if (service && service->isGoogleCardDAV()) local = QStringLiteral("Google");
-      else if (isFullContactCardDAV()) local = QStringLiteral("FullContact");
+      if (service && service->isICloudCardDAV())
+        local = QStringLiteral("iCloud");
+      else if (service && service->isGoogleCardDAV())
+        local = QStringLiteral("Google");
+      else if (isFullContactCardDAV())
+        local = QStringLiteral("FullContact");
       book->setLocalTitleStr(local);
     }
     book->setLocalSortOrderInt(CardDAVSyncTaskSupport::sortOrderFromAccess(access));
@@ -318,46 +375,64 @@ void CardDAVSyncTask::sendChangedAddressBooks() {
     if (book && book->isDeleted()) book = nullptr;
     m_changedProperties.clear();
     if (book && !remote) {
-      if (book->titleStr()) m_changedProperties.insert(QStringLiteral("displayname"), *book->titleStr());
+      if (book->titleStr())
+        m_changedProperties.insert(QStringLiteral("displayname"), *book->titleStr());
       if (auto content = book->contentStr()) m_changedProperties.insert(kDescriptionKey, *content);
       if (service && CardDAVSyncTaskSupport::supportsColor(*service))
-        m_changedProperties.insert(kColorKey, CardDAVSyncTaskSupport::colorStringFromColor(book->colorValueForKey(QStringLiteral("localColor"))));
+        m_changedProperties.insert(kColorKey,
+                                   CardDAVSyncTaskSupport::colorStringFromColor(
+                                       book->colorValueForKey(QStringLiteral("localColor"))));
       m_addedAddressBookHREF = hrefForAddressBook(book);
       m_fastAddressBookSyncOK = false;
       m_changeOp = CardDAVChangeOp::add;
-      logInfo([&] { return prefix() + QStringLiteral("push add address book %1 (%2)").arg(book->titleStr().value_or(QString()), container->uid()); });
-      client_->mkcolXML(URLFromPath(*m_addedAddressBookHREF, true), {kAddressBookType}, m_changedProperties,
-                        then(&CardDAVSyncTask::sendChangedAddressBookResponse), onFailure());
+      logInfo([&] {
+        return prefix() + QStringLiteral("push add address book %1 (%2)")
+                              .arg(book->titleStr().value_or(QString()), container->uid());
+      });
+      client_->mkcolXML(URLFromPath(*m_addedAddressBookHREF, true), {kAddressBookType},
+                        m_changedProperties, then(&CardDAVSyncTask::sendChangedAddressBookResponse),
+                        onFailure());
       return;
     }
     if (book && remote) {
-      const auto dict = addressBookDictWithRemoteID(remote->remoteID().value_or(QString()), syncData());
+      const auto dict =
+          addressBookDictWithRemoteID(remote->remoteID().value_or(QString()), syncData());
       m_changeOp = CardDAVChangeOp::update;
       if (!dict) {
         logError([&] {
-          return prefix() + QStringLiteral("refusing to mark address-book change successful without mapping evidence for %1")
+          return prefix() + QStringLiteral(
+                                "refusing to mark address-book change successful without mapping "
+                                "evidence for %1")
                                 .arg(book->localOrRemoteTitle().value_or(QString()));
         });
         endRun(RemoteServiceState::internalError,
-               QStringLiteral("Zentact could not verify the CardDAV address-book mapping before saving its changes. Please try syncing again."));
+               QStringLiteral("Zentact could not verify the CardDAV address-book mapping before "
+                              "saving its changes. Please try syncing again."));
         return;
       }
       const bool mayChange = CardDAVSyncTaskSupport::canChangeAddressBookProperties(
-          static_cast<long long>(remote->remoteAccessInt()), dict->value(QStringLiteral("sharing")).toString());
+          static_cast<long long>(remote->remoteAccessInt()),
+          dict->value(QStringLiteral("sharing")).toString());
       if (mayChange) {
         if (!stringsEqual(book->titleStr(), dict->value(QStringLiteral("displayname")).toString()))
-          m_changedProperties.insert(QStringLiteral("displayname"),
-                                     book->titleStr() ? basis::Value(*book->titleStr()) : basis::Value());
+          m_changedProperties.insert(
+              QStringLiteral("displayname"),
+              book->titleStr() ? basis::Value(*book->titleStr()) : basis::Value());
         if (!stringsEqual(book->contentStr(), dict->value(kDescriptionKey).toString()))
-          m_changedProperties.insert(kDescriptionKey,
-                                     book->contentStr() ? basis::Value(*book->contentStr()) : basis::Value());
+          m_changedProperties.insert(kDescriptionKey, book->contentStr()
+                                                          ? basis::Value(*book->contentStr())
+                                                          : basis::Value());
         if (service && CardDAVSyncTaskSupport::supportsColor(*service)) {
-          const auto color = CardDAVSyncTaskSupport::colorStringFromColor(book->colorValueForKey(QStringLiteral("localColor")));
-          if (!stringsEqual(color, dict->value(kColorKey).toString())) m_changedProperties.insert(kColorKey, color);
+          const auto color = CardDAVSyncTaskSupport::colorStringFromColor(
+              book->colorValueForKey(QStringLiteral("localColor")));
+          if (!stringsEqual(color, dict->value(kColorKey).toString()))
+            m_changedProperties.insert(kColorKey, color);
         }
       } else {
         logDetailed([&] {
-          return prefix() + QStringLiteral("keeping address-book changes local because server properties cannot be changed for %1")
+          return prefix() + QStringLiteral(
+                                "keeping address-book changes local because server properties "
+                                "cannot be changed for %1")
                                 .arg(book->localOrRemoteTitle().value_or(QString()));
         });
       }
@@ -368,32 +443,48 @@ void CardDAVSyncTask::sendChangedAddressBooks() {
         next(&CardDAVSyncTask::sendChangedAddressBooks);
         return;
       }
-      logInfo([&] { return prefix() + QStringLiteral("PUSH change address book %1 (%2)").arg(book->localOrRemoteTitle().value_or(QString()), container->uid()); });
-      client_->proppatchXML(URLFromPath(remoteIDForAddressBookDict(*dict), true), m_changedProperties,
+      logInfo([&] {
+        return prefix() +
+               QStringLiteral("PUSH change address book %1 (%2)")
+                   .arg(book->localOrRemoteTitle().value_or(QString()), container->uid());
+      });
+      client_->proppatchXML(URLFromPath(remoteIDForAddressBookDict(*dict), true),
+                            m_changedProperties,
                             then(&CardDAVSyncTask::sendChangedAddressBookResponse), onFailure());
       return;
     }
     if (remote) {
-      const auto dict = addressBookDictWithRemoteID(remote->remoteID().value_or(QString()), syncData());
+      const auto dict =
+          addressBookDictWithRemoteID(remote->remoteID().value_or(QString()), syncData());
       m_changeOp = CardDAVChangeOp::remove;
-      const bool shared = dict && dict->value(QStringLiteral("sharing")).toString() == calendarServerName("shared");
+      const bool shared =
+          dict && dict->value(QStringLiteral("sharing")).toString() == calendarServerName("shared");
       const bool family = dict && dict->contains(QStringLiteral("family-sharing"));
       if (dict && (remote->remoteAccessInt() > 3 || (shared && !family))) {
         logInfo([&] {
-          return prefix() + QStringLiteral("push delete address book %1 (%2)")
-                                .arg(dict->value(QStringLiteral("displayname")).toString().value_or(QString()), container->uid());
+          return prefix() +
+                 QStringLiteral("push delete address book %1 (%2)")
+                     .arg(dict->value(QStringLiteral("displayname")).toString().value_or(QString()),
+                          container->uid());
         });
         client_->deleteResource(URLFromPath(remoteIDForAddressBookDict(*dict), true), std::nullopt,
-                                then(&CardDAVSyncTask::sendChangedAddressBookResponse), onFailure());
+                                then(&CardDAVSyncTask::sendChangedAddressBookResponse),
+                                onFailure());
         return;
       }
-      logDetailed([&] { return prefix() + QStringLiteral("ignoring delete to unowned address book %1").arg(remote->remoteID().value_or(QString())); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("ignoring delete to unowned address book %1")
+                              .arg(remote->remoteID().value_or(QString()));
+      });
       m_fastAddressBookSyncOK = false;
       if (dict) {
-        auto collections = syncData().value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array());
+        auto collections = syncData()
+                               .value(QStringLiteral("collections"))
+                               .toArray()
+                               .value_or(basis::Value::Array());
         for (qsizetype i = 0; i < collections.size(); ++i)
-          if (remoteIDForAddressBookDict(collections[i].toDictionary().value_or(basis::Value::Dictionary())) ==
-              remote->remoteID().value_or(QString())) {
+          if (remoteIDForAddressBookDict(collections[i].toDictionary().value_or(
+                  basis::Value::Dictionary())) == remote->remoteID().value_or(QString())) {
             collections.removeAt(i);
             break;
           }
@@ -414,9 +505,11 @@ void CardDAVSyncTask::sendChangedAddressBookResponse() {
   inContext("sendChangedAddressBookResponse", [this] {
     // An internal error to a book request is one more refusal, not the end of the run: a
     // server that answers 500 to a property removal would otherwise fail every run.
-    const long long status = resultStatus(nullptr, nullptr, nullptr, false, true, true, false, false);
+    const long long status =
+        resultStatus(nullptr, nullptr, nullptr, false, true, true, false, false);
     if (status == 0) return;
-    auto container = m_changedSyncableAddressBooks.isEmpty() ? nullptr : m_changedSyncableAddressBooks.last();
+    auto container =
+        m_changedSyncableAddressBooks.isEmpty() ? nullptr : m_changedSyncableAddressBooks.last();
     const bool refused = status > 299;
     if (container && !container->isDeleted()) {
       auto remote = container->remoteObject();
@@ -436,10 +529,13 @@ void CardDAVSyncTask::sendChangedAddressBookResponse() {
       } else if (m_changeOp == CardDAVChangeOp::update && remote) {
         dict = addressBookDictWithRemoteID(remote->remoteID().value_or(QString()), syncData());
       } else if (m_changeOp == CardDAVChangeOp::remove && remote) {
-        auto collections = syncData().value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array());
+        auto collections = syncData()
+                               .value(QStringLiteral("collections"))
+                               .toArray()
+                               .value_or(basis::Value::Array());
         for (qsizetype i = 0; i < collections.size(); ++i)
-          if (remoteIDForAddressBookDict(collections[i].toDictionary().value_or(basis::Value::Dictionary())) ==
-              remote->remoteID().value_or(QString())) {
+          if (remoteIDForAddressBookDict(collections[i].toDictionary().value_or(
+                  basis::Value::Dictionary())) == remote->remoteID().value_or(QString())) {
             collections.removeAt(i);
             break;
           }
@@ -456,9 +552,15 @@ void CardDAVSyncTask::sendChangedAddressBookResponse() {
     }
     if (refused) {
       if (status == 404 && m_changeOp != CardDAVChangeOp::add) {
-        logInfo([&] { return prefix() + QStringLiteral("addressbook delete/change failed as calendar does not exist, ignoring silently"); });
+        logInfo([&] {
+          return prefix() + QStringLiteral(
+                                "addressbook delete/change failed as calendar does not exist, "
+                                "ignoring silently");
+        });
       } else {
-        logWarn([&] { return prefix() + QStringLiteral("calendar add/delete/change error %1").arg(status); });
+        logWarn([&] {
+          return prefix() + QStringLiteral("calendar add/delete/change error %1").arg(status);
+        });
         m_fastAddressBookSyncOK = false;
       }
     }
@@ -478,7 +580,8 @@ void CardDAVSyncTask::findChangedContacts() {
     m_changedSyncableContactsUserModificationDates.clear();
     m_findSyncableAddressBooks.clear();
     if (auto service = taskRemoteService())
-      m_findSyncableAddressBooks = service->ownedContainersWithFilter(ContainerSubscriptionFilterType::subscribed);
+      m_findSyncableAddressBooks =
+          service->ownedContainersWithFilter(ContainerSubscriptionFilterType::subscribed);
     next(&CardDAVSyncTask::findChangedContactsInAddressBook);
   });
 }
@@ -489,15 +592,22 @@ void CardDAVSyncTask::findChangedContactsInAddressBook() {
       auto container = m_findSyncableAddressBooks.takeLast();
       if (!container || container->isDeleted()) continue;
       if (auto book = container->realObjectData(); book && !book->isDeleted()) {
-        logDetailed([&] { return prefix() + QStringLiteral("find locally modified contacts in: %1").arg(book->titleStr().value_or(QString())); });
+        logDetailed([&] {
+          return prefix() + QStringLiteral("find locally modified contacts in: %1")
+                                .arg(book->titleStr().value_or(QString()));
+        });
         addModifiedContactsInAddressBook(book);
       }
     }
-    logDetailed([&] { return prefix() + QStringLiteral("contacts changed = %1").arg(m_changedSyncableContacts.size()); });
+    logDetailed([&] {
+      return prefix() +
+             QStringLiteral("contacts changed = %1").arg(m_changedSyncableContacts.size());
+    });
     for (const auto& contact : m_changedSyncableContacts)
       if (contact && !contact->uid().isEmpty())
         m_changedSyncableContactsUserModificationDates.insert(
-            contact->uid(), contact->dateTimeUserModification().value_or(basis::Date::distantPast()));
+            contact->uid(),
+            contact->dateTimeUserModification().value_or(basis::Date::distantPast()));
     next(&CardDAVSyncTask::sendChangedContact);
   });
 }
@@ -525,10 +635,14 @@ bool CardDAVSyncTask::addModifiedContactsInAddressBook(const std::shared_ptr<Boo
         m_changedSyncableContacts.append(contact);
       queued = true;
     } else if (contact->syncedDateTime() || remote) {
-      logDetailed([&] { return prefix() + QStringLiteral(".. modified contact - deleted: %1").arg(contact->uid()); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral(".. modified contact - deleted: %1").arg(contact->uid());
+      });
       deletions.append(contact);
     } else {
-      logDetailed([&] { return prefix() + QStringLiteral("skipping locally deleted contact %1").arg(contact->uid()); });
+      logDetailed([&] {
+        return prefix() + QStringLiteral("skipping locally deleted contact %1").arg(contact->uid());
+      });
       contact->setSyncedDateTime(contact->dateTimeUserModification());
     }
   }
@@ -575,16 +689,20 @@ void CardDAVSyncTask::sendChangedContact() {
 }
 
 int CardDAVSyncTask::vCardVersionForContactPush() {
-  const auto versions = syncData().value(cardDAVName("supported-address-data")).toArray().value_or(basis::Value::Array());
+  const auto versions = syncData()
+                            .value(cardDAVName("supported-address-data"))
+                            .toArray()
+                            .value_or(basis::Value::Array());
   return versions.contains(basis::Value(QStringLiteral("4.0"))) ? 4 : 3;
 }
 
-std::optional<QString> CardDAVSyncTask::preconditionForChange(const std::shared_ptr<RemoteObjectMO>& remote) {
+std::optional<QString> CardDAVSyncTask::preconditionForChange(
+    const std::shared_ptr<RemoteObjectMO>& remote) {
   // A stored tag is always sent as If-Match, so another client's change is never
   // overwritten; markers carry no precondition.
   const auto tag = remote->dynContactETag();
-  if (!tag || tag->isEmpty() || *tag == kETagEmpty || *tag == kETagIgnoreServer || *tag == kETagIgnore ||
-      *tag == kETagConflict)
+  if (!tag || tag->isEmpty() || *tag == kETagEmpty || *tag == kETagIgnoreServer ||
+      *tag == kETagIgnore || *tag == kETagConflict)
     return kETagIgnore;
   return tag;
 }
@@ -611,15 +729,18 @@ void CardDAVSyncTask::sendContactChange(const std::shared_ptr<SyncableContactMO>
   const QString href = overridePathHref && !overridePathHref->isEmpty()
                            ? *overridePathHref
                            : hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
-  const auto dict = addressBookDictForSyncableAddressBook(book ? book->realSyncableInfo() : nullptr);
+  const auto dict =
+      addressBookDictForSyncableAddressBook(book ? book->realSyncableInfo() : nullptr);
   if (!remote && !m_retryingLastContact && dict && dict->contains(QStringLiteral("add-member"))) {
-    const QString addMember = dict->value(QStringLiteral("add-member")).toString().value_or(QString());
+    const QString addMember =
+        dict->value(QStringLiteral("add-member")).toString().value_or(QString());
     if (!addMember.isEmpty()) {
       m_changeOp = CardDAVChangeOp::addMember;
       logInfo([&] {
-        return prefix() + QStringLiteral("push post add member %1 (%2) to address book %3")
-                              .arg(card->titleStr().value_or(QString()), contact->uid(),
-                                   book ? book->localOrRemoteTitle().value_or(QString()) : QString());
+        return prefix() +
+               QStringLiteral("push post add member %1 (%2) to address book %3")
+                   .arg(card->titleStr().value_or(QString()), contact->uid(),
+                        book ? book->localOrRemoteTitle().value_or(QString()) : QString());
       });
       client_->post(URLFromPath(addMember, false), 0, QStringLiteral("text/vcard"), data, {}, {},
                     then(&CardDAVSyncTask::sendContactResponse), onFailure());
@@ -644,8 +765,10 @@ void CardDAVSyncTask::sendContactDelete(const std::shared_ptr<SyncableContactMO>
                                         const std::optional<QString>& overridePathHref) {
   const QString href = hrefForSyncableContact(contact, QStringLiteral("vcf"), overridePathHref);
   m_changeOp = CardDAVChangeOp::remove;
-  logInfo([&] { return prefix() + QStringLiteral("push delete contact (%1)").arg(contact->uid()); });
-  client_->deleteResource(URLFromPath(href, false), remote ? preconditionForChange(remote) : std::nullopt,
+  logInfo(
+      [&] { return prefix() + QStringLiteral("push delete contact (%1)").arg(contact->uid()); });
+  client_->deleteResource(URLFromPath(href, false),
+                          remote ? preconditionForChange(remote) : std::nullopt,
                           then(&CardDAVSyncTask::sendContactResponse), onFailure());
 }
 
@@ -673,18 +796,20 @@ std::shared_ptr<SyncableContactMO> CardDAVSyncTask::deletedSyncableContactWasMov
   return nullptr;
 }
 
-void CardDAVSyncTask::fetchNeededForSyncableContact(const std::shared_ptr<SyncableContactMO>& contact) {
+void CardDAVSyncTask::fetchNeededForSyncableContact(
+    const std::shared_ptr<SyncableContactMO>& contact) {
   auto book = contact->parentContainer();
   auto syncable = book ? book->realSyncableInfo() : nullptr;
   if (!syncable) return;
-  logInfo([&] { return prefix() + QStringLiteral("fetch needed for contact %1").arg(contact->uid()); });
+  logInfo(
+      [&] { return prefix() + QStringLiteral("fetch needed for contact %1").arg(contact->uid()); });
   auto& list = m_forceFetchDict[syncable->uid()];
   const QString href = hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
   if (!list.contains(href)) list.append(href);
 }
 
-std::optional<QString> CardDAVSyncTask::reasonForConflict(const basis::Value& errorDicts,
-                                                          const std::shared_ptr<ContactMO>& contact) {
+std::optional<QString> CardDAVSyncTask::reasonForConflict(
+    const basis::Value& errorDicts, const std::shared_ptr<ContactMO>& contact) {
   const auto* list = errorDicts.arrayIf();
   if (!list) return std::nullopt;
   for (const auto& entry : *list)
@@ -694,15 +819,17 @@ std::optional<QString> CardDAVSyncTask::reasonForConflict(const basis::Value& er
   for (const auto& entry : *list)
     if ((first = entry.dictionaryIf())) break;
   if (!first || first->isEmpty()) return std::nullopt;
-  const QString sizeText = contact && contact->contactTypeInt() == 2 ? QStringLiteral("Tag/Group too large")
-                                                                     : QStringLiteral("Card too large");
+  const QString sizeText = contact && contact->contactTypeInt() == 2
+                               ? QStringLiteral("Tag/Group too large")
+                               : QStringLiteral("Card too large");
   const auto json = first->value(QStringLiteral("json-error")).toString().value_or(QString());
   if (!json.isEmpty()) {
     const auto status = first->value(QStringLiteral("error-status")).toString().value_or(QString());
     return status.isEmpty() ? json : QStringLiteral("%1 (%2)").arg(json, status);
   }
   if (first->contains(cardDAVName("max-resource-size"))) return sizeText;
-  for (const char* ns : {"http://schemas.google.com/g/2005 error", "https://schemas.google.com/g/2005 error"}) {
+  for (const char* ns :
+       {"http://schemas.google.com/g/2005 error", "https://schemas.google.com/g/2005 error"}) {
     const QString key = QString::fromUtf8(ns);
     if (first->contains(key)) {
       const auto value = first->value(key).toString().value_or(QString());
@@ -723,22 +850,27 @@ void CardDAVSyncTask::markContactAsSynced(const std::shared_ptr<SyncableContactM
 void CardDAVSyncTask::sendContactResponse() {
   inContext("sendContactResponse", [this] {
     auto result = client_->unprocessedResultFromLastRequest();
-    const long long raw = result ? result->value(QStringLiteral("status")).toInt64().value_or(0) : 0;
+    const long long raw =
+        result ? result->value(QStringLiteral("status")).toInt64().value_or(0) : 0;
     long long status = 0;
     std::optional<QString> etag;
     basis::Value errors;
     if (m_changeOp == CardDAVChangeOp::addMember && raw >= 500 && raw <= 599) {
       status = raw;
     } else {
-      status = resultStatus(&etag, nullptr, &errors, false, true,
-                            m_changeOp == CardDAVChangeOp::move || m_changeOp == CardDAVChangeOp::addMember,
-                            false, true);
+      status = resultStatus(
+          &etag, nullptr, &errors, false, true,
+          m_changeOp == CardDAVChangeOp::move || m_changeOp == CardDAVChangeOp::addMember, false,
+          true);
     }
-    logDetailed([&] { return prefix() + QStringLiteral("sendContactResponse status: %1").arg(status); });
+    logDetailed(
+        [&] { return prefix() + QStringLiteral("sendContactResponse status: %1").arg(status); });
     if (status == 0) return;
     if (!processContactPUTResponse(status, etag, errors, client_->response())) return;
     if (status > 299)
-      logWarn([&] { return prefix() + QStringLiteral("contact add/delete/change error %1").arg(status); });
+      logWarn([&] {
+        return prefix() + QStringLiteral("contact add/delete/change error %1").arg(status);
+      });
     next(&CardDAVSyncTask::sendChangedContact);
   });
 }
@@ -749,9 +881,9 @@ void CardDAVSyncTask::finishContact() {
   if (!m_changedSyncableContacts.isEmpty()) m_changedSyncableContacts.removeLast();
 }
 
-bool CardDAVSyncTask::processContactPUTResponse(long long status, const std::optional<QString>& etagIn,
-                                                const basis::Value& errorDicts,
-                                                const std::optional<net::HTTPURLResponse>& response) {
+bool CardDAVSyncTask::processContactPUTResponse(
+    long long status, const std::optional<QString>& etagIn, const basis::Value& errorDicts,
+    const std::optional<net::HTTPURLResponse>& response) {
   logDetailed([&] { return prefix() + QStringLiteral("processContactPUTResponse"); });
   auto service = taskRemoteService();
   const bool iCloud = service && service->isICloudCardDAV();
@@ -776,135 +908,157 @@ bool CardDAVSyncTask::processContactPUTResponse(long long status, const std::opt
   auto card = contact->realObjectData();
   auto fallbackReason = [&](long long s) {
     if (s == 409) return QStringLiteral("Conflict: contact updated remotely");
-    if (s == 401) return QStringLiteral("Unauthorized to make change or account credentials invalid");
+    if (s == 401)
+      return QStringLiteral("Unauthorized to make change or account credentials invalid");
     return QStringLiteral("Internal server error");
   };
   switch (m_changeOp) {
-  case CardDAVChangeOp::add:
-  case CardDAVChangeOp::addMember: {
-    const bool post = m_changeOp == CardDAVChangeOp::addMember;
-    if (post && status >= 500 && status <= 599 && !m_retryingLastContact) {
-      const QString href = hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
-      logInfo([&] {
-        return prefix() + QStringLiteral("add-member failed with status %1, retrying new contact through PUT at %2").arg(status).arg(href);
-      });
-      m_retryingLastContact = true;
-      m_overriddenPathURL = href;
-      sendContactChange(contact, nullptr, href);
-      return false;
-    }
-    bool acceptance = status == 412 || status < 300 || (!post && status == 302);
-    const bool retry = !post && status == 400 && !m_retryingLastContact;
-    if (status < 300 && !etag) etag = kETagEmpty;
-    if (!acceptance && !retry) {
-      auto reason = reasonForConflict(errorDicts, card);
-      if (!reason) reason = fallbackReason(status);
-      if (*reason == u"need-privileges") {
-        logInfo([&] { return prefix() + QStringLiteral("server rejected ADD with 'need-privileges' error, ignoring contact"); });
-        markContactAsSynced(contact);
-        contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
-        trackForPendingUIRefresh(contact);
-      } else {
-        addConflict(contact, *reason, status);
-      }
-      finishContact();
-      return true;
-    }
-    std::optional<QString> location;
-    if (response) location = response->valueForHTTPHeaderField(QStringLiteral("Location"));
-    if (location && location->isEmpty()) location.reset();
-    const bool addAgain = retry || (acceptance && status == 302 && !post && location && !remote);
-    if (m_retryingLastContact && m_overriddenPathURL && !m_overriddenPathURL->isEmpty()) location = m_overriddenPathURL;
-    QString href;
-    if (location) {
-      QString bookHref = hrefForAddressBook(contact->parentContainer());
-      if (!bookHref.endsWith(u'/')) bookHref += u'/';
-      href = bookHref + lastPathComponent(path(*location));
-    } else {
-      href = hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
-    }
-    if (addAgain && !m_retryingLastContact) {
-      m_retryingLastContact = true;
-      m_overriddenPathURL = href;
-      sendContactChange(contact, remote, href);
-      return false;
-    }
-    auto made = makeRemoteObjectForContact(etag, href);
-    made->setLocalObjectDirect(contact);
-    made->setRemoteLastUpdateTime(now());
-    return accepted();
-  }
-  case CardDAVChangeOp::remove:
-    if (status > 299 && status != 404) fetchNeededForSyncableContact(contact);
-    logDetailed([&] { return prefix() + QStringLiteral("contact deleted, deleting remote obj: %1").arg(contact->uid()); });
-    contact->setSyncedDateTime(contact->dateTimeUserModification());
-    if (remote) deleteRemoteObject(remote, true, context);
-    return accepted();
-  case CardDAVChangeOp::update: {
-    std::optional<QString> value;
-    if (status == 412) {
-      fetchNeededForSyncableContact(contact);
-      if (!remote || !remote->transIgnoreConflictBool())
-        addConflict(contact, QStringLiteral("Card modified on server"), 412);
-      value = iCloud && remote ? remote->dynContactETag() : std::optional<QString>(kETagConflict);
-    } else if (status < 300) {
-      value = etag;
-      if (!value) {
-        logDetailed([&] { return prefix() + QStringLiteral("contact will take server copy if received, as etag is nil: %1").arg(contact->uid()); });
-        value = kETagEmpty;
-      }
-    } else if (status == 302) {
-      value = etag;
-    } else if (status == 400 && !m_retryingLastContact) {
-      m_retryingLastContact = true;
-      sendContactChange(contact, remote, std::nullopt);
-      return false;
-    } else {
-      value = kETagIgnore;
-      auto reason = reasonForConflict(errorDicts, card);
-      if (reason) logWarn([&] { return prefix() + QStringLiteral("PUT failed with reason: %1").arg(*reason); });
-      if (!reason) reason = fallbackReason(status);
-      if (status == 409 && service && service->isGoogleCardDAV()) {
-        fetchNeededForSyncableContact(contact);
-      } else if (status == 507) {
-        addConflict(contact, QStringLiteral("Could not save contact"), 507);
-      } else if (*reason == u"need-privileges") {
-        markContactAsSynced(contact);
-        contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
-        trackForPendingUIRefresh(contact);
-      } else {
-        logError([&] {
-          return prefix() + QStringLiteral("push failed with status %1, will report error: %2 (%3)")
-                                .arg(status)
-                                .arg(card ? card->titleStr().value_or(QString()) : QString(), contact->uid());
+    case CardDAVChangeOp::add:
+    case CardDAVChangeOp::addMember: {
+      const bool post = m_changeOp == CardDAVChangeOp::addMember;
+      if (post && status >= 500 && status <= 599 && !m_retryingLastContact) {
+        const QString href = hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
+        logInfo([&] {
+          return prefix() +
+                 QStringLiteral(
+                     "add-member failed with status %1, retrying new contact through PUT at %2")
+                     .arg(status)
+                     .arg(href);
         });
-        fetchNeededForSyncableContact(contact);
-        addConflict(contact, *reason, status);
+        m_retryingLastContact = true;
+        m_overriddenPathURL = href;
+        sendContactChange(contact, nullptr, href);
+        return false;
       }
+      bool acceptance = status == 412 || status < 300 || (!post && status == 302);
+      const bool retry = !post && status == 400 && !m_retryingLastContact;
+      if (status < 300 && !etag) etag = kETagEmpty;
+      if (!acceptance && !retry) {
+        auto reason = reasonForConflict(errorDicts, card);
+        if (!reason) reason = fallbackReason(status);
+        if (*reason == u"need-privileges") {
+          logInfo([&] {
+            return prefix() +
+                   QStringLiteral(
+                       "server rejected ADD with 'need-privileges' error, ignoring contact");
+          });
+          markContactAsSynced(contact);
+          contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
+          trackForPendingUIRefresh(contact);
+        } else {
+          addConflict(contact, *reason, status);
+        }
+        finishContact();
+        return true;
+      }
+      std::optional<QString> location;
+      if (response) location = response->valueForHTTPHeaderField(QStringLiteral("Location"));
+      if (location && location->isEmpty()) location.reset();
+      const bool addAgain = retry || (acceptance && status == 302 && !post && location && !remote);
+      if (m_retryingLastContact && m_overriddenPathURL && !m_overriddenPathURL->isEmpty())
+        location = m_overriddenPathURL;
+      QString href;
+      if (location) {
+        QString bookHref = hrefForAddressBook(contact->parentContainer());
+        if (!bookHref.endsWith(u'/')) bookHref += u'/';
+        href = bookHref + lastPathComponent(path(*location));
+      } else {
+        href = hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
+      }
+      if (addAgain && !m_retryingLastContact) {
+        m_retryingLastContact = true;
+        m_overriddenPathURL = href;
+        sendContactChange(contact, remote, href);
+        return false;
+      }
+      auto made = makeRemoteObjectForContact(etag, href);
+      made->setLocalObjectDirect(contact);
+      made->setRemoteLastUpdateTime(now());
+      return accepted();
     }
-    if (remote) {
-      remote->setRemoteLastUpdateTime(now());
-      remote->setDynContactETag(value);
-      remote->setTransIgnoreConflictBool(false);
+    case CardDAVChangeOp::remove:
+      if (status > 299 && status != 404) fetchNeededForSyncableContact(contact);
+      logDetailed([&] {
+        return prefix() +
+               QStringLiteral("contact deleted, deleting remote obj: %1").arg(contact->uid());
+      });
+      contact->setSyncedDateTime(contact->dateTimeUserModification());
+      if (remote) deleteRemoteObject(remote, true, context);
+      return accepted();
+    case CardDAVChangeOp::update: {
+      std::optional<QString> value;
+      if (status == 412) {
+        fetchNeededForSyncableContact(contact);
+        if (!remote || !remote->transIgnoreConflictBool())
+          addConflict(contact, QStringLiteral("Card modified on server"), 412);
+        value = iCloud && remote ? remote->dynContactETag() : std::optional<QString>(kETagConflict);
+      } else if (status < 300) {
+        value = etag;
+        if (!value) {
+          logDetailed([&] {
+            return prefix() +
+                   QStringLiteral("contact will take server copy if received, as etag is nil: %1")
+                       .arg(contact->uid());
+          });
+          value = kETagEmpty;
+        }
+      } else if (status == 302) {
+        value = etag;
+      } else if (status == 400 && !m_retryingLastContact) {
+        m_retryingLastContact = true;
+        sendContactChange(contact, remote, std::nullopt);
+        return false;
+      } else {
+        value = kETagIgnore;
+        auto reason = reasonForConflict(errorDicts, card);
+        if (reason)
+          logWarn(
+              [&] { return prefix() + QStringLiteral("PUT failed with reason: %1").arg(*reason); });
+        if (!reason) reason = fallbackReason(status);
+        if (status == 409 && service && service->isGoogleCardDAV()) {
+          fetchNeededForSyncableContact(contact);
+        } else if (status == 507) {
+          addConflict(contact, QStringLiteral("Could not save contact"), 507);
+        } else if (*reason == u"need-privileges") {
+          markContactAsSynced(contact);
+          contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
+          trackForPendingUIRefresh(contact);
+        } else {
+          logError([&] {
+            return prefix() +
+                   QStringLiteral("push failed with status %1, will report error: %2 (%3)")
+                       .arg(status)
+                       .arg(card ? card->titleStr().value_or(QString()) : QString(),
+                            contact->uid());
+          });
+          fetchNeededForSyncableContact(contact);
+          addConflict(contact, *reason, status);
+        }
+      }
+      if (remote) {
+        remote->setRemoteLastUpdateTime(now());
+        remote->setDynContactETag(value);
+        remote->setTransIgnoreConflictBool(false);
+      }
+      return accepted();
     }
-    return accepted();
-  }
-  case CardDAVChangeOp::move: {
-    auto destination = deletedSyncableContactWasMoved(contact);
-    if ((status == 502 || status == 405) && !m_retryingLastContact && destination) {
-      m_retryingLastContact = true;
-      sendContactDelete(contact, remote, std::nullopt);
-      return false;
+    case CardDAVChangeOp::move: {
+      auto destination = deletedSyncableContactWasMoved(contact);
+      if ((status == 502 || status == 405) && !m_retryingLastContact && destination) {
+        m_retryingLastContact = true;
+        sendContactDelete(contact, remote, std::nullopt);
+        return false;
+      }
+      if (status > 299 && status != 404 && status != 405 && status != 502)
+        fetchNeededForSyncableContact(contact);
+      if (destination && remote) {
+        remote->setLocalObjectDirect(destination);
+        remote->setDynContactETag(kETagIgnoreServer);
+      } else if (remote) {
+        deleteRemoteObject(remote, true, context);
+      }
+      return accepted();
     }
-    if (status > 299 && status != 404 && status != 405 && status != 502) fetchNeededForSyncableContact(contact);
-    if (destination && remote) {
-      remote->setLocalObjectDirect(destination);
-      remote->setDynContactETag(kETagIgnoreServer);
-    } else if (remote) {
-      deleteRemoteObject(remote, true, context);
-    }
-    return accepted();
-  }
   }
   return accepted();
 }

@@ -51,7 +51,8 @@ void CardDAVRequestClient::sendRequest(const std::optional<net::URLRequest>& req
     completion = [weak, trace, authority, sent = *request, inner = std::move(completion)] {
       if (auto self = weak.lock()) {
         const auto response = self->response();
-        if (trace) trace->testOnlyRecordResponse(sent, response, self->responseData(), self->error());
+        if (trace)
+          trace->testOnlyRecordResponse(sent, response, self->responseData(), self->error());
         if (authority && response && response->statusCode() >= 200 && response->statusCode() <= 299)
           authority->testOnlyRecordSuccessfulMutation(sent);
       }
@@ -63,7 +64,8 @@ void CardDAVRequestClient::sendRequest(const std::optional<net::URLRequest>& req
     onError = [trace, sent = *request, inner = std::move(onError)](
                   WebDAVRequestClient* client, const std::optional<net::URLRequest>& failed,
                   const std::optional<basis::Error>& error) {
-      trace->testOnlyRecordResponse(failed.value_or(sent), client ? client->response() : std::nullopt,
+      trace->testOnlyRecordResponse(failed.value_or(sent),
+                                    client ? client->response() : std::nullopt,
                                     client ? client->responseData() : std::nullopt, error);
       inner(client, failed, error);
     };
@@ -88,7 +90,8 @@ basis::Value CardDAVRequestClient::valueForElement(const net::XMLElement& elemen
   }
   if (property == cardDAVName("supported-address-data")) {
     basis::Value::Array versions;
-    for (const auto* type : element.children(kCardDAVNamespace, QStringLiteral("address-data-type")))
+    for (const auto* type :
+         element.children(kCardDAVNamespace, QStringLiteral("address-data-type")))
       if (type->attribute(QStringLiteral("content-type")) == QStringLiteral("text/vcard"))
         versions.append(type->attribute(QStringLiteral("version")).value_or(QString()));
     return versions;
@@ -108,7 +111,8 @@ basis::Value CardDAVRequestClient::valueForElement(const net::XMLElement& elemen
     for (const auto* child : element.childElements()) names.append(qualifiedName(*child));
     return names;
   }
-  if (property == calendarServerName("notificationtype") || property == calendarServerName("access")) {
+  if (property == calendarServerName("notificationtype") ||
+      property == calendarServerName("access")) {
     const auto children = element.childElements();
     return children.isEmpty() ? basis::Value() : basis::Value(qualifiedName(*children.first()));
   }
@@ -119,9 +123,9 @@ basis::Value CardDAVRequestClient::valueForElement(const net::XMLElement& elemen
     return users;
   }
   static const QStringList kNested = {
-      calendarServerName("user"),          calendarServerName("organizer"),
-      calendarServerName("notification"),  calendarServerName("invite-notification"),
-      calendarServerName("invite-reply"),  fruuxName("addressbook-invite-notification"),
+      calendarServerName("user"),           calendarServerName("organizer"),
+      calendarServerName("notification"),   calendarServerName("invite-notification"),
+      calendarServerName("invite-reply"),   fruuxName("addressbook-invite-notification"),
       fruuxName("addressbook-invite-reply")};
   if (kNested.contains(property)) {
     basis::Value::Dictionary dict;
@@ -182,8 +186,9 @@ void CardDAVRequestClient::addressBookMultigetReport(const QString& url,
                                                      const QStringList& hrefs,
                                                      FetchCompletion completion,
                                                      ErrorCallback onError) {
-  reportXML(cardDAVName("addressbook-multiget"), url, -1, 0, multigetPropertyDicts(properties, hrefs),
-            std::nullopt, std::nullopt, std::move(completion), std::move(onError));
+  reportXML(cardDAVName("addressbook-multiget"), url, -1, 0,
+            multigetPropertyDicts(properties, hrefs), std::nullopt, std::nullopt,
+            std::move(completion), std::move(onError));
 }
 
 void CardDAVRequestClient::addressBookQueryReport(const QString& url, long long depth,

@@ -42,9 +42,8 @@ public:
 
   using WebDAVRequestClient::sendRequest;
   void sendRequest(const std::optional<net::URLRequest>& request,
-                   const std::optional<QStringList>& overriddenOAuthScopes,
-                   TaskDidAdd onTaskDidAdd, FetchCompletion completion,
-                   ErrorCallback onError) override;
+                   const std::optional<QStringList>& overriddenOAuthScopes, TaskDidAdd onTaskDidAdd,
+                   FetchCompletion completion, ErrorCallback onError) override;
   basis::Value valueForElement(const net::XMLElement& element, const QString& property) override;
 
   // REPORT addressbook-multiget of the cards' hrefs, asking for the properties.
