@@ -632,6 +632,12 @@ std::shared_ptr<FieldDataMO> VCardReader::addFieldOfType(std::uint64_t fieldType
     if (auto list = stringListFromArray(customTypes))
       dict.insert(QStringLiteral("customTypes"), *list);
 
+  // A network that the link itself names wins over the one the labels gave.
+  if (fieldType == kSocialProfileField && subtype != 0)
+    if (auto profile = SocialProfileHelper::socialProfileFieldDataFromURL(text, 0);
+        profile && profile->type != 0)
+      field->setFieldLabelTypeInt(profile->type | modifier);
+
   field->setFieldLabel(label);
   field->setFieldString(text);
   field->setFieldDictAsDictionary(dict.isEmpty() ? std::nullopt

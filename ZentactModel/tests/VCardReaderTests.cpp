@@ -151,7 +151,8 @@ TEST_F(VCardReaderTest, MessagingAndSocialProfiles) {
                    "X-AIM;TYPE=pref:jdoe", "X-ICQ:icq:123", "IMPP;X-SERVICE-TYPE=Threema:threema:x",
                    "IMPP:tg:someone", "IMPP;X-USER=sig:https://signal.me/#p/+1",
                    "X-SOCIALPROFILE;TYPE=Mastodon;X-USER=jd:https://example.social/@jd",
-                   "X-SOCIALPROFILE;TYPE=Gopher:gopher://x"});
+                   "X-SOCIALPROFILE;TYPE=Gopher:gopher://x",
+                   "X-SOCIALPROFILE;TYPE=twitter,home:https://www.instagram.com/jane"});
     auto ims = fieldsOf(c, 7);
     ASSERT_EQ(ims.size(), 5) << "IMPP aim: and X-AIM of one screen name make one field";
     QMap<QString, std::shared_ptr<FieldDataMO>> byText;
@@ -172,9 +173,11 @@ TEST_F(VCardReaderTest, MessagingAndSocialProfiles) {
               QStringLiteral("sig"));
 
     auto social = fieldsOf(c, 29);
-    ASSERT_EQ(social.size(), 2);
+    ASSERT_EQ(social.size(), 3);
     for (const auto& f : social) {
-      if (f->fieldLabelTypeInt() == 14) {
+      if (f->fieldString() == QStringLiteral("https://www.instagram.com/jane")) {
+        EXPECT_EQ(f->fieldLabelTypeInt(), 0x2000u | 13u) << "the link names the network";
+      } else if (f->fieldLabelTypeInt() == 14) {
         EXPECT_EQ(f->fieldDictAsDictionary()->value(QStringLiteral("user")).toString(),
                   QStringLiteral("jd"));
         EXPECT_FALSE(f->fieldLabel());
