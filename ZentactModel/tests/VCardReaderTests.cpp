@@ -208,4 +208,26 @@ TEST_F(VCardReaderTest, RereadReplacesAndPreservesLocalFields) {
   });
 }
 
+TEST_F(VCardReaderTest, SyncKeepsRelatedNameLinksAndNamesTheModifier) {
+  run([&] {
+    auto anna = card(book(), QStringLiteral("U1"));
+    anna->setTitleStr(QStringLiteral("Anna Smith"));
+    auto c = read({"VERSION:3.0", "FN:B"});
+    field(c, 15, 12, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    c->realSyncableInfo()->setValue(QStringLiteral("lastModBy"), QStringLiteral("someone"));
+
+    read({"VERSION:3.0", "FN:B", "X-SPOUSE:Anna Smith", "PRODID:-//Apple Inc.//iOS 17.2//EN"}, true,
+         true, c);
+    ASSERT_EQ(fieldsOf(c, 15).size(), 1);
+    EXPECT_EQ(fieldsOf(c, 15)[0]->fieldString(), QStringLiteral("urn:uuid:U1:Anna Smith"));
+    EXPECT_EQ(c->realSyncableInfo()->value(QStringLiteral("lastModBy")).toString(),
+              QStringLiteral("iOS"));
+
+    // Outside a sync the vCard's plain name is what the card keeps.
+    read({"VERSION:3.0", "FN:B", "X-SPOUSE:Anna Smith"}, false, true, c);
+    EXPECT_EQ(fieldsOf(c, 15)[0]->fieldString(), QStringLiteral("Anna Smith"));
+    EXPECT_TRUE(c->realSyncableInfo()->value(QStringLiteral("lastModBy")).isNull());
+  });
+}
+
 } // namespace
