@@ -1,5 +1,7 @@
 #include "updater/feed/FeedEvaluation.h"
 
+#include "updater/core/Decimal.h"
+
 #include "basis/time/Calendar.h"
 #include "basis/time/DateFormatter.h"
 
@@ -10,29 +12,6 @@
 #include <limits>
 
 namespace zentact {
-
-std::optional<std::int64_t> parseDecimalInteger(const QString& text) {
-  qsizetype i = 0;
-  bool negative = false;
-  if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-    negative = text[0] == u'-';
-    i = 1;
-  }
-  if (i == text.size()) return std::nullopt;
-  // Accumulate towards the negative side, which holds one more value than the positive.
-  std::int64_t value = 0;
-  constexpr std::int64_t minimum = std::numeric_limits<std::int64_t>::min();
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c < u'0' || c > u'9') return std::nullopt;
-    const int digit = c - u'0';
-    if (value < (minimum + digit) / 10) return std::nullopt;
-    value = value * 10 - digit;
-  }
-  if (negative) return value;
-  if (value == minimum) return std::nullopt;
-  return -value;
-}
 
 namespace {
 
@@ -114,7 +93,7 @@ VersionEvaluation evaluateVersionAndBuild(const FeedEntry& feed,
   if (!newerVersion) {
     // The same or an older version can only offer a newer build of exactly this version
     // text ("3.0.0" is not "3.0" here, although they compare the same).
-    const auto build = parseDecimalInteger(feedString(feed, VantoUpdateFeedKeys::currentBuild));
+    const auto build = parseDecimal<std::int64_t>(feedString(feed, VantoUpdateFeedKeys::currentBuild));
     if (!build || current != context.appVersion) return {};
     if (!(context.appBuild > 0 && *build > 0 && context.appBuild < *build)) return {};
     newerBuild = true;
@@ -207,7 +186,7 @@ std::optional<std::int64_t> entryInterval(const FeedEntry& feed) {
   const auto it = feed.find(VantoUpdateFeedKeys::interval);
   if (it == feed.end()) return std::nullopt;
   const basis::Value& value = *it;
-  if (const QString* text = value.stringIf()) return parseDecimalInteger(*text);
+  if (const QString* text = value.stringIf()) return parseDecimal<std::int64_t>(*text);
   if (value.isInteger()) return value.toInt64();
   if (value.isUnsigned()) {
     const auto u = value.toUInt64();

@@ -31,10 +31,6 @@ namespace zentact {
 // Where the first version stands relative to the second; called synchronously, never kept.
 using VantoUpdateVersionComparator = std::function<ComparisonResult(const QString&, const QString&)>;
 
-// The whole text as a decimal integer with an optional leading '+' or '-' that fits in
-// 64 bits; none for anything else (empty text, a lone sign, any other character).
-std::optional<std::int64_t> parseDecimalInteger(const QString& text);
-
 struct VantoUpdateFeedApplicabilityContext {
   QString appVersion;
   std::int64_t appBuild = 0;

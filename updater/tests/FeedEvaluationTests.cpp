@@ -1,5 +1,7 @@
 #include "updater/feed/FeedEvaluation.h"
 
+#include "updater/core/Decimal.h"
+
 #include "basis/time/DateFormatter.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +47,7 @@ Flags flags(const VantoUpdateFeedApplicabilityResult& r) {
   return {r.shouldProcessFeed, r.isUpdate, r.isNewBuild, r.isBetaUpdate};
 }
 
-TEST(DecimalInteger, ReadsOnlyWholeSignedIntegersThatFit) {
+TEST(Decimal, ReadsOnlyWholeSignedIntegersThatFit) {
   const std::pair<const char*, std::optional<std::int64_t>> rows[] = {
       {"1234", 1234},
       {"+7200", 7200},
@@ -61,7 +63,7 @@ TEST(DecimalInteger, ReadsOnlyWholeSignedIntegersThatFit) {
       {"\u0663", std::nullopt},  // an Arabic-Indic digit is no ASCII digit
   };
   for (const auto& [text, expected] : rows)
-    EXPECT_EQ(parseDecimalInteger(QString::fromUtf8(text)), expected) << text;
+    EXPECT_EQ(parseDecimal<std::int64_t>(QString::fromUtf8(text)), expected) << text;
 }
 
 TEST(FeedApplicability, JudgesVersionsBuildsAndBetas) {
