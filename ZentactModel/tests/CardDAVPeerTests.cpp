@@ -14,8 +14,20 @@ using S = RemoteServiceState;
 
 class CardDAVPeer : public CardDAVFixture, public ::testing::WithParamInterface<Peer> {
 protected:
-  // Ports outside the discovery's port scan.
-  int port() const { return GetParam() == Peer::radicale ? 47331 : 47332; }
+  // A port of its own for every test (ctest runs them side by side), outside the
+  // discovery's port scan.
+  int port() const {
+    static const QStringList cases = {QStringLiteral("DiscoversThePrincipalAndPullsABookInBatches"),
+                                      QStringLiteral("ChangesTravelBothWays"),
+                                      QStringLiteral("AConflictKeepsTheOtherClientsChange"),
+                                      QStringLiteral("ARefusedSyncTokenFallsBackToAFullRead"),
+                                      QStringLiteral("BooksAreCreatedChangedAndDeleted")};
+    const QString name =
+        QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto index = cases.indexOf(name.section(u'/', 0, 0));
+    EXPECT_GE(index, 0) << "give the test a port";
+    return 47331 + int(index) * 2 + (GetParam() == Peer::radicale ? 0 : 1);
+  }
 
   void SetUp() override {
     server = std::make_unique<DavServer>(GetParam(), port());
