@@ -135,8 +135,8 @@ struct VantoUpdateFeedPipelineEvaluator {
 
 using NewsDictionary = basis::Value::Dictionary;
 
-struct VantoUpdateFeedPipelineApplicationInput {
-  VantoUpdateFeedPipelineResult pipelineResult;
+// What the caller records besides the choice itself.
+struct VantoUpdateFeedApplicationSettings {
   bool canProcessUpdateFeeds = false;
   // The caller would report a check without result with a dialog.
   bool shouldConfirmNoUpdatesDialog = false;
@@ -147,6 +147,10 @@ struct VantoUpdateFeedPipelineApplicationInput {
   QString feedTypeKey;
   std::int64_t defaultRefetchIntervalSeconds = 0;
   std::int64_t minimumRefetchIntervalSeconds = 0;
+};
+
+struct VantoUpdateFeedPipelineApplicationInput : VantoUpdateFeedApplicationSettings {
+  VantoUpdateFeedPipelineResult pipelineResult;
 };
 
 struct VantoUpdateFeedPipelineApplicationResult {

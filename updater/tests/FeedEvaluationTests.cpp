@@ -317,9 +317,10 @@ TEST(PipelineApplier, RecordsWhatTheCheckFound) {
       {"shown, feeds not processed", shown, false, true, true, {true, false, false, recorded, 72000.0}, 1},
   };
   for (const Row& row : rows) {
-    VantoUpdateFeedPipelineApplicationInput input{{row.candidate}, row.canProcess, row.confirm, true,
-                                                  NewsDictionary{{u"other"_qs, 5}, {u"update"_qs, u"old"_qs}},
-                                                  u"update"_qs, 72000, 60};
+    VantoUpdateFeedPipelineApplicationInput input{
+        {row.canProcess, row.confirm, true, NewsDictionary{{u"other"_qs, 5}, {u"update"_qs, u"old"_qs}},
+         u"update"_qs, 72000, 60},
+        {row.candidate}};
     int calls = 0;
     const auto result = VantoUpdateFeedPipelineApplier().apply(input, [&](const FeedEntry& e) {
       EXPECT_EQ(e, entry);
@@ -351,8 +352,8 @@ TEST(PipelineApplier, ResolvesTheSleepInterval) {
     if (row.interval) entry.insert(u"interval"_qs, *row.interval);
     const VantoUpdateFeedProcessingCandidate candidate{
         entry, {true, true, false, false, basis::Date(0), u"x"_qs}, {true, false, u"x"_qs, std::nullopt}};
-    VantoUpdateFeedPipelineApplicationInput input{{candidate}, true, false, true, {}, u"update"_qs,
-                                                  row.defaultSeconds, row.minimum};
+    VantoUpdateFeedPipelineApplicationInput input{
+        {true, false, true, {}, u"update"_qs, row.defaultSeconds, row.minimum}, {candidate}};
     const auto result = VantoUpdateFeedPipelineApplier().apply(input, [](const FeedEntry&) { return true; });
     EXPECT_EQ(result.resolvedSleepInterval, row.expected)
         << (row.interval ? row.interval->debugDescription().toStdString() : "missing");
