@@ -23,6 +23,10 @@
 #include <QMap>
 #include <stdexcept>
 
+namespace basis {
+class UrlComponents;
+}
+
 namespace zentact {
 
 class CommonDataMO;
@@ -113,6 +117,37 @@ public:
   static std::optional<QString> geoURLFromString(const std::optional<QString>& text);
   static std::optional<QString> emailFromString(const std::optional<QString>& text);
   static QString urlForRelatedContactUID(const QString& uid, const std::optional<QString>& name);
+
+  // --- Social-profile addresses (ExtraDataMO+SocialURLs.cpp); pure, any thread.
+  // The canonical profile address of what a user typed into a social-profile field of
+  // the network (the label type's sub-type; modifier bits are ignored): a handle, a path
+  // or a pasted address. None only for an absent or blank text; an address of another
+  // kind, or of a network without rules, stays as typed.
+  static std::optional<QString> socialProfileURLFromScreenName(const std::optional<QString>& text,
+                                                               std::uint64_t labelType);
+  // "/in/<name>" or "/company/<name>" on the address's LinkedIn host; a legacy
+  // "profile/view?id=" address only when its id holds a letter. Anything else unchanged.
+  static QString normalizedLinkedInProfileURLFrom(const QString& text);
+  // The activity address of a LinkedIn member or company; an activity address unchanged.
+  static QString normalizedLinkedInFeedURLFrom(const QString& text);
+  // A one-piece Facebook address without query, fragment and slashes around it; a
+  // ".php" address unchanged; none for a text that is no Facebook address.
+  static std::optional<QString> normalizedFacebookProfileURLFrom(const QString& text);
+  static bool isLinkedInHost(const std::optional<QString>& host);
+  static bool isFacebookHost(const std::optional<QString>& host);
+  // Lower-cased scheme ("https" when none), "://", lower-cased host.
+  static QString linkedInBaseURLFrom(const basis::UrlComponents& components);
+  // The trimmed value of the first "id" query item, ignoring case; none when empty.
+  static std::optional<QString> linkedInLegacyProfileIdentifierFrom(
+      const basis::UrlComponents& components);
+  // A purely numeric legacy identifier cannot become a "/in/" address.
+  static bool isRecoverableLinkedInVanityIdentifier(const QString& identifier);
+  // The user in "@user" or in an address on the domain (or "www." and it); else none.
+  static std::optional<QString> cleanUsernameFromURL(const QString& text, const QString& domain);
+  // The last and second-last path components of a text read as a URL reference; the
+  // text itself when it is empty or does not parse.
+  static QString lastComponentFromURL(const QString& text);
+  static QString secondLastComponentFromURL(const QString& text);
 
   // One record per identity (the same phone written two ways, the same address on two
   // linked cards), preferring the favoured card's record. With skipDuplicates false a

@@ -9,12 +9,14 @@
 #include "ZentactModel/Entities/ExtraDataMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RelatedContactLinkSnapshot.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/FieldDisplayNames/ContactFieldDisplayNames.h"
 #include "ZentactModel/Shared/Utilities/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ImportedAnniversaries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
+#include "basis/bundle/Bundle.h"
 #include "basis/time/Clock.h"
 
 #include <QUrl>
@@ -114,6 +116,11 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
       false;
   const std::optional<basis::Date> rev = vcard->rev();
 
+  // A vCard names related people only: their links to other cards survive a sync.
+  std::optional<RelatedContactLinkSnapshot> relatedLinks;
+  if (syncing && preserveLocalFields)
+    relatedLinks.emplace(*contact, RelatedContactImportFormat::vCard, context);
+
   clearContact(preserveLocalFields, syncing);
 
   const auto properties = vcard->propertyDict();
@@ -124,6 +131,7 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
   }
 
   collapseDuplicateImportedAnniversaries(contact, context, isSyncing);
+  if (relatedLinks) relatedLinks->restoreOnContact(*contact);
 
   if (m_hasStandardKindContactType)
     contact->setContactTypeInt(m_standardKindContactType);
@@ -150,12 +158,12 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
   if (syncable && !m_productID.contains(appName())) {
     std::optional<QString> by;
     if (m_productID.contains(QStringLiteral("Apple Inc.//iOS")))
-      by = QStringLiteral("iOS");
+      by = basis::Bundle::main().localizedString(QStringLiteral("iOS"));
     else if (m_productID.contains(QStringLiteral("Apple Inc.//Mac")) ||
              m_productID.contains(QStringLiteral("Apple Inc.//AddressBook")))
-      by = QStringLiteral("OS X");
+      by = basis::Bundle::main().localizedString(QStringLiteral("OS X"));
     else if (m_productID.contains(QStringLiteral("Apple Inc.//iCloud")))
-      by = QStringLiteral("iCloud");
+      by = basis::Bundle::main().localizedString(QStringLiteral("iCloud"));
     syncable->setValue(QStringLiteral("lastModBy"), by ? basis::Value(*by) : basis::Value());
   }
 
@@ -631,6 +639,12 @@ std::shared_ptr<FieldDataMO> VCardReader::addFieldOfType(std::uint64_t fieldType
   if (!customTypes.isEmpty())
     if (auto list = stringListFromArray(customTypes))
       dict.insert(QStringLiteral("customTypes"), *list);
+
+  // A network that the link itself names wins over the one the labels gave.
+  if (fieldType == kSocialProfileField && subtype != 0)
+    if (auto profile = SocialProfileHelper::socialProfileFieldDataFromURL(text, 0);
+        profile && profile->type != 0)
+      field->setFieldLabelTypeInt(profile->type | modifier);
 
   field->setFieldLabel(label);
   field->setFieldString(text);
