@@ -147,7 +147,9 @@ TEST_F(CommandLineTest, RelayStatusFollowsHowTheRelayEnds) {
     for (int fd : {inFd, outFd, errFd}) ::close(fd);
     return status;
   };
-  const auto endpoint = *basis::Url::fromString(QStringLiteral("http://127.0.0.1:9/mcp"));
+  const auto endpoint = *basis::Url::fromString(QStringLiteral("http://127.0.0.1:") +
+                                                QString::number(mcptest::unusedLoopbackPort()) +
+                                                QStringLiteral("/mcp"));
   // The application is not running: the reply is the relay's own error, and the end
   // of input ends the run normally.
   EXPECT_EQ(run({endpoint, QStringLiteral("k")}, "", "/dev/null"), 0);
@@ -197,7 +199,8 @@ TEST_F(SecretServiceTest, ProgramPrintsTheStoredKeyOrStartsNormally) {
   EXPECT_EQ(off.output, "");
   EXPECT_EQ(off.error, kTurnOn);
 
-  profiles_.save(ContactsMCPProfile{4242, QString::fromLatin1(kKey), std::nullopt});
+  profiles_.save(
+      ContactsMCPProfile{mcptest::unusedLoopbackPort(), QString::fromLatin1(kKey), std::nullopt});
   const auto printed = program({"--mcp-access-key"});
   EXPECT_EQ(printed.status, 0) << printed.error.toStdString();
   EXPECT_EQ(printed.output, kKey + '\n');

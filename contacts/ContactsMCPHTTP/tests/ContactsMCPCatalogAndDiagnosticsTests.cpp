@@ -18,11 +18,12 @@ namespace {
 using Json = nlohmann::json;
 const QString kKey = QString(64, QLatin1Char('d'));
 
-// One request on a socket of its own, on another thread; the reply's body.
-std::future<std::string> postAsync(quint16 port, const std::string& key, const std::string& body) {
+// One request on a socket of its own, on another thread; the whole reply.
+std::future<std::string> postAsync(quint16 port, const std::string& key, const std::string& body,
+                                   const std::string& headers) {
   const std::string request =
-      "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-      "\r\nAuthorization: Bearer " + key +
+      "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers +
+      "Authorization: Bearer " + key +
       "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
       "\r\n\r\n" + body;
   auto promise = std::make_shared<std::promise<std::string>>();
@@ -40,8 +41,7 @@ std::future<std::string> postAsync(quint16 port, const std::string& key, const s
       for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
     }
     ::close(fd);
-    const auto split = reply.find("\r\n\r\n");
-    promise->set_value(split == std::string::npos ? reply : reply.substr(split + 4));
+    promise->set_value(reply);
     // Wakes the main loop that the test pumps.
     basis::DispatchQueue::main().async([] {});
   }).detach();
@@ -50,11 +50,20 @@ std::future<std::string> postAsync(quint16 port, const std::string& key, const s
 
 class CatalogTest : public ::testing::Test {
 protected:
-  std::string post(const std::string& body, const std::string& key = kKey.toStdString()) {
-    auto reply = postAsync(server_->port(), key, body);
+  // The reply's status line and headers, and its body.
+  std::pair<std::string, std::string> exchange(const std::string& body,
+                                               const std::string& key = kKey.toStdString(),
+                                               const std::string& headers = {}) {
+    auto reply = postAsync(server_->port(), key, body, headers);
     EXPECT_TRUE(loop_.pumpUntil(
         [&] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
-    return reply.get();
+    const std::string all = reply.get();
+    const auto split = all.find("\r\n\r\n");
+    if (split == std::string::npos) return {all, {}};
+    return {all.substr(0, split), all.substr(split + 4)};
+  }
+  std::string post(const std::string& body, const std::string& key = kKey.toStdString()) {
+    return exchange(body, key).second;
   }
 
   basis::TestLoop loop_;
@@ -85,6 +94,47 @@ TEST_F(CatalogTest, ListenerWithExecutorListsAndCallsTools) {
   EXPECT_EQ(called["result"]["structuredContent"], (Json{{"result", {{"limit", 2}}}}));
   ASSERT_EQ(fake_.requests.size(), 1u);
   EXPECT_EQ(fake_.requests[0].command(), QStringLiteral("listTags"));
+}
+
+TEST_F(CatalogTest, JSONRPCAnswersKeepTheirStatusAndID) {
+  struct Row {
+    const char* proves;
+    std::string body;
+    std::string headers;
+    int status;
+    Json answer; // null: no body
+  };
+  const auto error = [](const Json& id, int code, const char* message) {
+    return Json{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
+  };
+  const Row rows[] = {
+      {"not JSON", "{", "", 400, error(nullptr, -32700, "Parse error")},
+      {"unsupported version", R"({"jsonrpc":"2.0","id":4,"method":"ping"})",
+       "MCP-Protocol-Version: 2024-11-05\r\n", 400,
+       error(nullptr, -32600, "Unsupported MCP protocol version")},
+      {"supported version", R"({"jsonrpc":"2.0","id":5,"method":"ping"})",
+       "MCP-Protocol-Version: 2025-06-18\r\n", 200,
+       Json{{"jsonrpc", "2.0"}, {"id", 5}, {"result", Json::object()}}},
+      {"notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})", "", 202,
+       nullptr},
+      {"unknown method", R"({"jsonrpc":"2.0","id":"x","method":"resources/list"})", "", 200,
+       error("x", -32601, "Method not found")},
+      {"unknown tool", R"({"jsonrpc":"2.0","id":6,"method":"tools/call","params":{"name":"x"}})",
+       "", 200, error(6, -32602, "Unknown tool or invalid arguments")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.proves);
+    const auto [head, body] = exchange(row.body, kKey.toStdString(), row.headers);
+    EXPECT_EQ(head.substr(9, 3), std::to_string(row.status));
+    if (row.answer.is_null()) {
+      EXPECT_EQ(body, "");
+      EXPECT_EQ(head.find("Content-Type"), std::string::npos);
+    } else {
+      EXPECT_EQ(Json::parse(body), row.answer);
+      EXPECT_NE(head.find("Content-Type: application/json"), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(fake_.requests.empty());
 }
 
 TEST_F(CatalogTest, DiagnosticsRecordOnlyAcceptedRequests) {

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +74,22 @@ inline std::future<ProcessResult> startProcess(std::vector<std::string> argv,
     basis::DispatchQueue::main().async([] {});
   }).detach();
   return future;
+}
+
+// A loopback port that was free a moment ago and on which nothing listens.
+inline quint16 unusedLoopbackPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  quint16 port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
 }
 
 // The folder of the SDK client's scripts, and where scripts/setup installed the SDK.
