@@ -910,7 +910,10 @@ public:
 
   // --- signature lines ---
 
+  // A salutation, a sign-off phrase, or a sign-off of one to three words ending in "," or
+  // "!" ("Thanks,", "Un saludo,").
   bool looksLikeGreetingLine(const QString& line) const;
+  static bool looksLikeSignOffLine(const QString& line);
   QSet<QString> normalizedEmailDomainStems(const LabelMap& emailAddresses) const;
   // (title, company) for a line such as "CEO Acme" beside an address at the acme domain.
   std::optional<std::pair<QString, QString>> splitTwoWordTitleAndCompany(
