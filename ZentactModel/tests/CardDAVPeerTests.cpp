@@ -241,6 +241,66 @@ TEST_P(CardDAVPeer, ARefusedSyncTokenFallsBackToAFullRead) {
       QStringLiteral("0000"));
 }
 
+TEST_P(CardDAVPeer, BooksAreCreatedChangedAndDeleted) {
+  // A second collection: a server with two books lets the account rename and delete them.
+  const QString home =
+      GetParam() == Peer::radicale ? QStringLiteral("/user/") : QStringLiteral("/user/contacts/");
+  ASSERT_EQ(server->makeBook(home + QStringLiteral("other/"), QStringLiteral("Other"),
+                             QStringLiteral("Described")),
+            "201");
+  makeAccount();
+  ASSERT_EQ(runOnce(), S::idle);
+  main()->refreshAllObjects();
+  std::shared_ptr<BookMO> other;
+  std::shared_ptr<BookMO> first;
+  for (const auto& container :
+       service->ownedContainersWithFilter(ContainerSubscriptionFilterType::all)) {
+    auto book = container->realObjectData();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(container->remoteObject()->remoteAccessInt(), 4u) << "full control with two books";
+    if (book->titleStr() == QStringLiteral("Other"))
+      other = book;
+    else
+      first = book;
+  }
+  ASSERT_TRUE(other && first);
+  EXPECT_EQ(other->contentStr(), QStringLiteral("Described"));
+
+  advance(5);
+  auto made = CommonDataMO::makeContainerOnService(service, main(), false, false);
+  made->setTitleStr(QStringLiteral("Made Here"));
+  other->setTitleStr(QStringLiteral("Renamed"));
+  other->setContentStr(std::nullopt);
+  other->realSyncableInfo()->setDateTimeUserModification(now());
+  CommonDataMO::deleteBook(first, main(), false, false);
+  ASSERT_TRUE(main()->save());
+  trace = std::make_shared<DAVLiveSyncRequestTrace>();
+  task->testOnlyRequestTrace = trace;
+  // Xandikos answers 500 to the removal of the description: one more refused change,
+  // not a failed run.
+  ASSERT_EQ(runOnce(), S::idle);
+
+  const QString listing = server->propfind(home, 1, QStringLiteral("<d:displayname/>"));
+  EXPECT_TRUE(listing.contains(QStringLiteral("Made Here"))) << listing.toStdString();
+  EXPECT_TRUE(listing.contains(QStringLiteral("Renamed")));
+  EXPECT_FALSE(listing.contains(server->bookPath())) << "the deleted book is gone from the server";
+  for (const auto& response : trace->responses())
+    if (response.method == u"PROPPATCH")
+      EXPECT_EQ(response.response->statusCode(), GetParam() == Peer::radicale ? 207 : 500);
+  EXPECT_EQ(requests(QStringLiteral("MKCOL")).size(), 1);
+  EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
+  // The next run finds the server as the account left it.
+  ASSERT_EQ(runOnce(), S::idle);
+  QStringList titles;
+  main()->refreshAllObjects();
+  for (const auto& container :
+       service->ownedContainersWithFilter(ContainerSubscriptionFilterType::all))
+    if (auto book = container->realObjectData(); book && !book->isDeleted())
+      titles.append(book->titleStr().value_or(QString()));
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Made Here"), QStringLiteral("Renamed")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Peers, CardDAVPeer, ::testing::Values(Peer::radicale, Peer::xandikos),
                          [](const auto& info) { return std::string(peerName(info.param)); });
 

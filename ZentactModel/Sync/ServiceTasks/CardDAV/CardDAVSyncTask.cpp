@@ -233,7 +233,7 @@ void CardDAVSyncTask::startOfSync() {
       client_->transport = testOnlyTransport;
       if (auto url = service->url(); url && !url->isEmpty()) {
         if (auto parsed = basis::Url::fromString(*url)) {
-          client_->authorizationDomain = urlDomain(*parsed);
+          client_->authorizationDomain = authorizationDomainForURL(*parsed);
           if (RemoteServiceMO::iCloudDomainForHost(parsed->host()))
             client_->alwaysUseCredentialsForTrustChallenges = true;
         }

@@ -117,6 +117,9 @@ public:
                                                              const QString& href);
   void appendToDAVHeader(const std::optional<QString>& header);
   static bool hostIsLocalNetworkCardDAV(const std::optional<QString>& host);
+  // The domain whose hosts get the account's credentials: the host without its first
+  // label, or the whole host when it is an IP literal.
+  static std::optional<QString> authorizationDomainForURL(const basis::Url& url);
   bool isFullContactCardDAV();
   bool isLionServerCardDAV();
   bool isICalServerCardDAV();
