@@ -498,9 +498,7 @@ void VCardReader::addPropertyForAttachment(
   const std::optional<QString> external = attachment.externalURL();
 
   if (!external || inlineAttachments) {
-    std::optional<QString> path;
-    if (const auto& files = recordServices().attachmentFiles)
-      path = files->pathForAttachment(attachment);
+    const std::optional<QString> path = attachment.pathForAttachmentByExpandingResourceURLs(false);
     std::optional<QString> base64;
     if (path) {
       if (attachmentDict)

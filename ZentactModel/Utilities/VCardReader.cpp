@@ -122,6 +122,7 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
     relatedLinks.emplace(*contact, RelatedContactImportFormat::vCard, context);
 
   clearContact(preserveLocalFields, syncing);
+  m_attachmentsToCollect = contact->attachmentExtras();
 
   const auto properties = vcard->propertyDict();
   for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
@@ -167,6 +168,10 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
     syncable->setValue(QStringLiteral("lastModBy"), by ? basis::Value(*by) : basis::Value());
   }
 
+  // The card keeps exactly the attachments this vCard names.
+  for (const auto& attachment : std::exchange(m_attachmentsToCollect, {}))
+    ExtraDataMO::deleteExtra(attachment, context, false, isSyncing);
+
   if (!syncing && rev && syncable)
     syncable->updateModAndReceivedTimeTo(rev, false, false, false, false);
 
@@ -181,6 +186,7 @@ void VCardReader::cleanup() {
   m_notes.clear();
   m_richTextNotes.reset();
   m_productID.clear();
+  m_attachmentsToCollect.clear();
   m_version = 0;
 }
 
@@ -228,8 +234,10 @@ const QHash<QString, VCardReader::Handler>& VCardReader::handlers() {
     add({"X-SOCIALPROFILE"}, &VCardReader::processXSocialprofile);
     add({"X-TWITTER"}, &VCardReader::processXTwitter);
     add({"KEY"}, &VCardReader::processKey);
-    add({"PHOTO", "X-MS-CARDPICTURE", "LOGO", "SOUND", "X-OSTREL-ATTACH"},
-        &VCardReader::skipAttachment);
+    add({"PHOTO", "X-MS-CARDPICTURE"}, &VCardReader::processPhoto);
+    add({"LOGO"}, &VCardReader::processLogo);
+    add({"SOUND"}, &VCardReader::processSound);
+    add({"X-OSTREL-ATTACH"}, &VCardReader::processXOstrelAttach);
     return t;
   }();
   return table;
@@ -729,12 +737,6 @@ void VCardReader::processXSocialprofile(const VCardProperty& p) {
                                                  : std::optional<basis::Value::Dictionary>(dict));
 }
 
-// File content is not read into attachment records yet: the card keeps the attachments
-// it has, rather than losing them, and the skipped property is reported.
-void VCardReader::skipAttachment(const VCardProperty& p) {
-  logWarn([name = p.name()] { return QStringLiteral("setContact: attachment not read: ") + name; });
-}
-
 void VCardReader::processXTwitter(const VCardProperty& p) {
   addFieldOfType(kSocialProfileField, p)->setFieldLabelTypeInt(3);
 }
@@ -745,7 +747,7 @@ void VCardReader::processKey(const VCardProperty& p) {
                           encoding.compare(QStringLiteral("base64"), Qt::CaseInsensitive) == 0 ||
                           p.textValue().startsWith(QStringLiteral("data:"));
   if (inlineData)
-    skipAttachment(p);
+    addAttachmentOfType(4, p, m_usingContext);
   else
     addFieldOfType(kKeyField, p);
 }
