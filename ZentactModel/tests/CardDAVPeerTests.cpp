@@ -21,7 +21,8 @@ protected:
                                       QStringLiteral("ChangesTravelBothWays"),
                                       QStringLiteral("AConflictKeepsTheOtherClientsChange"),
                                       QStringLiteral("ARefusedSyncTokenFallsBackToAFullRead"),
-                                      QStringLiteral("BooksAreCreatedChangedAndDeleted")};
+                                      QStringLiteral("BooksAreCreatedChangedAndDeleted"),
+                                      QStringLiteral("TagsTravelAsGroupCards")};
     const QString name =
         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     const auto index = cases.indexOf(name.section(u'/', 0, 0));
@@ -299,6 +300,44 @@ TEST_P(CardDAVPeer, BooksAreCreatedChangedAndDeleted) {
       titles.append(book->titleStr().value_or(QString()));
   titles.sort();
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Made Here"), QStringLiteral("Renamed")}));
+}
+
+TEST_P(CardDAVPeer, TagsTravelAsGroupCards) {
+  for (const char* uid : {"ann", "bob"})
+    ASSERT_EQ(server->put(hrefOf(QString::fromUtf8(uid)),
+                          cardText(QString::fromUtf8(uid), QString::fromUtf8(uid))),
+              "201");
+  ASSERT_EQ(server->put(hrefOf(QStringLiteral("family")),
+                        cardText(QStringLiteral("family"), QStringLiteral("Family"),
+                                 QStringLiteral("X-ADDRESSBOOKSERVER-KIND:group\r\n"
+                                                "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ann\r\n"))),
+            "201");
+  makeAccount();
+  ASSERT_EQ(runOnce(), S::idle);
+  auto local = cards();
+  EXPECT_EQ(local[QStringLiteral("ann")]->tagsUnarchived(), QStringList{QStringLiteral("Family")});
+  EXPECT_FALSE(local[QStringLiteral("bob")]->tagsUnarchived());
+
+  // A tag given here becomes a new group card on the server; a tag taken away leaves
+  // its group card without the member.
+  advance(5);
+  local[QStringLiteral("bob")]->setTagListValue(QStringList{QStringLiteral("Work")},
+                                                QStringLiteral("tags"));
+  local[QStringLiteral("bob")]->realSyncableInfo()->setDateTimeUserModification(now());
+  local[QStringLiteral("ann")]->setTagListValue(std::nullopt, QStringLiteral("tags"));
+  local[QStringLiteral("ann")]->realSyncableInfo()->setDateTimeUserModification(now());
+  ASSERT_TRUE(main()->save());
+  ASSERT_EQ(runOnce(), S::idle);
+
+  QByteArray work;
+  for (const auto& href : server->members(server->bookPath()))
+    if (const auto body = server->get(href); body.contains("FN:Work")) work = body;
+  EXPECT_TRUE(work.contains("urn:uuid:bob")) << work.toStdString();
+  const auto family = server->get(hrefOf(QStringLiteral("family")));
+  EXPECT_FALSE(family.contains("urn:uuid:ann")) << family.toStdString();
+  local = cards();
+  EXPECT_EQ(local[QStringLiteral("bob")]->tagsUnarchived(), QStringList{QStringLiteral("Work")});
+  EXPECT_FALSE(local[QStringLiteral("ann")]->tagsUnarchived());
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, CardDAVPeer, ::testing::Values(Peer::radicale, Peer::xandikos),

@@ -206,6 +206,16 @@ public:
 
   static QString changeOpToString(std::uint64_t op);
 
+  // ---- Tags as group cards
+  static bool groupTitleMatchesCommaSeparatedLastName(const QString& title,
+                                                      const std::optional<QString>& lastName);
+  QString effectiveGroupTagNameForGroupContact(const std::shared_ptr<ContactMO>& card);
+  static bool groupVCardHasUsableName(const vcard::VCard& card);
+  void notePulledGroupDeletion();
+  void processGroupChanges();
+  void projectGroupChangesKeepingExistingTags(bool keep);
+  void updateGroupVCardsForTaggedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
+
 private:
   friend struct CardDAVSyncTaskSteps;
   using StepMethod = void (CardDAVSyncTask::*)();
