@@ -1,5 +1,7 @@
 #include "updater/installer/DownloadClient.h"
 
+#include "updater/core/TextFormat.h"
+
 #include "net/http/HTTPURLResponse.h"
 #include "net/http/URLError.h"
 #include "net/http/URLRequest.h"
@@ -73,20 +75,9 @@ QString formattedFileSize(std::int64_t bytes) {
 
 namespace {
 
-// A localized format with its "%@" places filled in order.
+// A localized format with its places filled.
 QString localizedFormat(const QString& key, const QStringList& arguments) {
-  const QString format = basis::Bundle::main().localizedString(key);
-  QString text;
-  qsizetype from = 0;
-  for (const QString& argument : arguments) {
-    const qsizetype at = format.indexOf(QStringLiteral("%@"), from);
-    if (at < 0) break;
-    text += QStringView(format).mid(from, at - from);
-    text += argument;
-    from = at + 2;
-  }
-  text += QStringView(format).mid(from);
-  return text;
+  return formatWithObjects(basis::Bundle::main().localizedString(key), arguments);
 }
 
 } // namespace
