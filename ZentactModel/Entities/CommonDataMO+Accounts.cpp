@@ -156,9 +156,8 @@ bool CommonDataMO::deleteRemoteServiceNowFor(const std::shared_ptr<RemoteService
   if (const auto parent = account->parentWebDAVServiceUsing(main); parent && !isGone(parent))
     if (const auto task = manager ? manager->taskForServiceUID(parent->uid()) : nullptr)
       task->tickle();
-  if (const auto& files = recordServices().attachmentFiles)
-    for (const auto& attachment : account->ownedFileAttachmentsUsingContext(main))
-      files->deleteAttachmentOnDisk(*attachment);
+  for (const auto& attachment : account->ownedFileAttachmentsUsingContext(main))
+    attachment->deleteAttachmentOnDisk();
   if (manager) manager->informDelegateRemoteServiceWillBeDeleted(account);
   // Accounts of this system have no child accounts (no WebDAV parent exists), so there
   // is nothing to remove after the account itself.

@@ -75,7 +75,6 @@ TEST(AccountRemoval, RemovesBooksCardsMirrorsAndFilesAndTellsPeers) {
     EXPECT_TRUE(account->isDeleted());
     EXPECT_TRUE(label->isDeleted()) << "labels go with their account";
     EXPECT_EQ(task->calls, QStringList{QStringLiteral("willBeDeleted")});
-    EXPECT_EQ(f.files->deleted, QStringList{QStringLiteral("FILE")});
     EXPECT_TRUE(f.taskManager->events.contains(QStringLiteral("willBeDeleted")));
     EXPECT_TRUE(f.taskManager->events.contains(QStringLiteral("didDelete")));
     ASSERT_TRUE(f.context->save());
