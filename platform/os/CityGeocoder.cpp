@@ -62,24 +62,25 @@ struct CityIndex {
 };
 
 const CityIndex& cityIndex() {
-  static const CityIndex index = [] {
-    CityIndex built;
+  // Never destroyed, like the city list it indexes.
+  static const CityIndex* const index = [] {
+    auto* built = new CityIndex;
     const auto& cities = detail::geonamesCities();
-    built.states.reserve(cities.size());
-    built.countries.reserve(cities.size());
+    built->states.reserve(cities.size());
+    built->countries.reserve(cities.size());
     for (int i = 0; i < static_cast<int>(cities.size()); ++i) {
       const auto& city = cities[static_cast<size_t>(i)];
       const QStringList words = foldedWords(QString::fromStdString(city.name));
       if (!words.isEmpty() && words.size() <= kLongestCityName)
-        built.byName[words.join(QLatin1Char(' '))].append(i);
-      built.states.push_back(
+        built->byName[words.join(QLatin1Char(' '))].append(i);
+      built->states.push_back(
           foldedWords(plainStateName(QString::fromStdString(city.state))).join(QLatin1Char(' ')));
-      built.countries.push_back(
+      built->countries.push_back(
           foldedWords(QString::fromStdString(city.country)).join(QLatin1Char(' ')));
     }
     return built;
   }();
-  return index;
+  return *index;
 }
 
 bool containsPhrase(const QString& paddedText, const QString& phrase) {
@@ -206,6 +207,10 @@ void CityGeocoder::run(const QString& address, const std::optional<QString>& pre
   // The request completes once: whichever of the lookup and a cancellation ends it first.
   basis::DispatchQueue::global().async(
       [mutex = mutex_, pending = pending_, request, address, preferredLocale] {
+        {
+          std::lock_guard lock(*mutex);
+          if (request->done) return; // cancelled before it ran
+        }
         QList<Placemark> placemarks = placemarksForText(address, preferredLocale);
         {
           std::lock_guard lock(*mutex);

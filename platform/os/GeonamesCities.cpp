@@ -6,10 +6,11 @@
 namespace os::detail {
 
 const std::vector<GeonamesCity>& geonamesCities() {
-  static const std::vector<GeonamesCity> cities = [] {
-    std::vector<GeonamesCity> list;
+  // Never destroyed: lookups may still run on pool threads while the process exits.
+  static const std::vector<GeonamesCity>* const cities = [] {
+    auto* list = new std::vector<GeonamesCity>;
     const gint count = geonames_get_n_cities();
-    list.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    list->reserve(count > 0 ? static_cast<size_t>(count) : 0);
     const auto text = [](const gchar* value) { return value ? std::string(value) : std::string(); };
     for (gint i = 0; i < count; ++i) {
       GeonamesCity city;
@@ -23,11 +24,11 @@ const std::vector<GeonamesCity>& geonamesCities() {
       city.longitude = geonames_city_get_longitude(entry);
       city.population = geonames_city_get_population(entry);
       geonames_city_free(entry);
-      list.push_back(std::move(city));
+      list->push_back(std::move(city));
     }
     return list;
   }();
-  return cities;
+  return *cities;
 }
 
 } // namespace os::detail
