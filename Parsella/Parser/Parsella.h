@@ -630,6 +630,59 @@ public:
                                                            const QString& secondLine,
                                                            const QString& candidate);
 
+  // --- address assembly over the whole text ---
+
+  // "〒", "都", "市", "区": a line holding one is an address line.
+  static const QStringList& japaneseAddressMarkers();
+  // Runs once after the contexts: an address holding the job title or a found phone
+  // number is rebuilt from the unclaimed text (replacing the list), a card with a job
+  // title and phones but no address gets one from it, and a missing or incomplete single
+  // address is looked for as a block of address lines.
+  void assembleAddresses(const std::optional<ParsedName>& name,
+                         const std::optional<QString>& companyName,
+                         std::vector<ParsedAddress>& addresses, const LabelMap& emailAddresses,
+                         const LabelMap& phoneNumbers, const LinkSet& links, RangeMap& ranges,
+                         const QString& originalText) const;
+  // The single-line address holds the job title or the digit run of a phone number.
+  static bool addressLooksContaminated(const ParsedAddress& address,
+                                       const std::optional<ParsedName>& name,
+                                       const LabelMap& phoneNumbers);
+  // The first address lacks its street or every locality part.
+  static bool firstAddressIsIncomplete(const std::vector<ParsedAddress>& addresses);
+  // An adjacent line is a country or an address line next to the line.
+  bool localitySupportedByAdjacentLines(const QStringList& adjacentLines,
+                                        const QString& line) const;
+  // The lines from the first to the last address line (the first moved up over lines that
+  // continue the address), joined with "\n".
+  std::optional<QString> findTraditionalAddressBlock(const QString& originalText,
+                                                     const std::optional<ParsedName>& name,
+                                                     const std::optional<QString>& companyName,
+                                                     const LabelMap& emailAddresses,
+                                                     const LabelMap& phoneNumbers) const;
+  // Parses the unclaimed lines that pass the address filters as one address; it replaces
+  // the address list when `contaminated`, else it is added.
+  void applyLeftoversStrategy(bool contaminated, const std::optional<QString>& companyName,
+                              std::vector<ParsedAddress>& addresses, const LabelMap& phoneNumbers,
+                              const LinkSet& links, RangeMap& ranges,
+                              const QString& originalText) const;
+  // The values of the map in ascending order, overlapping or touching ones merged.
+  static std::vector<basis::TextRange> mergedClaimedRanges(const RangeMap& ranges);
+  // The lines of the text outside the ascending, disjoint claimed ranges.
+  static QStringList unclaimedLines(const QString& originalText,
+                                    const std::vector<basis::TextRange>& claimedRanges);
+  static const QStringList& addressFieldLabels();
+  static const QStringList& taglineWords();
+  static const QStringList& businessTerms();
+  // False for field labels, phone numbers and their fragments, links, the company,
+  // placeholders, taglines and bare business terms.
+  bool addressComponentPassesFilters(const QString& component, const LabelMap& phoneNumbers,
+                                     const LinkSet& links,
+                                     const std::optional<QString>& companyName) const;
+  // Trimmed, filtered, and trimmed of "," and "."; empty pieces dropped.
+  QStringList filteredAddressComponents(const QStringList& components, const LabelMap& phoneNumbers,
+                                        const LinkSet& links,
+                                        const std::optional<QString>& companyName) const;
+
   // --- field detection ---
 
   // Reads one context (`text`) and adds the name, company, department, addresses, e-mail

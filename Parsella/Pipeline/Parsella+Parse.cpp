@@ -99,6 +99,8 @@ ParsedContact Parsella::parseNow(const QString& text) {
                     s.emailAddresses, s.phoneNumbers, s.links, s.ranges, context, text);
   }
   inferJobTitleFromStructure(s.name, s.companyName, s.emailAddresses, s.links, s.ranges, text);
+  assembleAddresses(s.name, s.companyName, s.addresses, s.emailAddresses, s.phoneNumbers, s.links,
+                    s.ranges, text);
   dataDetectFoundationTypes(text, std::nullopt, s.name, s.companyName, s.addresses,
                             s.emailAddresses, s.phoneNumbers, s.links, s.ranges, std::nullopt,
                             std::nullopt);

@@ -33,8 +33,4 @@ CardTitleSearch& cardTitleSearch() {
   return required(cardServices().titleSearch, "the data source's title search");
 }
 
-SocialProfileReader& socialProfileReader() {
-  return required(cardServices().socialProfiles, "the social-profile reader");
-}
-
 } // namespace zentact

@@ -1,12 +1,10 @@
 #pragma once
 // What the card operations ask of subsystems built above them: the name formatter of
-// the edit subsystem, the data source's title search, the social-profile reader and the
-// application's display delegate. The application installs them at launch; tests
-// install fakes.
+// the edit subsystem, the data source's title search and the application's display
+// delegate. The application installs them at launch; tests install fakes.
 //
-// The name formatter, the title search and the social-profile reader have no sensible
-// stand-in: an operation that needs one while none is installed throws
-// RecordServiceMissing. The display delegate is optional by design: without it, the
+// The name formatter and the title search have no sensible stand-in: an operation that
+// needs one while none is installed throws RecordServiceMissing. The display delegate is optional by design: without it, the
 // address, label and time-zone answers take their fallbacks.
 //
 // Threads: install before the first card operation; calls arrive on the queue of the
@@ -45,13 +43,6 @@ public:
       const QString& text, const store::ManagedObjectContextPtr& context) = 0;
 };
 
-// The screen name of the social profile recognised in a link, without decorations.
-class SocialProfileReader {
-public:
-  virtual ~SocialProfileReader() = default;
-  virtual std::optional<QString> screenNameFromURL(const QString& url) = 0;
-};
-
 // The application's display answers; every method may answer none.
 class CardDisplayDelegate {
 public:
@@ -65,7 +56,6 @@ public:
 struct CardServices {
   std::shared_ptr<ContactNameProvider> names;
   std::shared_ptr<CardTitleSearch> titleSearch;
-  std::shared_ptr<SocialProfileReader> socialProfiles;
   std::shared_ptr<CardDisplayDelegate> display;
 };
 
@@ -74,6 +64,5 @@ const CardServices& cardServices();
 // The installed services; each throws RecordServiceMissing when none is installed.
 ContactNameProvider& contactNameProvider();
 CardTitleSearch& cardTitleSearch();
-SocialProfileReader& socialProfileReader();
 
 } // namespace zentact

@@ -203,10 +203,10 @@ bool CommonDataMO::purgeChildren(bool children, bool attachments,
   for (const auto& mirror : mirrors) {
     if (mirror->isDeleted()) continue;
     const auto card = mirror->realObjectData();
-    if (attachments && card && services.attachmentFiles) {
+    if (attachments && card) {
       for (const auto& o : card->objects(QStringLiteral("attachmentExtras")))
         if (const auto attachment = as<ContactAttachmentExtraMO>(o))
-          services.attachmentFiles->deleteAttachmentOnDisk(*attachment);
+          attachment->deleteAttachmentOnDisk();
     }
     if (children) {
       if (card && !card->isDeleted()) context->deleteObject(card);
@@ -242,7 +242,6 @@ basis::Value::Dictionary CommonDataMO::attributeDictByStrippingExtras(
     bool, bool includingManagedAttachments, const std::optional<QStringList>& excluding,
     const store::ManagedObjectContextPtr& context, bool isSyncing) {
   basis::Value::Dictionary preserved;
-  const auto& files = recordServices().attachmentFiles;
   for (const auto& object : allExtrasForRelationships()) {
     auto* extra = asExtraObject(object);
     if (!extra) continue;
@@ -250,7 +249,7 @@ basis::Value::Dictionary CommonDataMO::attributeDictByStrippingExtras(
     // A file of its own or a link to an outside resource (an empty link is neither), or
     // one still to be uploaded somewhere.
     const auto link = attachment ? stringValue(*object, QStringLiteral("fileURL")) : std::nullopt;
-    const bool managed = attachment && files && files->isAttachment(*attachment) &&
+    const bool managed = attachment && attachment->isAttachment() &&
                          (!link || !link->isEmpty() ||
                           !object->objects(QStringLiteral("needsToBeStored")).isEmpty());
     const bool strip = managed ? includingManagedAttachments

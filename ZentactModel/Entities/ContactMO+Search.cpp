@@ -98,7 +98,8 @@ void addFieldTexts(FieldDataMO& field, const std::optional<QString>& country,
       break;
     }
     case 29:
-      if (string) addIf(socialProfileReader().screenNameFromURL(*string));
+      if (const auto profile = field.socialProfileFieldDataFromURL())
+        addIf(profile->screenName(false));
       break;
     default:
       break;

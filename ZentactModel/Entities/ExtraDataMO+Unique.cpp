@@ -146,7 +146,6 @@ QList<std::shared_ptr<ContactAttachmentExtraMO>> ExtraDataMO::uniqueAttachments(
     const std::shared_ptr<ContactMO>& favoringParent, bool skipDuplicates) {
   if (attachments.size() <= 1) return attachments;
   const QString favoredPath = cardPath(favoringParent.get());
-  const auto& files = recordServices().attachmentFiles;
   QHash<QString, int> counters;
   QHash<QString, qsizetype> slotOfKey;
   QList<std::shared_ptr<ContactAttachmentExtraMO>> held;
@@ -157,7 +156,7 @@ QList<std::shared_ptr<ContactAttachmentExtraMO>> ExtraDataMO::uniqueAttachments(
     QString key = attachmentIdentityKey(
         kind, attachment->externalURL() ? attachment->externalURL() : attachment->fileName());
     if (kind == 1 || kind == 2) {
-      const auto file = files ? files->pathForAttachment(*attachment) : std::nullopt;
+      const auto file = attachment->pathForAttachmentByExpandingResourceURLs(false);
       if (file && !file->isEmpty() && !QFileInfo::exists(*file)) {
         logDetailed([&] {
           return QStringLiteral("Unique Attachments: ignoring not found '") + *file + u'\'';

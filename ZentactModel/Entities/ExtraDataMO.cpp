@@ -29,8 +29,7 @@ std::shared_ptr<SyncableContactMO> cardMirrorOf(const std::shared_ptr<CommonData
 
 bool isAttachmentFile(const store::ManagedObjectPtr& extra) {
   const auto attachment = as<ContactAttachmentExtraMO>(extra);
-  const auto& files = recordServices().attachmentFiles;
-  return attachment && files && files->isAttachment(*attachment);
+  return attachment && attachment->isAttachment();
 }
 
 QString orNull(const std::optional<QString>& path) {
@@ -169,12 +168,13 @@ store::ManagedObjectPtr ExtraDataMO::makeExtraWithExtra(
     if (copy->entity().attribute(a.name)) copy->setValue(a.name, source->value(a.name));
   if (!isAttachmentFile(copy)) return copy;
 
-  const auto& files = recordServices().attachmentFiles;
   const auto sourceAttachment = as<ContactAttachmentExtraMO>(source);
   const std::optional<QString> from =
-      sourceAttachment ? files->pathForAttachment(*sourceAttachment) : std::nullopt;
+      sourceAttachment ? sourceAttachment->pathForAttachmentByExpandingResourceURLs(false)
+                       : std::nullopt;
   if (!from) return copy;
-  const std::optional<QString> to = files->pathForAttachment(*as<ContactAttachmentExtraMO>(copy));
+  const std::optional<QString> to =
+      as<ContactAttachmentExtraMO>(copy)->pathForAttachmentByExpandingResourceURLs(false);
   QString failure = QStringLiteral("Unknown error");
   if (to) {
     if (*from == *to) return copy;
@@ -228,8 +228,7 @@ void ExtraDataMO::deleteExtra(const store::ManagedObjectPtr& given,
   if (!target) return;
   auto* protocol = asExtraObject(extra);
   const auto mirror = protocol ? cardMirrorOf(protocol->parentObject()) : nullptr;
-  if (isAttachmentFile(extra))
-    recordServices().attachmentFiles->deleteAttachmentOnDisk(*as<ContactAttachmentExtraMO>(extra));
+  if (isAttachmentFile(extra)) as<ContactAttachmentExtraMO>(extra)->deleteAttachmentOnDisk();
   const QString name = extra->entity().name();
   target->deleteObject(extra);
   target->processPendingChanges();

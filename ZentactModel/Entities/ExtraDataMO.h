@@ -23,6 +23,10 @@
 #include <QMap>
 #include <stdexcept>
 
+namespace basis {
+class UrlComponents;
+}
+
 namespace zentact {
 
 class CommonDataMO;
@@ -98,6 +102,28 @@ public:
                           const store::ManagedObjectContextPtr& context,
                           bool skipMarkingParentDirty, bool isSyncing);
 
+  // --- Attaching files to a card (ExtraDataMO+Attachments.cpp), on the context's queue.
+  // A file under the application's resources is referenced by its resource link; any
+  // other file is copied into the attachment store (a path the card holds already is
+  // copied again into its record). A file in a temporary folder is still being written:
+  // with checkOnTempFiles it is looked at once a second on the context's queue, copied
+  // at each change, and given up after 30 seconds when it never shows up (the record is
+  // deleted) or after 120 unchanged seconds (then the file is removed, but only from
+  // the store's own temporary support folder). None when an ordinary file cannot be copied.
+  static std::shared_ptr<ContactAttachmentExtraMO> findOrCreateLocalAttachmentAtPath(
+      const QString& path, const std::shared_ptr<ContactMO>& card, bool checkOnTempFiles,
+      bool compressImage, const store::ManagedObjectContextPtr& context, bool isSyncing);
+  // The card's record for the link, or a new one; with checkOnFile a global file that
+  // is not there yet is waited for (up to 30 seconds, keeping the record in any case).
+  static std::shared_ptr<ContactAttachmentExtraMO> findOrCreateExternalResourceAttachmentFromURL(
+      const QString& url, const std::shared_ptr<ContactMO>& card, bool checkOnFile,
+      bool skipAssigningUID, const store::ManagedObjectContextPtr& context, bool isSyncing);
+  // referenceOnly: the record holds only the link, and the card is not stamped.
+  static std::shared_ptr<ContactAttachmentExtraMO> externalResourceAttachmentFromURL(
+      const QString& url, const std::shared_ptr<ContactMO>& card, bool checkOnFile,
+      bool skipAssigningUID, const store::ManagedObjectContextPtr& context, bool isSyncing,
+      bool referenceOnly);
+
   // --- Field values kept as URLs (ExtraDataMO+URLs.cpp); pure, any thread.
   // A messaging field's stored value for a handle under a label type (its sub-type names
   // the service); the label type, when given, is written back (the service of a scheme
@@ -113,6 +139,37 @@ public:
   static std::optional<QString> geoURLFromString(const std::optional<QString>& text);
   static std::optional<QString> emailFromString(const std::optional<QString>& text);
   static QString urlForRelatedContactUID(const QString& uid, const std::optional<QString>& name);
+
+  // --- Social-profile addresses (ExtraDataMO+SocialURLs.cpp); pure, any thread.
+  // The canonical profile address of what a user typed into a social-profile field of
+  // the network (the label type's sub-type; modifier bits are ignored): a handle, a path
+  // or a pasted address. None only for an absent or blank text; an address of another
+  // kind, or of a network without rules, stays as typed.
+  static std::optional<QString> socialProfileURLFromScreenName(const std::optional<QString>& text,
+                                                               std::uint64_t labelType);
+  // "/in/<name>" or "/company/<name>" on the address's LinkedIn host; a legacy
+  // "profile/view?id=" address only when its id holds a letter. Anything else unchanged.
+  static QString normalizedLinkedInProfileURLFrom(const QString& text);
+  // The activity address of a LinkedIn member or company; an activity address unchanged.
+  static QString normalizedLinkedInFeedURLFrom(const QString& text);
+  // A one-piece Facebook address without query, fragment and slashes around it; a
+  // ".php" address unchanged; none for a text that is no Facebook address.
+  static std::optional<QString> normalizedFacebookProfileURLFrom(const QString& text);
+  static bool isLinkedInHost(const std::optional<QString>& host);
+  static bool isFacebookHost(const std::optional<QString>& host);
+  // Lower-cased scheme ("https" when none), "://", lower-cased host.
+  static QString linkedInBaseURLFrom(const basis::UrlComponents& components);
+  // The trimmed value of the first "id" query item, ignoring case; none when empty.
+  static std::optional<QString> linkedInLegacyProfileIdentifierFrom(
+      const basis::UrlComponents& components);
+  // A purely numeric legacy identifier cannot become a "/in/" address.
+  static bool isRecoverableLinkedInVanityIdentifier(const QString& identifier);
+  // The user in "@user" or in an address on the domain (or "www." and it); else none.
+  static std::optional<QString> cleanUsernameFromURL(const QString& text, const QString& domain);
+  // The last and second-last path components of a text read as a URL reference; the
+  // text itself when it is empty or does not parse.
+  static QString lastComponentFromURL(const QString& text);
+  static QString secondLastComponentFromURL(const QString& text);
 
   // One record per identity (the same phone written two ways, the same address on two
   // linked cards), preferring the favoured card's record. With skipDuplicates false a
@@ -161,6 +218,20 @@ public:
 
 // Attachments of a card. Unlike the ExtraData records, their caches are emptied only
 // by clearCache and clearCustomCache, never by a change or a fault.
+//
+// An attachment either has a file of its own, stored in the attachment store folder as
+// "<fileName without extension>-<uid>.<extension>", or refers to a file by URL
+// (externalURL): a resource of the application ("zentact://<relative path>"), a cloud
+// document (a link to open, never downloaded) or any other address, whose file is
+// downloaded once into the store under a name made from the URL alone and shared by
+// every card that refers to it (a global file).
+//
+// Paths never leave their folder: a resource link that is absolute, holds "..", or
+// otherwise escapes the resource folder, and a uid holding a separator or "..", give no
+// path. Every path operation answers none, never an error, when it cannot build a path.
+//
+// Used on the queue of the record's context; computing a path may create the
+// attachment store folder.
 class FileAttachmentExtraMO : public store::ManagedObject, public ExtraObjectProtocol {
 public:
   using ManagedObject::ManagedObject;
@@ -169,7 +240,44 @@ public:
   std::optional<QString> externalURL() const {
     return stringValue(*this, QStringLiteral("fileURL"));
   }
+  void setExternalURL(const std::optional<QString>& url);
+  // The attachment's identifier on its server (stored as "url").
+  std::optional<QString> dynAttachmentID() const {
+    return stringValue(*this, QStringLiteral("url"));
+  }
+  void setDynAttachmentID(const std::optional<QString>& identifier);
   std::optional<QString> fileName() const { return stringValue(*this, QStringLiteral("fileName")); }
+  bool isFileAttachment() const { return !externalURL(); }
+  bool isExternalResourceURL() const {
+    const auto url = externalURL();
+    return url && !url->isEmpty();
+  }
+
+  // The attachment's local path: a resource link's file (only when expanding), a cloud
+  // document's own link (only when opening a link), a global file, or the file of its own.
+  std::optional<QString> pathForAttachmentByExpandingResourceURLs(bool expand,
+                                                                  bool forOpeningLink = false);
+  // The name to show and export under.
+  std::optional<QString> attachmentFileName() const;
+  // True when no download is needed; a URL whose global file is already there adopts
+  // fileModTime as its localFileModTime.
+  bool haveAttachmentOnDisk();
+  // The file is on disk now: localFileModTime takes fileModTime, and the card and the
+  // views hear of it. Not syncing, it is called on the main thread.
+  void noteAttachmentWasSavedToDiskAndTouchParentObject(
+      bool touch, const store::ManagedObjectContextPtr& context, bool isSyncing);
+  // Removes the file of its own once it was saved here; global and resource files stay.
+  void deleteAttachmentOnDisk();
+
+  // The local path of the global file of a URL, in the attachment store folder.
+  static std::optional<QString> pathForGlobalFileURL(const std::optional<QString>& url,
+                                                     bool createDirectory = true);
+  // The attachment store folder; none when it cannot be resolved.
+  static std::optional<QString> attachmentStoreFolder(bool createDirectory);
+  // The cloud document services whose links are opened, never downloaded.
+  static inline const QString kDocsHost = QStringLiteral("docs.google.com");
+  static inline const QString kDriveHost = QStringLiteral("drive.google.com");
+  static inline const QString kResourceScheme = QStringLiteral("zentact://");
 };
 class ContactAttachmentExtraMO : public FileAttachmentExtraMO {
 public:
@@ -178,6 +286,35 @@ public:
   std::uint64_t attachmentTypeInt() const {
     return unsignedValue(*this, QStringLiteral("attachmentType"));
   }
+  void setAttachmentTypeInt(std::uint64_t type);
+  // The record is a card attachment (entity "ContactAttachmentExtra").
+  bool isAttachment() const;
+  // The file belongs to this card alone: it has a file name or a server identifier, or
+  // its link lies on the domain of the server of the card's own account.
+  bool isUniqueAttachment() const;
+  // Hands the record's link to the shared attachment fetcher.
+  void downloadGlobalFileIfNeeded();
+};
+
+// Attribute names of the attachment records.
+struct FileAttachmentExtraAttribute {
+  static QString uid() { return QStringLiteral("uid"); }
+  static QString fileModTime() { return QStringLiteral("fileModTime"); }
+  static QString fileName() { return QStringLiteral("fileName"); }
+  static QString fileURL() { return QStringLiteral("fileURL"); }
+  static QString externalURL() { return QStringLiteral("fileURL"); }
+  static QString localFileModTime() { return QStringLiteral("localFileModTime"); }
+  static QString localFilePath() { return QStringLiteral("localFilePath"); }
+  static QString localOwnerModTime() { return QStringLiteral("localOwnerModTime"); }
+  static QString note() { return QStringLiteral("note"); }
+  static QString title() { return QStringLiteral("title"); }
+  static QString url() { return QStringLiteral("url"); }
+  static QString needsToBeFetched() { return QStringLiteral("needsToBeFetched"); }
+  static QString needsToBeStored() { return QStringLiteral("needsToBeStored"); }
+  static QString parentObject() { return QStringLiteral("parentObject"); }
+};
+struct ContactAttachmentExtraAttribute {
+  static QString attachmentType() { return QStringLiteral("attachmentType"); }
 };
 
 // Caches as on attachments: emptied only when asked.

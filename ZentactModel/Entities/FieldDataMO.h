@@ -8,6 +8,7 @@
 #include "ContactMO.h"
 #include "ExtraDataMO.h"
 #include "Field.h"
+#include "SocialProfileData.h"
 
 #include "store/FetchRequest.h"
 
@@ -98,6 +99,9 @@ public:
   // the parts at "," trimmed; a single part is both.
   void getGeoFieldLatitude(QString& latitude, QString& longitude) const;
   QString displayStringForGeoField() const;
+  // The social profile the field's text names, the field's sub-type as the hinted
+  // network (SocialProfileData.cpp); none for a field without text.
+  std::optional<SocialProfileData> socialProfileFieldDataFromURL() const;
 
   // --- Phone fields (FieldDataMO+Phone.cpp); the stored text is never changed.
   std::optional<QString> comparisonStringForPhoneField() const;

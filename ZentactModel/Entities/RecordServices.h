@@ -1,7 +1,7 @@
 #pragma once
 // What the record classes ask of subsystems built above them: the task manager and the
-// account sync tasks, the local-network protocol, the address-book identity, the model
-// queries and the attachment store. Each is a small interface that its own subsystem
+// account sync tasks, the local-network protocol, the address-book identity and the
+// model queries. Each is a small interface that its own subsystem
 // implements and the application installs at launch; tests install fakes.
 //
 // Until something is installed the record classes behave as in a process without those
@@ -36,6 +36,7 @@ class ContactAttachmentExtraMO;
 class RemoteServiceMO;
 class SyncableBookMO;
 class SyncableContactMO;
+class SyncableObjectMO;
 
 class RecordServiceMissing : public basis::Exception {
 public:
@@ -63,9 +64,12 @@ public:
   // Any task by its uid ("Bonjour Publisher"), or none.
   virtual std::shared_ptr<AccountSyncTask> taskWithUid(const QString& uid) = 0;
   virtual bool isSyncInProgress() = 0;
-  virtual bool saveDBIfPossibleByForce(bool force) = 0;
+  virtual bool saveDBIfPossibleByForce(bool force, bool fromUserEdits = false) = 0;
   virtual void informDelegateObjectReceivedDuringSync(const store::ObjectID& id) = 0;
   virtual void informDelegateInboxNotificationsChanged() = 0;
+  // A card changed outside a sync (its attachment file was saved, say).
+  virtual void informDelegateObjectUpdatedOutsideOfSync(
+      const std::shared_ptr<SyncableObjectMO>& object) = 0;
   // Delivered later on the main thread.
   virtual void informDelegateSubscribedContainersChanged() = 0;
   virtual void refreshServerListIfNeeded(RemoteServiceMO& service) = 0;
@@ -112,17 +116,6 @@ public:
       const store::ManagedObjectContextPtr& context) = 0;
 };
 
-// Attachment files on disk.
-class RecordAttachmentFiles {
-public:
-  virtual ~RecordAttachmentFiles() = default;
-  // Whether the record stands for a file (not a photo, logo or other card picture).
-  virtual bool isAttachment(ContactAttachmentExtraMO& attachment) = 0;
-  // Where the attachment's file lies, or none.
-  virtual std::optional<QString> pathForAttachment(ContactAttachmentExtraMO& attachment) = 0;
-  virtual void deleteAttachmentOnDisk(ContactAttachmentExtraMO& attachment) = 0;
-};
-
 // What the account and sync subsystems know of an account.
 class RecordAccountInfo {
 public:
@@ -152,7 +145,6 @@ struct RecordServices {
   std::shared_ptr<RecordTaskManager> taskManager;
   std::shared_ptr<RecordPeers> peers;
   std::shared_ptr<RecordQueries> queries;
-  std::shared_ptr<RecordAttachmentFiles> attachmentFiles;
   std::shared_ptr<RecordAccountInfo> accountInfo;
   std::shared_ptr<RecordExchangeFolders> exchangeFolders;
 };

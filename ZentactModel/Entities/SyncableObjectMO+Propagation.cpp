@@ -155,18 +155,18 @@ std::shared_ptr<SyncableContactMO> SyncableObjectMO::moveChildToContainer(
   moved->assignUID();
   if (map && !uid().isEmpty() && !moved->uid().isEmpty()) map->insert(uid(), moved->uid());
 
-  const auto& files = recordServices().attachmentFiles;
   for (const auto& object : card->allExtrasForRelationships()) {
     auto* extra = asExtraObject(object);
     if (!extra) continue;
     const auto attachment = as<ContactAttachmentExtraMO>(object);
-    const bool isFile = attachment && files && files->isAttachment(*attachment);
-    const auto from = isFile ? files->pathForAttachment(*attachment) : std::nullopt;
+    const bool isFile = attachment && attachment->isAttachment();
+    const auto from =
+        isFile ? attachment->pathForAttachmentByExpandingResourceURLs(false) : std::nullopt;
     const auto oldUID = extra->uid();
     extra->assignUID();
     if (map && oldUID && extra->uid()) map->insert(*oldUID, *extra->uid());
     if (!isFile) continue;
-    const auto to = files->pathForAttachment(*attachment);
+    const auto to = attachment->pathForAttachmentByExpandingResourceURLs(false);
     if (!from || !to || *from == *to) continue;
     QFile::remove(*to);
     const QString folder = QFileInfo(*to).absolutePath();

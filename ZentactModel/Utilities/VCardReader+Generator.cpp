@@ -404,9 +404,12 @@ void VCardReader::addPropertyForField(FieldDataMO& field, std::uint64_t prefOver
       break;
     case 29: {
       name = QStringLiteral("X-SOCIALPROFILE"), value = uriValue(text);
-      // Recognising the network from the link needs the social-profile recogniser, which
-      // the model does not have; the stored subtype names the network.
-      const std::uint64_t service = subtype;
+      // The network the link names wins over the stored one.
+      std::uint64_t service = subtype;
+      if (subtype != 0)
+        if (auto profile = SocialProfileHelper::socialProfileFieldDataFromURL(text, 0);
+            profile && profile->type != 0)
+          service = profile->type;
       const auto type = typeFromSocialLabelType(service);
       if (type) types << *type;
       QStringList customTypes;
@@ -495,9 +498,7 @@ void VCardReader::addPropertyForAttachment(
   const std::optional<QString> external = attachment.externalURL();
 
   if (!external || inlineAttachments) {
-    std::optional<QString> path;
-    if (const auto& files = recordServices().attachmentFiles)
-      path = files->pathForAttachment(attachment);
+    const std::optional<QString> path = attachment.pathForAttachmentByExpandingResourceURLs(false);
     std::optional<QString> base64;
     if (path) {
       if (attachmentDict)

@@ -9,12 +9,14 @@
 #include "ZentactModel/Entities/ExtraDataMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RelatedContactLinkSnapshot.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/FieldDisplayNames/ContactFieldDisplayNames.h"
 #include "ZentactModel/Shared/Utilities/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ImportedAnniversaries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
+#include "basis/bundle/Bundle.h"
 #include "basis/time/Clock.h"
 
 #include <QUrl>
@@ -114,7 +116,13 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
       false;
   const std::optional<basis::Date> rev = vcard->rev();
 
+  // A vCard names related people only: their links to other cards survive a sync.
+  std::optional<RelatedContactLinkSnapshot> relatedLinks;
+  if (syncing && preserveLocalFields)
+    relatedLinks.emplace(*contact, RelatedContactImportFormat::vCard, context);
+
   clearContact(preserveLocalFields, syncing);
+  m_attachmentsToCollect = contact->attachmentExtras();
 
   const auto properties = vcard->propertyDict();
   for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
@@ -124,6 +132,7 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
   }
 
   collapseDuplicateImportedAnniversaries(contact, context, isSyncing);
+  if (relatedLinks) relatedLinks->restoreOnContact(*contact);
 
   if (m_hasStandardKindContactType)
     contact->setContactTypeInt(m_standardKindContactType);
@@ -150,14 +159,18 @@ bool VCardReader::setContact(const std::shared_ptr<ContactMO>& contact,
   if (syncable && !m_productID.contains(appName())) {
     std::optional<QString> by;
     if (m_productID.contains(QStringLiteral("Apple Inc.//iOS")))
-      by = QStringLiteral("iOS");
+      by = basis::Bundle::main().localizedString(QStringLiteral("iOS"));
     else if (m_productID.contains(QStringLiteral("Apple Inc.//Mac")) ||
              m_productID.contains(QStringLiteral("Apple Inc.//AddressBook")))
-      by = QStringLiteral("OS X");
+      by = basis::Bundle::main().localizedString(QStringLiteral("OS X"));
     else if (m_productID.contains(QStringLiteral("Apple Inc.//iCloud")))
-      by = QStringLiteral("iCloud");
+      by = basis::Bundle::main().localizedString(QStringLiteral("iCloud"));
     syncable->setValue(QStringLiteral("lastModBy"), by ? basis::Value(*by) : basis::Value());
   }
+
+  // The card keeps exactly the attachments this vCard names.
+  for (const auto& attachment : std::exchange(m_attachmentsToCollect, {}))
+    ExtraDataMO::deleteExtra(attachment, context, false, isSyncing);
 
   if (!syncing && rev && syncable)
     syncable->updateModAndReceivedTimeTo(rev, false, false, false, false);
@@ -173,6 +186,7 @@ void VCardReader::cleanup() {
   m_notes.clear();
   m_richTextNotes.reset();
   m_productID.clear();
+  m_attachmentsToCollect.clear();
   m_version = 0;
 }
 
@@ -220,8 +234,10 @@ const QHash<QString, VCardReader::Handler>& VCardReader::handlers() {
     add({"X-SOCIALPROFILE"}, &VCardReader::processXSocialprofile);
     add({"X-TWITTER"}, &VCardReader::processXTwitter);
     add({"KEY"}, &VCardReader::processKey);
-    add({"PHOTO", "X-MS-CARDPICTURE", "LOGO", "SOUND", "X-OSTREL-ATTACH"},
-        &VCardReader::skipAttachment);
+    add({"PHOTO", "X-MS-CARDPICTURE"}, &VCardReader::processPhoto);
+    add({"LOGO"}, &VCardReader::processLogo);
+    add({"SOUND"}, &VCardReader::processSound);
+    add({"X-OSTREL-ATTACH"}, &VCardReader::processXOstrelAttach);
     return t;
   }();
   return table;
@@ -632,6 +648,12 @@ std::shared_ptr<FieldDataMO> VCardReader::addFieldOfType(std::uint64_t fieldType
     if (auto list = stringListFromArray(customTypes))
       dict.insert(QStringLiteral("customTypes"), *list);
 
+  // A network that the link itself names wins over the one the labels gave.
+  if (fieldType == kSocialProfileField && subtype != 0)
+    if (auto profile = SocialProfileHelper::socialProfileFieldDataFromURL(text, 0);
+        profile && profile->type != 0)
+      field->setFieldLabelTypeInt(profile->type | modifier);
+
   field->setFieldLabel(label);
   field->setFieldString(text);
   field->setFieldDictAsDictionary(dict.isEmpty() ? std::nullopt
@@ -715,12 +737,6 @@ void VCardReader::processXSocialprofile(const VCardProperty& p) {
                                                  : std::optional<basis::Value::Dictionary>(dict));
 }
 
-// File content is not read into attachment records yet: the card keeps the attachments
-// it has, rather than losing them, and the skipped property is reported.
-void VCardReader::skipAttachment(const VCardProperty& p) {
-  logWarn([name = p.name()] { return QStringLiteral("setContact: attachment not read: ") + name; });
-}
-
 void VCardReader::processXTwitter(const VCardProperty& p) {
   addFieldOfType(kSocialProfileField, p)->setFieldLabelTypeInt(3);
 }
@@ -731,7 +747,7 @@ void VCardReader::processKey(const VCardProperty& p) {
                           encoding.compare(QStringLiteral("base64"), Qt::CaseInsensitive) == 0 ||
                           p.textValue().startsWith(QStringLiteral("data:"));
   if (inlineData)
-    skipAttachment(p);
+    addAttachmentOfType(4, p, m_usingContext);
   else
     addFieldOfType(kKeyField, p);
 }

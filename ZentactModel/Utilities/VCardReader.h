@@ -56,6 +56,20 @@ public:
   // The service of a link such as "tg:..." or "https://wa.me/...", 0 when unknown.
   static std::uint64_t inferredIMServiceTypeFromURI(const QString& uri);
 
+  // An attachment of the type (0 file, 1 photo, 2 logo, 3 sound, 4 key) from a property
+  // that gives a web address (the card's record for it, fetched as the read's flags say)
+  // or inline data (copied into the attachment store); none when it gives neither. The
+  // attachment is kept at the end of the read. Only during a read.
+  std::shared_ptr<ContactAttachmentExtraMO> addAttachmentOfType(
+      std::uint64_t type, const vcard::VCardProperty& property,
+      const store::ManagedObjectContextPtr& context);
+  // The bytes of a base64 value (plain, with ENCODING b or base64, or a "data:" URI);
+  // the extension its media type or TYPE names goes to preferredExtension when given.
+  static std::optional<QByteArray> inlineAttachmentDataForProperty(
+      const vcard::VCardProperty& property, std::optional<QString>* preferredExtension);
+  // The last "&" part of an "X-ABCROP-RECTANGLE" text ("&amp;" read as "&"), or none.
+  static std::optional<QString> photoImageHashFromABCropRect(const std::optional<QString>& text);
+
   // --- Generation (VCardReader+Generator.cpp)
   // attachmentMode: 0 none, 1 every attachment, 2 only photos with an external URL, by
   // reference. Version 0 means 3.0. None for a deleted card or one without a uid.
@@ -119,7 +133,10 @@ private:
   void processXSocialprofile(const vcard::VCardProperty& p);
   void processXTwitter(const vcard::VCardProperty& p);
   void processKey(const vcard::VCardProperty& p);
-  void skipAttachment(const vcard::VCardProperty& p);
+  void processPhoto(const vcard::VCardProperty& p);
+  void processLogo(const vcard::VCardProperty& p);
+  void processSound(const vcard::VCardProperty& p);
+  void processXOstrelAttach(const vcard::VCardProperty& p);
   void processUnknownProperty(const vcard::VCardProperty& p);
 
   void clearContact(bool preserveLocalFields, bool syncing);
@@ -133,6 +150,8 @@ private:
   QString m_notes;
   std::optional<basis::AttributedString> m_richTextNotes;
   QString m_productID;
+  // The card's attachments that no property of this vCard has named yet.
+  QList<std::shared_ptr<ContactAttachmentExtraMO>> m_attachmentsToCollect;
   bool m_hasName = false;
   bool m_hasOrg = false;
   bool m_hasStandardKindContactType = false;

@@ -77,8 +77,7 @@ struct FakeAccountQueries : AccountQueries {
 class AccountFixture : public recordtest::RecordFixture {
 public:
   AccountFixture() {
-    installRecordServices(
-        {taskManager, peers, recordtest::RecordFixture::queries, files, accountInfo});
+    installRecordServices({taskManager, peers, recordtest::RecordFixture::queries, accountInfo});
     installAccountServices({tasks, cardDAV, queries});
   }
   ~AccountFixture() { installAccountServices({}); }

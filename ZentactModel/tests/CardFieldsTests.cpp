@@ -66,7 +66,7 @@ TEST(SearchTextTest, FieldTextsAndStoring) {
                                  {QStringLiteral("city"), QStringLiteral("Springfield")},
                                  {QStringLiteral("display"), QStringLiteral("GB")}});
     f.field(c, 11, 2, QStringLiteral("phonetic"));
-    f.field(c, 29, 0, QStringLiteral("https://social.example/janedoe"));
+    f.field(c, 29, 0, QStringLiteral("https://www.instagram.com/janedoe"));
     f.field(c, 18, 0, QStringLiteral("+44 20 7946 0018"));
     const QString text = c->normalizedContactSearchText(true);
     for (const char* piece :
@@ -439,8 +439,8 @@ TEST(DisplayListsTest, EmailsChatsPhonesAndLabels) {
     EXPECT_EQ(c->emailAddressesForContactMerged(false, false),
               QStringList{QStringLiteral("jane@example.com")});
     EXPECT_EQ(log.count(QStringLiteral("Following emails were invalid for contact: ")), 1);
-    installCardServices({std::make_shared<cardtest::FakeNames>(), nullptr, nullptr,
-                         std::make_shared<FakeDisplay>()});
+    installCardServices(
+        {std::make_shared<cardtest::FakeNames>(), nullptr, std::make_shared<FakeDisplay>()});
     // With labels the repeat test meets labelled entries: both addresses stay.
     EXPECT_EQ(c->emailAddressesForContactMerged(false, true),
               (QStringList{QStringLiteral("work: jane@example.com"),

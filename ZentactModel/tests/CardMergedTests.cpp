@@ -145,7 +145,7 @@ TEST(CardAccessTest, KeysBooksExchangeFoldersAndPrivateCards) {
     auto e = f.card(ews, QStringLiteral("E"));
     e->setAccessTypeInt(kAccessReadOnly);
     EXPECT_THROW(e->effectiveAccessForDelete(true, false), RecordServiceMissing);
-    installRecordServices({f.taskManager, f.peers, f.queries, f.files, nullptr, folders});
+    installRecordServices({f.taskManager, f.peers, f.queries, nullptr, folders});
     struct Row {
       int kind;
       std::uint64_t classification;
@@ -428,7 +428,7 @@ TEST(UniqueFieldsTest, AttachmentsKeepOnePictureAndDropMissingFiles) {
               (QList<AttachmentPtr>{fileA}));
     // With the photo's file present, one photo survives: the favoured card's.
     for (const auto& p : {photoA, photoB}) {
-      const QString path = *f.files->pathForAttachment(*p);
+      const QString path = *p->pathForAttachmentByExpandingResourceURLs(false);
       QDir().mkpath(QFileInfo(path).path());
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));

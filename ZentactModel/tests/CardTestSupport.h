@@ -32,18 +32,11 @@ struct FakeTitleSearch : CardTitleSearch {
   }
 };
 
-// The last path segment of a link.
-struct FakeSocialProfiles : SocialProfileReader {
-  std::optional<QString> screenNameFromURL(const QString& url) override {
-    return url.section(u'/', -1);
-  }
-};
-
 class CardFixture : public recordtest::RecordFixture {
 public:
   CardFixture() {
-    installCardServices({std::make_shared<FakeNames>(), std::make_shared<FakeTitleSearch>(),
-                         std::make_shared<FakeSocialProfiles>(), nullptr});
+    installCardServices(
+        {std::make_shared<FakeNames>(), std::make_shared<FakeTitleSearch>(), nullptr});
   }
   ~CardFixture() { installCardServices({}); }
   std::shared_ptr<FieldDataMO> field(const std::shared_ptr<ContactMO>& owner, std::uint64_t type,

@@ -58,26 +58,14 @@ TEST(Extras, CopyingAndDeleting) {
     auto source = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, f.context,
                                          false, true);
     source->setValue(QStringLiteral("fileName"), QStringLiteral("a.txt"));
-    // A file attachment whose file is missing: no copy stays behind.
-    const auto inserted = f.context->insertedObjects().size();
-    EXPECT_FALSE(ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true));
-    f.context->processPendingChanges();
-    EXPECT_EQ(f.context->insertedObjects().size(), inserted);
-
-    const QString from = *f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(source));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(from).absolutePath()));
-    QFile file(from);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("data");
-    file.close();
-    auto withFile = ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true);
-    ASSERT_TRUE(withFile);
-    EXPECT_TRUE(
-        QFile::exists(*f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(withFile))));
-
-    source->setValue(QStringLiteral("attachmentType"), 1); // a photo: no file to copy
+    // The copy keeps the uid and so the stored file: nothing is copied on disk.
+    const QString from =
+        *as<ContactAttachmentExtraMO>(source)->pathForAttachmentByExpandingResourceURLs(false);
     auto copy = ExtraDataMO::makeExtraWithExtra(source, target, f.context, false, true);
     ASSERT_TRUE(copy);
+    EXPECT_EQ(as<ContactAttachmentExtraMO>(copy)->pathForAttachmentByExpandingResourceURLs(false),
+              from);
+    EXPECT_FALSE(QFile::exists(from));
     EXPECT_EQ(asExtraObject(copy)->uid(), asExtraObject(source)->uid());
     EXPECT_EQ(asExtraObject(copy)->parentObject(), target);
 

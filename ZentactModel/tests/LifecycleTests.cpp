@@ -1,5 +1,7 @@
 #include "RecordTestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace recordtest;
@@ -80,14 +82,20 @@ TEST(RecordLifecycle, DeletingAPublishedBookUnpublishesItAndRemovesFiles) {
     auto card = f.card(book);
     auto attachment = f.insert<ContactAttachmentExtraMO>(QStringLiteral("ContactAttachmentExtra"));
     attachment->setUid(QStringLiteral("FILE"));
+    attachment->setValue(QStringLiteral("fileName"), QStringLiteral("a.txt"));
+    attachment->setValue(QStringLiteral("localFileModTime"), basis::Date(1.0));
     attachment->setParentObject(card);
+    const QString path = *attachment->pathForAttachmentByExpandingResourceURLs(false);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     book->setIsPublishedViaBonjour(true, f.context, false, false);
     ASSERT_TRUE(book->realSyncableInfo()->publishedToBonjour());
     CommonDataMO::deleteBook(book, f.context, false, false);
     const auto tombstones = publisher->objects(QStringLiteral("unpublishedContainers"));
     ASSERT_EQ(tombstones.size(), 1);
     EXPECT_EQ(stringValue(*tombstones.first(), QStringLiteral("uid")), QStringLiteral("PB"));
-    EXPECT_EQ(f.files->deleted, QStringList{"FILE"});
+    EXPECT_FALSE(QFile::exists(path));
   });
 }
 

@@ -18,7 +18,9 @@ TEST(MovingCards, NewMirrorNewUidsAndTheFilesFollow) {
     auto oldMirror = card->realSyncableInfo();
     auto attachment = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card,
                                              f.context, false, true);
-    const QString before = *f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(attachment));
+    attachment->setValue(QStringLiteral("fileName"), QStringLiteral("a.txt"));
+    const QString before =
+        *as<ContactAttachmentExtraMO>(attachment)->pathForAttachmentByExpandingResourceURLs(false);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(before).absolutePath()));
     QFile file(before);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -40,8 +42,8 @@ TEST(MovingCards, NewMirrorNewUidsAndTheFilesFollow) {
     EXPECT_EQ(map.value(QStringLiteral("CARD")), moved->uid());
     EXPECT_EQ(map.value(oldAttachmentUID), asExtraObject(attachment)->uid());
     EXPECT_FALSE(QFile::exists(before));
-    EXPECT_TRUE(
-        QFile::exists(*f.files->pathForAttachment(*as<ContactAttachmentExtraMO>(attachment))));
+    EXPECT_TRUE(QFile::exists(*as<ContactAttachmentExtraMO>(attachment)
+                                   ->pathForAttachmentByExpandingResourceURLs(false)));
     EXPECT_TRUE(oldMirror->dateTimeUserModification() && moved->dateTimeUserModification());
 
     auto exchangeCard =
@@ -62,9 +64,10 @@ TEST(StrippingExtras, KeepsPreservedAttributesAndSparesWhatIsAsked) {
     field->setValue(QStringLiteral("fieldString"), QStringLiteral("x"));
     auto file = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, f.context,
                                        false, true);
+    // An empty link makes neither a file of its own nor a link: not managed.
     auto photo = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachmentExtra"), card, f.context,
                                         false, true);
-    photo->setValue(QStringLiteral("attachmentType"), 1);
+    photo->setValue(QStringLiteral("fileURL"), QString());
     const auto kept = card->attributeDictByStrippingExtras(false, false, QStringList{"FieldData"},
                                                            f.context, true);
     EXPECT_FALSE(field->isDeleted()) << "excluded entity";

@@ -72,7 +72,9 @@ TEST_F(PostCodeLookupTest, AsksTheUKServiceAndCachesEvenEmptyAnswers) {
   auto answer = lookup(QStringLiteral(" LS1 4AP "), QStringLiteral("GB"));
   EXPECT_EQ(answer.queryID, QStringLiteral("q1"));
   ASSERT_TRUE(answer.matches);
-  EXPECT_EQ(*answer.matches, (QList<PostCodeMatch>{{{"city", "Leeds"}, {"country", "England"}}}));
+  EXPECT_EQ(*answer.matches,
+            (QList<PostCodeMatch>{
+                {{"city", "Leeds"}, {"state", "Leeds"}, {"country", "United Kingdom"}}}));
   ASSERT_EQ(uk_.requests().size(), 1);
   EXPECT_EQ(uk_.requests()[0].target, QByteArray("/postcodes/LS1%204AP"));
 
@@ -89,9 +91,9 @@ TEST_F(PostCodeLookupTest, AsksTheUKServiceAndCachesEvenEmptyAnswers) {
                 "PostCode lookup, returning cached results for ZIP: LS1 4AP, Country: GB")),
             1);
 
-  // "United Kingdom" selects the same service; a result without a country is an empty,
-  // cached answer. Keys keep their case.
-  ukAnswer_ = net::LoopbackResponse::text(200, R"({"result":{"postcode":"X1 1XX"}})");
+  // "United Kingdom" selects the same service; an empty result is an empty, cached
+  // answer. Keys keep their case.
+  ukAnswer_ = net::LoopbackResponse::text(200, R"({"status":404,"result":{}})");
   EXPECT_EQ(lookup(QStringLiteral("X1 1XX"), QStringLiteral("united kingdom")).matches,
             QList<PostCodeMatch>());
   EXPECT_EQ(lookup(QStringLiteral("X1 1XX"), QStringLiteral("united kingdom")).matches,
@@ -122,39 +124,82 @@ TEST_F(PostCodeLookupTest, AsksTheInternationalServiceAndCachesNoFailure) {
   EXPECT_EQ(international_.requests().size(), 3);
 }
 
-TEST_F(PostCodeLookupTest, MissingInputAnswersAtOnceWithoutARequest) {
-  for (const auto& [zip, country] : {std::pair<std::optional<QString>, std::optional<QString>>{
-                                         std::nullopt, QStringLiteral("US")},
-                                     {QStringLiteral("12345"), std::nullopt}}) {
-    bool called = false;
-    lookup_.lookupCityAndStateFromZIP(zip, country, QStringLiteral("id"),
-                                      [&](const auto& queryID, const auto& matches) {
-                                        called = true;
-                                        EXPECT_EQ(queryID, QStringLiteral("id"));
-                                        EXPECT_FALSE(matches);
-                                      });
-    EXPECT_TRUE(called);
-  }
+TEST_F(PostCodeLookupTest, MissingCodeAnswersAtOnceAndMissingCountryMeansUS) {
+  bool called = false;
+  lookup_.lookupCityAndStateFromZIP(std::nullopt, QStringLiteral("US"), QStringLiteral("id"),
+                                    [&](const auto& queryID, const auto& matches) {
+                                      called = true;
+                                      EXPECT_EQ(queryID, QStringLiteral("id"));
+                                      EXPECT_FALSE(matches);
+                                    });
+  EXPECT_TRUE(called);
   EXPECT_TRUE(uk_.requests().isEmpty());
   EXPECT_TRUE(international_.requests().isEmpty());
+
+  for (const auto& country : {QStringLiteral("GB"), QStringLiteral("gb"),
+                              QStringLiteral("United Kingdom"), QStringLiteral("UNITED KINGDOM")})
+    EXPECT_EQ(lookup_.hostForCode(country), hostOf(uk_)) << country.toStdString();
+  for (const auto& country :
+       {std::optional<QString>(QStringLiteral("us")), std::optional<QString>(QStringLiteral("US")),
+        std::optional<QString>(QStringLiteral("de")), std::optional<QString>(QStringLiteral("")),
+        std::optional<QString>()})
+    EXPECT_EQ(lookup_.hostForCode(country), hostOf(international_));
+
+  internationalAnswer_ = net::LoopbackResponse::text(
+      200, R"({"country":"United States","places":[{"place name":"Schenectady",
+              "state":"New York","state abbreviation":"NY"}]})");
+  EXPECT_EQ(lookup(QStringLiteral("12345-6789"), std::nullopt).matches,
+            (QList<PostCodeMatch>{
+                {{"city", "Schenectady"}, {"state", "NY"}, {"country", "United States"}}}));
+  EXPECT_EQ(international_.requests().last().target, QByteArray("/us/12345"));
+  // An empty country code is sent as it is.
+  lookup(QStringLiteral("12345"), QStringLiteral(""));
+  EXPECT_EQ(international_.requests().last().target, QByteArray("//12345"));
 }
 
-TEST_F(PostCodeLookupTest, ParsesAnswersStrictlyWhereTheyAreTyped) {
+TEST_F(PostCodeLookupTest, UKPlacesPreferTheParishAndAvoidRepeatingTheCity) {
+  const QString ukHost = hostOf(uk_);
+  struct Case {
+    const char* result;
+    PostCodeMatch expected;
+  };
+  const Case cases[] = {
+      // The parish up to its comma repeats the district: the statistical area without its
+      // number is the state, and as that repeats the city too, the region.
+      {R"({"parish":"Westminster, unparished area","admin_district":"Westminster",
+           "msoa":"Westminster 018","region":"London"})",
+       {{"city", "Westminster"}, {"state", "London"}, {"country", "United Kingdom"}}},
+      {R"({"parish":"Horsforth","admin_district":"Leeds","msoa":"Leeds 012"})",
+       {{"city", "Horsforth"}, {"state", "Leeds"}, {"country", "United Kingdom"}}},
+      {R"({"admin_district":"Leeds","msoa":"Headingley 111"})",
+       {{"city", "Leeds"}, {"state", "Headingley"}, {"country", "United Kingdom"}}},
+      {R"({"parish":"","admin_district":"Leeds","msoa":"Ab"})",
+       {{"city", "Leeds"}, {"state", "Ab"}, {"country", "United Kingdom"}}},
+      // A member of another type counts as absent.
+      {R"({"parish":7,"admin_district":"York","msoa":null,"region":"Yorkshire"})",
+       {{"city", "York"}, {"state", "Yorkshire"}, {"country", "United Kingdom"}}},
+      {R"({"parish":"Ham"})", {{"city", "Ham"}, {"country", "United Kingdom"}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(lookup_.matches(QByteArray(R"({"result":)") + c.result + "}", ukHost),
+              QList<PostCodeMatch>{c.expected})
+        << c.result;
+  EXPECT_EQ(lookup_.matches(QByteArray(R"({"result":null})"), ukHost), QList<PostCodeMatch>());
+}
+
+TEST_F(PostCodeLookupTest, BodiesOfNoUseAreNoAnswer) {
   const QString ukHost = hostOf(uk_);
   const QString other = hostOf(international_);
-  // A wrongly typed UK field fails the whole decoding: an empty list, no log line.
-  EXPECT_EQ(lookup_.matches(
-                QByteArray(R"({"result":{"postcode":"A","country":"B","quality":"1"}})"), ukHost),
-            QList<PostCodeMatch>());
-  EXPECT_EQ(lookup_.matches(QByteArray("not json"), ukHost), QList<PostCodeMatch>());
   modeltest::LogRecorder log;
+  // A body of no use is no answer (and so not cached) from either service.
+  EXPECT_FALSE(lookup_.matches(QByteArray("not json"), ukHost));
   EXPECT_FALSE(lookup_.matches(std::nullopt, other));
   EXPECT_FALSE(lookup_.matches(QByteArray("[1]"), other));
   EXPECT_FALSE(lookup_.matches(QByteArray("{}"), other));
   EXPECT_FALSE(lookup_.matches(QByteArray("{"), other));
   EXPECT_EQ(log.count(QStringLiteral("PostCode lookup JSON data is not a dictionary or is empty.")),
             2);
-  EXPECT_EQ(log.count(QStringLiteral("PostCode lookup JSON parsing error: ")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("PostCode lookup JSON parsing error: ")), 2);
   EXPECT_EQ(lookup_.matches(QByteArray(R"({"country":"X","places":"none"})"), other),
             QList<PostCodeMatch>());
   EXPECT_EQ(lookup_.matches(QByteArray("{}"), QStringLiteral("elsewhere")), QList<PostCodeMatch>());

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the record-class tests: a store with the current model and a private
 // context, in-memory keychains, and fakes of the services the records call (task
-// manager, local-network peers, queries by plain fetches, attachment files).
+// manager, local-network peers, queries by plain fetches).
 
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/CommonServiceMO.h"
@@ -63,9 +63,12 @@ struct FakeTaskManager : RecordTaskManager {
     return tasks.value(uid);
   }
   bool isSyncInProgress() override { return syncing; }
-  bool saveDBIfPossibleByForce(bool) override {
+  bool saveDBIfPossibleByForce(bool, bool) override {
     events.append(QStringLiteral("save"));
     return true;
+  }
+  void informDelegateObjectUpdatedOutsideOfSync(const std::shared_ptr<SyncableObjectMO>&) override {
+    events.append(QStringLiteral("updatedOutsideOfSync"));
   }
   void informDelegateObjectReceivedDuringSync(const store::ObjectID&) override {
     events.append(QStringLiteral("received"));
@@ -176,33 +179,12 @@ struct FakeQueries : RecordQueries {
   }
 };
 
-struct FakeAttachmentFiles : RecordAttachmentFiles {
-  QString folder;
-  QStringList deleted;
-  bool isAttachment(ContactAttachmentExtraMO& a) override {
-    return a.value(QStringLiteral("attachmentType")).toInt64().value_or(0) == 0;
-  }
-  std::optional<QString> pathForAttachment(ContactAttachmentExtraMO& a) override {
-    const auto uid = a.uid();
-    if (!uid || folder.isEmpty()) return std::nullopt;
-    // One folder per card object, whatever its mirror.
-    const auto owner = a.parentObject();
-    const QString cardFolder =
-        owner ? QString::number(qHash(owner->objectID().uriRepresentation())) : QString();
-    return folder + QLatin1Char('/') + cardFolder + QLatin1Char('/') + *uid;
-  }
-  void deleteAttachmentOnDisk(ContactAttachmentExtraMO& a) override {
-    deleted.append(a.uid().value_or(QString()));
-  }
-};
-
 // A fresh store and private context with the fakes installed.
 class RecordFixture {
 public:
   RecordFixture() {
     secrets::installKeychains({std::make_shared<secrets::MemoryKeychain>(), keychain});
-    files->folder = basis::testing::makeTempDir(QStringLiteral("files"));
-    installRecordServices({taskManager, peers, queries, files});
+    installRecordServices({taskManager, peers, queries});
     store = store::PersistentStore::open(
         basis::testing::makeTempDir() + QStringLiteral("/records.vsql"),
         zentact::managedObjectModel(kLatestDBVersion));
@@ -263,7 +245,6 @@ public:
   std::shared_ptr<FakeTaskManager> taskManager = std::make_shared<FakeTaskManager>();
   std::shared_ptr<FakePeers> peers = std::make_shared<FakePeers>();
   std::shared_ptr<FakeQueries> queries = std::make_shared<FakeQueries>();
-  std::shared_ptr<FakeAttachmentFiles> files = std::make_shared<FakeAttachmentFiles>();
   store::PersistentStorePtr store;
   store::ManagedObjectContextPtr context;
 };

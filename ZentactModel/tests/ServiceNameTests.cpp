@@ -32,7 +32,7 @@ struct FakeAccountInfo : RecordAccountInfo {
 TEST(ServiceNames, NamesKindsAndLastSync) {
   RecordFixture f;
   auto info = std::make_shared<FakeAccountInfo>();
-  installRecordServices({f.taskManager, f.peers, f.queries, f.files, info});
+  installRecordServices({f.taskManager, f.peers, f.queries, info});
   f.run([&] {
     auto publisher = f.publisher();
     EXPECT_EQ(publisher->nameForService(), QStringLiteral("LAN"));
@@ -80,8 +80,7 @@ TEST(ServiceNames, NamesKindsAndLastSync) {
 
 TEST(ServiceNames, GoogleContactLabelCatalog) {
   RecordFixture f;
-  installRecordServices(
-      {f.taskManager, f.peers, f.queries, f.files, std::make_shared<FakeAccountInfo>()});
+  installRecordServices({f.taskManager, f.peers, f.queries, std::make_shared<FakeAccountInfo>()});
   f.run([&] {
     auto google = f.account(kServiceCardDAV, QStringLiteral("google"));
     for (const char* id : {"contactGroups/friends", "contactGroups", "contactGroups/gone"}) {

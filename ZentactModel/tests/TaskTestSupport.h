@@ -116,7 +116,7 @@ class TaskFixture : public ::testing::Test {
 protected:
   TaskFixture() {
     secrets::installKeychains({keychain, std::make_shared<secrets::MemoryKeychain>()});
-    installRecordServices({recordTasks, peers, queries, nullptr});
+    installRecordServices({recordTasks, peers, queries});
     EXPECT_FALSE(fixture.open());
     manager = TaskManager::make(fixture.controller);
     TaskManager::setSharedManager(manager);

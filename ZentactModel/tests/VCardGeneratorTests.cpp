@@ -77,6 +77,13 @@ TEST_F(VCardGeneratorTest, FieldProperties) {
     EXPECT_TRUE(v4.contains(QStringLiteral("ANNIVERSARY:")));
     EXPECT_TRUE(v4.contains(QStringLiteral("RELATED;VALUE=TEXT;TYPE=FRIEND:Bob")));
     EXPECT_FALSE(write(c, 2).contains(QStringLiteral("IMPP")));
+
+    // A profile stored under one network whose link names another is written as the
+    // link's network.
+    field(c, 29, 3, QStringLiteral("https://github.com/jane"));
+    EXPECT_TRUE(
+        write(c, 3).contains(QStringLiteral("X-SOCIALPROFILE;TYPE=GITHUB:https://github.com/jane")))
+        << write(c, 3).toStdString();
   });
 }
 

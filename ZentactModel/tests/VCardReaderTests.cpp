@@ -151,7 +151,8 @@ TEST_F(VCardReaderTest, MessagingAndSocialProfiles) {
                    "X-AIM;TYPE=pref:jdoe", "X-ICQ:icq:123", "IMPP;X-SERVICE-TYPE=Threema:threema:x",
                    "IMPP:tg:someone", "IMPP;X-USER=sig:https://signal.me/#p/+1",
                    "X-SOCIALPROFILE;TYPE=Mastodon;X-USER=jd:https://example.social/@jd",
-                   "X-SOCIALPROFILE;TYPE=Gopher:gopher://x"});
+                   "X-SOCIALPROFILE;TYPE=Gopher:gopher://x",
+                   "X-SOCIALPROFILE;TYPE=twitter,home:https://www.instagram.com/jane"});
     auto ims = fieldsOf(c, 7);
     ASSERT_EQ(ims.size(), 5) << "IMPP aim: and X-AIM of one screen name make one field";
     QMap<QString, std::shared_ptr<FieldDataMO>> byText;
@@ -172,9 +173,11 @@ TEST_F(VCardReaderTest, MessagingAndSocialProfiles) {
               QStringLiteral("sig"));
 
     auto social = fieldsOf(c, 29);
-    ASSERT_EQ(social.size(), 2);
+    ASSERT_EQ(social.size(), 3);
     for (const auto& f : social) {
-      if (f->fieldLabelTypeInt() == 14) {
+      if (f->fieldString() == QStringLiteral("https://www.instagram.com/jane")) {
+        EXPECT_EQ(f->fieldLabelTypeInt(), 0x2000u | 13u) << "the link names the network";
+      } else if (f->fieldLabelTypeInt() == 14) {
         EXPECT_EQ(f->fieldDictAsDictionary()->value(QStringLiteral("user")).toString(),
                   QStringLiteral("jd"));
         EXPECT_FALSE(f->fieldLabel());
@@ -202,6 +205,28 @@ TEST_F(VCardReaderTest, RereadReplacesAndPreservesLocalFields) {
 
     read({"VERSION:3.0", "FN:C"}, false, false, c);
     EXPECT_TRUE(c->value(QStringLiteral("localLinkID")).isNull());
+  });
+}
+
+TEST_F(VCardReaderTest, SyncKeepsRelatedNameLinksAndNamesTheModifier) {
+  run([&] {
+    auto anna = card(book(), QStringLiteral("U1"));
+    anna->setTitleStr(QStringLiteral("Anna Smith"));
+    auto c = read({"VERSION:3.0", "FN:B"});
+    field(c, 15, 12, QStringLiteral("urn:uuid:U1:Anna Smith"));
+    c->realSyncableInfo()->setValue(QStringLiteral("lastModBy"), QStringLiteral("someone"));
+
+    read({"VERSION:3.0", "FN:B", "X-SPOUSE:Anna Smith", "PRODID:-//Apple Inc.//iOS 17.2//EN"}, true,
+         true, c);
+    ASSERT_EQ(fieldsOf(c, 15).size(), 1);
+    EXPECT_EQ(fieldsOf(c, 15)[0]->fieldString(), QStringLiteral("urn:uuid:U1:Anna Smith"));
+    EXPECT_EQ(c->realSyncableInfo()->value(QStringLiteral("lastModBy")).toString(),
+              QStringLiteral("iOS"));
+
+    // Outside a sync the vCard's plain name is what the card keeps.
+    read({"VERSION:3.0", "FN:B", "X-SPOUSE:Anna Smith"}, false, true, c);
+    EXPECT_EQ(fieldsOf(c, 15)[0]->fieldString(), QStringLiteral("Anna Smith"));
+    EXPECT_TRUE(c->realSyncableInfo()->value(QStringLiteral("lastModBy")).isNull());
   });
 }
 

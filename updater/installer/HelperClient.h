@@ -45,16 +45,25 @@ private:
   QString serviceExecutable_;
 };
 
-class VantoAppBundleXPCUpdateHelperLauncher {
+// What the installer coordinator hands a replacement request to: one result, delivered
+// once from any thread, and progress meanwhile.
+class VantoAppBundleReplacementLaunching {
 public:
   using Completion = std::function<void(const VantoAppBundleReplacementLaunchResult&)>;
+  virtual ~VantoAppBundleReplacementLaunching() = default;
+  virtual void launchReplacement(const VantoAppBundleReplacementRequest& request,
+                                 LaunchProgressHandler progressHandler, Completion completion) = 0;
+};
+
+class VantoAppBundleXPCUpdateHelperLauncher final : public VantoAppBundleReplacementLaunching {
+public:
   VantoAppBundleXPCUpdateHelperLauncher(
       std::shared_ptr<VantoAppBundleInstallerLauncherServiceConnectionMaking> factory,
       QString serviceName, std::uint64_t preAuthorizationTimeoutNanoseconds,
       std::uint64_t postAuthorizationTimeoutNanoseconds);
   // Calls completion exactly once, from whichever thread decided the outcome.
   void launchReplacement(const VantoAppBundleReplacementRequest& request,
-                         LaunchProgressHandler progressHandler, Completion completion);
+                         LaunchProgressHandler progressHandler, Completion completion) override;
 
 private:
   std::shared_ptr<VantoAppBundleInstallerLauncherServiceConnectionMaking> factory_;

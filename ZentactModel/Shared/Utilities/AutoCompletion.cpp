@@ -53,15 +53,18 @@ CompletionRow rowOf(const FieldDataMO& field, ContactCompletionKind kind) {
 
 } // namespace
 
+predicate::PredicatePtr fieldFetchPredicateForAutocomplete(int fieldType, int labelType) {
+  return labelType == kAnyLabelType
+             ? predicate::Predicate::withFormat(QStringLiteral("(%K == %d)"),
+                                                {FieldAttribute::fieldType(), fieldType})
+             : predicate::Predicate::withFormat(QStringLiteral("(%K == %d) && (%K == %d)"),
+                                                {FieldAttribute::fieldType(), fieldType,
+                                                 FieldAttribute::fieldLabelType(), labelType});
+}
+
 store::FetchRequest fieldFetchRequestForAutocomplete(int fieldType, int labelType) {
   store::FetchRequest request(QStringLiteral("FieldData"));
-  request.predicate =
-      labelType == kAnyLabelType
-          ? predicate::Predicate::withFormat(QStringLiteral("(%K == %d)"),
-                                             {FieldAttribute::fieldType(), fieldType})
-          : predicate::Predicate::withFormat(QStringLiteral("(%K == %d) && (%K == %d)"),
-                                             {FieldAttribute::fieldType(), fieldType,
-                                              FieldAttribute::fieldLabelType(), labelType});
+  request.predicate = fieldFetchPredicateForAutocomplete(fieldType, labelType);
   request.fetchBatchSize = kFetchBatchSize;
   request.fetchLimit = kFetchLimit;
   request.sortedBy(FieldAttribute::uid(), true);

@@ -91,6 +91,34 @@ auto decoder(const basis::JsonDecoder& in) {
   };
 }
 
+// One place from the UK service's result. The parish names the place best; a district
+// that only repeats it is no state, so the statistical area ("Leeds 111") or the region
+// stands in.
+PostCodeMatch ukPlace(const basis::Json& result) {
+  const auto nonEmpty = [&](const char* key) {
+    auto text = stringAt(result, key);
+    return text && !text->isEmpty() ? text : std::nullopt;
+  };
+  std::optional<QString> parish = nonEmpty("parish");
+  if (parish) parish = trimmedText(parish->section(u',', 0, 0));
+  const std::optional<QString> district = nonEmpty("admin_district");
+  const std::optional<QString> city = parish && !parish->isEmpty() ? parish : district;
+  PostCodeMatch match;
+  if (city) match.insert(kCity, *city);
+  if (district && city) {
+    QString state = *district;
+    if (*city == *district) {
+      if (const auto msoa = nonEmpty("msoa"))
+        state = msoa->size() >= 4 ? trimmedText(msoa->chopped(3)) : *msoa;
+    }
+    if (!state.isEmpty()) match.insert(kState, state);
+  }
+  if (match.contains(kState) && match.value(kState) == match.value(kCity))
+    if (const auto region = nonEmpty("region")) match.insert(kState, *region);
+  match.insert(kCountry, QStringLiteral("United Kingdom"));
+  return match;
+}
+
 } // namespace
 
 void jsonEncode(basis::JsonEncoder& out, const PostCodeIOCodes& value) {
@@ -125,25 +153,23 @@ void PostCodeLookup::lookupCityAndStateFromZIP(const std::optional<QString>& zip
                                                const std::optional<QString>& countryCode,
                                                const std::optional<QString>& queryID,
                                                Completion completion) {
-  if (!zip || !countryCode) {
+  if (!zip) {
     completion(queryID, std::nullopt);
     return;
   }
   const QString z = trimmedText(*zip);
-  const QString k = trimmedText(*countryCode);
-  const QString cacheKey = z + QLatin1Char('-') + k;
+  const std::optional<QString> k =
+      countryCode ? std::optional<QString>(trimmedText(*countryCode)) : std::nullopt;
+  const QString cacheKey = z + QLatin1Char('-') + k.value_or(QStringLiteral("(null)"));
   if (const auto cached = zipcodeCache_.constFind(cacheKey); cached != zipcodeCache_.constEnd()) {
     logWarn([&] {
       return QStringLiteral("PostCode lookup, returning cached results for ZIP: ") + z +
-             QStringLiteral(", Country: ") + k;
+             QStringLiteral(", Country: ") + k.value_or(QStringLiteral("(null)"));
     });
     completion(queryID, *cached);
     return;
   }
-  const QString lowered = k.toLower();
-  const QString host = lowered == QLatin1String("gb") || lowered == QLatin1String("united kingdom")
-                           ? settings_.ukHost
-                           : settings_.internationalHost;
+  const QString host = hostForCode(k);
   const auto url = basis::Url::fromString(settings_.scheme + QStringLiteral("://") + host +
                                           makePath(k, z, host));
   if (!url) {
@@ -199,6 +225,13 @@ QString pathSegment(const QString& text) {
 
 } // namespace
 
+QString PostCodeLookup::hostForCode(const std::optional<QString>& countryCode) const {
+  const QString lowered = countryCode.value_or(QStringLiteral("us")).toLower();
+  return lowered == QLatin1String("gb") || lowered == QLatin1String("united kingdom")
+             ? settings_.ukHost
+             : settings_.internationalHost;
+}
+
 QString PostCodeLookup::makePath(const std::optional<QString>& countryCode, const QString& zipCode,
                                  const QString& host) const {
   const QString country = countryCode ? countryCode->toLower() : QStringLiteral("us");
@@ -216,21 +249,23 @@ std::optional<QList<PostCodeMatch>> PostCodeLookup::matches(const std::optional<
     return std::nullopt;
   }
   QList<PostCodeMatch> list;
-  if (host == settings_.internationalHost) {
-    basis::Json json;
-    try {
-      json = basis::parseJson(*data);
-    } catch (const basis::Exception& error) {
-      logWarn(
-          [&] { return QStringLiteral("PostCode lookup JSON parsing error: ") + error.message(); });
-      return std::nullopt;
-    }
-    if (!json.is_object() || json.empty()) {
-      logWarn([] {
-        return QStringLiteral("PostCode lookup JSON data is not a dictionary or is empty.");
-      });
-      return std::nullopt;
-    }
+  const bool international = host == settings_.internationalHost;
+  if (!international && host != settings_.ukHost) return list;
+  basis::Json json;
+  try {
+    json = basis::parseJson(*data);
+  } catch (const basis::Exception& error) {
+    logWarn(
+        [&] { return QStringLiteral("PostCode lookup JSON parsing error: ") + error.message(); });
+    return std::nullopt;
+  }
+  if (!json.is_object() || json.empty()) {
+    logWarn([] {
+      return QStringLiteral("PostCode lookup JSON data is not a dictionary or is empty.");
+    });
+    return std::nullopt;
+  }
+  if (international) {
     const auto countryName = stringAt(json, kZippoCountry);
     const auto places = json.find(kZippoPlaces);
     if (places == json.end() || !places->is_array()) return list;
@@ -249,20 +284,9 @@ std::optional<QList<PostCodeMatch>> PostCodeLookup::matches(const std::optional<
     }
     return list;
   }
-  if (host == settings_.ukHost) {
-    PostCodeIOLookupResponse response;
-    try {
-      response = basis::decodeJsonBytes<PostCodeIOLookupResponse>(*data);
-    } catch (const basis::Exception&) {
-      return list;
-    }
-    if (!response.result || !response.result->postcode || !response.result->country) return list;
-    PostCodeMatch match;
-    if (response.result->adminDistrict) match.insert(kCity, *response.result->adminDistrict);
-    if (response.result->adminCounty) match.insert(kState, *response.result->adminCounty);
-    match.insert(kCountry, *response.result->country);
-    list.append(match);
-  }
+  const auto result = json.find("result");
+  if (result == json.end() || !result->is_object() || result->empty()) return list;
+  list.append(ukPlace(*result));
   return list;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Finding the city, state (or county) and country of a postal code through one of two
 // public JSON services: a UK postcode service for Great Britain ("gb" or "United
-// Kingdom"), an international postal-code service for every other country. Answers,
-// empty ones included, are cached per postcode and country code for the life of the
-// object; failures are not cached, so the question is asked again next time.
+// Kingdom"), an international postal-code service for every other country; a code
+// without a country is looked up as a US ZIP code. Answers, empty ones included, are
+// cached per postcode and country code for the life of the object; failures (no answer,
+// another status than 200, a body that is no JSON object) are not cached, so the
+// question is asked again next time.
 //
 // Threads: start lookups on the main thread (the cache has no lock of its own). A
 // completion runs exactly once: on the main queue after a request, or at once on the
@@ -52,12 +54,18 @@ public:
                                  const std::optional<QString>& countryCode,
                                  const std::optional<QString>& queryID, Completion completion);
 
+  // The UK host for "gb" and "united kingdom" in any case, else the international one.
+  QString hostForCode(const std::optional<QString>& countryCode) const;
   // "/postcodes/<code>" for the UK host; else "/<country>/<code>" with the country in
   // lowercase ("us" without one), a US ZIP+4 code cut to its first five characters; each
   // segment percent-encoded.
   QString makePath(const std::optional<QString>& countryCode, const QString& zipCode,
                    const QString& host) const;
   // None when the body was of no use; an empty list when the service knows no such code.
+  // A member of an unexpected type counts as absent. The UK answer gives one place: the
+  // parish (up to its first comma) or else the district as the city; the district as
+  // the state when it differs from the city, else the statistical area's name without
+  // its number, and the region when that still repeats the city; "United Kingdom".
   std::optional<QList<PostCodeMatch>> matches(const std::optional<QByteArray>& data,
                                               const QString& host) const;
 
@@ -66,8 +74,8 @@ private:
   QHash<QString, QList<PostCodeMatch>> zipcodeCache_;
 };
 
-// The UK service's answer. Every field is optional; a value of the wrong type fails
-// the whole decoding.
+// The UK service's answer as typed records (the lookup reads it member by member). Every
+// field is optional; a value of the wrong type fails the whole decoding.
 struct PostCodeIOCodes {
   std::optional<QString> adminDistrict, adminCounty, adminWard, parish, parliamentaryConstituency,
       parliamentaryConstituency2024, ccg, ccgID, ced, nuts, lsoa, msoa, lau2, pfa;

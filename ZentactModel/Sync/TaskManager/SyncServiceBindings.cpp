@@ -65,8 +65,12 @@ public:
     return handleFor(TaskManager::sharedManager()->taskWithUid(uid));
   }
   bool isSyncInProgress() override { return TaskManager::sharedManager()->isSyncInProgress(); }
-  bool saveDBIfPossibleByForce(bool force) override {
-    return TaskManager::sharedManager()->saveDBIfPossibleByForce(force);
+  bool saveDBIfPossibleByForce(bool force, bool fromUserEdits) override {
+    return TaskManager::sharedManager()->saveDBIfPossibleByForce(force, fromUserEdits);
+  }
+  void informDelegateObjectUpdatedOutsideOfSync(
+      const std::shared_ptr<SyncableObjectMO>& object) override {
+    TaskManager::sharedManager()->informDelegateObjectUpdatedOutsideOfSync(object);
   }
   void informDelegateObjectReceivedDuringSync(const store::ObjectID& id) override {
     TaskManager::sharedManager()->informDelegateObjectReceivedDuringSync(id, false);

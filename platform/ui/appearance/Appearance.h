@@ -109,6 +109,14 @@ public:
   static Color controlAccentColor();
   static Color linkColor();
   static Color clearColor() { return Color(); }
+  static Color darkGrayColor() { return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3); }
+
+  // Identity, as the original platform compares colour objects: two fixed colours with
+  // equal components, or the same dynamic colour (a copy of it); two dynamic colours
+  // made separately differ even when they resolve alike.
+  bool operator==(const Color& other) const {
+    return provider_ == other.provider_ && (provider_ || fixed_ == other.fixed_);
+  }
 
 private:
   QColor fixed_;

@@ -1,6 +1,8 @@
 #include "ui/application/Application.h"
 #include "ui/application/GlobalDefaults.h"
 
+#include "basis/notify/NotificationCenter.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -16,6 +18,30 @@ Application* sharedApplication = nullptr;
 Application::Application() {
   sharedApplication = this;
   watchAccessibilityDisplayOptions();
+  // One connection for the Qt application, however many application objects come and go.
+  static QObject* reportingFor = nullptr;
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (app && reportingFor != app) {
+    reportingFor = app;
+    QObject::connect(app, &QGuiApplication::applicationStateChanged, app,
+                     [wasActive = isApplicationActive()](Qt::ApplicationState state) mutable {
+                       const bool active = state == Qt::ApplicationActive;
+                       if (active == wasActive) return;
+                       wasActive = active;
+                       auto& center = basis::NotificationCenter::defaultCenter();
+                       if (active) {
+                         center.post(QLatin1String(kApplicationDidBecomeActiveNotification));
+                         return;
+                       }
+                       center.post(QLatin1String(kApplicationWillResignActiveNotification));
+                       center.post(QLatin1String(kApplicationDidResignActiveNotification));
+                     });
+  }
+}
+
+bool isApplicationActive() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+  return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
 Application::~Application() {

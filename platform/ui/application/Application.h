@@ -4,6 +4,22 @@
 
 namespace ui {
 
+// Posted on the default notification centre without a sender as Qt reports the
+// application's state (ui::Application starts reporting): activation, and the loss of it
+// (will, then did).
+inline constexpr const char* kApplicationDidBecomeActiveNotification =
+    "NSApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification =
+    "NSApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidResignActiveNotification =
+    "NSApplicationDidResignActiveNotification";
+inline constexpr const char* kApplicationDidFinishLaunchingNotification =
+    "NSApplicationDidFinishLaunchingNotification";
+
+// Whether one of the application's windows has the window system's focus (false without
+// a Qt application). Main thread.
+bool isApplicationActive();
+
 // The program's application object (a subclass of its own, typically), made once before
 // its windows. It owns nothing; Qt's application and the event loop stay the program's.
 // Main thread.

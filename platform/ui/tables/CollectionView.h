@@ -137,7 +137,8 @@ public:
   std::vector<CollectionViewItem*> visibleItems() const;
   std::set<IndexPath> indexPathsForVisibleItems() const;
 
-  void reloadData();
+  // Virtual so a subclass can keep something across the reload (focus, say).
+  virtual void reloadData();
   // Remakes the items at those index paths if they are alive.
   void reloadItems(const std::set<IndexPath>& indexPaths);
   // Structural changes: the data source already answers with the new counts. Deleted
