@@ -58,7 +58,7 @@ vcard::VCard::CardList parse() {
 
 void installServices() {
   static const bool installed = [] {
-    installRecordServices({nullptr, nullptr, makeRecordQueries(), nullptr, nullptr, nullptr});
+    installRecordServices({nullptr, nullptr, makeRecordQueries(), nullptr, nullptr});
     installCardServices({std::make_shared<DefaultContactNameProvider>(), nullptr, nullptr});
     return true;
   }();

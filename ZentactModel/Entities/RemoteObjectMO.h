@@ -44,6 +44,18 @@ public:
   }
   static bool hasMeaningfulEventKitTimestamp(const std::optional<basis::Date>& date);
 
+  // The object's identifier on the server (a card's file name, a book's href).
+  std::optional<QString> remoteID() const { return stringValue(*this, QStringLiteral("remoteID")); }
+  void setRemoteID(const std::optional<QString>& id) {
+    setValue(QStringLiteral("remoteID"), id ? basis::Value(*id) : basis::Value());
+  }
+  std::optional<basis::Date> remoteLastUpdateTime() const {
+    return dateValue(*this, QStringLiteral("remoteLastUpdateTime"));
+  }
+  void setRemoteLastUpdateTime(const std::optional<basis::Date>& date) {
+    setValue(QStringLiteral("remoteLastUpdateTime"), date ? basis::Value(*date) : basis::Value());
+  }
+
   std::shared_ptr<SyncableObjectMO> localObjectDirect() const;
   void setLocalObjectDirect(const std::shared_ptr<SyncableObjectMO>& mirror);
 

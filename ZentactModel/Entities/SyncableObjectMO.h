@@ -80,6 +80,10 @@ public:
   std::optional<QString> lastModBy() const {
     return stringValue(*this, QStringLiteral("lastModBy"));
   }
+  // A short text naming who changed the object last.
+  void setLastModBy(const std::optional<QString>& who) {
+    setValue(QStringLiteral("lastModBy"), who ? basis::Value(*who) : basis::Value());
+  }
   bool pendingSyncBool() const;
   void setPendingSyncBool(bool on);
   bool transMarkBool() const;

@@ -306,6 +306,16 @@ void WebDAVRequestClient::onResponseQueue(std::function<void()> block) {
     block();
 }
 
+void WebDAVRequestClient::deliverRefusal(const basis::Error& error, std::function<void()> deliver) {
+  {
+    std::lock_guard lock(mutex_);
+    error_ = error;
+    response_.reset();
+    resultsDict_.reset();
+  }
+  onResponseQueue(std::move(deliver));
+}
+
 // Tells the error callback, or the delegate and then the signal.
 void WebDAVRequestClient::deliverFailure(const std::optional<basis::Error>& error,
                                          const std::optional<net::URLRequest>& request,

@@ -425,6 +425,9 @@ protected:
                                                             net::XMLElement& parent);
   // Log prefix "ClassName (name)".
   QString logPrefix() const;
+  // A request refused before it reached the wire: the error becomes the last error, the
+  // last response is cleared, and deliver runs on the response queue (at once without one).
+  void deliverRefusal(const basis::Error& error, std::function<void()> deliver);
 
 private:
   struct Signal;

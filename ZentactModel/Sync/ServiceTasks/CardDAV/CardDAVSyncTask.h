@@ -1,0 +1,368 @@
+#pragma once
+// CardDAVSyncTask: the sync engine of one CardDAV account. A run finds the account's
+// server when it has no URL yet, reads the principal, the address-book home sets and
+// their collections, turns collections into local books, pushes the books and cards that
+// changed locally, pulls the cards that changed on the server, and records entity tags,
+// sync tokens and collection tags so that the next run moves only what changed.
+//
+// A run is a chain of steps. Each step does its work on the task context
+// (performOnTaskContext) and starts the next one on the task's serial queue
+// (taskGroupPerformAsync); the request client answers on that same queue, so at most one
+// request of a run is in flight and steps never overlap. A step told by an evaluator that
+// the run has ended does nothing further.
+//
+// Threads: startOfSync() on the task-manager thread (the main thread); every step and every
+// field below on the task's queue or the task context's queue, handed over between the two
+// by the step chain. Class operations on any thread.
+
+#include "ZentactModel/Sync/ServiceTasks/NetworkClients/CardDAV/CardDAVRequestClient.h"
+#include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
+
+#include "basis/time/Clock.h"
+
+#include <QSet>
+
+namespace zentact {
+
+class BookMO;
+class BookGroupMO;
+class ContactMO;
+class RemoteObjectMO;
+class SyncableBookMO;
+class SyncableContactMO;
+class SyncableObjectMO;
+class DAVLiveSyncNetworkBoundary;
+class CardDAVLiveSyncMutationAuthority;
+class DAVLiveSyncRequestTrace;
+namespace vcard {
+class VCard;
+}
+
+// Entity-tag markers stored instead of a server's tag.
+inline const QString kETagEmpty = QStringLiteral("empty");
+inline const QString kETagConflict = QStringLiteral("conflict");
+inline const QString kETagIgnore = QStringLiteral("ignore");
+inline const QString kETagIgnoreServer = QStringLiteral("ignore-server");
+
+// The kind of card or book request in flight.
+enum class CardDAVChangeOp : std::uint64_t {
+  add = 0,
+  addMember = 1,
+  remove = 2,
+  update = 3,
+  move = 4
+};
+
+class CardDAVSyncTask : public RemoteServiceTask, public WebDAVClientDelegate {
+public:
+  CardDAVSyncTask();
+  ~CardDAVSyncTask() override;
+
+  // Registers the task class for CardDAV accounts with the task manager.
+  static void registerTaskClass();
+
+  // ---- Lifecycle
+  void started() override;
+  void cleanup() override;
+  void terminate() override;
+  void awakeFromSystemSleep() override;
+  void servicePermanentlyDeleted() override;
+  void prepareManualRefreshForSyncingTasks(bool all);
+  bool autoWakeupOnPushChangesUsingContext(const store::ManagedObjectContextPtr& context) override;
+  bool notifiesInitialSyncCompletion() const override { return true; }
+  void startOfSync() override;
+  void contactsPushNotificationReceived(double delay);
+  // The notices of type 15 made for the book; true when one was deleted.
+  static bool deleteSynthesizedNotificationsForContainer(BookMO& book);
+  // NO while cards wait to be fetched again; the base's answer otherwise.
+  bool carddavTerminateSyncIfPendingChanges();
+
+  // ---- Sync data
+  QString principalPath();
+  std::optional<QString> meCardHREF();
+  static QString remoteIDForAddressBookDict(const basis::Value::Dictionary& dict);
+  static basis::Value::Array addressBookDictsFromUserDict(const basis::Value::Dictionary& user);
+  static std::optional<basis::Value::Dictionary> addressBookDictWithRemoteID(
+      const QString& remoteID, const basis::Value::Dictionary& user);
+  std::optional<basis::Value::Dictionary> addressBookDictForSyncableAddressBook(
+      const std::shared_ptr<SyncableBookMO>& book);
+  // Writes a changed address-book dictionary back into "collections" (matched by href).
+  void storeAddressBookDict(const basis::Value::Dictionary& dict);
+  static std::optional<QString> collectionTypeFromResponseDict(
+      const basis::Value::Dictionary& response, std::optional<QString>* sharing,
+      std::optional<QString>* familySharing);
+  std::optional<basis::Value::Dictionary> collectionDictFromResponseDict(
+      const basis::Value::Dictionary& response, bool haveExisting);
+
+  // ---- Paths and identities
+  QString serviceURLFromPath(const QString& path);
+  QString URLFromPath(const QString& path, bool isCollection);
+  static std::optional<QString> normalizedHomeSetPathFromString(const QString& text);
+  static QString path(const QString& urlOrPath);
+  QString hrefForAddressBook(const std::shared_ptr<BookMO>& book);
+  QString hrefForSyncableContact(const std::shared_ptr<SyncableObjectMO>& contact,
+                                 const std::optional<QString>& extension,
+                                 const std::optional<QString>& overrideRemoteID);
+  static QString uidFromHREF(const QString& href);
+  std::shared_ptr<SyncableContactMO> syncableContactFromHREF(
+      const QString& href, const std::shared_ptr<BookMO>& book,
+      const std::optional<QString>& fallbackUID,
+      QList<std::shared_ptr<SyncableContactMO>>* matches);
+  static bool isLiveSyncableContact(const std::shared_ptr<SyncableObjectMO>& contact);
+  static std::optional<QString> bestUserAddressFromSet(const QStringList& addresses,
+                                                       const QStringList& omit,
+                                                       const std::optional<QString>& login);
+  std::shared_ptr<RemoteObjectMO> makeRemoteObjectForAddressBookID(const QString& remoteID);
+  std::shared_ptr<RemoteObjectMO> makeRemoteObjectForContact(const std::optional<QString>& etag,
+                                                             const QString& href);
+  void appendToDAVHeader(const std::optional<QString>& header);
+  static bool hostIsLocalNetworkCardDAV(const std::optional<QString>& host);
+  bool isFullContactCardDAV();
+  bool isLionServerCardDAV();
+  bool isICalServerCardDAV();
+  bool shouldSyncTagsAsCategories();
+  bool serverSupportsCollectionRenaming();
+
+  // ---- Evaluating answers (the run is ended where they say so)
+  // The last result, an empty dictionary (nothing to read), {"status": 503}, or none when
+  // the run was ended.
+  std::optional<basis::Value::Dictionary> multiStatusResultsDict(bool internalErrorOK,
+                                                                 bool timeoutOK,
+                                                                 bool serviceUnavailableOK,
+                                                                 bool movedOK);
+  // The effective status, 0 when the run was ended or no answer came.
+  long long resultStatus(std::optional<QString>* etag, std::optional<QString>* overriddenHref,
+                         basis::Value* errorDicts, bool forMultiput, bool stopOnFailedConnection,
+                         bool internalErrorOK, bool serviceUnavailableOK, bool storageErrorsOK);
+  // A failed request: ends the run (completion(true)), or during discovery gives the
+  // failure back (completion(false)).
+  void handleFailure(const std::optional<basis::Error>& error,
+                     std::function<void(bool)> completion);
+
+  // ---- WebDAVClientDelegate
+  bool webdavClientSupportsIncrementalOAuthScopes(WebDAVRequestClient&) override { return false; }
+  void webdavClientAuthenticateForOAuthIfNeeded(WebDAVRequestClient& client,
+                                                const std::optional<QStringList>& scopes,
+                                                OAuthCompletion completion) override;
+  void webdavClientOAuthTokensUpdated(const std::shared_ptr<WebDAVOauthRequestWrapper>&,
+                                      std::function<void()> completion) override;
+  void webdavClientOAuthTokenRevoked(WebDAVRequestClient&, const basis::Error&) override {}
+  void webdavClientCredentials(WebDAVRequestClient& client, const basis::Url& url,
+                               long long previousChallengeFailureCount,
+                               CredentialCompletion completion) override;
+  void webdavClientAddCookiesToRequest(WebDAVRequestClient&, net::URLRequest&) override {}
+  void webdavClientSaveCookiesFromResponse(WebDAVRequestClient&,
+                                           const net::HTTPURLResponse&) override {}
+  void webdavClientDidFinish(WebDAVRequestClient&) override {}
+  void webdavClientRequestDidFail(WebDAVRequestClient& client,
+                                  const std::optional<net::URLRequest>& request,
+                                  bool forDownloadingFile,
+                                  const std::optional<basis::Error>& error) override;
+
+  // ---- Properties
+  bool changesSent = false;
+  bool syncAddressBooksFirst = false;
+  bool groupMembershipsChanged = false;
+  std::shared_ptr<DAVLiveSyncNetworkBoundary> testOnlyNetworkBoundary;
+  std::shared_ptr<CardDAVLiveSyncMutationAuthority> testOnlyMutationAuthority;
+  std::shared_ptr<DAVLiveSyncRequestTrace> testOnlyRequestTrace;
+  // The transport of the request client (tests); none: the network.
+  std::shared_ptr<net::Transport> testOnlyTransport;
+
+  const std::shared_ptr<CardDAVRequestClient>& requestClient() const { return client_; }
+  std::uint64_t downloadChunkSize() const { return m_downloadChunkSize; }
+  bool fastAddressBookSyncOK() const { return m_fastAddressBookSyncOK; }
+  // The steps of the current run, in order, as they ran (tests read them).
+  QStringList stepTrace() const;
+
+  // ---- Steps (each enters the task context itself)
+  void lookupService();
+  void fetchUserInfo();
+  void fetchPrincipalSearch();
+  void fetchUserHomeSet();
+  void fetchUserHomeCollection();
+  void fetchDAVOptionsIfNeeded();
+  void fetchMissingSyncTokens();
+  void fetchSyncTokenIfNeeded();
+  void processSharedAddressBooks();
+  void processAddressBookList();
+  void processAddressBooks();
+  void sendChangedAddressBooks();
+  void doneWithAddressBooks();
+  void findChangedContacts();
+  void sendChangedContact();
+  void doneSendingChanges();
+  void fetchChangesFromServer();
+  void fetchChangesFromAddressBook();
+  void doneWithChangesFromAddressBook();
+  void fetchChangedContacts();
+  void fetchNotificationsFromServer();
+  void endOfSync();
+  void markAsSynced();
+  void finishCardDAVSync();
+
+  static QString changeOpToString(std::uint64_t op);
+
+private:
+  friend struct CardDAVSyncTaskSteps;
+  using StepMethod = void (CardDAVSyncTask::*)();
+  // Runs the step on the task's queue, while the task lives.
+  void next(StepMethod step);
+  // Runs the block on the task context, recording the step's name.
+  void inContext(const char* step, std::function<void()> block);
+  WebDAVRequestClient::FetchCompletion then(StepMethod step);
+  WebDAVRequestClient::ErrorCallback onFailure(std::function<void()> givenBack = {});
+  QString prefix() const;
+  static basis::Date now() { return basis::Clock::current().now(); }
+  void endRun(RemoteServiceState state, const std::optional<QString>& text = std::nullopt);
+
+  // Sync data helpers.
+  QStringList homeSetPaths();
+  std::optional<QString> syncString(const QString& key);
+
+  // Bootstrap.
+  void bootstrapProbe(const QString& path, bool withHomeSet, StepMethod successor, bool keyed,
+                      double timeout);
+  void bootstrapFromUserProvidedPath();
+  void bootstrapFromWellKnownURL();
+  void bootstrapFromRedirect();
+  void bootstrapFromPathIndex();
+  void bootstrapResponse();
+  void lookupServiceResponse();
+  void bootstrapContinuePortScanOrFail();
+  void giveupBootstrapping();
+  void setServiceURL(const std::optional<QString>& principalPath);
+  QString getCheckedServerRoot();
+  void appendBootstrapHomeSets(const basis::Value& value);
+  QString serverDomain();
+
+  // User info.
+  void fetchUserInfoResponse();
+  void fetchPrincipalSearchResponse();
+  void fetchUserHomeCollectionResponse();
+  bool shouldSkipPrincipalFetchUsingCachedHomeSet();
+  void fetchSyncTokenResponse();
+
+  // Address books.
+  bool processAddressBooksInUserDict(const basis::Value::Dictionary& user,
+                                     const basis::Value::Dictionary& oldUser);
+  bool updateAddressBook(const std::shared_ptr<BookMO>& book,
+                         const std::shared_ptr<SyncableBookMO>& container,
+                         const basis::Value::Dictionary& dict,
+                         const std::optional<basis::Value::Dictionary>& oldDict, long long access,
+                         bool created, bool renaming);
+  std::shared_ptr<BookGroupMO> addressBookGroupForOwnerID(const QString& owner);
+  void sendChangedAddressBookResponse();
+
+  // Pull.
+  bool getCurrentAddressBook(std::shared_ptr<BookMO>* book,
+                             std::shared_ptr<SyncableBookMO>* syncable);
+  void fetchChangesFromAddressBookResponse();
+  void processResponsesFromAddressbookResponse();
+  void processServerChanges();
+  void doneProcessingChanges();
+  void setAllMarksForAddressBook(const std::shared_ptr<BookMO>& book);
+  void garbageCollectAddressBook(const std::shared_ptr<BookMO>& book);
+  void sendSyncCollection(const QString& url, const std::optional<QString>& token);
+  void multigetResponse();
+  void processChangedContacts();
+  void processContactChange(const basis::Value::Dictionary& row);
+
+  // Push.
+  void findChangedContactsInAddressBook();
+  bool addModifiedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
+  void sendContactResponse();
+  bool processContactPUTResponse(long long status, const std::optional<QString>& etag,
+                                 const basis::Value& errorDicts,
+                                 const std::optional<net::HTTPURLResponse>& response);
+  void sendContactChange(const std::shared_ptr<SyncableContactMO>& contact,
+                         const std::shared_ptr<RemoteObjectMO>& remote,
+                         const std::optional<QString>& overridePathHref);
+  void sendContactDelete(const std::shared_ptr<SyncableContactMO>& contact,
+                         const std::shared_ptr<RemoteObjectMO>& remote,
+                         const std::optional<QString>& overridePathHref);
+  void sendContactMove(const std::shared_ptr<SyncableContactMO>& contact,
+                       const std::shared_ptr<SyncableContactMO>& destination,
+                       const std::shared_ptr<RemoteObjectMO>& remote,
+                       const std::optional<QString>& overridePathHref);
+  std::shared_ptr<SyncableContactMO> deletedSyncableContactWasMoved(
+      const std::shared_ptr<SyncableContactMO>& contact);
+  void fetchNeededForSyncableContact(const std::shared_ptr<SyncableContactMO>& contact);
+  std::optional<QString> reasonForConflict(const basis::Value& errorDicts,
+                                           const std::shared_ptr<ContactMO>& contact);
+  void markContactAsSynced(const std::shared_ptr<SyncableContactMO>& contact);
+  int vCardVersionForContactPush();
+  std::optional<QString> preconditionForChange(const std::shared_ptr<RemoteObjectMO>& remote);
+  void finishContact();
+
+  std::shared_ptr<CardDAVRequestClient> client_;
+  mutable std::mutex traceMutex_;
+  QStringList stepTrace_;
+
+  basis::Value::Dictionary m_syncOptions;
+  QList<std::shared_ptr<SyncableBookMO>> m_changedSyncableAddressBooks;
+  QList<std::shared_ptr<SyncableBookMO>> m_syncableAddressBooksToFetch;
+  QMap<QString, QStringList> m_forceFetchDict;
+  basis::Value::Dictionary m_changedProperties;
+  std::optional<QString> m_addedAddressBookHREF;
+  bool m_addressBookCreated = false;
+  QList<std::shared_ptr<SyncableBookMO>> m_findSyncableAddressBooks;
+  QList<std::shared_ptr<SyncableContactMO>> m_changedSyncableContacts;
+  QMap<QString, basis::Date> m_changedSyncableContactsUserModificationDates;
+  std::optional<QString> m_newSyncToken;
+  bool m_fetchMoreChanges = false;
+  basis::Value::Array m_serverResponses;
+  qsizetype m_serverResponseIndex = -1;
+  bool m_addressbookHasMoreDataToSync = false;
+  QList<basis::Value::Dictionary> m_serverChanges;
+  QStringList m_contactsToFetch;
+  QStringList m_propertiesToFetch;
+  basis::Value::Array m_contactResponseDicts;
+  QList<std::shared_ptr<SyncableContactMO>> m_markedSyncableContacts;
+  QStringList m_contactUIDsWithUpdatedCategories;
+  QSet<QString> m_groupUIDsUpdatedDuringSync;
+  bool m_syncCollectionSupported = false;
+  bool m_isPerformingfullSync = false;
+  bool m_serverFailedToSupportSyncCollection = false;
+  bool m_fastAddressBookSyncOK = false;
+  bool m_takeAllContent = false;
+  bool m_notificationChanges = false;
+  bool m_meCardChanges = false;
+  CardDAVChangeOp m_changeOp = CardDAVChangeOp::add;
+  std::uint64_t m_downloadChunkSize = 50;
+  std::optional<QString> m_queryURL;
+
+  // Discovery.
+  std::optional<QString> m_serviceDomain;
+  quint16 m_servicePort = 0;
+  bool m_serviceSSL = false;
+  bool m_useUserSuppliedPort = false;
+  bool m_portScanning = false;
+  std::uint64_t m_portScan = 0;
+  std::optional<QString> m_serverRoot;
+  std::optional<QString> m_userSuppliedPrincipalPath;
+  quint16 m_userSuppliedServicePort = 0;
+  bool m_userSuppliedServiceSSL = false;
+  bool m_finishedDiscoveringAllOptions = false;
+  long long m_cachedServiceType = 0;
+  std::optional<QString> m_cachedServiceURL;
+  bool m_cachedServiceUsingSSL = false;
+  StepMethod m_nextBootstrapToTryState = nullptr;
+  int m_bootstrapPathIndex = 0;
+  bool m_stripDomainFromLogin = false;
+  bool m_skipWellKnownURL = false;
+  bool m_bootstrapFoundRedirects = false;
+  QStringList m_arrBootstrapCheckedRedirects;
+  std::optional<QString> m_bootstrapLastRedirectURL;
+  bool m_haveNotSyncedInALongTime = false;
+
+  // User info.
+  basis::Value::Array m_collectionDictArray;
+  QStringList m_collectionsToFetch;
+  QStringList m_bootstrapHomeSetPaths;
+  bool m_retryingLastContact = false;
+  std::optional<QString> m_overriddenPathURL;
+  std::int64_t pushFailureCount_ = 0;
+};
+
+} // namespace zentact

@@ -1,0 +1,72 @@
+#pragma once
+// CardDAVSyncTaskSupport: what the system knows about CardDAV servers and accounts,
+// without state: URLs from parts, comparing hrefs as the servers name them, reading
+// properties and headers out of parsed answers, and the account-kind rules (colours,
+// push, tags as group cards, stable-cursor listings).
+//
+// Threads: the operations that read an account run on the queue of its context; the
+// others on any thread.
+
+#include "basis/values/Value.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+namespace zentact {
+
+class RemoteServiceMO;
+
+// Host names of the services the CardDAV sync knows; settings so that tests can point
+// them at loopback.
+struct CardDAVServiceHosts {
+  QString fruuxDAVHost = QStringLiteral("dav.fruux.com");
+  QString fullContactHost = QStringLiteral("api.fullcontact.com");
+  QString fastDoviHost = QStringLiteral("carddav.fastdovi.com");
+  QString googleDomain = QStringLiteral("gmail.com");
+  QString googleAPIHost = QStringLiteral("www.googleapis.com");
+  QString iCloudContactsHostLabel = QStringLiteral("contacts.");
+};
+const CardDAVServiceHosts& cardDAVServiceHosts();
+void setCardDAVServiceHosts(const CardDAVServiceHosts& hosts);
+
+class CardDAVSyncTaskSupport {
+public:
+  CardDAVSyncTaskSupport() = delete;
+
+  // The typed address, "https://" put in front of a host followed by a path; else the
+  // host of the account's url.
+  static std::optional<QString> serverAddress(const RemoteServiceMO& service);
+  static QString urlForDomain(const QString& domain, const std::optional<QString>& path,
+                              quint16 port, bool userSuppliedPort, bool ssl);
+  static bool supportsPush(const RemoteServiceMO&, bool) { return false; }
+  static bool supportsColor(const RemoteServiceMO& service);
+  static bool tagsSyncAsGroupVCardsForService(RemoteServiceMO* service);
+  static bool tagsSyncAsGroupVCards(const basis::Value& explicitOverride,
+                                    const std::optional<QString>& davHeader, bool isICloud,
+                                    bool isGoogle, bool isFastDovi);
+  static bool requiresStableCursorMemberReconciliation(const RemoteServiceMO& service);
+  static bool pathIsEqualToPath(const QString& a, const QString& b);
+  static bool collectionHREFIsEquivalent(const QString& a, const QString& b,
+                                         const RemoteServiceMO& service);
+  static std::optional<QString> canonicalResourceIdentityForURLString(const QString& url);
+  static QString remoteIDForContactHREF(const QString& href);
+  // The property's status in the response (or its first response); the value is written
+  // only as the status allows (an empty value gives 0 and no value).
+  static long long getPropertyStatusAndValue(basis::Value* value, const QString& key,
+                                             const basis::Value::Dictionary& response);
+  static long long getPropertyStatusAndValueFromResults(basis::Value* value, const QString& key,
+                                                        const basis::Value::Dictionary& results);
+  static std::optional<QString> valueForHeader(const QString& name,
+                                               const basis::Value::Dictionary& results);
+  // "#RRGGBBFF"; black for no colour.
+  static QString colorStringFromColor(const std::optional<QColor>& color);
+  // 4 → 1, 3 → 2, 2 → 3, anything else 0.
+  static long long sortOrderFromAccess(long long access);
+  static bool canChangeAddressBookProperties(long long access,
+                                             const std::optional<QString>& sharing);
+  static bool supportsAddressBookCreation(RemoteServiceMO* service, long long* sortOrder);
+};
+
+} // namespace zentact
