@@ -66,7 +66,7 @@ inline QStringList uidsOf(const DataSourceObjects& rows) {
 class DataSourceFixture : public ::testing::Test {
 protected:
   DataSourceFixture() {
-    installCardServices({std::make_shared<cardtest::FakeNames>(), nullptr, nullptr, nullptr});
+    installCardServices({std::make_shared<cardtest::FakeNames>(), nullptr, nullptr});
     main = store::ManagedObjectContext::make(
         store::ManagedObjectContext::ConcurrencyType::MainQueue, records.store);
     DataSource::setMainContextOverride(main);
