@@ -3,6 +3,7 @@
 #include "updater/app/UpdaterStrings.h"
 #include "updater/feedrun/FeedFacade.h"
 #include "updater/installer/LauncherMessages.h"
+#include "updater/installer/LauncherServiceMain.h"
 
 #include "os/Workspace.h"
 
@@ -17,12 +18,6 @@ namespace zentact {
 
 namespace {
 
-// The launcher service's own program name, installed beside the application's.
-const QString& launcherServiceProgramName() {
-  static const QString name = QStringLiteral("VantoLicensingUpdateInstallerLauncherService");
-  return name;
-}
-
 QString downloadingTitle(const basis::Bundle& bundle) {
   return updaterString(bundle, QStringLiteral("Downloading Update…"));
 }
@@ -30,7 +25,13 @@ QString downloadingTitle(const basis::Bundle& bundle) {
 } // namespace
 
 QString VantoLicensingUpdatesUIFacade::launcherServiceExecutable() {
-  return QCoreApplication::applicationDirPath() + u'/' + launcherServiceProgramName();
+  // The running program is <bundle>/Contents/MacOS/<name>; the service is embedded in the
+  // bundle, where it finds the application it serves (and checks its peer against it).
+  const QString bundle = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+  const QString serviceName =
+      VantoAppBundleInstallerLauncherServiceInfo::serviceName(basis::Bundle::main().bundleIdentifier());
+  return bundle + QStringLiteral("/Contents/XPCServices/") + serviceName + QStringLiteral(".xpc/Contents/MacOS/") +
+         QString::fromLatin1(kLauncherServiceExecutableName);
 }
 
 VantoLicensingUpdatesUIFacade::VantoLicensingUpdatesUIFacade()

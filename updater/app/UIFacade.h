@@ -23,7 +23,7 @@ namespace zentact {
 class VantoLicensingUpdatesUIFacade {
 public:
   // The application's wiring: the desktop opens URLs; downloads over the network layer;
-  // the system unzipper; the launcher service beside the running program, with 30 s
+  // the system unzipper; the launcher service embedded in the bundle, with 30 s
   // before and 15 s after the administrator prompt.
   VantoLicensingUpdatesUIFacade();
   VantoLicensingUpdatesUIFacade(std::shared_ptr<VantoUpdateProgressWindowPresenter> progressPresenter,
@@ -69,7 +69,8 @@ public:
   static void scheduleStaleInstallerAttemptRemoval(const QString& applicationName, const QString& runningApplicationURL,
                                                    const QString& installerSubdirectoryName);
 
-  // The launcher service program the default wiring starts: beside the running program.
+  // The launcher service program the default wiring starts: embedded in the running
+  // application's bundle (Contents/XPCServices/<service name>.xpc/Contents/MacOS).
   static QString launcherServiceExecutable();
 
 private:
