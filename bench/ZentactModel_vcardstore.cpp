@@ -58,7 +58,9 @@ vcard::VCard::CardList parse() {
 
 void installServices() {
   static const bool installed = [] {
-    installRecordServices({nullptr, nullptr, makeRecordQueries(), nullptr, nullptr});
+    RecordServices services;
+    services.queries = makeRecordQueries();
+    installRecordServices(services);
     installCardServices({std::make_shared<DefaultContactNameProvider>(), nullptr, nullptr});
     return true;
   }();

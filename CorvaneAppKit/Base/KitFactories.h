@@ -8,6 +8,8 @@
 #include "CorvaneAppKit/Base/CQFadedContainerView.h"
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
+#include "CorvaneAppKit/Buttons/CQButtonGroup.h"
+#include "CorvaneAppKit/Collections/CQCollectionView.h"
 #include "CorvaneAppKit/Controls/CQDisableableButton.h"
 #include "CorvaneAppKit/Controls/CQImageViews.h"
 #include "CorvaneAppKit/Controls/CQPopUpButtons.h"
@@ -69,6 +71,31 @@ inline std::shared_ptr<CQIntrinsicSizedPopUpButton> uIntrinsicSizedPopUpButton(
     const std::function<void(CQIntrinsicSizedPopUpButton&)>& configure = {}) {
   return add<CQIntrinsicSizedPopUpButton>(
       parent, std::make_shared<CQIntrinsicSizedPopUpButton>(QRectF(), pullsDown), configure);
+}
+
+inline std::shared_ptr<CQTrackingView> uTrackingView(
+    ui::View& parent, const std::function<void(CQTrackingView&)>& configure = {}) {
+  return add<CQTrackingView>(parent, configure);
+}
+
+inline std::shared_ptr<CQImageButton> uImageButton(
+    ui::View& parent, const std::function<void(CQImageButton&)>& configure = {}) {
+  return add<CQImageButton>(parent, configure);
+}
+
+inline std::shared_ptr<CQImageLabelButton> uImageLabelButton(
+    ui::View& parent, const std::function<void(CQImageLabelButton&)>& configure = {}) {
+  return add<CQImageLabelButton>(parent, configure);
+}
+
+inline std::shared_ptr<CQButtonGroup> uButtonGroup(
+    ui::View& parent, const std::function<void(CQButtonGroup&)>& configure = {}) {
+  return add<CQButtonGroup>(parent, configure);
+}
+
+inline std::shared_ptr<CQCollectionView> uCQCollectionView(
+    ui::View& parent, const std::function<void(CQCollectionView&)>& configure = {}) {
+  return add<CQCollectionView>(parent, configure);
 }
 
 } // namespace zentact

@@ -25,7 +25,7 @@ void CQTrackingView::applyPresetSettings() {
   const ui::Color tertiary = ui::Color::tertiaryLabelColor();
   // What every preset but custom shares: a focusable button.
   const auto button = [&] {
-    accessibilityRoleToUse = QLatin1String(ui::kAccessibilityButtonRole);
+    presetAccessibilityRole_ = QLatin1String(ui::kAccessibilityButtonRole);
     makeSubviewsUnrechable = true;
     setCanBecomeFirstResponder(true);
     becomeKeyOnlyWhenKeyboardIsFullAccess = true;
@@ -41,7 +41,7 @@ void CQTrackingView::applyPresetSettings() {
   };
   switch (style_) {
     case Style::custom:
-      accessibilityRoleToUse = QStringLiteral("AXUnknown");
+      presetAccessibilityRole_ = QStringLiteral("AXUnknown");
       animateBetweenStates = false;
       setMouseOverBackgroundCornerRadius(4);
       setNormalBorderColor(none);

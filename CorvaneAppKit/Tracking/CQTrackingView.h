@@ -239,6 +239,9 @@ public:
 
   // --- accessibility settings
   std::optional<QString> accessibilityRoleToUse;
+  // The role a style preset gave the view (the platform's own role property); what the
+  // view answers is accessibilityRoleToUse.
+  const QString& presetAccessibilityRole() const { return presetAccessibilityRole_; }
   std::optional<QString> accessibilityHelpText;
   std::optional<QString> accessibilityTitleText;
   bool accessibilityShowBorderForIncreasedContrast() const { return showContrastBorder_; }
@@ -608,6 +611,7 @@ private:
   std::weak_ptr<ui::View> viewToUseForMouseDrags_;
   std::weak_ptr<ui::View> overrideTrackingView_;
   bool showContrastBorder_ = false;
+  QString presetAccessibilityRole_;
 
   // State.
   std::shared_ptr<CQTrackingView*> selfBox_;

@@ -31,7 +31,13 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_FALSE(uIntrinsicSizedPopUpButton(*stack, false)->pullsDown());
   uIntrinsicSizedImageView(*stack);
   EXPECT_TRUE(uLayerBackedImageView(*stack)->wantsLayer());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 10u);
+  uTrackingView(*stack);
+  EXPECT_EQ(uImageButton(*stack)->imageSize(), 16);
+  EXPECT_EQ(uImageLabelButton(*stack)->interfacePaddings(),
+            InterfacePaddings::imageLabelPaddings());
+  EXPECT_EQ(uButtonGroup(*stack)->selectedIndex(), -1);
+  EXPECT_TRUE(uCQCollectionView(*stack)->autoRestoreFirstResponderAfterReload);
+  EXPECT_EQ(stack->arrangedSubviews().size(), 15u);
 }
 
 } // namespace

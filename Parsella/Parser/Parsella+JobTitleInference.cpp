@@ -363,7 +363,10 @@ void Parsella::companyFromStructure(const QString& text, const ParsedName& name,
   const std::optional<QString> namePart = name.firstName() ? name.firstName() : name.lastName();
   if (!namePart || !name.jobTitle()) return;
   if (text.toUtf8().size() < name.jobTitle()->toUtf8().size() || !hasLineBreak(text)) return;
-  const auto line = firstString(linesOf(text, false), *name.jobTitle(), *namePart);
+  // A greeting or sign-off above the name is never the company.
+  QStringList lines = linesOf(text, false);
+  lines.removeIf([&](const QString& line) { return looksLikeGreetingLine(line); });
+  const auto line = firstString(lines, *name.jobTitle(), *namePart);
   if (!line) return;
   const QString candidate = companyNameRemovingLeadingPersonWords(*line, name, emails);
   const QString lower = basis::toLower(candidate);

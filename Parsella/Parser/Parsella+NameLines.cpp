@@ -114,10 +114,12 @@ void Parsella::parseName(const QString& context, NameParts& parts) const {
     words.append(word);
   }
 
-  if (words.size() >= 2 &&
-      cachedFirstMatch(namePrefixRegexp(), words.first(), fullRange(words.first()))) {
-    parts.prefix = words.takeFirst();
-  }
+  // Titles may follow one another ("Prof. Dr."); together they are the prefix.
+  QStringList prefixes;
+  while (words.size() >= 2 &&
+         cachedFirstMatch(namePrefixRegexp(), words.first(), fullRange(words.first())))
+    prefixes.append(words.takeFirst());
+  if (!prefixes.isEmpty()) parts.prefix = prefixes.join(u' ');
 
   if (nameOrder() == NameOrder::lastFirst) {
     if (!words.isEmpty()) parts.lastName = trimmedBlanks(words.first());

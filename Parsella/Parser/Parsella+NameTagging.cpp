@@ -354,7 +354,12 @@ void Parsella::heuristicName(const QString& text, std::optional<ParsedName>& nam
     }
   }
   if (at == 0) return;
-  const QString nameText = (at < 0 ? words.mid(0, 2) : words.mid(0, at)).join(u' ');
+  qsizetype count = at < 0 ? 2 : at;
+  // A family name never ends on a particle: "Daan van Dijk" is three words, not two.
+  while (at < 0 && count < words.size() &&
+         surnameParticleSequenceIsIncomplete(words.mid(1, count - 1).join(u' ')))
+    ++count;
+  const QString nameText = words.mid(0, count).join(u' ');
   name = parseName(nameText);
   if (const qsizetype found = text.indexOf(nameText); found >= 0)
     ranges[ParsedRangeType::name()] = {found, nameText.size()};

@@ -910,7 +910,10 @@ public:
 
   // --- signature lines ---
 
+  // A salutation, a sign-off phrase, or a sign-off of one to three words ending in "," or
+  // "!" ("Thanks,", "Un saludo,").
   bool looksLikeGreetingLine(const QString& line) const;
+  static bool looksLikeSignOffLine(const QString& line);
   QSet<QString> normalizedEmailDomainStems(const LabelMap& emailAddresses) const;
   // (title, company) for a line such as "CEO Acme" beside an address at the acme domain.
   std::optional<std::pair<QString, QString>> splitTwoWordTitleAndCompany(
@@ -934,6 +937,32 @@ public:
   static std::optional<basis::TextRange> rangeOfDomainDerivedValue(
       const QString& value, const QString& text, const std::vector<ParsedLink>& links,
       const RangeMap& ranges);
+
+  // --- name and company repairs of the final assembly ---
+
+  // The first line whose range overlaps the range (neither empty; touching is no overlap).
+  static std::optional<LocatedLine> firstLine(basis::TextRange range,
+                                              const std::vector<LocatedLine>& lines);
+  // On a multi-line text, the name is read again from its whole line when that reading
+  // keeps the name's words and adds to them ("John Smith Jr.", "Daan van Dijk").
+  void repairNameFromLines(const QString& text, std::optional<ParsedName>& name,
+                           std::optional<QString>& companyName, RangeMap& ranges) const;
+  // The job title and company that the text after the name gives ("CTO at Acme"), each
+  // only where none was found; the remainder comes back trimmed.
+  void parseRemainderAfterName(const QString& text, const QString& baseText, QString& remainder,
+                               std::optional<ParsedName>& name, std::optional<QString>& companyName,
+                               const LabelMap& emails, const std::vector<ParsedLink>& links,
+                               RangeMap& ranges) const;
+  // A job title that is a name suffix becomes the suffix; a company that is the person's
+  // name is dropped.
+  void repairNameAfterJobTitle(const QString& text, std::optional<ParsedName>& name,
+                               std::optional<QString>& companyName, const LabelMap& emails,
+                               RangeMap& ranges) const;
+  // A company that is the tail of a line whose whole text the e-mail or link domain spells
+  // becomes that line.
+  void repairNameAndCompany(const QString& text, std::optional<ParsedName>& name,
+                            std::optional<QString>& companyName, const LabelMap& emails,
+                            const std::vector<ParsedLink>& links, RangeMap& ranges) const;
 
   // --- signature metadata segments ---
 
@@ -1397,6 +1426,9 @@ private:
   // A company with a "." that is not on a line of its own under a name, title and phone
   // layout is dropped.
   void checkDottedCompany(ParseState& s) const;
+  // The end of the name's first occurrence in the input text (case and diacritics
+  // ignored), else the end of its range.
+  static std::optional<qsizetype> nameAnchor(const ParseState& s);
 
   // The state of one detectDataTypes() run.
   struct Detection {

@@ -238,11 +238,22 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   const bool reselected =
       reselectNameByEmailLocalParts(text, s.name, s.companyName, s.emailAddresses, links, s.ranges);
   relocateNameFromUnsuitableLine(text, s.name, s.ranges);
+  repairNameFromLines(text, s.name, s.companyName, s.ranges);
   applyPipeSignatureNameLine(text, s.name, s.companyName, s.emailAddresses, links, s.ranges);
   reconcilePipeTokensWithLinks(text, s.name, s.companyName, s.links, s.ranges);
 
   const bool singleLine = !s.cleaned.contains(u'\n');
   if (singleLine) {
+    if (const auto anchor = nameAnchor(s)) {
+      std::optional<QString> remainder;
+      if (text.contains(u'|'))
+        remainder = text.mid(*anchor).section(u'|', 0, 0);
+      else if (s.emailAddresses.isEmpty() && !links.empty())
+        remainder = text.mid(*anchor);
+      if (remainder)
+        parseRemainderAfterName(text, text, *remainder, s.name, s.companyName, s.emailAddresses,
+                                links, s.ranges);
+    }
     QString remainder = text;
     repairLastFirstName(text, text, remainder, s.name, s.companyName, s.emailAddresses, links,
                         s.ranges);
@@ -282,6 +293,7 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
                 domainFallbackAllowed);
   reconcilePipeTokensWithLinks(text, s.name, s.companyName, s.links, s.ranges);
 
+  repairNameAfterJobTitle(text, s.name, s.companyName, s.emailAddresses, s.ranges);
   dropPhoneLikeCompany();
   splitJobTitleFromCompanyName(s.name, s.companyName, s.emailAddresses, links, text, s.ranges);
   dropCompanyMatchingJobTitle(s.name, s.companyName, s.ranges);
@@ -289,6 +301,7 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   moveTitleLikeCompanyToJobTitle(s.name, s.companyName, s.ranges);
   applyEmailDomainCompany(s.companyName, s.name, text, deduplicatedAddresses(s.addresses),
                           s.emailAddresses, links, domainFallbackAllowed, s.ranges);
+  repairNameAndCompany(text, s.name, s.companyName, s.emailAddresses, links, s.ranges);
   cleanCompanyName(text, s.companyName, s.ranges);
   restoreSymbolPrefixedCompanyLine(text, s.companyName, s.ranges);
   if (s.companyName) {
@@ -315,6 +328,11 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
   if (s.companyName && s.companyName->contains(u'.') && !text.contains(u'|') && s.name &&
       s.name->jobTitle())
     checkDottedCompany(s);
+  if (!text.contains(u'\n') && s.emailAddresses.isEmpty() && !links.empty()) {
+    QString remainder;
+    parseRemainderAfterName(text, text, remainder, s.name, s.companyName, s.emailAddresses, links,
+                            s.ranges);
+  }
   if (s.companyName && s.companyName != companyBeforeTitleParser &&
       !s.ranges.contains(ParsedRangeType::companyName())) {
     basis::TextRange found = text::find(text, *s.companyName);
@@ -361,6 +379,15 @@ ParsedContact Parsella::assembleParsedContact(ParseState& s) const {
                        s.emailAddresses, addresses, s.links.links(), s.ranges);
 }
 
+std::optional<qsizetype> Parsella::nameAnchor(const ParseState& s) {
+  const basis::TextRange found = text::find(s.text, plainNameText(s.name).value_or(QString()),
+                                            text::CaseInsensitive | text::DiacriticInsensitive);
+  if (found.isFound() && s.name) return found.end();
+  if (const auto it = s.ranges.find(ParsedRangeType::name()); it != s.ranges.end())
+    return it->second.end();
+  return std::nullopt;
+}
+
 void Parsella::checkDottedCompany(ParseState& s) const {
   const std::vector<LocatedLine> lines = trimmedLinesWithRanges(s.text);
   auto lineIndex = [&](const QString& token) -> std::optional<qsizetype> {
@@ -376,9 +403,13 @@ void Parsella::checkDottedCompany(ParseState& s) const {
   for (qsizetype i = *titleLine + 1; i < static_cast<qsizetype>(lines.size()); ++i)
     phoneAfter = phoneAfter || looksLikePhoneLine(lines[i].text);
   if (!phoneAfter) return;
-  if (const auto it = s.ranges.find(ParsedRangeType::companyName()); it != s.ranges.end()) {
+  // A company set by the job-title parser has no range yet: its first occurrence stands in.
+  basis::TextRange companyRange = text::find(s.text, *s.companyName);
+  if (const auto it = s.ranges.find(ParsedRangeType::companyName()); it != s.ranges.end())
+    companyRange = it->second;
+  if (companyRange.isFound()) {
     for (const LocatedLine& line : lines) {
-      if (line.range.location > it->second.location || line.range.end() < it->second.end())
+      if (line.range.location > companyRange.location || line.range.end() < companyRange.end())
         continue;
       if (normalizeSignatureToken(line.text) == normalizeSignatureToken(*s.companyName) &&
           !looksLikeURLLine(line.text) && !looksLikePhoneLine(line.text) &&

@@ -41,12 +41,19 @@ bool Parsella::looksLikeGreetingLine(const QString& line) const {
   static const basis::Regex greeting(uR"re(^(?:hi|hello|dear)\b)re");
   static const basis::CharacterSet trimSet =
       basis::CharacterSet::whitespaceAndNewlines().united(basis::CharacterSet::punctuation());
-  const QString folded = basis::trimmed(text::foldedLower(sanitize(line)), trimSet);
+  const QString cleaned = sanitize(line);
+  const QString folded = basis::trimmed(text::foldedLower(cleaned), trimSet);
   if (folded.isEmpty()) return false;
+  if (looksLikeSignOffLine(cleaned)) return true;
   if (greeting.hasMatch(folded)) return true;
   for (const QString& phrase : signOffs)
     if (folded.startsWith(phrase)) return true;
   return false;
+}
+
+bool Parsella::looksLikeSignOffLine(const QString& line) {
+  static const basis::Regex signOff(uR"re(^\p{L}+(?:[ \t]+\p{L}+){0,2}[ \t]*[,!]$)re");
+  return signOff.hasMatch(text::trimmedWhitespaceAndNewlines(line));
 }
 
 QSet<QString> Parsella::normalizedEmailDomainStems(const LabelMap& emailAddresses) const {

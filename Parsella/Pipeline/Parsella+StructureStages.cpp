@@ -131,12 +131,13 @@ void Parsella::inferJobTitleFromStructure(std::optional<ParsedName>& name,
     debugLog(kSignature,
              [&] { return QStringLiteral(" Found potential job title from structure: ") + line; });
     std::optional<QString> title;
-    // The last component as the company, unless it is contact data of some kind.
+    // The last component as the company, unless it is contact data of some kind or a sales
+    // region qualifying the title ("Head of Sales, EMEA").
     auto componentCompany = [&](const QString& last, bool pipe) {
       if (hasCompany() || last.isEmpty()) return;
       static const basis::Regex numberOnly(uR"(^\+?[\d\s\-\(\)\.]+$)");
       if (numberOnly.hasMatch(last) || last.contains(u'@') || last.contains(u"≤") ||
-          last.contains(u"•") || last.contains(u"©") ||
+          last.contains(u"•") || last.contains(u"©") || isRegionLine(last) ||
           cachedFirstMatch(pronounRegex(), last, fullRange(last)) ||
           (pipe && signaturePipeComponentLooksLikeContactData(last)))
         return;

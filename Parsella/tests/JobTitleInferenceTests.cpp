@@ -63,6 +63,9 @@ TEST(JobTitleInferenceTest, TitleBeforeTheEmail) {
       {"Anna Berg\n| Acme\nanna@acme.com", "Acme", "Acme"},
       {"Anna Berg\nAcme |\nanna@acme.com", nullptr, "Acme"},
       {"Anna Berg\nEmail:\nanna@acme.com", nullptr, nullptr},
+      // A greeting above the name is passed over for the line after the title.
+      {"Kind regards,\nAnna Berg\nDirector\nAcme Widgets\nanna@acme.com", "Director",
+       "Acme Widgets"},
   };
   for (const auto& [text, title, company] : cases) {
     const Inferred r = infer(*parser, text, "Anna Berg", nullptr, std::nullopt, kMail);

@@ -47,6 +47,12 @@ TEST(NameLineTest, FirstLastLines) {
   const ParsedName titled = parser->parseName(QStringLiteral("Dr. Anna Lopez"));
   EXPECT_EQ(titled.prefix(), opt("Dr."));
   EXPECT_EQ(titled.firstName(), opt("Anna"));
+  // Titles in a row are one prefix.
+  Parsella german(NameOrder::firstLast, QStringLiteral("de"), false);
+  const ParsedName professor = german.parseName(QStringLiteral("Prof. Dr. Stefan Braun"));
+  EXPECT_EQ(professor.prefix(), opt("Prof. Dr."));
+  EXPECT_EQ(professor.firstName(), opt("Stefan"));
+  EXPECT_EQ(professor.lastName(), opt("Braun"));
 }
 
 TEST(NameLineTest, RefusedLinesGiveNoParts) {

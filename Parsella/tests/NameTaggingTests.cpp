@@ -112,6 +112,11 @@ TEST(NameTaggingTest, ArabicAndHeuristicFallbacks) {
   EXPECT_FALSE(tag(english, "anna@berg.de Anna Berg").name);
   EXPECT_FALSE(tag(english, "Anna Maria Berg von Acme").name);
   EXPECT_FALSE(tag(english, "Anna").name);
+  // The two words are extended over a family name that would end on particles.
+  const Tagged particles = tag(english, "Jan van der Berg");
+  ASSERT_TRUE(particles.name);
+  EXPECT_EQ(particles.name->lastName(), opt("van der Berg"));
+  EXPECT_EQ(particles.ranges.at(ParsedRangeType::name()), (basis::TextRange{0, 16}));
 }
 
 TEST(NameTaggingTest, ScriptedTaggerThresholds) {

@@ -109,27 +109,44 @@ TEST(ParseTest, SingleAndMultiLineSignatures) {
   EXPECT_EQ(reversed.name()->lastName(), u8("Berg"));
 }
 
-// Every signature of the corpus parses; the e-mail addresses and phone numbers it lists
-// are all found, and every range lies in the text.
+// Every signature of the corpus parses to the fields it lists, with a parser set to the
+// signature's language (titles such as "Prof." are the language's), and every range lies
+// in the text. Job titles are compared ignoring case: they come back capitalised word by
+// word. A phone number written in national form is found only in the locale's region, so
+// only international forms and the US entries' numbers are required.
 TEST(ParseTest, SignatureCorpus) {
   QFile file(basis::testing::testDataDir() + QStringLiteral("/fixtures/signatures.json"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).array();
-  qsizetype names = 0;
   for (const QJsonValue& value : entries) {
     const QJsonObject entry = value.toObject();
     const QString text = entry.value(u"text").toString();
+    const QString language = entry.value(u"language").toString();
     const QJsonObject expected = entry.value(u"expected").toObject();
     SCOPED_TRACE(text.toStdString());
-    const auto parser = testing::makeParser();
-    const ParsedContact c = parser->parseNow(text);
+    Parsella parser(NameOrder::firstLast, language, false);
+    const ParsedContact c = parser.parseNow(text);
+    ASSERT_TRUE(c.name());
+    const std::pair<const char*, std::optional<QString>> parts[] = {
+        {"first", c.name()->firstName()}, {"middle", c.name()->middleName()},
+        {"last", c.name()->lastName()},   {"prefix", c.name()->prefix()},
+        {"suffix", c.name()->suffix()},   {"company", c.companyName()}};
+    for (const auto& [key, found] : parts)
+      if (expected.contains(QLatin1String(key)))
+        EXPECT_EQ(found.value_or(QString()).toStdString(),
+                  expected.value(QLatin1String(key)).toString().toStdString())
+            << key;
+    if (expected.contains(u"title"))
+      EXPECT_EQ(c.name()->jobTitle().value_or(QString()).toLower().toStdString(),
+                expected.value(u"title").toString().toLower().toStdString());
     for (const QJsonValue& email : expected.value(u"emails").toArray())
-      EXPECT_TRUE(c.emailAddresses().values().contains(email.toString()));
+      EXPECT_TRUE(c.emailAddresses().values().contains(email.toString())) << "email";
+    for (const QJsonValue& phone : expected.value(u"phones").toArray())
+      if (phone.toString().startsWith(u'+') || language == u"en")
+        EXPECT_TRUE(c.phoneNumbers().values().contains(phone.toString())) << "phone";
     for (const auto& [type, range] : c.ranges())
       EXPECT_TRUE(range.location >= 0 && range.end() <= text.size());
-    if (c.name() && c.name()->firstName() == expected.value(u"first").toString()) ++names;
   }
-  EXPECT_GE(names, 50);
 }
 
 TEST(ParseTest, SharedCacheAcrossThreads) {
@@ -180,6 +197,12 @@ TEST(StructureStageTest, TitleAndCompanyLines) {
     const auto [title, company, ranges] = run("Ann Lee\nManager, Sales, Acme");
     EXPECT_EQ(title, QStringLiteral("Manager"));
     EXPECT_EQ(company, QStringLiteral("Acme"));
+  }
+  {
+    // A region after the comma qualifies the title; the next line is the company.
+    const auto [title, company, ranges] = run("Ann Lee\nHead of Sales, EMEA\nInitech Ltd");
+    EXPECT_EQ(title, QStringLiteral("Head Of Sales"));
+    EXPECT_EQ(company, QStringLiteral("Initech Ltd"));
   }
   {
     const auto [title, company, ranges] = run("Ann Lee\nManager | Sales | Acme");

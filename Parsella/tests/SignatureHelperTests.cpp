@@ -251,9 +251,11 @@ TEST_F(JobTitleTest, KeywordsPhrasesAndTheTwoWordRule) {
 TEST_F(JobTitleTest, GreetingsAndPipeComponents) {
   const auto parser = testing::makeParser();
   for (const char* yes : {"Hi,", "Hello Maria", "Kind regards,", "BEST REGARDS",
-                          "Met vriendelijke groet", "Regards from the whole team", "Groetenweg 4"})
+                          "Met vriendelijke groet", "Regards from the whole team", "Groetenweg 4",
+                          "Thanks,", "Un saludo,", "Amitiés ,", "Cheers!"})
     EXPECT_TRUE(parser->looksLikeGreetingLine(u8(yes))) << yes;
-  for (const char* no : {"Hillary Jones", "Chief Hiring Officer", "... !"})
+  for (const char* no : {"Hillary Jones", "Chief Hiring Officer", "... !", "Acme, Inc.",
+                         "Thanks a lot for all your help,", "Room 4,"})
     EXPECT_FALSE(parser->looksLikeGreetingLine(u8(no))) << no;
 
   EXPECT_EQ(parser->sanitizedPipeComponents(u8("| Ann || CEO |")), (QStringList{"Ann", "CEO"}));

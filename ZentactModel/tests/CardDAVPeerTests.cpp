@@ -21,7 +21,8 @@ protected:
                                       QStringLiteral("ChangesTravelBothWays"),
                                       QStringLiteral("AConflictKeepsTheOtherClientsChange"),
                                       QStringLiteral("ARefusedSyncTokenFallsBackToAFullRead"),
-                                      QStringLiteral("BooksAreCreatedChangedAndDeleted")};
+                                      QStringLiteral("BooksAreCreatedChangedAndDeleted"),
+                                      QStringLiteral("TagsTravelAsGroupCards")};
     const QString name =
         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     const auto index = cases.indexOf(name.section(u'/', 0, 0));
@@ -239,6 +240,104 @@ TEST_P(CardDAVPeer, ARefusedSyncTokenFallsBackToAFullRead) {
       onlyBook()->realSyncableInfo()->remoteObject()->dynBookSyncToken().value_or(QString()).left(
           4),
       QStringLiteral("0000"));
+}
+
+TEST_P(CardDAVPeer, BooksAreCreatedChangedAndDeleted) {
+  // A second collection: a server with two books lets the account rename and delete them.
+  const QString home =
+      GetParam() == Peer::radicale ? QStringLiteral("/user/") : QStringLiteral("/user/contacts/");
+  ASSERT_EQ(server->makeBook(home + QStringLiteral("other/"), QStringLiteral("Other"),
+                             QStringLiteral("Described")),
+            "201");
+  makeAccount();
+  ASSERT_EQ(runOnce(), S::idle);
+  main()->refreshAllObjects();
+  std::shared_ptr<BookMO> other;
+  std::shared_ptr<BookMO> first;
+  for (const auto& container :
+       service->ownedContainersWithFilter(ContainerSubscriptionFilterType::all)) {
+    auto book = container->realObjectData();
+    ASSERT_TRUE(book);
+    EXPECT_EQ(container->remoteObject()->remoteAccessInt(), 4u) << "full control with two books";
+    if (book->titleStr() == QStringLiteral("Other"))
+      other = book;
+    else
+      first = book;
+  }
+  ASSERT_TRUE(other && first);
+  EXPECT_EQ(other->contentStr(), QStringLiteral("Described"));
+
+  advance(5);
+  auto made = CommonDataMO::makeContainerOnService(service, main(), false, false);
+  made->setTitleStr(QStringLiteral("Made Here"));
+  other->setTitleStr(QStringLiteral("Renamed"));
+  other->setContentStr(std::nullopt);
+  other->realSyncableInfo()->setDateTimeUserModification(now());
+  CommonDataMO::deleteBook(first, main(), false, false);
+  ASSERT_TRUE(main()->save());
+  trace = std::make_shared<DAVLiveSyncRequestTrace>();
+  task->testOnlyRequestTrace = trace;
+  // Xandikos answers 500 to the removal of the description: one more refused change,
+  // not a failed run.
+  ASSERT_EQ(runOnce(), S::idle);
+
+  const QString listing = server->propfind(home, 1, QStringLiteral("<d:displayname/>"));
+  EXPECT_TRUE(listing.contains(QStringLiteral("Made Here"))) << listing.toStdString();
+  EXPECT_TRUE(listing.contains(QStringLiteral("Renamed")));
+  EXPECT_FALSE(listing.contains(server->bookPath())) << "the deleted book is gone from the server";
+  for (const auto& response : trace->responses())
+    if (response.method == u"PROPPATCH")
+      EXPECT_EQ(response.response->statusCode(), GetParam() == Peer::radicale ? 207 : 500);
+  EXPECT_EQ(requests(QStringLiteral("MKCOL")).size(), 1);
+  EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
+  // The next run finds the server as the account left it.
+  ASSERT_EQ(runOnce(), S::idle);
+  QStringList titles;
+  main()->refreshAllObjects();
+  for (const auto& container :
+       service->ownedContainersWithFilter(ContainerSubscriptionFilterType::all))
+    if (auto book = container->realObjectData(); book && !book->isDeleted())
+      titles.append(book->titleStr().value_or(QString()));
+  titles.sort();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Made Here"), QStringLiteral("Renamed")}));
+}
+
+TEST_P(CardDAVPeer, TagsTravelAsGroupCards) {
+  for (const char* uid : {"ann", "bob"})
+    ASSERT_EQ(server->put(hrefOf(QString::fromUtf8(uid)),
+                          cardText(QString::fromUtf8(uid), QString::fromUtf8(uid))),
+              "201");
+  ASSERT_EQ(server->put(hrefOf(QStringLiteral("family")),
+                        cardText(QStringLiteral("family"), QStringLiteral("Family"),
+                                 QStringLiteral("X-ADDRESSBOOKSERVER-KIND:group\r\n"
+                                                "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:ann\r\n"))),
+            "201");
+  makeAccount();
+  ASSERT_EQ(runOnce(), S::idle);
+  auto local = cards();
+  EXPECT_EQ(local[QStringLiteral("ann")]->tagsUnarchived(), QStringList{QStringLiteral("Family")});
+  EXPECT_FALSE(local[QStringLiteral("bob")]->tagsUnarchived());
+
+  // A tag given here becomes a new group card on the server; a tag taken away leaves
+  // its group card without the member.
+  advance(5);
+  local[QStringLiteral("bob")]->setTagListValue(QStringList{QStringLiteral("Work")},
+                                                QStringLiteral("tags"));
+  local[QStringLiteral("bob")]->realSyncableInfo()->setDateTimeUserModification(now());
+  local[QStringLiteral("ann")]->setTagListValue(std::nullopt, QStringLiteral("tags"));
+  local[QStringLiteral("ann")]->realSyncableInfo()->setDateTimeUserModification(now());
+  ASSERT_TRUE(main()->save());
+  ASSERT_EQ(runOnce(), S::idle);
+
+  QByteArray work;
+  for (const auto& href : server->members(server->bookPath()))
+    if (const auto body = server->get(href); body.contains("FN:Work")) work = body;
+  EXPECT_TRUE(work.contains("urn:uuid:bob")) << work.toStdString();
+  const auto family = server->get(hrefOf(QStringLiteral("family")));
+  EXPECT_FALSE(family.contains("urn:uuid:ann")) << family.toStdString();
+  local = cards();
+  EXPECT_EQ(local[QStringLiteral("bob")]->tagsUnarchived(), QStringList{QStringLiteral("Work")});
+  EXPECT_FALSE(local[QStringLiteral("ann")]->tagsUnarchived());
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, CardDAVPeer, ::testing::Values(Peer::radicale, Peer::xandikos),

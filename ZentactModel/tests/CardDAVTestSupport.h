@@ -149,6 +149,45 @@ public:
     process.waitForFinished(30000);
     return process.readAllStandardOutput();
   }
+  // The answer of a PROPFIND of the properties, as text.
+  QString propfind(const QString& href, int depth, const QString& props) const {
+    QProcess process;
+    process.start(
+        QStringLiteral("/usr/bin/curl"),
+        {QStringLiteral("-s"), QStringLiteral("-u"), QStringLiteral("user:pw"),
+         QStringLiteral("-X"), QStringLiteral("PROPFIND"), QStringLiteral("-H"),
+         QStringLiteral("Depth: %1").arg(depth), QStringLiteral("-H"),
+         QStringLiteral("Content-Type: text/xml"), QStringLiteral("--data-binary"),
+         QStringLiteral("<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
+                        "<d:prop>%1</d:prop></d:propfind>")
+             .arg(props),
+         base() + href});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+  }
+  // Makes an address book with a name, then gives it a description (Xandikos keeps no
+  // description from an extended MKCOL); the MKCOL's status.
+  QByteArray makeBook(const QString& href, const QString& name, const QString& description) const {
+    const auto made =
+        curl({QStringLiteral("-X"), QStringLiteral("MKCOL"), QStringLiteral("-H"),
+              QStringLiteral("Content-Type: text/xml"), QStringLiteral("--data-binary"),
+              QStringLiteral("<?xml version=\"1.0\"?><d:mkcol xmlns:d=\"DAV:\" "
+                             "xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                             "<d:resourcetype><d:collection/><c:addressbook/></d:resourcetype>"
+                             "<d:displayname>%1</d:displayname></d:prop></d:set></d:mkcol>")
+                  .arg(name),
+              base() + href});
+    curl(
+        {QStringLiteral("-X"), QStringLiteral("PROPPATCH"), QStringLiteral("-H"),
+         QStringLiteral("Content-Type: text/xml"), QStringLiteral("--data-binary"),
+         QStringLiteral("<?xml version=\"1.0\"?><d:propertyupdate xmlns:d=\"DAV:\" "
+                        "xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop>"
+                        "<c:addressbook-description>%1</c:addressbook-description></d:prop></d:set>"
+                        "</d:propertyupdate>")
+             .arg(description),
+         base() + href});
+    return made;
+  }
   // The hrefs of the cards in the collection.
   QStringList members(const QString& collection) const {
     QProcess process;

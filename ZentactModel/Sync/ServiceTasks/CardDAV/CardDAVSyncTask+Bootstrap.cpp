@@ -546,7 +546,8 @@ void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
     if (login.contains(u'@')) service->setMaskedLogin(login.left(login.indexOf(u'@')));
     m_stripDomainFromLogin = false;
   }
-  if (auto parsed = basis::Url::fromString(base)) client_->authorizationDomain = urlDomain(*parsed);
+  if (auto parsed = basis::Url::fromString(base))
+    client_->authorizationDomain = authorizationDomainForURL(*parsed);
   postPendingObjectsToUIForRefreshImmediately(true);
   m_serviceDomain.reset();
   m_userSuppliedPrincipalPath.reset();

@@ -4,6 +4,7 @@
 
 #include "CardDAVSyncTaskSupport.h"
 #include "GoogleLabelOptions.h"
+#include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
@@ -384,6 +385,21 @@ bool CardDAVSyncTask::hostIsLocalNetworkCardDAV(const std::optional<QString>& ra
   return octets[0] == 10 || octets[0] == 127 || (octets[0] == 169 && octets[1] == 254) ||
          (octets[0] == 192 && octets[1] == 168) ||
          (octets[0] == 172 && octets[1] >= 16 && octets[1] <= 31);
+}
+
+std::optional<QString> CardDAVSyncTask::authorizationDomainForURL(const basis::Url& url) {
+  const auto host = url.host();
+  if (!host) return std::nullopt;
+  // "127.0.0.1" would otherwise become "0.0.1", which no host lies inside.
+  const auto parts = host->split(u'.');
+  const bool ipv4 =
+      parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+        return !part.isEmpty() && part.size() <= 3 &&
+               std::all_of(part.begin(), part.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+      });
+  if (ipv4 || host->contains(u':')) return host;
+  return urlDomain(url);
 }
 
 static QString serverHost(const std::optional<QString>& domain, const std::optional<QString>& url) {

@@ -233,7 +233,7 @@ void CardDAVSyncTask::startOfSync() {
       client_->transport = testOnlyTransport;
       if (auto url = service->url(); url && !url->isEmpty()) {
         if (auto parsed = basis::Url::fromString(*url)) {
-          client_->authorizationDomain = urlDomain(*parsed);
+          client_->authorizationDomain = authorizationDomainForURL(*parsed);
           if (RemoteServiceMO::iCloudDomainForHost(parsed->host()))
             client_->alwaysUseCredentialsForTrustChallenges = true;
         }
@@ -326,7 +326,15 @@ void CardDAVSyncTask::doneSendingChanges() {
 void CardDAVSyncTask::fetchNotificationsFromServer() {
   // Servers without notification collections end the pull here; group cards become tags
   // where the account keeps tags as group cards.
-  next(&CardDAVSyncTask::endOfSync);
+  inContext("fetchNotificationsFromServer", [this] {
+    auto service = taskRemoteService();
+    if (service && CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()) &&
+        !googleContactGroupsNeedReseed(*service) &&
+        (groupMembershipsChanged || !lastSuccessfulSyncCompletionTime()))
+      next(&CardDAVSyncTask::processGroupChanges);
+    else
+      next(&CardDAVSyncTask::endOfSync);
+  });
 }
 
 void CardDAVSyncTask::endOfSync() {

@@ -117,6 +117,9 @@ public:
                                                              const QString& href);
   void appendToDAVHeader(const std::optional<QString>& header);
   static bool hostIsLocalNetworkCardDAV(const std::optional<QString>& host);
+  // The domain whose hosts get the account's credentials: the host without its first
+  // label, or the whole host when it is an IP literal.
+  static std::optional<QString> authorizationDomainForURL(const basis::Url& url);
   bool isFullContactCardDAV();
   bool isLionServerCardDAV();
   bool isICalServerCardDAV();
@@ -202,6 +205,16 @@ public:
   void finishCardDAVSync();
 
   static QString changeOpToString(std::uint64_t op);
+
+  // ---- Tags as group cards
+  static bool groupTitleMatchesCommaSeparatedLastName(const QString& title,
+                                                      const std::optional<QString>& lastName);
+  QString effectiveGroupTagNameForGroupContact(const std::shared_ptr<ContactMO>& card);
+  static bool groupVCardHasUsableName(const vcard::VCard& card);
+  void notePulledGroupDeletion();
+  void processGroupChanges();
+  void projectGroupChangesKeepingExistingTags(bool keep);
+  void updateGroupVCardsForTaggedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
 
 private:
   friend struct CardDAVSyncTaskSteps;

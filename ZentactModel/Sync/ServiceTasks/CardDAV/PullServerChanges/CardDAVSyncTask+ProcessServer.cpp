@@ -342,6 +342,7 @@ void CardDAVSyncTask::processServerChanges() {
       if (!entry.contains(QStringLiteral("etag"))) {
         // Deleted on the server.
         if (auto card = syncable ? syncable->realObjectData() : nullptr) {
+          if (card->contactTypeInt() == 2) notePulledGroupDeletion();
           logInfo([&] {
             return prefix() + QStringLiteral("pull delete contact %1 (%2) from address book %3")
                                   .arg(card->titleStr().value_or(QString()), syncable->uid(),
@@ -451,6 +452,7 @@ void CardDAVSyncTask::garbageCollectAddressBook(const std::shared_ptr<BookMO>& b
                             .arg(card->titleStr().value_or(QString()), record->uid(),
                                  book->localOrRemoteTitle().value_or(QString()));
     });
+    if (card->contactTypeInt() == 2) notePulledGroupDeletion();
     CommonDataMO::deleteObject(card, false, context, true, false, false);
     const auto at = record->dateTimeAnyInternalModification().value_or(now());
     record->setSyncedDateTime(at);
@@ -710,6 +712,14 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
       });
     }
   }
+  // A group update without a name keeps the group's name: an empty name would take its
+  // members' tags away.
+  std::optional<QString> keptGroupName;
+  if (isGroup && card->contactTypeInt() == 2 && vUID == localUID &&
+      !groupVCardHasUsableName(*vcard)) {
+    const QString name = effectiveGroupTagNameForGroupContact(card);
+    if (!name.isEmpty()) keptGroupName = name;
+  }
   const auto checksums = card->checksumDict();
   const auto keptModification = record->dateTimeUserModification();
   const auto keptModBy = record->lastModBy();
@@ -721,11 +731,29 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   const auto keptTags = labels ? card->tagsUnarchived() : std::nullopt;
   reader.setContact(card, vcard, true, true, context);
   if (labels) card->setTagListValue(keptTags, QStringLiteral("tags"));
+  if (keptGroupName) {
+    card->setTitleStr(*keptGroupName);
+    card->setValue(ContactAttribute::lastName(), *keptGroupName);
+    logInfo([&] {
+      return prefix() +
+             QStringLiteral("preserving existing group name for empty-name group update: %1 (%2)")
+                 .arg(*keptGroupName, record->uid());
+    });
+  }
   auto changed = CommonDataMO::changedKeysBetweenChecksumDicts(card->checksumDict(), checksums);
   const bool group = isGroup || card->contactTypeInt() == 2;
   if (group) {
-    m_groupUIDsUpdatedDuringSync.insert(record->uid());
-    groupMembershipsChanged = true;
+    if (effectiveGroupTagNameForGroupContact(card).trimmed().isEmpty()) {
+      logInfo([&] {
+        return prefix() + QStringLiteral(
+                              "group update has no usable name, excluding it from authoritative "
+                              "group membership updates: %1")
+                              .arg(record->uid());
+      });
+    } else {
+      m_groupUIDsUpdatedDuringSync.insert(record->uid());
+      groupMembershipsChanged = true;
+    }
   } else if (changed.contains(QStringLiteral("tags"))) {
     m_contactUIDsWithUpdatedCategories.append(record->uid());
     if (CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get())) {

@@ -596,7 +596,11 @@ void CardDAVSyncTask::findChangedContactsInAddressBook() {
           return prefix() + QStringLiteral("find locally modified contacts in: %1")
                                 .arg(book->titleStr().value_or(QString()));
         });
-        addModifiedContactsInAddressBook(book);
+        const bool queued = addModifiedContactsInAddressBook(book);
+        auto service = taskRemoteService();
+        if (queued && service &&
+            CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()))
+          updateGroupVCardsForTaggedContactsInAddressBook(book);
       }
     }
     logDetailed([&] {
