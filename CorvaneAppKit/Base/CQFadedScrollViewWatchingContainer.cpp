@@ -140,6 +140,7 @@ bool CQFadedScrollViewWatchingContainer::isArrowVisible(FadedEdge edge) const {
 
 void CQFadedScrollViewWatchingContainer::setArrow(FadedEdge edge, bool visible) {
   arrowVisible_[edge.rawValue] = visible && showArrows_;
+  setArrow(edge, visible && showArrows_, true);
 }
 
 bool CQFadedScrollViewWatchingContainer::reducesTransparencyWithAutomaticInsets(

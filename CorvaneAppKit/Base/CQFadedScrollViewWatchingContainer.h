@@ -20,6 +20,8 @@
 #include "CorvaneAppKit/Base/CQFadedContainerView.h"
 #include "CorvaneAppKit/Base/CQGradientView.h"
 
+#include "ui/appearance/Appearance.h"
+
 #include "basis/notify/NotificationCenter.h"
 #include "basis/notify/Signal.h"
 
@@ -28,10 +30,13 @@
 #include <vector>
 
 namespace ui {
+class Menu;
 class ScrollView;
-}
+} // namespace ui
 
 namespace zentact {
+
+class CQImageButton;
 
 // One change of a published scroll view's offset.
 struct ContentOffsetEvent {
@@ -88,7 +93,23 @@ public:
   // replaced).
   std::function<bool()> reducedTransparencyEnabledProvider;
   bool clickableArrows() const { return clickableArrows_; }
-  void setClickableArrows(bool clickable) { clickableArrows_ = clickable; }
+  // While arrows show, every edge's arrow is made (if needed) and follows the setting.
+  void setClickableArrows(bool clickable);
+  // The arrows' tint; none means the secondary label colour.
+  const std::optional<ui::Color>& overlayTint() const { return overlayTint_; }
+  void setOverlayTint(const std::optional<ui::Color>& tint);
+  // A menu of what lies beyond an edge: an Option-click on its arrow shows it instead of
+  // scrolling, and the arrow shows an ellipsis while Option is held.
+  std::function<std::shared_ptr<ui::Menu>(FadedEdge)> overflowMenuRequestedCallback;
+  // The edge arrows made so far, by edge.
+  const std::map<int, std::shared_ptr<CQImageButton>>& arrowImgs() const { return arrowImgs_; }
+  // The arrow button of an edge, made on first request; it then takes clickableArrows.
+  CQImageButton& arrowButton(FadedEdge edge);
+  // Places the edge's arrow when it is not yet placed, then fades it in or out.
+  void setArrow(FadedEdge edge, bool visible, bool animated);
+  // Clicks near a visible arrow (within the fade length less 12 points of its edge) go to
+  // the arrow.
+  ui::View* hitTest(const QPointF& pointInSuperview) override;
   FadedEdge fadedEdge() const { return internalFadedContainer_->fadedEdge(); }
   void setFadedEdge(FadedEdge edge);
   const ui::EdgeInsets& fadeInsets() const { return configuredFadeInsets_; }
@@ -152,6 +173,8 @@ private:
   double topShadowHeight_ = 2;
   double bottomShadowHeight_ = 2;
   bool clickableArrows_ = true;
+  std::optional<ui::Color> overlayTint_;
+  std::map<int, std::shared_ptr<CQImageButton>> arrowImgs_;
 };
 
 } // namespace zentact

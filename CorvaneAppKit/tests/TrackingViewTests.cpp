@@ -3,6 +3,7 @@
 #include "CorvaneAppKit/Tracking/KitSystem.h"
 
 #include "ui/menus/Menu.h"
+#include "ui/scroll/ScrollView.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
 
@@ -535,6 +536,199 @@ TEST(ModifierKeyListener, AdmissionAndPublishing) {
   EXPECT_FALSE(listener.optionKeyIsPressed());
   listener.appDidResignActive();
   EXPECT_FALSE(listener.localOptionKeyEventMonitor().has_value());
+}
+
+} // namespace
+
+namespace {
+
+// A scroll view that reports viewport interactions when told to.
+class ReportingScrollView : public ui::ScrollView, public CQViewportInteractionReporting {
+public:
+  using ui::ScrollView::ScrollView;
+  bool active = false;
+  bool isViewportInteractionActive() const override { return active; }
+};
+
+TEST_F(TrackingView, TrackingAreasAreRebuiltOnlyWhenSomethingChanged) {
+  view->updateTrackingAreas();
+  ui::TrackingArea* main = view->trackedArea();
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(view->cursorTrackedArea(), nullptr);
+  view->updateTrackingAreas();
+  EXPECT_EQ(view->trackedArea(), main);
+
+  auto child = std::make_shared<ui::View>(QRectF(0, 0, 10, 10));
+  view->addSubview(child);
+  view->startTracking(child);
+  view->startTracking(child);
+  ASSERT_TRUE(view->trackedSubViewAreas());
+  EXPECT_EQ(view->trackedSubViewAreas()->size(), 1u);
+  EXPECT_EQ(view->cursorTrackedSubViewAreas()->size(), 1u);
+  main = view->trackedArea();
+  child->setFrame(QRectF(5, 0, 10, 10));
+  EXPECT_NE(view->trackedArea(), main);
+  EXPECT_EQ(view->trackedSubViewAreas()->at(0)->rect(), QRectF(5, 0, 10, 10));
+
+  // The child's entering is told to the owner, after the cursor update it causes.
+  std::vector<ui::View*> told;
+  view->trackedChildViewStateChangeCallback = [&](CQTrackingView&, ui::View& c, const ui::Event&,
+                                                  CQTrackingView::MouseStateChangeType) {
+    told.push_back(&c);
+  };
+  ui::Event entered = event(Type::mouseEntered, QPointF(7, 5));
+  entered.trackingArea = view->trackedSubViewAreas()->at(0).get();
+  view->mouseEntered(entered);
+  EXPECT_EQ(told, (std::vector<ui::View*>{child.get(), child.get()}));
+
+  view->setTracksCursorUpdates(false);
+  EXPECT_EQ(view->cursorTrackedArea(), nullptr);
+  EXPECT_FALSE(view->cursorTrackedSubViewAreas());
+  view->stopTracking(child.get());
+  EXPECT_FALSE(view->trackedSubViewAreas());
+}
+
+TEST_F(TrackingView, HoverResolution) {
+  // A wider tracked area makes the view entered, not over.
+  view->unionedTrackingArea = QRectF(-20, 0, 120, 24);
+  auto r = view->resolveMouseOver(view->convertPointTo(QPointF(-10, 5), nullptr), false);
+  EXPECT_FALSE(r.over);
+  EXPECT_TRUE(r.entered);
+  // A sibling above covers it; one below does not.
+  const QPointF inside = view->convertPointTo(QPointF(10, 5), nullptr);
+  EXPECT_TRUE(view->resolveMouseOver(inside, true).over);
+  auto above = std::make_shared<ui::View>(QRectF(50, 50, 40, 24));
+  window.contentView()->addSubview(above);
+  EXPECT_FALSE(view->resolveMouseOver(inside, true).over);
+  EXPECT_TRUE(view->resolveMouseOver(inside, false).over);
+  above->removeFromSuperview();
+  window.contentView()->addSubview(above, ui::View::Ordering::below, view.get());
+  EXPECT_TRUE(view->resolveMouseOver(inside, true).over);
+
+  // A button held that did not press the view keeps it from being over.
+  view->suppressMouseOverWhenMousePressedOutside = true;
+  buttons = 1;
+  EXPECT_FALSE(view->resolveMouseOver(inside, false).over);
+  buttons = 0;
+  EXPECT_TRUE(view->resolveMouseOver(inside, false).over);
+
+  // checkIfMouseIsOver stores only the entered flag.
+  pointer = inside;
+  EXPECT_TRUE(view->checkIfMouseIsOver(std::nullopt, true));
+  EXPECT_TRUE(view->isMouseEntered());
+  EXPECT_FALSE(view->isMouseOver());
+}
+
+TEST_F(TrackingView, PhysicalReleasePolicyCancelsADragWhoseReleaseWasLost) {
+  std::vector<CQTrackingView::DragState> states;
+  view->mouseDraggingUpdateCallback = [&](CQTrackingView& v, CQTrackingView::DragState state,
+                                          bool started, QPointF, QPointF, QPointF) {
+    states.push_back(state);
+    if (started)
+      v.setTerminalPolicyForCurrentMouseDrag(
+          CQTrackingView::MouseDragTerminalPolicy::physicalLeftButtonReleaseOnly);
+  };
+  int clicks = 0;
+  view->mouseClickedCallback = [&](CQTrackingView&) { ++clicks; };
+  pointer = view->convertPointTo(QPointF(20, 10), nullptr);
+  int polls = 0;
+  std::vector<ui::Event> script = {event(Type::leftMouseDragged, QPointF(30, 10))};
+  view->mouseTrackingEventProvider = [&](ui::Window&, unsigned long long, double deadline,
+                                         const QString&) -> std::optional<ui::Event> {
+    if (polls < static_cast<int>(script.size())) return script[static_cast<size_t>(polls++)];
+    ++polls;
+    scene.advance(deadline - basis::Clock::current().monotonicNow());
+    return std::nullopt;
+  };
+  buttons = 0; // the left button is physically up: the release was lost
+  play({event(Type::leftMouseDown)});
+  EXPECT_EQ(states, (std::vector<CQTrackingView::DragState>{CQTrackingView::DragState::started,
+                                                            CQTrackingView::DragState::cancelled}));
+  EXPECT_EQ(polls, 4); // the drag, then three empty polls
+  EXPECT_EQ(view->currentMouseDragTerminalPolicy(),
+            CQTrackingView::MouseDragTerminalPolicy::standard);
+  EXPECT_FALSE(view->isMouseDownHandling());
+}
+
+TEST_F(TrackingView, ViewportInteractionsDeferTheWork) {
+  auto scroll = std::make_shared<ReportingScrollView>(QRectF(0, 0, 200, 150));
+  auto inner = std::make_shared<CQTrackingView>(QRectF(10, 10, 50, 20));
+  scroll->setDocumentView(std::make_shared<ui::View>(QRectF(0, 0, 400, 400)));
+  scroll->documentView()->addSubview(inner);
+  window.contentView()->addSubview(scroll);
+  scroll->active = true;
+  inner->updateBackgroundLayers();
+  EXPECT_TRUE(inner->hasDeferredViewportWork());
+  inner->resumeDeferredViewportWork();
+  EXPECT_TRUE(inner->hasDeferredViewportWork());
+  scroll->active = false;
+  inner->resumeDeferredViewportWork();
+  EXPECT_FALSE(inner->hasDeferredViewportWork());
+  EXPECT_NE(inner->trackedArea(), nullptr);
+
+  // Detached with work owed: hover forgotten, areas gone.
+  scroll->active = true;
+  inner->updateBackgroundLayers();
+  inner->removeFromSuperview();
+  EXPECT_FALSE(inner->hasDeferredViewportWork());
+  EXPECT_EQ(inner->trackedArea(), nullptr);
+}
+
+TEST_F(TrackingView, LocalMonitorEntryAdmitsByOrigin) {
+  view->inputEventAdmission = CQInputEventAdmission::injectedOnly();
+  const ui::Event moved = event(Type::mouseMoved, QPointF(5, 5));
+  const auto passed =
+      view->handleLocalMouseMonitorEvent(moved, CQInputEventOrigin::hardware, true, true);
+  ASSERT_TRUE(passed);
+  EXPECT_FALSE(view->isMouseOver());
+  EXPECT_FALSE(view->currentMouseTrackingEvent());
+  view->handleLocalMouseMonitorEvent(moved, CQInputEventOrigin::injected, true, true);
+  EXPECT_TRUE(view->isMouseOver());
+  EXPECT_FALSE(view->currentMouseTrackingEvent()); // put back afterwards
+
+  // From version 26 on, a Control-click can be intercepted for the owner's menu.
+  setKitSystemMajorVersion(26);
+  auto menu = std::make_shared<ui::Menu>();
+  int shown = 0;
+  ui::Menu::setTestPicker([&](ui::Menu&, const std::vector<ui::MenuItem*>&) -> ui::MenuItem* {
+    ++shown;
+    return nullptr;
+  });
+  view->interceptSecondaryClickWithLocalMonitor = true;
+  view->contextMenuRequestedCallback = [&](CQTrackingView&, bool,
+                                           bool) -> std::optional<CQTrackingView::ContextMenu> {
+    return CQTrackingView::ContextMenu{menu, std::nullopt, nullptr};
+  };
+  ui::Event controlClick = event(Type::leftMouseDown, QPointF(5, 5));
+  controlClick.modifierFlags = ui::Event::kControl;
+  EXPECT_FALSE(
+      view->handleLocalMouseMonitorEvent(controlClick, CQInputEventOrigin::injected, true, true));
+  EXPECT_EQ(shown, 1);
+  ui::Event middle = event(Type::otherMouseDown, QPointF(5, 5));
+  middle.buttonNumber = 3;
+  EXPECT_TRUE(view->handleLocalMouseMonitorEvent(middle, CQInputEventOrigin::injected, true, true));
+  setKitSystemMajorVersion(13);
+}
+
+TEST_F(TrackingView, FollowsTheOptionKeyThroughTheListener) {
+  auto& listener = CQModifierKeyListener::shared();
+  listener.setOptionKeyIsPressed(false);
+  int changes = 0;
+  view->optionKeyFlagDidChangeCallback = [&](CQTrackingView&) { ++changes; };
+  view->setOptionKeyCanRefreshView(true);
+  EXPECT_TRUE(view->hasOptionKeySubscription());
+  ui::Event option;
+  option.type = Type::flagsChanged;
+  option.modifierFlags = ui::Event::kOption;
+  listener.handleInputEvent(option, CQInputEventOrigin::injected, false);
+  EXPECT_FALSE(view->displayedOptionKeyIsPressed()); // only a value that stands 0.1 s
+  scene.advance(0.11);
+  EXPECT_TRUE(view->displayedOptionKeyIsPressed());
+  EXPECT_EQ(changes, 1);
+  view->setOptionKeyCanRefreshView(false);
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(view->optionKeyIsPressed());
+  listener.setOptionKeyIsPressed(false);
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 #include "basis/values/AttributedString.h"
 #include "store/ObjectID.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QSet>
 
 #include <functional>
+
+class QImage;
 
 namespace zentact {
 
@@ -46,6 +49,17 @@ enum class NameOrderType : std::uint64_t { byDefault = 0, firstLast = 1, lastFir
 class ContactAttachmentExtraMO;
 class ContactMO;
 class FieldDataMO;
+
+// What the circular placeholder of a card without photo shows.
+struct ContactPhotoPlaceholderStyle {
+  // 0xRRGGBB; none: the system label colour.
+  std::optional<std::uint32_t> ringColorRGB;
+  // The initials; empty for organizations and groups.
+  QString abbreviation;
+  bool isCompany = false;
+  bool isPersonGroup = false;
+  bool operator==(const ContactPhotoPlaceholderStyle&) const = default;
+};
 using ContactPtr = std::shared_ptr<ContactMO>;
 using FieldPtr = std::shared_ptr<FieldDataMO>;
 using AttachmentPtr = std::shared_ptr<ContactAttachmentExtraMO>;
@@ -258,6 +272,24 @@ public:
                                                        bool prefixedWithLabel);
   // The linked cards' name through the name provider; empty when it has none.
   QString formattedNameWithDefaultOrder(NameOrderType order, bool showAsPerson, bool merged);
+
+  // --- Photo and placeholder (ContactMO+Photo.cpp)
+  // The colour of the card's first coloured tag (private tags before shared ones, by
+  // localized order ignoring case and diacritics), or none.
+  std::optional<QColor> tagColorMerged(bool merged);
+  // An attachment whose name (or link) has an image extension or "emoji", or none.
+  AttachmentPtr graphicAttachment();
+  // The photo (a company's logo first), through a process-wide cache of small images
+  // (width times height at most 16384); a null image when there is none or it cannot be
+  // read.
+  QImage contactImageMerged(bool merged);
+  // The resource picture for the card's contact type and gender; an empty image when the
+  // resource is missing.
+  QImage placeholderImage(bool merged);
+  QImage contactOrPlaceholderImageMerged(bool merged);
+  ContactPhotoPlaceholderStyle contactPhotoPlaceholderStyleMerged(bool merged);
+  // 34 by 34 points: the photo in a circle, or the placeholder disc with ring and initials.
+  QImage roundedContactOrPlaceholderImageMerged(bool merged);
 
   // --- Search text and preferred fields (ContactMO+Search.cpp)
   using RelatedNameProvider = std::function<std::optional<QString>(FieldDataMO&)>;

@@ -53,6 +53,9 @@ struct RegexPattern {
   std::function<int(int)> userIdPosition;
   // When present, a match counts only when one of its groups passes.
   std::function<bool(const QString&, int)> specialValidator;
+  // A text the expression can match only when it holds this domain (ignoring case); the
+  // cheap test spares most rows their expression. Empty for the rows of any host.
+  QString domain;
 };
 
 // The table is constant: a pattern that does not compile is a programming error.
@@ -76,7 +79,8 @@ const std::vector<RegexPattern>& patterns() {
                             basis::Regex::escapedPattern(domain(d)) + u')' + QLatin1String(path)),
                    type,
                    {},
-                   {}});
+                   {},
+                   domain(d)});
     };
     const char* facebookSub = R"((?:www\.|m\.|mobile\.)?)";
     const char* www = R"((?:www\.)?)";
@@ -113,7 +117,8 @@ const std::vector<RegexPattern>& patterns() {
                           basis::Regex::escapedPattern(domain(D::kYelp)) + QStringLiteral(")$")),
                  12,
                  [](int group) { return group - 1; },
-                 {}});
+                 {},
+                 domain(D::kYelp)});
     row(13, R"((?:www\.|m\.)?)", D::kInstagram, R"(/([%\w\d\.]+)/?$)");
     row(15, www, D::kBlueskyApp, R"(/profile/([%\w\d\.]+)/?$)");
     row(16, R"((?:www\.|vm\.)?)", D::kTikTok, R"(/@([%\w\d\.\-_]+)/?$)");
@@ -339,6 +344,7 @@ std::optional<SocialProfileData> socialProfileFieldDataFromURL(const std::option
   if (auto profile = facebookNumericProfile(t)) return profile;
   if (auto profile = facebookVanityProfile(t)) return profile;
   for (const RegexPattern& row : patterns()) {
+    if (!row.domain.isEmpty() && !t.contains(row.domain, Qt::CaseInsensitive)) continue;
     bool stop = false;
     for (const auto& match : row.expression.allMatches(t)) {
       if (auto profile = profileFromMatch(row, match, t, &stop)) return profile;

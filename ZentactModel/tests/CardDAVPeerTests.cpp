@@ -4,6 +4,7 @@
 
 #include "CardDAVTestSupport.h"
 
+#include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/live-sync-guard/DAVLiveSyncNetworkBoundary.h"
 #include "ZentactModel/live-sync-guard/DAVLiveSyncRequestTrace.h"
 
@@ -27,7 +28,8 @@ protected:
         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     const auto index = cases.indexOf(name.section(u'/', 0, 0));
     EXPECT_GE(index, 0) << "give the test a port";
-    return 47331 + int(index) * 2 + (GetParam() == Peer::radicale ? 0 : 1);
+    // Below the ephemeral range, where no other socket of the machine is handed the port.
+    return 23131 + int(index) * 2 + (GetParam() == Peer::radicale ? 0 : 1);
   }
 
   void SetUp() override {
@@ -173,6 +175,21 @@ TEST_P(CardDAVPeer, ChangesTravelBothWays) {
       EXPECT_EQ(response.response->valueForHTTPHeaderField(QStringLiteral("ETag")).has_value(),
                 GetParam() == Peer::radicale);
   EXPECT_NE(local[addedUID]->realSyncableInfo()->remoteObject()->dynContactETag(), kETagEmpty);
+
+  // The user hears of what others did: a card deleted and a card changed on the server.
+  auto change = [&](const QString& uid) {
+    const auto notices = service->notificationsForOwnerID(uid, NotificationType::cardDAVChange);
+    return notices.isEmpty() ? -1
+                             : notices.first()
+                                   ->getArchivedData()
+                                   .value_or(basis::Value::Dictionary())
+                                   .value(QStringLiteral("change"))
+                                   .toInt64()
+                                   .value_or(-1);
+  };
+  EXPECT_EQ(change(QStringLiteral("server-gone")), 2);
+  EXPECT_EQ(change(QStringLiteral("server-edit")), 3);
+  EXPECT_EQ(change(QStringLiteral("edit")), -1) << "the user's own change makes no notice";
 
   // Nothing changed: a third run sends nothing.
   trace = std::make_shared<DAVLiveSyncRequestTrace>();

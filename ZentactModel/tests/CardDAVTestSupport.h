@@ -51,6 +51,8 @@ inline bool portAnswers(int port) {
 class DavServer {
 public:
   DavServer(Peer peer, int port) : peer_(peer), port_(port) {
+    // A port someone else answers on would hand the test another server's cards.
+    if (portAnswers(port)) return;
     folder_ = basis::testing::makeTempDir(QStringLiteral("carddav-peer"));
     QStringList arguments;
     QString program;
@@ -82,13 +84,14 @@ public:
     process_.setArguments(arguments);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start();
+    process_.waitForStarted(30000);
     // Waiting for a child process to listen is not a timing assumption of the code under
     // test: the tests only start once the server answers.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!portAnswers(port) && std::chrono::steady_clock::now() < limit &&
            process_.state() != QProcess::NotRunning)
       QThread::msleep(50);
-    started_ = portAnswers(port);
+    started_ = process_.state() != QProcess::NotRunning && portAnswers(port);
   }
   ~DavServer() {
     if (process_.state() != QProcess::NotRunning) {
@@ -96,7 +99,7 @@ public:
       if (!process_.waitForFinished(5000)) process_.kill();
       process_.waitForFinished(5000);
     }
-    QDir(folder_).removeRecursively();
+    if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
   }
   bool started() const { return started_; }
   QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }

@@ -206,6 +206,18 @@ public:
 
   static QString changeOpToString(std::uint64_t op);
 
+  // ---- Change notices
+  // The user's own name as the me card gives it, so that the user's changes made on other
+  // devices make no notice; none installed: the account's names only.
+  static void setMeCardUserNameProvider(std::function<std::optional<QString>()> provider);
+  bool makeDeleteNotificationForSyncableObject(const std::shared_ptr<SyncableContactMO>& record,
+                                               bool propagateChanges);
+  bool makeChangeNotificationForSyncableChild(const std::shared_ptr<SyncableContactMO>& record,
+                                              std::uint64_t changeType,
+                                              const basis::Date& lastModTime,
+                                              const std::optional<QString>& lastModBy,
+                                              const QSet<QString>& changedKeys);
+
   // ---- Tags as group cards
   static bool groupTitleMatchesCommaSeparatedLastName(const QString& title,
                                                       const std::optional<QString>& lastName);

@@ -342,7 +342,10 @@ void CardDAVSyncTask::processServerChanges() {
       if (!entry.contains(QStringLiteral("etag"))) {
         // Deleted on the server.
         if (auto card = syncable ? syncable->realObjectData() : nullptr) {
-          if (card->contactTypeInt() == 2) notePulledGroupDeletion();
+          if (card->contactTypeInt() == 2)
+            notePulledGroupDeletion();
+          else if (makeDeleteNotificationForSyncableObject(syncable, true))
+            m_notificationChanges = true;
           logInfo([&] {
             return prefix() + QStringLiteral("pull delete contact %1 (%2) from address book %3")
                                   .arg(card->titleStr().value_or(QString()), syncable->uid(),
@@ -452,7 +455,10 @@ void CardDAVSyncTask::garbageCollectAddressBook(const std::shared_ptr<BookMO>& b
                             .arg(card->titleStr().value_or(QString()), record->uid(),
                                  book->localOrRemoteTitle().value_or(QString()));
     });
-    if (card->contactTypeInt() == 2) notePulledGroupDeletion();
+    if (card->contactTypeInt() == 2)
+      notePulledGroupDeletion();
+    else if (makeDeleteNotificationForSyncableObject(record, false))
+      m_notificationChanges = true;
     CommonDataMO::deleteObject(card, false, context, true, false, false);
     const auto at = record->dateTimeAnyInternalModification().value_or(now());
     record->setSyncedDateTime(at);
@@ -785,7 +791,9 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
                                changeOpToString(op), card->titleStr().value_or(QString()),
                                record->uid(), book->titleStr().value_or(QString()));
   });
-  (void)unchanged;
+  if (!group && !unchanged &&
+      makeChangeNotificationForSyncableChild(record, op, modified, record->lastModBy(), changed))
+    m_notificationChanges = true;
   postPendingObjectsToUIForRefreshImmediately(!created);
 }
 
