@@ -178,6 +178,7 @@ void CardDAVSyncTask::cleanup() {
   m_serverChanges.clear();
   m_serverResponses.clear();
   bookIndex_.reset();
+  pullTagsAsGroups_.reset();
   groupMembershipsChanged = false;
 }
 

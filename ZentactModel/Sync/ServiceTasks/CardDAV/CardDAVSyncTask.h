@@ -331,6 +331,10 @@ private:
   BookIndex& bookIndex(const std::shared_ptr<BookMO>& book);
   void indexCard(const std::shared_ptr<SyncableContactMO>& record);
   std::optional<BookIndex> bookIndex_;
+  // Whether tags travel as group cards, read once per pull: the answer reads the whole
+  // sync data of the account, too much to do for every card.
+  bool pullTagsSyncAsGroupVCards();
+  std::optional<bool> pullTagsAsGroups_;
 
   std::shared_ptr<CardDAVRequestClient> client_;
   mutable std::mutex traceMutex_;

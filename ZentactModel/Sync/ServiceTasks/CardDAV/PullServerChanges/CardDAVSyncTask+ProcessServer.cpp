@@ -39,8 +39,16 @@ bool CardDAVSyncTask::getCurrentAddressBook(std::shared_ptr<BookMO>* book,
   return true;
 }
 
+bool CardDAVSyncTask::pullTagsSyncAsGroupVCards() {
+  if (!pullTagsAsGroups_)
+    pullTagsAsGroups_ =
+        CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(taskRemoteService().get());
+  return *pullTagsAsGroups_;
+}
+
 void CardDAVSyncTask::fetchChangesFromServer() {
   inContext("fetchChangesFromServer", [this] {
+    pullTagsAsGroups_.reset();
     resetStartOfSyncTimeIfNoPendingChanges();
     auto service = taskRemoteService();
     for (auto it = m_forceFetchDict.begin(); it != m_forceFetchDict.end(); ++it) {
@@ -735,7 +743,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   const auto keptModBy = record->lastModBy();
   VCardReader reader;
   reader.isSyncing = true;
-  reader.skipProcessingCategories = !shouldSyncTagsAsCategories();
+  reader.skipProcessingCategories =
+      !(service && !googleContactLabelsEnabled(*service) && !pullTagsSyncAsGroupVCards());
   const bool labels =
       service && (googleContactLabelsEnabled(*service) || googleContactGroupsNeedReseed(*service));
   const auto keptTags = labels ? card->tagsUnarchived() : std::nullopt;
@@ -766,7 +775,7 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
     }
   } else if (changed.contains(QStringLiteral("tags"))) {
     m_contactUIDsWithUpdatedCategories.append(record->uid());
-    if (CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get())) {
+    if (pullTagsSyncAsGroupVCards()) {
       changed.remove(QStringLiteral("tags"));
       groupMembershipsChanged = true;
     }
@@ -778,7 +787,7 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
     if (!(created || group || !changed.isEmpty())) modified = keptModification.value_or(now());
   } else if (created || !changed.isEmpty()) {
     modified = vcard->rev().value_or(now());
-  } else if (CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()) && !group) {
+  } else if (pullTagsSyncAsGroupVCards() && !group) {
     modified = vcard->rev().value_or(now());
   } else {
     modified = keptModification.value_or(now());
