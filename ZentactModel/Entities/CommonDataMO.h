@@ -35,6 +35,8 @@ namespace zentact {
 
 class BookMO;
 class CommonServiceMO;
+class LabelMO;
+class NotificationMO;
 class ContactMO;
 class RemoteObjectMO;
 class RemoteServiceMO;
@@ -252,6 +254,37 @@ public:
       bool includingLocal, bool includingManagedAttachments,
       const std::optional<QStringList>& excludingEntitiesOfType,
       const store::ManagedObjectContextPtr& context, bool isSyncing);
+
+  // --- Accounts (main thread, main-queue context unless a context is given)
+  // A new account record: new uid, the kind, last sync attempt at the 1970 reference date.
+  static std::shared_ptr<RemoteServiceMO> makeRemoteServiceUsingContext(
+      const store::ManagedObjectContextPtr& context, const QString& serviceName);
+  // The account as an object of the main-queue context; none when it cannot get there.
+  static std::shared_ptr<RemoteServiceMO> remoteServiceInMainContext(
+      const std::shared_ptr<RemoteServiceMO>& service);
+  // Removes the account unless its background task is in a run (the account then stays,
+  // disabled, until the task exits); saves and schedules the task's exit.
+  static void deleteRemoteServiceTaskFor(const std::shared_ptr<RemoteServiceMO>& service);
+  // Removes the account now with its books, cards and attachment files; true when the
+  // application was told at once (else it hears after the next save).
+  static bool deleteRemoteServiceNowFor(const std::shared_ptr<RemoteServiceMO>& service);
+  // The two flags have no effect.
+  static std::shared_ptr<LabelMO> makeLabel(const QString& name, long long type,
+                                            const std::shared_ptr<RemoteServiceMO>& service,
+                                            const store::ManagedObjectContextPtr& context,
+                                            bool isSyncing, bool saveDBIfPossible);
+  static std::shared_ptr<NotificationMO> makeNotificationOfType(
+      long long type, const std::shared_ptr<RemoteServiceMO>& service,
+      const store::ManagedObjectContextPtr& context);
+  // Account events, passed to the task manager for the application.
+  static void remoteServiceHasNotificationChanges(const std::shared_ptr<RemoteServiceMO>& service);
+  static void remoteServiceHasSentChangesToServer(const std::shared_ptr<RemoteServiceMO>& service);
+  static void remoteServiceInitialSyncHasPulledContainers(
+      const std::shared_ptr<RemoteServiceMO>& service);
+  static void remoteServiceInitialSyncHasCompleted(const std::shared_ptr<RemoteServiceMO>& service);
+  static void remoteServiceHasMeCardChanges(const std::shared_ptr<RemoteServiceMO>& service);
+  // A local-network subscription without subscribed books looks for publishers again.
+  void refreshServerListIfNeeded(RemoteServiceMO& service);
 
   // --- Object life
   void didChangeValueForKey(const QString& key) override;

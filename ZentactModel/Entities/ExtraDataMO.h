@@ -211,9 +211,58 @@ public:
   using FileAttachmentMO::FileAttachmentMO;
 };
 
-class GoogleExtendedDataMO : public ExtraDataMO {
+struct GoogleExtendedDataAttribute {
+  static QString colorId() { return QStringLiteral("colorId"); }
+  static QString backgroundColor() { return QStringLiteral("backgroundColor"); }
+  static QString foregroundColor() { return QStringLiteral("foregroundColor"); }
+  static QString parentObject() { return QStringLiteral("parentObject"); }
+  static QString localLastModTime() { return QStringLiteral("localLastModTime"); }
+  static QString localLastSyncedTime() { return QStringLiteral("localLastSyncedTime"); }
+};
+struct GoogleExtendedExtraDataAttribute : GoogleExtendedDataAttribute {
+  static QString uid() { return QStringLiteral("uid"); }
+};
+
+// The derived values of a record's Google colour set (GoogleExtendedData in the extra
+// tree, GoogleExtendedExtraData outside it). Colours are kept exactly as Google gives
+// them; nothing converts them.
+namespace googleextended {
+// colorId, 0 when absent.
+long long colorIdInt(const store::ManagedObject& record);
+// Writes only when colorId is absent or differs (so 0 over an absent value stores 0).
+void setColorIdInt(store::ManagedObject& record, long long value);
+// The workspace of the owner's sync record; none when any link is missing.
+std::optional<QString> workspaceId(const store::ManagedObject& record);
+// A local change mark that differs from the synced one (or was never synced), on an owner
+// that still exists.
+bool isModifiedSinceLastSynced(const store::ManagedObject& record);
+// Both marks become the owner's last sync time; nothing without an owner with a mirror.
+void markSynced(store::ManagedObject& record);
+} // namespace googleextended
+
+// The derived values on both record classes.
+template <class Record>
+class GoogleExtendedColors {
+public:
+  long long colorIdInt() const { return googleextended::colorIdInt(record()); }
+  void setColorIdInt(long long value) { googleextended::setColorIdInt(record(), value); }
+  std::optional<QString> workspaceId() const { return googleextended::workspaceId(record()); }
+  bool isModifiedSinceLastSynced() const {
+    return googleextended::isModifiedSinceLastSynced(record());
+  }
+  void markSynced() { googleextended::markSynced(record()); }
+
+private:
+  const Record& record() const { return static_cast<const Record&>(*this); }
+  Record& record() { return static_cast<Record&>(*this); }
+};
+
+class GoogleExtendedDataMO : public ExtraDataMO, public GoogleExtendedColors<GoogleExtendedDataMO> {
 public:
   using ExtraDataMO::ExtraDataMO;
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("GoogleExtendedData"));
+  }
 };
 
 // Attachments of a card. Unlike the ExtraData records, their caches are emptied only
@@ -318,15 +367,27 @@ struct ContactAttachmentExtraAttribute {
 };
 
 // Caches as on attachments: emptied only when asked.
-class GoogleExtendedExtraDataMO : public store::ManagedObject, public ExtraObjectProtocol {
+class GoogleExtendedExtraDataMO : public store::ManagedObject,
+                                  public ExtraObjectProtocol,
+                                  public GoogleExtendedColors<GoogleExtendedExtraDataMO> {
 public:
   using ManagedObject::ManagedObject;
   store::ManagedObject& managedObject() override { return *this; }
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("GoogleExtendedExtraData"));
+  }
 };
 
+// The Google workspace of a synced record, hanging off its mirror (googleExtendedInfo).
 class GoogleExtendedSyncableInfoMO : public store::ManagedObject {
 public:
   using ManagedObject::ManagedObject;
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("GoogleExtendedSyncableInfo"));
+  }
+  std::optional<QString> workspaceId() const {
+    return stringValue(*this, QStringLiteral("workspaceId"));
+  }
 };
 
 } // namespace zentact

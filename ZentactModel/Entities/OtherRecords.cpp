@@ -7,17 +7,6 @@
 
 namespace zentact {
 
-LabelWrapper LabelMO::toWrapper() const {
-  LabelWrapper label;
-  label.name = stringValue(*this, QStringLiteral("name")).value_or(QString());
-  label.remoteID = stringValue(*this, QStringLiteral("remoteID"));
-  label.type = integerValueForKey(*this, QStringLiteral("type"));
-  label.colorRGB = integerValueForKey(*this, QStringLiteral("colorRGB"));
-  label.colorID = integerValueForKey(*this, QStringLiteral("colorID"));
-  label.sortOrder = integerValueForKey(*this, QStringLiteral("sortOrder"));
-  return label;
-}
-
 std::shared_ptr<NotificationMO> NotificationMO::makeNotificationOfType(
     long long type, const std::shared_ptr<RemoteServiceMO>& service,
     const store::ManagedObjectContextPtr& context) {

@@ -6,6 +6,7 @@
 
 #include "LabelWrapper.h"
 #include "RecordValues.h"
+#include "SmartGroupMO.h"
 
 #include "store/FetchRequest.h"
 #include "store/ManagedObjectContext.h"
@@ -14,10 +15,6 @@ namespace zentact {
 
 class RemoteServiceMO;
 
-class SmartGroupMO : public store::ManagedObject {
-public:
-  using ManagedObject::ManagedObject;
-};
 // A saved search over cards.
 class BookSmartGroupMO : public SmartGroupMO {
 public:
@@ -30,11 +27,22 @@ class CalendarTimeBlockingRuleMO : public store::ManagedObject {
 public:
   using ManagedObject::ManagedObject;
 };
+// A label of an account's server (entity "Label"): a Google contact label (type 2) or a
+// Microsoft Graph category (type 0).
 class LabelMO : public store::ManagedObject {
 public:
   using ManagedObject::ManagedObject;
-  // The label as a value; an absent name reads as the empty text, absent numbers as 0.
-  LabelWrapper toWrapper() const;
+  static store::FetchRequest fetchRequest() { return store::FetchRequest(QStringLiteral("Label")); }
+  long long typeInt() const;
+  // Writes only when the value differs.
+  void setTypeInt(long long type);
+  // None for colorRGB 0 (so pure black reads as none); setting none stores 0.
+  std::optional<QColor> color() const;
+  void setColor(const std::optional<QColor>& color);
+  LabelWrapper toWrapper() const { return LabelWrapper(*this); }
+  basis::Value::Dictionary toDictionary() const { return toWrapper().toDictionary(); }
+  // {name: {"color": colorRGB}}.
+  basis::Value::Dictionary toTagHistoryEntryDictionary() const;
 };
 
 // Kinds of server notices.

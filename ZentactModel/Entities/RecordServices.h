@@ -54,6 +54,12 @@ public:
   virtual void forceSync() = 0;
   virtual void noteSyncNeededIfOnline() = 0;
   virtual void tickle() = 0;
+  // Account removal: the task disables its account and stops observing it.
+  virtual void serviceWillBeDeleted() = 0;
+  // A background task in the middle of a run: its account's data waits until it exits.
+  virtual bool isRunningBackgroundTask() = 0;
+  // Leaves the task manager (main thread).
+  virtual void exit() = 0;
 };
 
 class RecordTaskManager {
@@ -82,6 +88,32 @@ public:
   virtual bool deleteSynthesizedNotificationsForContainer(BookMO& book) = 0;
   virtual bool serviceSupportsUnsubscribing(RemoteServiceMO& service, BookMO& book) = 0;
   virtual bool exchangeSupportsAttachments(RemoteServiceMO& service) = 0;
+
+  // The main-queue context of the open store (the database thread's).
+  virtual store::ManagedObjectContextPtr mainQueueContext() = 0;
+  // The conflict summary of the current runs (any thread): a titled conflict under its
+  // reason, or records reported without a reason (silently, by uid).
+  virtual void collectConflictTitle(const std::optional<QString>& title, bool isContainer,
+                                    const std::optional<QString>& reason) = 0;
+  virtual void collectConflictForObjects(const QList<store::ManagedObjectPtr>& objects,
+                                         const std::optional<QString>& reason) = 0;
+  // Account events for the application, coalesced and delivered on the main thread.
+  virtual void informDelegateRemoteServiceWillBeAdded(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  virtual void informDelegateRemoteServiceWillBeDeleted(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  // True when the application was told now; false when it hears after the next save.
+  virtual bool informDelegateRemoteServiceDidDeleteAfterDatabaseSave(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  virtual void informDelegateChangesSentToService(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  virtual void informDelegateInitialSyncPulledContainers(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  virtual void informDelegateInitialSyncCompleted(
+      const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  virtual void informDelegateMeCardChanged(const std::shared_ptr<RemoteServiceMO>& service) = 0;
+  // The account's addresses for log lines.
+  virtual QString urlSummary(const RemoteServiceMO& service) = 0;
 };
 
 // The local-network protocol's response cache and the shared address-book identity.

@@ -131,6 +131,25 @@ public:
       const std::shared_ptr<BookMO>& target, QHash<QString, QString>* extraUIDMap,
       bool moveDetachedEventsToo, const store::ManagedObjectContextPtr& context);
 
+  // --- Conflicts
+  // Reports a conflict of this mirror's record to the run's summary (silently without a
+  // reason); with deleteOriginal the record is deleted later in the main-queue context,
+  // after the deciding context's next save when it is a private context with changes,
+  // and only when the record did not change after the decision. showForDeletedObject
+  // and networkErrorCode are only logged.
+  void informOfConflictAndDeleteOriginal(bool deleteOriginal, bool showForDeletedObject,
+                                         const std::optional<QString>& reason,
+                                         long long networkErrorCode,
+                                         const store::ManagedObjectContextPtr& context,
+                                         bool isSyncing);
+  // Deletes the record now and marks its own mirror modified, so that the deletion is
+  // pushed; a shared book stops being published. Nothing is saved.
+  void deleteObjectDataForConflict(const std::shared_ptr<CommonDataMO>& record,
+                                   const store::ManagedObjectContextPtr& context, bool isSyncing,
+                                   bool informUIDuringSync);
+  // The next conflict of the record on an Exchange or Graph account is reported silently.
+  void ignoreConflictWhenStored();
+
   // Before validation of an insert or update (never of a deletion): a missing uid and
   // missing modification times are filled in.
   void willSave() override;
@@ -185,6 +204,8 @@ public:
   // Only books that no account owns may be shared on the local network.
   bool canBePublishedByUsViaBonjour() const;
   QString containerPathToServiceUID() const;
+  // Reports the whole book to the conflict summary (silently without a reason).
+  void containerErrorWithReason(const std::optional<QString>& reason);
 };
 
 // The mirror of a book.

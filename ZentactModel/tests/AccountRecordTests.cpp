@@ -303,9 +303,9 @@ TEST(AccountLabels, OnePerNameSortedIgnoringCaseAndDiacritics) {
     const auto wrappers = a->getAllLabelWrappers();
     ASSERT_EQ(wrappers.size(), 4);
     EXPECT_EQ(wrappers[3].sortOrder, 1);
-    EXPECT_EQ(wrappers[0], (LabelWrapper{QStringLiteral("alpha"), QStringLiteral("other"), 9}))
-        << "equal by name alone";
-    EXPECT_EQ(qHash(wrappers[0]), qHash(QStringLiteral("alpha")));
+    const LabelWrapper other(QStringLiteral("alpha"), QStringLiteral("other"), 9, 0, 0, 0);
+    EXPECT_EQ(wrappers[0], other) << "equal by name alone";
+    EXPECT_EQ(qHash(wrappers[0]), qHash(other));
   });
 }
 

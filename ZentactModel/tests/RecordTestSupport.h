@@ -41,6 +41,10 @@ struct FakeTask : AccountSyncTask {
   void forceSync() override { calls.append(QStringLiteral("force")); }
   void noteSyncNeededIfOnline() override { calls.append(QStringLiteral("online")); }
   void tickle() override { calls.append(QStringLiteral("tickle")); }
+  bool runningBackground = false;
+  void serviceWillBeDeleted() override { calls.append(QStringLiteral("willBeDeleted")); }
+  bool isRunningBackgroundTask() override { return runningBackground; }
+  void exit() override { calls.append(QStringLiteral("exit")); }
 };
 
 struct FakeTaskManager : RecordTaskManager {
@@ -90,6 +94,58 @@ struct FakeTaskManager : RecordTaskManager {
   bool deleteSynthesizedNotificationsForContainer(BookMO&) override { return false; }
   bool serviceSupportsUnsubscribing(RemoteServiceMO&, BookMO&) override { return unsubscribable; }
   bool exchangeSupportsAttachments(RemoteServiceMO&) override { return true; }
+  store::ManagedObjectContextPtr mainContext;
+  store::ManagedObjectContextPtr mainQueueContext() override { return mainContext; }
+  // reason (or "-" for none) -> collected titles or, silently, uids.
+  QHash<QString, QStringList> conflicts;
+  bool containerConflict = false;
+  void collectConflictTitle(const std::optional<QString>& title, bool isContainer,
+                            const std::optional<QString>& reason) override {
+    if (!title || !reason) return;
+    conflicts[*reason].append(*title);
+    containerConflict = containerConflict || isContainer;
+  }
+  void collectConflictForObjects(const QList<store::ManagedObjectPtr>& objects,
+                                 const std::optional<QString>& reason) override {
+    for (const auto& o : objects) {
+      const auto record = std::dynamic_pointer_cast<CommonDataMO>(o);
+      if (reason) {
+        conflicts[*reason].append(record ? record->titleStr().value_or(QString()) : QString());
+        containerConflict = containerConflict || (record && record->isContainer());
+      } else {
+        conflicts[QStringLiteral("-")].append(record ? record->uid() : QString());
+      }
+    }
+  }
+  bool deleteNoticeNow = true;
+  void informDelegateRemoteServiceWillBeAdded(const std::shared_ptr<RemoteServiceMO>&) override {
+    events.append(QStringLiteral("willBeAdded"));
+  }
+  void informDelegateRemoteServiceWillBeDeleted(const std::shared_ptr<RemoteServiceMO>&) override {
+    events.append(QStringLiteral("willBeDeleted"));
+  }
+  bool informDelegateRemoteServiceDidDeleteAfterDatabaseSave(
+      const std::shared_ptr<RemoteServiceMO>&) override {
+    events.append(QStringLiteral("didDelete"));
+    return deleteNoticeNow;
+  }
+  static QString named(const QString& event, const std::shared_ptr<RemoteServiceMO>& s) {
+    return event + (s ? QStringLiteral(" ") + s->uid() : QStringLiteral(" none"));
+  }
+  void informDelegateChangesSentToService(const std::shared_ptr<RemoteServiceMO>& s) override {
+    events.append(named(QStringLiteral("changesSent"), s));
+  }
+  void informDelegateInitialSyncPulledContainers(
+      const std::shared_ptr<RemoteServiceMO>& s) override {
+    events.append(named(QStringLiteral("pulledContainers"), s));
+  }
+  void informDelegateInitialSyncCompleted(const std::shared_ptr<RemoteServiceMO>& s) override {
+    events.append(named(QStringLiteral("initialSyncCompleted"), s));
+  }
+  void informDelegateMeCardChanged(const std::shared_ptr<RemoteServiceMO>& s) override {
+    events.append(named(QStringLiteral("meCard"), s));
+  }
+  QString urlSummary(const RemoteServiceMO& service) override { return service.uid(); }
   void drain() {
     const auto blocks = std::exchange(later, {});
     for (const auto& b : blocks) b();
@@ -190,6 +246,7 @@ public:
         zentact::managedObjectModel(kLatestDBVersion));
     context = store::ManagedObjectContext::make(
         store::ManagedObjectContext::ConcurrencyType::PrivateQueue, store);
+    taskManager->mainContext = context;
   }
   ~RecordFixture() {
     installRecordServices({});

@@ -411,15 +411,12 @@ void RemoteServiceTask::removeConflict(const std::shared_ptr<SyncableObjectMO>& 
 
 void RemoteServiceTask::informUserOfConflicts() {
   const auto entries = std::exchange(conflictedSyncableObjects_, {});
-  auto owner = manager();
-  for (const auto& entry : entries) {
-    // The record layer's conflict notice is the application's; the manager collects the
-    // conflict for the alert it shows.
-    if (owner)
-      owner->collectConflictForObjects({entry.object}, entry.reason.isEmpty()
-                                                           ? std::nullopt
-                                                           : std::optional<QString>(entry.reason));
-  }
+  if (entries.isEmpty()) return;
+  const auto context = taskContext();
+  for (const auto& entry : entries)
+    entry.object->informOfConflictAndDeleteOriginal(
+        false, false, entry.reason.isEmpty() ? std::nullopt : std::optional<QString>(entry.reason),
+        entry.networkErrorCode, context, true);
 }
 
 void RemoteServiceTask::recordCompletedOutcomeWithState(RemoteServiceState state,

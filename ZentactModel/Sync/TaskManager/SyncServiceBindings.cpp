@@ -44,6 +44,13 @@ public:
       task_->tickle();
   }
   void tickle() override { task_->tickle(); }
+  void serviceWillBeDeleted() override {
+    if (auto account = asAccount()) account->serviceWillBeDeleted();
+  }
+  bool isRunningBackgroundTask() override {
+    return task_->isBackgroundTask() && task_->isTaskRunning();
+  }
+  void exit() override { task_->exit(); }
 
 private:
   std::shared_ptr<RemoteServiceTask> asAccount() const {
@@ -102,6 +109,48 @@ public:
   }
   bool exchangeSupportsAttachments(RemoteServiceMO& service) override {
     return RemoteServiceTask::serviceSupportsAttachments(&service);
+  }
+  store::ManagedObjectContextPtr mainQueueContext() override {
+    return TaskManager::sharedManager()->mainContext();
+  }
+  void collectConflictTitle(const std::optional<QString>& title, bool isContainer,
+                            const std::optional<QString>& reason) override {
+    TaskManager::sharedManager()->collectConflictTitle(title, isContainer, reason);
+  }
+  void collectConflictForObjects(const QList<store::ManagedObjectPtr>& objects,
+                                 const std::optional<QString>& reason) override {
+    TaskManager::sharedManager()->collectConflictForObjects(objects, reason);
+  }
+  void informDelegateRemoteServiceWillBeAdded(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateRemoteServiceWillBeAdded(service);
+  }
+  void informDelegateRemoteServiceWillBeDeleted(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateRemoteServiceWillBeDeleted(service);
+  }
+  bool informDelegateRemoteServiceDidDeleteAfterDatabaseSave(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    return TaskManager::sharedManager()
+        ->informDelegateRemoteServiceDidDeleteAfterDatabaseSaveForRemoteService(service);
+  }
+  void informDelegateChangesSentToService(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateChangesSentToService(service);
+  }
+  void informDelegateInitialSyncPulledContainers(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateInitialSyncPulledContainersForService(service);
+  }
+  void informDelegateInitialSyncCompleted(
+      const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateInitialSyncCompletedToService(service);
+  }
+  void informDelegateMeCardChanged(const std::shared_ptr<RemoteServiceMO>& service) override {
+    TaskManager::sharedManager()->informDelegateMeCardChangedForService(service);
+  }
+  QString urlSummary(const RemoteServiceMO& service) override {
+    return RemoteServiceTask::urlSummary(service);
   }
 };
 
