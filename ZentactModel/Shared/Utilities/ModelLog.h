@@ -39,5 +39,9 @@ template <LogMessage M, typename = ModelLogTag>
 void logLowLevel(M&& m) {
   modelLog().lowLevelLog(std::forward<M>(m));
 }
+template <LogMessage M, typename = ModelLogTag>
+void logDebug(M&& m) {
+  modelLog().debugLog(std::forward<M>(m));
+}
 
 } // namespace zentact

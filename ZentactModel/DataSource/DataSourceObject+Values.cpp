@@ -1,0 +1,281 @@
+#include "DataSource.h"
+#include "DataSourceController.h"
+#include "DataSourceObject.h"
+
+#include "ZentactModel/Entities/ContactMO.h"
+#include "ZentactModel/Entities/FieldDataMO.h"
+#include "ZentactModel/Preferences/Preferences.h"
+#include "ZentactModel/Shared/Utilities/ContactColumnSortCollation.h"
+
+#include <functional>
+
+namespace zentact {
+
+namespace {
+
+using Getter = std::function<basis::KeyValue(DataSourceObject&)>;
+
+basis::KeyValue text(const QString& value) {
+  return basis::Value(value);
+}
+basis::KeyValue optionalText(const std::optional<QString>& value) {
+  return value ? basis::Value(*value) : basis::Value();
+}
+basis::KeyValue list(const std::optional<QStringList>& value) {
+  if (!value) return basis::Value();
+  basis::Value::Array out;
+  for (const auto& entry : *value) out.append(basis::Value(entry));
+  return basis::Value(out);
+}
+basis::KeyValue date(const std::optional<basis::Date>& value) {
+  return value ? basis::Value(*value) : basis::Value();
+}
+basis::KeyValue number(long long value) {
+  return basis::Value(value);
+}
+// A text getter whose placeholder reads as none.
+std::optional<QString> unlessNil(const QString& value) {
+  if (value == nilStringThatSortsLast()) return std::nullopt;
+  return value;
+}
+
+// Social-profile labels of the social-profile field (type 29).
+std::optional<QString> socialProfile(DataSourceObject& row, const QString& key,
+                                     std::uint64_t label) {
+  const QString value = row.fieldStringValue(key, 29, label);
+  return unlessNil(value);
+}
+
+QHash<QString, Getter> makeGetters() {
+  QHash<QString, Getter> g;
+  auto add = [&](const char* name, Getter getter) {
+    g.insert(QString::fromLatin1(name), std::move(getter));
+  };
+  for (const char* name : {"title", "content", "localContent"})
+    add(name, [n = QString::fromLatin1(name)](DataSourceObject& r) {
+      return text(r.stringAttribute(n));
+    });
+  for (const char* name : {"prefix", "firstName", "middleName", "lastName", "suffix"})
+    add(name, [n = QString::fromLatin1(name)](DataSourceObject& r) {
+      return text(r.stringListAttribute(n));
+    });
+  add("nickname", [](DataSourceObject& r) {
+    return text(r.fieldStringListValue(QStringLiteral("nickname"), 12));
+  });
+  const std::pair<const char*, std::uint64_t> nameLabels[] = {{"maidenName", 1},
+                                                              {"phoneticFirstName", 2},
+                                                              {"phoneticMiddleName", 3},
+                                                              {"phoneticLastName", 4}};
+  for (const auto& [name, label] : nameLabels)
+    add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
+      return text(r.nameFieldValue(n, l));
+    });
+  const std::pair<const char*, qsizetype> organization[] = {
+      {"organization", 0}, {"department", 1}, {"office", 2}};
+  for (const auto& [name, index] : organization)
+    add(name, [n = QString::fromLatin1(name), i = index](DataSourceObject& r) {
+      return text(r.fieldStringListValue(n, 14, i));
+    });
+  add("organizationString", [](DataSourceObject& r) {
+    return optionalText(unlessNil(r.fieldStringListValue(QStringLiteral("organization"), 14, 0)));
+  });
+  add("departmentString", [](DataSourceObject& r) {
+    return optionalText(unlessNil(r.fieldStringListValue(QStringLiteral("department"), 14, 1)));
+  });
+  const std::pair<const char*, std::uint64_t> plainFields[] = {
+      {"jobTitle", 19},        {"role", 16},           {"birthplace", 23}, {"deathplace", 24},
+      {"expertise", 25},       {"hobbies", 26},        {"interests", 27},  {"primaryEmail", 4},
+      {"primaryURL", 21},      {"calendarUserURL", 1}, {"calendarURL", 2}, {"freeBusyURL", 5},
+      {"orgDirectoryURL", 28}, {"sourceURL", 17},      {"keyURL", 8}};
+  for (const auto& [name, type] : plainFields)
+    add(name, [n = QString::fromLatin1(name), t = type](DataSourceObject& r) {
+      return text(r.fieldStringValue(n, t));
+    });
+  const std::pair<const char*, std::uint64_t> places[] = {
+      {"primary", 0}, {"home", 8192}, {"work", 4096}};
+  const std::pair<const char*, const char*> parts[] = {{"Street", "street"},
+                                                       {"City", "city"},
+                                                       {"State", "state"},
+                                                       {"Country", "country"},
+                                                       {"PostalCode", "zip"}};
+  for (const auto& [place, modifier] : places) {
+    for (const auto& [part, dictKey] : parts) {
+      const QString name = QString::fromLatin1(place) + QString::fromLatin1(part);
+      g.insert(name, [name, m = modifier, k = QString::fromLatin1(dictKey)](DataSourceObject& r) {
+        return text(r.addressDictValue(name, m, k));
+      });
+    }
+    const QString address = QString::fromLatin1(place) + QStringLiteral("Address");
+    g.insert(address, [address, m = modifier](DataSourceObject& r) {
+      return text(r.addressValue(address, m));
+    });
+    const QString im = QString::fromLatin1(place) + QStringLiteral("IM");
+    g.insert(im, [im, m = modifier](DataSourceObject& r) {
+      return text(r.instantMessageFieldValue(im, m));
+    });
+  }
+  add("primaryPhone", [](DataSourceObject& r) {
+    return text(r.phoneFieldValue(QStringLiteral("primaryPhone"), 4095, 0));
+  });
+  add("homePhone", [](DataSourceObject& r) {
+    return text(r.phoneFieldValue(QStringLiteral("homePhone"), 4095, 8192));
+  });
+  // The plain phone label only: a work fax or work cell phone is no work phone.
+  add("workPhone", [](DataSourceObject& r) {
+    return text(r.phoneFieldValue(QStringLiteral("workPhone"), 0, 4096));
+  });
+  add("primaryMobile", [](DataSourceObject& r) {
+    return text(r.mobilePhoneValue(QStringLiteral("primaryMobile"), 0));
+  });
+  for (const char* place : {"home", "work"}) {
+    const std::uint64_t modifier = QLatin1String(place) == QLatin1String("home") ? 8192 : 4096;
+    for (const auto& [kind, type] :
+         {std::pair<const char*, std::uint64_t>{"Email", 4}, {"URL", 21}}) {
+      const QString name = QString::fromLatin1(place) + QString::fromLatin1(kind);
+      g.insert(name, [name, t = type, modifier](DataSourceObject& r) {
+        return text(r.fieldStringValue(name, t, 4095, modifier));
+      });
+    }
+  }
+  const std::pair<const char*, std::uint64_t> profiles[] = {
+      {"facebook", 1},  {"twitter", 3},    {"linkedIn", 4},     {"youtube", 10}, {"instagram", 13},
+      {"mastodon", 14}, {"bluesky", 15},   {"threads", 17},     {"reddit", 18},  {"dribbble", 19},
+      {"github", 20},   {"pinterest", 21}, {"linkedInFeed", 22}};
+  for (const auto& [name, label] : profiles)
+    add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
+      return text(socialProfile(r, n, l).value_or(nilStringThatSortsLast()));
+    });
+  add("tiktok", [](DataSourceObject& r) {
+    if (auto profile = socialProfile(r, QStringLiteral("tiktok"), 16)) return text(*profile);
+    return text(r.fieldStringValue(QStringLiteral("tiktokIM"), 7, 12));
+  });
+  for (int i = 1; i <= 10; ++i) {
+    const QString name = QStringLiteral("custom") + QString::number(i);
+    g.insert(name, [name](DataSourceObject& r) { return text(r.customFieldValue(name)); });
+  }
+  const std::pair<const char*, std::uint64_t> lookups[] = {{"timeZone", 20}, {"language", 9}};
+  for (const auto& [name, type] : lookups)
+    add(name, [n = QString::fromLatin1(name), t = type](DataSourceObject& r) {
+      const QString raw = r.fieldStringValue(n, t);
+      if (raw == nilStringThatSortsLast()) return text(raw);
+      auto& controller = DataSourceController::shared();
+      const auto shown = t == 20 ? controller.displayNameForTimeZoneName(raw)
+                                 : controller.displayNameForLanguageCode(raw);
+      return text(shown.value_or(raw));
+    });
+  add("geoURL",
+      [](DataSourceObject& r) { return text(r.fieldStringValue(QStringLiteral("geoURL"), 6)); });
+  add("gender", [](DataSourceObject& r) { return text(r.gender()); });
+  add("relationshipStatus",
+      [](DataSourceObject& r) { return optionalText(r.relationshipStatus()); });
+  add("formattedName", [](DataSourceObject& r) { return text(r.formattedName()); });
+  add("relatedSummary", [](DataSourceObject& r) {
+    return text(r.fieldStringValue(QStringLiteral("relatedSummary"), 15));
+  });
+  const std::pair<const char*, std::uint64_t> dates[] = {
+      {"birthDate", 1}, {"anniversaryDate", 2},   {"deathDate", 3},
+      {"otherDate", 0}, {"birthDateLastSort", 1}, {"anniversaryDateLastSort", 2}};
+  for (const auto& [name, label] : dates)
+    add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
+      return date(r.dateFieldValue(n, l, true));
+    });
+  for (const auto& [name, label] : {std::pair<const char*, std::uint64_t>{"birthDateFirstSort", 1},
+                                    {"anniversaryDateFirstSort", 2}})
+    add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
+      return date(r.dateFieldValue(n, l, false));
+    });
+  add("tags", [](DataSourceObject& r) {
+    const QString raw = r.tagsRaw();
+    return text(raw.isEmpty() ? nilStringThatSortsLast() : raw);
+  });
+  add("localTags", [](DataSourceObject& r) {
+    const QString raw = r.localTagsRaw();
+    return text(raw.isEmpty() ? nilStringThatSortsLast() : raw);
+  });
+  add("tagsRaw", [](DataSourceObject& r) { return text(r.tagsRaw()); });
+  add("localTagsRaw", [](DataSourceObject& r) { return text(r.localTagsRaw()); });
+  add("tagArray", [](DataSourceObject& r) { return list(r.tagArray()); });
+  add("localTagArray", [](DataSourceObject& r) { return list(r.localTagArray()); });
+  add("tagArrayUnsorted", [](DataSourceObject& r) { return list(r.tagArrayUnsorted()); });
+  add("localTagArrayUnsorted", [](DataSourceObject& r) { return list(r.localTagArrayUnsorted()); });
+  add("allTags", [](DataSourceObject& r) { return list(r.allTags()); });
+  add("allAddressesArray",
+      [](DataSourceObject& r) { return basis::KeyValue(basis::Value(r.allAddressesArray())); });
+  add("addressBookTitle", [](DataSourceObject& r) { return text(r.addressBookTitle()); });
+  add("lastModBy", [](DataSourceObject& r) { return text(r.lastModBy()); });
+  add("createTime", [](DataSourceObject& r) { return date(r.createTime()); });
+  add("lastModTime", [](DataSourceObject& r) { return date(r.lastModTime()); });
+  add("lastViewedDate", [](DataSourceObject& r) { return date(r.lastViewedDate()); });
+  add("modTimeSort", [](DataSourceObject& r) { return date(r.modTimeSort()); });
+  add("retainedSort", [](DataSourceObject& r) { return number(r.retainedSort()); });
+  add("access", [](DataSourceObject& r) { return number(r.access()); });
+  add("localSortOrder", [](DataSourceObject& r) { return number(r.localSortOrder()); });
+  add("contactType", [](DataSourceObject& r) { return number(r.contactType()); });
+  add("contactTypeSort", [](DataSourceObject& r) { return number(r.contactType()); });
+  add("containerSort", [](DataSourceObject& r) {
+    const auto value = r.containerSort();
+    return value ? number(*value) : basis::KeyValue(basis::Value());
+  });
+  add("tagSort", [](DataSourceObject& r) { return number(r.tagSort()); });
+  for (const auto& [name, flag] : {std::pair<const char*, const char*>{"hasPhotoSort", "hasPhoto"},
+                                   {"hasAttachmentSort", "hasAttachment"},
+                                   {"linkedSort", "linked"},
+                                   {"markSort", "mark"},
+                                   {"showDatesSort", "showDatesInCal"}})
+    add(name,
+        [f = QString::fromLatin1(flag)](DataSourceObject& r) { return number(r.flagSort(f)); });
+  add("isCompanySort", [](DataSourceObject& r) { return number(r.contactType() == 1 ? 0 : 1); });
+  add("classificationSort", [](DataSourceObject& r) { return number(r.classificationSort()); });
+  add("genderTypeSort", [](DataSourceObject& r) { return number(r.genderTypeSort()); });
+  add("relationshipStatusSort",
+      [](DataSourceObject& r) { return number(r.relationshipStatusSort()); });
+  add("firstLastSort", [](DataSourceObject& r) { return text(r.firstLastSort(true)); });
+  add("firstLastNoPhoneticSort", [](DataSourceObject& r) { return text(r.firstLastSort(false)); });
+  add("lastFirstSort", [](DataSourceObject& r) { return text(r.lastFirstSort(true)); });
+  add("lastFirstNoPhoneticSort", [](DataSourceObject& r) { return text(r.lastFirstSort(false)); });
+  add("nonPersonNameSort", [](DataSourceObject& r) { return text(r.nonPersonNameSort()); });
+  add("companySort", [](DataSourceObject& r) { return text(r.companySort()); });
+  add("uid", [](DataSourceObject& r) { return text(r.uid()); });
+  add("pathUID", [](DataSourceObject& r) { return text(r.pathUID()); });
+  add("containerPathUID", [](DataSourceObject& r) { return text(r.containerPathUID()); });
+  add("linkID", [](DataSourceObject& r) { return text(r.linkID()); });
+  add("firstNameString", [](DataSourceObject& r) { return optionalText(r.firstNameString()); });
+  add("lastNameString", [](DataSourceObject& r) { return optionalText(r.lastNameString()); });
+  add("middleNameString", [](DataSourceObject& r) { return optionalText(r.middleNameString()); });
+  add("titleString", [](DataSourceObject& r) { return optionalText(r.titleString()); });
+  add("letterForSectionHeader", [](DataSourceObject& r) {
+    // Revalidated against the current sort choice and phonetic preference at every call.
+    const auto choice = static_cast<long long>(Preferences::columnViewSortChoice());
+    const bool phonetic = Preferences::sortUsesPhoneticNames();
+    const auto letter = r.cachedValueForKey(QStringLiteral("letterForSection"));
+    const auto cachedChoice = r.cachedValueForKey(QStringLiteral("columnSort"));
+    const auto cachedPhonetic = r.cachedValueForKey(QStringLiteral("columnSortUsesPhoneticNames"));
+    if (letter && cachedChoice && cachedChoice->toInt64() == choice && cachedPhonetic &&
+        cachedPhonetic->toBool() == phonetic)
+      return basis::KeyValue(*letter);
+    r.setCachedValue(basis::Value(choice), QStringLiteral("columnSort"));
+    r.setCachedValue(basis::Value(phonetic), QStringLiteral("columnSortUsesPhoneticNames"));
+    const QString token = ContactColumnSortCollation::sectionHeaderToken(
+        r, ContactColumnSortCollation::sortChoiceFromRawValue(static_cast<std::uint64_t>(choice)),
+        phonetic);
+    r.setCachedValue(basis::Value(token), QStringLiteral("letterForSection"));
+    return text(token);
+  });
+  return g;
+}
+
+const QHash<QString, Getter>& getters() {
+  static const QHash<QString, Getter> table = makeGetters();
+  return table;
+}
+
+} // namespace
+
+basis::KeyValue DataSourceObject::valueForKey(const QString& key) const {
+  auto found = getters().constFind(key);
+  if (found == getters().cend()) undefinedKey(key);
+  // The getters fill the row's value cache; reading stays logically const.
+  return (*found)(const_cast<DataSourceObject&>(*this));
+}
+
+} // namespace zentact

@@ -1,0 +1,235 @@
+#pragma once
+// DataSourceObject: one row of a data source, one card as a list shows it. A row wraps
+// the card's sync mirror and shows the card's own values, or (a merged row) the values
+// of all the cards linked to it. Every value a list shows is read through a named
+// getter (DataSourceObjectAttribute lists the names), which works it out once and keeps
+// it in the row's value cache under "<getter>_<merge digit>"; the change hooks drop the
+// entries a changed preference shapes. A missing value answers a placeholder that sorts
+// last (nilStringThatSortsLast() and its siblings).
+//
+// Identity: a row's pathUID (the card's place in its book and account); two rows are
+// equal when their paths are equal or they show the same card.
+//
+// Rows implement basis::KeyValueCoding by getter name, so in-memory predicates and sort
+// descriptors read them, and IdenticalItemRepresentable, so identical-item processing
+// folds the copies of one card shown from several books.
+//
+// Threads: a row is used on the queue of its mirror's context (the rows the windows
+// show live on the main thread); it has no locks. A row holds its data source weakly,
+// unless it was made for a temporary data source (strongRefToTempDataSource).
+
+#include "ZentactModel/Processing/IdenticalItemRepresentable.h"
+
+#include "basis/kvc/KeyValueCoding.h"
+#include "basis/time/Date.h"
+#include "store/ObjectID.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zentact {
+
+class BookMO;
+class ContactMO;
+class DataSource;
+class FieldDataMO;
+class SyncableContactMO;
+
+class DataSourceObject;
+using DataSourceObjectPtr = std::shared_ptr<DataSourceObject>;
+using DataSourceObjects = QList<DataSourceObjectPtr>;
+
+// The placeholders a getter answers for a missing value.
+const QString& nilStringThatSortsLast();
+basis::Date nilDateThatSortsLast();
+constexpr long long kNilNumberThatSortsLast = 9223372036854775807LL;
+
+class DataSourceObject : public basis::KeyValueCoding,
+                         public IdenticalItemRepresentable,
+                         public std::enable_shared_from_this<DataSourceObject> {
+public:
+  static DataSourceObjectPtr make(const std::shared_ptr<DataSource>& dataSource,
+                                  const std::shared_ptr<SyncableContactMO>& mirror, bool merged);
+  // A row standing for a deleted occurrence of the card of `row`, with or without a mirror.
+  static DataSourceObjectPtr makeDeleted(const DataSourceObject& row,
+                                         const std::shared_ptr<SyncableContactMO>& mirror);
+  static DataSourceObjectPtr makeDeletedWithoutSyncableObject(const DataSourceObject& row);
+  ~DataSourceObject() override;
+
+  // --- Identity and card (see the top of the file)
+  const QString& uid() const { return uid_; }
+  const QString& containerPathUID() const { return containerPathUID_; }
+  const QString& pathUID() const { return pathUID_; }
+  const QString& linkID() const { return linkID_; }
+  long long access() const { return access_; }
+  bool merged() const { return merged_; }
+  std::shared_ptr<DataSource> dataSource() const { return dataSource_.lock(); }
+  const std::shared_ptr<SyncableContactMO>& syncableObject() const { return syncableObject_; }
+  const std::optional<store::ObjectID>& syncableManagedObjectID() const {
+    return syncableManagedObjectID_;
+  }
+  void setStrongRefToTempDataSource(const std::shared_ptr<DataSource>& dataSource) {
+    strongRefToTempDataSource_ = dataSource;
+  }
+  // The card, or none once the card or its mirror was deleted.
+  std::shared_ptr<ContactMO> contact() const;
+  // Re-points the row at a mirror (of another context) and rebuilds identity and caches.
+  void updateDBObject(const std::shared_ptr<SyncableContactMO>& mirror);
+  void setupCache();
+
+  // --- Value cache and annotations
+  std::optional<basis::Value> cachedValueForKey(const QString& key) const;
+  void setCachedValue(const std::optional<basis::Value>& value, const QString& key);
+  void clearCache() { cache_.clear(); }
+  void removeCacheKeysWithMergedVariants(const QStringList& keys);
+  std::optional<basis::Value> userInfoObjectForKey(const QString& key) const;
+  void setUserInfoObject(const std::optional<basis::Value>& value, const QString& key);
+  // "<key>_<merge digit>".
+  QString cacheKey(const QString& getter) const;
+
+  // --- Change hooks
+  void containerSortOrderChanged();
+  void tagSortOrderChanged();
+  void colorsChanged();
+  void fontChanged();
+  void formatsChanged();
+  void customChanged();
+  void linkedContactChanged();
+
+  // --- Comparison
+  bool isEqualToDataSourceObject(const DataSourceObjectPtr& other) const;
+  bool isEqualToDataSourceObject(const DataSourceObject* other) const;
+  bool hasSameUIDPlusDayPlusManagedObjectIDAs(const DataSourceObject& other) const {
+    return pathUID_ == other.pathUID_;
+  }
+  size_t hash() const { return qHash(pathUID_); }
+  static bool isNilValue(const basis::Value& value);
+  const QMap<QString, QString>& checkSumForModification();
+  bool checkSumForModificationMatches(DataSourceObject& other);
+  QString description();
+  // The row of `rows` that stands for the same card as `row`, or none.
+  static DataSourceObjectPtr bestMatchInArray(const DataSourceObjects& rows,
+                                              const DataSourceObjectPtr& row);
+
+  // --- Sync delay: the user is working on the card.
+  void delaySyncWithOwner();
+  void greatlyDelaySyncWithOwner(bool greatly);
+
+  // --- Display values (read by name through valueForKey as well)
+  QString stringAttribute(const QString& key);     // title, content, localContent
+  QString stringListAttribute(const QString& key); // prefix, firstName, ...
+  QString fieldStringValue(const QString& key, std::uint64_t type, std::uint64_t labelType = 4095,
+                           std::uint64_t modifier = 0,
+                           const std::optional<QString>& label = std::nullopt);
+  QString fieldStringListValue(const QString& key, std::uint64_t type,
+                               std::optional<qsizetype> index = std::nullopt);
+  QString addressDictValue(const QString& key, std::uint64_t modifier, const QString& dictKey);
+  QString nameFieldValue(const QString& key, std::uint64_t labelType);
+  QString phoneFieldValue(const QString& key, std::uint64_t labelType, std::uint64_t modifier);
+  QString mobilePhoneValue(const QString& key, std::uint64_t modifier);
+  QString instantMessageFieldValue(const QString& key, std::uint64_t modifier);
+  QString customFieldValue(const QString& key);
+  QString addressValue(const QString& key, std::uint64_t modifier);
+  QString formattedName();
+  QString gender();
+  std::optional<QString> relationshipStatus();
+  long long contactType() const;
+  std::optional<QStringList> tagArray();
+  std::optional<QStringList> localTagArray();
+  std::optional<QStringList> tagArrayUnsorted();
+  std::optional<QStringList> localTagArrayUnsorted();
+  QString tagsRaw();
+  QString localTagsRaw();
+  QString addressBookTitle() const;
+  std::optional<QString> firstNameString() const;
+  std::optional<QString> lastNameString() const;
+  std::optional<QString> middleNameString() const;
+  std::optional<QString> titleString() const;
+  basis::Value::Array allAddressesArray() const;
+  QString lastModBy();
+
+  // --- Sort keys
+  QString firstLastSort(bool phonetic);
+  QString lastFirstSort(bool phonetic);
+  QString nonPersonNameSort() const;
+  QString companySort();
+  std::optional<long long> containerSort();
+  long long retainedSort() const;
+  std::optional<basis::Date> modTimeSort() const;
+  long long localSortOrder() const;
+  QStringList allTags();
+  std::optional<QStringList> allTagsInSortOrder();
+  long long tagSort();
+  long long flagSort(const QString& flag);
+  long long genderTypeSort();
+  long long relationshipStatusSort();
+  long long classificationSort();
+  std::optional<basis::Date> dateFieldValue(const QString& key, std::uint64_t labelType,
+                                            bool undatedSortLast);
+  static std::optional<QString> phoneticSortComponentFromString(const QString& text);
+  static std::uint64_t genderFromSort(long long sort);
+  static std::uint64_t relationshipFromSort(long long sort);
+  static std::uint64_t nameOrderFromSort(long long sort);
+
+  // --- Dates of the row (never none)
+  basis::Date createTime() const;
+  basis::Date lastModTime();
+  basis::Date lastAnyInternalModTime();
+  basis::Date lastViewedDate();
+
+  // --- basis::KeyValueCoding: the row's getters by name.
+  basis::KeyValue valueForKey(const QString& key) const override;
+
+  // --- IdenticalItemRepresentable
+  QString identicalItemUID() const override;
+  QString identicalContainerPathUID() const override { return containerPathUID_; }
+  std::shared_ptr<ContainerRepresentable> identicalItemContainer() const override;
+  std::int64_t identicalHashValue() const override;
+  bool isIdenticalTo(const std::shared_ptr<IdenticalItemRepresentable>& other) const override;
+  std::optional<QString> identicalItemGroupingKey() const override;
+  bool isExcludedAsIdentical() const override { return isExcludedAsIdentical_; }
+  void setIsExcludedAsIdentical(bool excluded) override { isExcludedAsIdentical_ = excluded; }
+  QList<std::shared_ptr<IdenticalItemRepresentable>> identicalItemObjects() const override;
+  bool addIdenticalItem(const std::shared_ptr<IdenticalItemRepresentable>& item) override;
+  void clearIdenticalItems() override;
+  bool hasIdenticalItems() const override;
+  bool containsIdenticalItem(const std::shared_ptr<IdenticalItemRepresentable>& item) const;
+  bool removeIdenticalItem(const std::shared_ptr<IdenticalItemRepresentable>& item);
+  // The row itself and its linked rows.
+  DataSourceObjects allIdenticalItems();
+
+private:
+  DataSourceObject(const std::shared_ptr<DataSource>& dataSource, bool merged)
+      : dataSource_(dataSource), merged_(merged) {}
+  std::shared_ptr<FieldDataMO> preferredField(std::uint64_t type, std::uint64_t labelType,
+                                              std::uint64_t modifier,
+                                              const std::optional<QString>& label) const;
+  QString cachedText(const QString& key, const std::function<std::optional<QString>()>& compute);
+  QList<DataSourceObject*> liveIdenticalItems() const;
+
+  std::weak_ptr<DataSource> dataSource_;
+  std::shared_ptr<DataSource> strongRefToTempDataSource_;
+  std::shared_ptr<SyncableContactMO> syncableObject_;
+  std::optional<store::ObjectID> syncableManagedObjectID_;
+  QString uid_ = QStringLiteral("---");
+  QString containerPathUID_;
+  QString pathUID_;
+  QString linkID_;
+  long long access_ = 0;
+  bool merged_ = false;
+  bool isExcludedAsIdentical_ = false;
+  bool hasIdenticalTable_ = false;
+  QHash<QString, basis::Value> cache_;
+  QHash<QString, basis::Value> userInfo_;
+  std::optional<QMap<QString, QString>> checksum_;
+  std::optional<basis::Date> cachedLastModificationDate_;
+  std::optional<basis::Date> cachedLastAnyModificationDate_;
+  QList<std::weak_ptr<DataSourceObject>> identicalItems_;
+};
+
+} // namespace zentact
