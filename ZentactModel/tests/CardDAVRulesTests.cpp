@@ -2,6 +2,7 @@
 // rules, reading properties out of parsed answers, and group names.
 
 #include "Vcardine/VCard.h"
+#include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncErrorReason.h"
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTask.h"
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTaskSupport.h"
 #include "basis/url/Url.h"
@@ -175,6 +176,37 @@ TEST(CardDAVRules, GroupNames) {
   EXPECT_TRUE(usable("BEGIN:VCARD\r\nVERSION:3.0\r\nFN: \r\nN:;;;Dr;\r\nEND:VCARD\r\n"));
   EXPECT_EQ(CardDAVSyncTask::changeOpToString(4), QStringLiteral("MOVE"));
   EXPECT_EQ(CardDAVSyncTask::changeOpToString(7), QStringLiteral("UNKNOWN"));
+}
+
+TEST(CardDAVRules, ICloudRejectionReasons) {
+  const QByteArray both("CARD IS WHITELISTED; incomingVcardSize=900000");
+  const QByteArray large("\xff\xfe incomingVcardSize too big");
+  struct Row {
+    long long status;
+    QByteArray body;
+    bool iCloud;
+    bool group;
+    std::optional<QString> expected;
+  } rows[] = {
+      {403, both, true, false,
+       CardDAVSyncErrorReason::protectedCardText()}, // the first marker wins
+      {403, both, false, false, std::nullopt},       // iCloud only
+      {412, both, true, false, std::nullopt},        // 403 only
+      {403, large, true, true,
+       QStringLiteral(
+           "iCloud rejected changes because this tag is too large to update. Split it into smaller "
+           "tags (or remove members) and try again.")},
+      {403, large, true, false,
+       QStringLiteral("iCloud rejected changes because this card is too large to update. Reduce "
+                      "large fields or "
+                      "attachments and try again.")},
+      {403, QByteArray(), true, false, std::nullopt},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(
+        CardDAVSyncErrorReason::reasonForHTTPStatus(row.status, row.body, row.iCloud, row.group),
+        row.expected)
+        << row.status << " " << row.body.toStdString();
 }
 
 } // namespace

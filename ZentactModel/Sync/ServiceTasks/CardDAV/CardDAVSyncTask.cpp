@@ -366,6 +366,8 @@ void CardDAVSyncTask::endOfSync() {
         pushFailureCount_ = 0;
       }
     }
+    if (service->value(QStringLiteral("creationTime")).isNull())
+      service->setValue(QStringLiteral("creationTime"), now());
     logDetailed([&] { return prefix() + QStringLiteral("sync ended, SAVING last sync data"); });
     saveSyncData();
     m_fastAddressBookSyncOK = true;

@@ -2,12 +2,16 @@
 
 #include "GoogleLabelOptions.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
+#include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Sync/ServiceTasks/NetworkClients/CardDAV/CardDAVRequestClient.h"
 #include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
+#include "ZentactModel/Sync/TaskManager/TaskManager.h"
 #include "ZentactModel/live-sync-guard/DAVLiveSyncResourceIdentity.h"
+#include "basis/time/Clock.h"
 #include "basis/url/Url.h"
 
 #include <QUrl>
+#include <QUuid>
 
 #include <mutex>
 
@@ -236,6 +240,49 @@ bool CardDAVSyncTaskSupport::supportsAddressBookCreation(RemoteServiceMO* servic
     return false;
   const auto* dav = data.value(QStringLiteral("dav")).stringIf();
   return dav && dav->contains(QStringLiteral("extended-mkcol"));
+}
+
+std::shared_ptr<RemoteServiceMO> CardDAVSyncTaskSupport::addService(
+    const std::optional<QString>& login, const std::optional<QString>& password,
+    const std::optional<QString>& serverAddress, long long serviceType,
+    const std::optional<QString>& title, bool ssl, double syncInterval,
+    const basis::Value& syncOptions) {
+  const auto& hosts = cardDAVServiceHosts();
+  std::optional<QString> address = serverAddress;
+  if (address &&
+      (address->contains(hosts.posteoNetHost) || address->contains(hosts.posteoWWWPrefix)))
+    address = hosts.posteoMainHost;
+  logInfo([&] {
+    return QStringLiteral("CardDAV service added with URL %1 (login: %2)")
+        .arg(address.value_or(QString()), login.value_or(QString()));
+  });
+  auto manager = TaskManager::sharedManager();
+  auto context = manager ? manager->mainContext() : nullptr;
+  if (!context) throw basis::Exception(QStringLiteral("no main context for a new CardDAV account"));
+  auto service = std::dynamic_pointer_cast<RemoteServiceMO>(
+      context->insertNewObject(QStringLiteral("RemoteService")));
+  service->setValue(QStringLiteral("uid"),
+                    QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+  service->setValue(QStringLiteral("serviceName"), kCardDAVServiceName);
+  service->setLastSyncAttemptStartTime(basis::Clock::current().now());
+  service->setValue(QStringLiteral("creationTime"), basis::Clock::current().now());
+  service->setServiceTypeInt(serviceType);
+  if (address) service->setValue(QStringLiteral("urlAlternate"), address->trimmed());
+  if (login) service->setMaskedLogin(login->trimmed());
+  if (title) service->setValue(QStringLiteral("title"), *title);
+  service->setUseSSLBool(ssl);
+  std::optional<basis::Value::Dictionary> options = syncOptions.toDictionary();
+  service->replaceSyncOptionsWith(options);
+  service->setSyncIntervalDouble(syncInterval);
+  service->setServiceEnabledBool(true);
+  // The password goes to the keychain, never into the store.
+  RemoteServiceTask::setPassword(password, *service, std::nullopt);
+  if (!context->save())
+    throw basis::Exception(QStringLiteral("the new CardDAV account could not be saved"));
+  if (!manager->preferences() || !manager->preferences()->isAppOffline)
+    manager->restartSyncTaskForRemoteService(service);
+  manager->informDelegateRemoteServiceDidFinishConfiguringNewService(service);
+  return service;
 }
 
 } // namespace zentact

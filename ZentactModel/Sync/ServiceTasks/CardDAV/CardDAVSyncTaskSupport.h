@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QString>
 
+#include <memory>
+
 #include <optional>
 
 namespace zentact {
@@ -27,6 +29,10 @@ struct CardDAVServiceHosts {
   QString googleDomain = QStringLiteral("gmail.com");
   QString googleAPIHost = QStringLiteral("www.googleapis.com");
   QString iCloudContactsHostLabel = QStringLiteral("contacts.");
+  // Posteo: its host on the .net domain and its www host both become its main host.
+  QString posteoNetHost = QStringLiteral("posteo.net");
+  QString posteoWWWPrefix = QStringLiteral("www.posteo");
+  QString posteoMainHost = QStringLiteral("posteo.de");
 };
 const CardDAVServiceHosts& cardDAVServiceHosts();
 void setCardDAVServiceHosts(const CardDAVServiceHosts& hosts);
@@ -67,6 +73,16 @@ public:
   static bool canChangeAddressBookProperties(long long access,
                                              const std::optional<QString>& sharing);
   static bool supportsAddressBookCreation(RemoteServiceMO* service, long long* sortOrder);
+  // A new CardDAV account from what the user entered, saved in the main context, with its
+  // sync task started unless the application is offline. Its URL is found by discovery on
+  // the first run. Main thread.
+  static std::shared_ptr<RemoteServiceMO> addService(const std::optional<QString>& login,
+                                                     const std::optional<QString>& password,
+                                                     const std::optional<QString>& serverAddress,
+                                                     long long serviceType,
+                                                     const std::optional<QString>& title, bool ssl,
+                                                     double syncInterval,
+                                                     const basis::Value& syncOptions);
 };
 
 } // namespace zentact

@@ -13,6 +13,7 @@
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Shared/Queries/Queries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
+#include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncErrorReason.h"
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTaskSupport.h"
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/GoogleLabelOptions.h"
 #include "ZentactModel/Utilities/VCardReader.h"
@@ -910,6 +911,10 @@ bool CardDAVSyncTask::processContactPUTResponse(
   }
   auto remote = contact->remoteObject();
   auto card = contact->realObjectData();
+  auto serverReason = [&]() -> std::optional<QString> {
+    return CardDAVSyncErrorReason::reasonForHTTPStatus(status, client_->responseData(), iCloud,
+                                                       card && card->contactTypeInt() == 2);
+  };
   auto fallbackReason = [&](long long s) {
     if (s == 409) return QStringLiteral("Conflict: contact updated remotely");
     if (s == 401)
