@@ -38,7 +38,7 @@ void DataSource::syncableObjectsDidChange(const QList<std::shared_ptr<SyncableOb
   }
   bool fullCheck = reason == 0;
   if (reason >= 0 && reason <= 2) changeGeneration_.fetch_add(1);
-  loadContainerSortOrderDict();
+  const bool containerOrderChanged = loadContainerSortOrderDict();
 
   const auto main = mainContext();
   QList<std::shared_ptr<SyncableObjectMO>> resolved;
@@ -162,16 +162,34 @@ void DataSource::syncableObjectsDidChange(const QList<std::shared_ptr<SyncableOb
   }
   if (!toAdd.isEmpty() || !toDelete.isEmpty()) {
     notifySourceObjectsWillReplace(publication);
+    // Row equality: the same path or the same card (a card has one mirror); looked up,
+    // not compared pairwise.
+    QSet<QString> deletedPaths;
+    QSet<const SyncableContactMO*> deletedMirrors;
+    for (const auto& row : toDelete) {
+      deletedPaths.insert(row->pathUID());
+      if (row->syncableObject()) deletedMirrors.insert(row->syncableObject().get());
+    }
+    DataSourceObjects removed;
     dataObjects_.removeIf([&](const DataSourceObjectPtr& row) {
-      return std::any_of(toDelete.begin(), toDelete.end(), [&](const DataSourceObjectPtr& d) {
-        return row->isEqualToDataSourceObject(d);
-      });
+      const bool gone =
+          deletedPaths.contains(row->pathUID()) ||
+          (row->syncableObject() && deletedMirrors.contains(row->syncableObject().get()));
+      if (gone) removed.append(row);
+      return gone;
     });
-    dataObjects_ += toAdd;
     updateHashMaps(toAdd, toDelete);
-    invalidateDataObjectSortAndHashes(true);
-    reloadTagSortOrderDict();
-    sortDataObjects();
+    // The kept rows are still in order unless an order they sort by moved.
+    const bool inPlace = !combine_ && !containerOrderChanged && !maintainTagSortOrderDict_ &&
+                         internalSortDescriptors_ && !internalSortDescriptors_->isEmpty();
+    if (inPlace) {
+      placeChangedRows(toAdd, removed + toDelete);
+    } else {
+      dataObjects_ += toAdd;
+      invalidateDataObjectSortAndHashes(true);
+      reloadTagSortOrderDict();
+      sortDataObjects();
+    }
     notifySourceObjectsOfAdds(toAdd, toDelete, reason, false, publication);
     notifySourceObjectsDidReplace(publication);
   } else if (publication->deliveryPolicy() == DataSourcePublicationDeliveryPolicy::always) {

@@ -391,7 +391,7 @@ const QHash<QString, long long>& DataSource::tagSortOrderDict() {
   return tagSortOrderDict_;
 }
 
-void DataSource::loadContainerSortOrderDict() {
+bool DataSource::loadContainerSortOrderDict() {
   QHash<QString, long long> previous;
   const auto fresh = DataSourceController::shared().containerSortOrderDict();
   {
@@ -399,10 +399,10 @@ void DataSource::loadContainerSortOrderDict() {
     previous = containerSortOrderDict_;
     containerSortOrderDict_ = fresh;
   }
-  if (fresh != previous) {
-    const auto rows = dataObjects_;
-    for (const auto& row : rows) row->containerSortOrderChanged();
-  }
+  if (fresh == previous) return false;
+  const auto rows = dataObjects_;
+  for (const auto& row : rows) row->containerSortOrderChanged();
+  return true;
 }
 
 QHash<QString, long long> DataSource::containerSortOrderDict() {
@@ -458,6 +458,39 @@ qsizetype DataSource::rebuildSyncableManagedObjectIDMap(const DataSourceObjects&
   for (const auto& row : rows)
     if (const auto& id = row->syncableManagedObjectID()) mapSyncableIDToRows_[*id].append(row);
   return rows.size();
+}
+
+void DataSource::placeChangedRows(const DataSourceObjects& added,
+                                  const DataSourceObjects& removed) {
+  QSet<const DataSourceObject*> gone;
+  for (const auto& row : removed) gone.insert(row.get());
+  allObjectsIncludingCombined_.removeIf(
+      [&](const DataSourceObjectPtr& row) { return gone.contains(row.get()); });
+  for (const auto& row : removed)
+    if (const auto& id = row->syncableManagedObjectID()) {
+      auto found = mapSyncableIDToRows_.find(*id);
+      if (found == mapSyncableIDToRows_.end()) continue;
+      found->removeIf([&](const DataSourceObjectPtr& r) { return gone.contains(r.get()); });
+      if (found->isEmpty()) mapSyncableIDToRows_.erase(found);
+    }
+  for (const auto& row : added) {
+    auto byUID =
+        std::upper_bound(allObjectsIncludingCombined_.begin(), allObjectsIncludingCombined_.end(),
+                         row, [](const auto& a, const auto& b) { return a->uid() < b->uid(); });
+    allObjectsIncludingCombined_.insert(byUID, row);
+    if (const auto& id = row->syncableManagedObjectID()) mapSyncableIDToRows_[*id].append(row);
+  }
+  const auto& descriptors = *internalSortDescriptors_;
+  auto before = [&](const DataSourceObjectPtr& a, const DataSourceObjectPtr& b) {
+    const basis::KeyValue x{basis::KeyValueObject(a)}, y{basis::KeyValueObject(b)};
+    for (const auto& d : descriptors)
+      if (const int order = d.compareObjects(x, y)) return order < 0;
+    return false;
+  };
+  for (const auto& row : added) {
+    auto position = std::upper_bound(dataObjects_.begin(), dataObjects_.end(), row, before);
+    dataObjects_.insert(position, row);
+  }
 }
 
 void DataSource::flushDataObjects() {

@@ -308,7 +308,8 @@ public:
       const store::ManagedObjectContextPtr& context, const DataSourceSnapshotProtocol& snapshot);
   void reloadTagSortOrderDict();
   const QHash<QString, long long>& tagSortOrderDict();
-  void loadContainerSortOrderDict();
+  // Whether the order changed (the rows then dropped their container sort keys).
+  bool loadContainerSortOrderDict();
   QHash<QString, long long> containerSortOrderDict();
   static std::optional<QString> sortDictKeyForContainer(const std::shared_ptr<BookMO>& book);
 
@@ -487,6 +488,9 @@ private:
   void abandonRefresh(const DataSourceSnapshotPtr& snapshot, bool markerBegun);
   void refreshFetch(const DataSourceSnapshotPtr& snapshot);
   void installRows(DataSourceObjects rows, const std::optional<DataSourceObjects>& hidden);
+  // Applies a change's rows: the rows were sorted and their sort keys still hold, so the
+  // added rows are placed by binary search and the indexes updated in place.
+  void placeChangedRows(const DataSourceObjects& added, const DataSourceObjects& removed);
   std::optional<QString> currentAsyncOperationID() const;
   void informNewListener(const DataSourceListenerPtr& listener);
   template <class Call>

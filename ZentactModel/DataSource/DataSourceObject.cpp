@@ -7,6 +7,7 @@
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
+#include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
@@ -522,6 +523,61 @@ QString DataSourceObject::lastModBy() {
     contact()->getLastModBy(&by, &time, merged_);
     return by;
   });
+}
+
+// ---- The card's account
+
+long long DataSourceObject::accountAnswer(const QString& key) {
+  auto card = contact();
+  if (!card) return 0;
+  if (auto cached = cachedValueForKey(key)) {
+    if (cached->isBool()) return cached->toBool().value_or(false) ? 1 : 0;
+    if (cached->isInteger()) return cached->toInt64().value_or(0);
+  }
+  auto account = card->getRemoteService();
+  long long answer = 0;
+  bool isFlag = true;
+  if (key == QLatin1String("isOnExchangeService")) {
+    answer = account && account->isExchange();
+  } else if (key == QLatin1String("isOnExchangeOrO365Service")) {
+    answer = account && account->isExchangeOrOffice365();
+  } else if (key == QLatin1String("isOnMSGraphService")) {
+    answer = account && account->isMSGraphService();
+  } else if (key == QLatin1String("isOnGoogleCalDAV")) {
+    answer = account && account->isGoogleCardDAV();
+  } else {
+    isFlag = false;
+    if (key == QLatin1String("remoteServiceType"))
+      answer = account ? account->serviceTypeInt() : 0;
+    else
+      answer = account ? account->sortOrderInt() : 0;
+  }
+  cache_.insert(key, isFlag ? basis::Value(answer != 0) : basis::Value(answer));
+  return answer;
+}
+
+long long DataSourceObject::maxSupported(const QString& kind) {
+  static const QHash<QString, long long> limits{
+      {QStringLiteral("Emails"), 3},    {QStringLiteral("IMAddresses"), 3},
+      {QStringLiteral("Phones"), 24},   {QStringLiteral("Websites"), 3},
+      {QStringLiteral("Addresses"), 3}, {QStringLiteral("Children"), 2}};
+  if (!contact()) return kNilNumberThatSortsLast;
+  const QString key = QStringLiteral("maxSupported") + kind;
+  if (auto cached = cachedValueForKey(key); cached && cached->isInteger())
+    return cached->toInt64().value_or(kNilNumberThatSortsLast);
+  const bool limited = isOnExchangeOrO365Service() || isOnMSGraphService();
+  const long long value =
+      limited ? limits.value(kind, kNilNumberThatSortsLast) : kNilNumberThatSortsLast;
+  cache_.insert(key, basis::Value(value));
+  return value;
+}
+
+bool DataSourceObject::hasNotes() {
+  for (const auto& key : {QStringLiteral("localContent"), QStringLiteral("content")}) {
+    const QString notes = stringAttribute(key);
+    if (notes != nilStringThatSortsLast() && !notes.isEmpty()) return true;
+  }
+  return false;
 }
 
 // ---- Dates of the row

@@ -176,6 +176,21 @@ public:
   static std::uint64_t relationshipFromSort(long long sort);
   static std::uint64_t nameOrderFromSort(long long sort);
 
+  // --- The card's account (cached per row; a card of this Mac has none)
+  bool isOnExchangeService() { return accountAnswer(QStringLiteral("isOnExchangeService")) != 0; }
+  bool isOnExchangeOrO365Service() {
+    return accountAnswer(QStringLiteral("isOnExchangeOrO365Service")) != 0;
+  }
+  bool isOnMSGraphService() { return accountAnswer(QStringLiteral("isOnMSGraphService")) != 0; }
+  bool isOnGoogleCalDAV() { return accountAnswer(QStringLiteral("isOnGoogleCalDAV")) != 0; }
+  long long remoteServiceType() { return accountAnswer(QStringLiteral("remoteServiceType")); }
+  long long remoteServiceSortOrder() {
+    return accountAnswer(QStringLiteral("remoteServiceSortOrder"));
+  }
+  // The most entries of a kind the account takes; kNilNumberThatSortsLast: no limit.
+  long long maxSupported(const QString& kind);
+  bool hasNotes();
+
   // --- Dates of the row (never none)
   basis::Date createTime() const;
   basis::Date lastModTime();
@@ -209,6 +224,7 @@ private:
   std::shared_ptr<FieldDataMO> preferredField(std::uint64_t type, std::uint64_t labelType,
                                               std::uint64_t modifier,
                                               const std::optional<QString>& label) const;
+  long long accountAnswer(const QString& key);
   QString cachedText(const QString& key, const std::function<std::optional<QString>()>& compute);
   QList<DataSourceObject*> liveIdenticalItems() const;
 

@@ -263,6 +263,11 @@ TEST_F(DataSourceFixture, RowsAnswerEveryAttributeNameAndCompareByPath) {
             basis::Value(QStringLiteral("OBrien Ann")));
   EXPECT_EQ(row->valueForKey(QStringLiteral("primaryEmail")).toValue(),
             basis::Value(nilStringThatSortsLast()));
+  // A card of this Mac has no account: no limits, and the answer is cached.
+  EXPECT_FALSE(row->isOnExchangeOrO365Service());
+  EXPECT_EQ(row->maxSupported(QStringLiteral("Phones")), kNilNumberThatSortsLast);
+  EXPECT_TRUE(row->cachedValueForKey(QStringLiteral("isOnExchangeOrO365Service")));
+  EXPECT_FALSE(row->hasNotes());
   EXPECT_TRUE(DataSourceObject::isNilValue(basis::Value(QString(28, QLatin1Char('z')))));
   EXPECT_FALSE(DataSourceObject::isNilValue(basis::Value(QString())));
 
@@ -375,4 +380,27 @@ TEST_F(DataSourceFixture, ListenersGetTheGreetingInOrder) {
   EXPECT_EQ(stranger->events, QStringList{"removedListener"});
   EXPECT_EQ(DataSource::dataSourcesWithNames({QStringLiteral("contacts")}).size(), 1);
   DataSource::destroyDataSource(nullptr);
+}
+
+TEST_F(DataSourceFixture, ADeltaPlacesChangedRowsInSortOrder) {
+  auto book = makeBook(QStringLiteral("B1"));
+  auto ann = makeCard(book, QStringLiteral("C1"), QStringLiteral("Ann"), QStringLiteral("Adams"));
+  makeCard(book, QStringLiteral("C2"), QStringLiteral("Bob"), QStringLiteral("Brown"));
+  makeCard(book, QStringLiteral("C3"), QStringLiteral("Cid"), QStringLiteral("Cole"));
+  save();
+  auto ds = DataSource::createDataSource(QStringLiteral("contacts"));
+  ds->setSortDescriptors({predicate::SortDescriptor(QStringLiteral("lastFirstSort"))});
+  ds->performRefresh();
+  ASSERT_EQ(uidsOf(ds->dataObjects()), (QStringList{"C1", "C2", "C3"}));
+
+  ann->setValue(QStringLiteral("lastName"), basis::Value(QStringLiteral("Zorn")));
+  save();
+  ds->syncableObjectsDidChange({mirrorOf(ann)}, 2);
+  EXPECT_EQ(uidsOf(ds->dataObjects()), (QStringList{"C2", "C3", "C1"}));
+  EXPECT_EQ(uidsOf(ds->allObjectsIncludingCombined()), (QStringList{"C1", "C2", "C3"}));
+  const auto found =
+      ds->findExistingDataObjectsWithSyncableManagedObjectID(mirrorOf(ann)->objectID());
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found.first(), ds->dataObjects().last());
+  EXPECT_EQ(ds->findExistingDataObjectsWithUID(QStringLiteral("C1"), bookPath(book)), found);
 }

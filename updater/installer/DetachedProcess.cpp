@@ -51,9 +51,14 @@ bool spawnDetached(const QStringList& arguments, const std::optional<ProcessUser
         fail(errno);
       if (user->homeDirectory.size() > 0) ::putenv(const_cast<char*>(home.c_str()));
     }
+    // A detached process keeps none of its starter's streams: a pipe whose reader has
+    // gone (the terminal or program that started the application) would kill it with
+    // SIGPIPE at its first diagnostic line.
     const int devNull = ::open("/dev/null", O_RDWR);
     if (devNull >= 0) {
       ::dup2(devNull, STDIN_FILENO);
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
       if (devNull > STDERR_FILENO) ::close(devNull);
     }
     ::execv(argv[0], argv.data());

@@ -35,7 +35,8 @@ bool peerIsEmbeddingApplication(const PeerCredentials& peer, const QString& app)
 
 } // namespace
 
-int launcherServiceProgramMain(int argc, char** argv) {
+int launcherServiceProgramMain(int argc, char** argv,
+                               std::function<VantoAppBundleLaunchdUserContext()> launchUserContextProvider) {
   if (argc == 2 && std::strcmp(argv[1], "--check-runtime") == 0) {
     std::printf("%s\n", kRuntimeCheckLine);
     return 0;
@@ -61,7 +62,7 @@ int launcherServiceProgramMain(int argc, char** argv) {
   };
   auto resolver = std::make_shared<VantoAppBundleInstallerLauncherServiceLaunchResolver>(
       nullptr, std::make_shared<VantoAppBundleInstallerLauncherServiceHostIdentityResolver>(),
-      nullptr, [hostPid] { return hostPid; });
+      std::move(launchUserContextProvider), [hostPid] { return hostPid; });
   VantoAppBundleInstallerLauncherService service(
       resolver, 25'000'000'000ULL, 10'000'000'000ULL, uptimeNanoseconds,
       [&](const VantoAppBundleInstallerLaunchProgress& progress) {
