@@ -213,6 +213,21 @@ void CommonDataMO::remoteServiceHasMeCardChanges(const std::shared_ptr<RemoteSer
   if (auto* manager = tasks()) manager->informDelegateMeCardChanged(service);
 }
 
+std::optional<QString> CommonDataMO::contactGlobalUID() const {
+  const auto mirror = objectInfo();
+  if (!mirror) return std::nullopt;
+  if (const auto container = mirror->parentSyncableContainer())
+    if (const auto account = container->ownedBy()) {
+      const auto name = account->serviceName();
+      const auto remote = mirror->remoteObject();
+      if (name != kCardDAVServiceName && name != kBonjourSubscribeServiceName && remote)
+        if (auto remoteID = remote->remoteID()) return remoteID;
+    }
+  const QString uid = mirror->uid();
+  if (uid.isEmpty() && mirror->value(QStringLiteral("uid")).isNull()) return std::nullopt;
+  return uid;
+}
+
 void CommonDataMO::refreshServerListIfNeeded(RemoteServiceMO& service) {
   if (service.serviceName() != kBonjourSubscribeServiceName) return;
   if (!service.ownedContainersWithFilter(ContainerSubscriptionFilterType::subscribed).isEmpty())

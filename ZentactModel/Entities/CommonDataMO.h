@@ -94,6 +94,10 @@ public:
   bool isChild() const;
   // The card's book, or the book itself.
   std::shared_ptr<BookMO> parentContainer() const;
+  // The identifier other devices know the record by: the server's remote ID on accounts
+  // whose servers name records themselves (not CardDAV, not local-network subscriptions),
+  // else the mirror's uid; none without a mirror.
+  std::optional<QString> contactGlobalUID() const;
   // Card: "<card uid>/<book uid>/<account uid or local>", "//" without a card mirror;
   // book: "<book uid>/<account uid or local>", "/" without a book mirror.
   QString pathToServiceUID() const;

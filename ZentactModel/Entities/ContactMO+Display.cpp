@@ -1,12 +1,17 @@
 // Values a card gives for display.
 
+#include "BookMO.h"
 #include "CardServices.h"
 #include "ContactMO.h"
 #include "FieldDataMO.h"
+#include "RemoteServiceMO.h"
+#include "SyncableObjectMO.h"
 
 #include "VantoCore/Phone/QPPhoneFormat.h"
 #include "ZentactModel/Preferences/Preferences.h"
+#include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
+#include "basis/bundle/Bundle.h"
 #include "basis/text/Regex.h"
 
 #include <QLocale>
@@ -55,6 +60,35 @@ void appendEntry(QStringList& list, const FieldDataMO& field, const QString& tex
 }
 
 } // namespace
+
+void ContactMO::getColor(std::optional<QColor>* color, QFont* font, bool, bool merged) {
+  if (color) {
+    *color = tagColorMerged(merged);
+    if (!*color) {
+      const auto mirror = realSyncableInfo();
+      const auto book = mirror ? mirror->parentContainer() : nullptr;
+      if (book && integerValueForKey(*book, CommonContainerAttribute::localColor()) != 0)
+        *color = book->localColorAsColor();
+    }
+  }
+  if (font) *font = Preferences::defaultContactFont().value_or(QFont());
+}
+
+QString ContactMO::sourceName() {
+  const auto book = parentContainer();
+  if (book)
+    if (const auto mirror = book->realSyncableInfo())
+      if (const auto account = mirror->ownedBy()) {
+        const auto context = book->managedObjectContext() ? contextOf(*book) : contextOf(*this);
+        return account->nameForService(context);
+      }
+  QString name = basis::Bundle::main().localizedString(QStringLiteral("On My Mac"));
+  // An untitled book's effective title is the "Untitled" placeholder, which names nothing.
+  const auto named = [](const std::optional<QString>& t) { return t && !t->isEmpty(); };
+  if (book && (named(book->localTitleStr()) || named(book->titleStr())))
+    name += QStringLiteral(" - ") + book->effectiveTitleWhileSyncing(false);
+  return name;
+}
 
 NameOrderType ContactMO::nameOrderMerged(bool merged) {
   const long long order = anyIntegerValueForKey(ContactAttribute::nameOrder(), merged);

@@ -12,6 +12,7 @@
 #include "store/ObjectID.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -270,6 +271,14 @@ public:
   QStringList chatAddressesForContactMerged(bool merged);
   QStringList phoneNumbersOfContactFormattedForDialing(bool formatted, bool merged,
                                                        bool prefixedWithLabel);
+  // The colour and font of the card's name: its tag colour, else its book's colour, else
+  // none for the system's label colour (the interface supplies it); the font is the
+  // user's contact font, else the default font. forceDefaultFont has no effect. Either
+  // out-parameter may be null.
+  void getColor(std::optional<QColor>* color, QFont* font, bool forceDefaultFont, bool merged);
+  // Where the card comes from: its account's display name, else "On My Mac" and, when
+  // the book has a title, " - " and the title.
+  QString sourceName();
   // The linked cards' name through the name provider; empty when it has none.
   QString formattedNameWithDefaultOrder(NameOrderType order, bool showAsPerson, bool merged);
 

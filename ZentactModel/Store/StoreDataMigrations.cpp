@@ -4,10 +4,13 @@
 #include "Migration.h"
 #include "MigrationProgress.h"
 
+#include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/CommonServiceMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/ExtraDataMO.h"
+#include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
+#include "ZentactModel/Shared/Queries/Queries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "basis/defaults/UserDefaults.h"
 #include "basis/dispatch/DispatchQueue.h"
@@ -116,6 +119,10 @@ bool StoreDataMigrations::hasCompletedLocalSearchTextMigration() {
   return flagSet(DataMigrationFlags::localSearchText());
 }
 
+bool StoreDataMigrations::needsSmartGroupMigration(const QString& fromVersion) {
+  return needed(DataMigrationFlags::smartGroups(), fromVersion, DBVersion::version16);
+}
+
 bool StoreDataMigrations::needsTitleSearchMigration(const QString& fromVersion) {
   return needed(DataMigrationFlags::titleSearchText(), fromVersion, DBVersion::version19);
 }
@@ -133,7 +140,8 @@ bool StoreDataMigrations::needsFileAttachmentMigration(const QString& fromVersio
 }
 
 int StoreDataMigrations::pendingSteps(DBController&, const QString& preOpenVersion) {
-  return int(needsSyncsToRelationshipMigration(preOpenVersion)) +
+  return int(needsSmartGroupMigration(preOpenVersion)) +
+         int(needsSyncsToRelationshipMigration(preOpenVersion)) +
          int(needsPublishedToBonjourMigration(preOpenVersion)) +
          int(needsFileAttachmentMigration(preOpenVersion)) +
          int(!hasCompletedLocalSearchTextMigration()) +
@@ -149,6 +157,8 @@ basis::Task<bool> StoreDataMigrations::run(std::shared_ptr<DBController> control
     if (due && progress) progress->startStep(migrationTitle());
     return due;
   };
+  if (step(needsSmartGroupMigration(preOpenVersion)))
+    saved = co_await migrateSmartGroups(context, preOpenVersion, progress) && saved;
   if (step(needsSyncsToRelationshipMigration(preOpenVersion)))
     saved = co_await migrateSyncsToRelationship(context, preOpenVersion, progress) && saved;
   if (step(needsPublishedToBonjourMigration(preOpenVersion)))
@@ -166,6 +176,92 @@ basis::Task<bool> StoreDataMigrations::run(std::shared_ptr<DBController> control
   }
   if (step(needsTitleSearchMigration(preOpenVersion)))
     saved = co_await migrateTitleSearchText(context, preOpenVersion, progress) && saved;
+  co_return saved;
+}
+
+basis::Task<bool> StoreDataMigrations::migrateSmartGroups(
+    store::ManagedObjectContextPtr context, QString fromVersion,
+    std::shared_ptr<MigrationProgress> progress) {
+  if (!needsSmartGroupMigration(fromVersion)) co_return true;
+  const auto groups = Queries::allSmartGroups(true, context);
+  if (groups.isEmpty()) {
+    logDetailed([] { return kMigration + QStringLiteral("no smart groups to migrate"); });
+  } else {
+    long long remembering = 0;
+    for (const auto& group : groups) {
+      if (group->rememberContainerSets()) continue;
+      const auto set = group->containerSetInfoUnarchived();
+      const auto legacy = group->containerLegacyUIDsUnarchived();
+      if ((set && !set->isEmpty()) || (legacy && !legacy->isEmpty())) {
+        group->setRememberContainerSets(true);
+        ++remembering;
+      }
+    }
+    if (remembering > 0)
+      logDetailed([&] {
+        return kMigration + QStringLiteral("total smart groups updated to remember sets: ") +
+               QString::number(remembering);
+      });
+    QList<std::shared_ptr<BookSmartGroupMO>> candidates;
+    for (const auto& group : groups) {
+      const auto set = group->containerSetInfoUnarchived();
+      if (!group->isMarkedDeleted() && (!set || set->isEmpty()) && group->hasContainerUIDs())
+        candidates.append(group);
+    }
+    logDetailed([&] {
+      return kMigration + QStringLiteral("total smart groups to check for migration: ") +
+             QString::number(groups.size()) + QStringLiteral(", can migrate: ") +
+             QString::number(candidates.size());
+    });
+    // Books by the lower-cased uid of their mirror; the first fetched wins a shared key.
+    QHash<QString, std::shared_ptr<BookMO>> books;
+    for (const auto& book : Queries::allContainers(context, false, false)) {
+      const auto mirror = book->realSyncableInfo();
+      const QString key = mirror ? mirror->uid().toLower() : QString();
+      if (!books.contains(key)) books.insert(key, book);
+    }
+    long long migrated = 0;
+    const long long total = candidates.size();
+    for (long long i = 0; i < total; ++i) {
+      reportItemProgress(progress, i, total);
+      const auto& group = candidates[i];
+      const auto set = group->containerSetInfoUnarchived();
+      if ((set && !set->isEmpty()) || !group->hasContainerUIDs()) continue;
+      const QString title = group->title().value_or(QString());
+      logDetailed([&] {
+        return kMigration + QStringLiteral("checking smart group: ") + title +
+               QStringLiteral(" (") + group->uid().value_or(QString()) + QStringLiteral(")");
+      });
+      const QStringList uids = group->containerLegacyUIDsUnarchived().value_or(QStringList());
+      QList<ContainerIdentityInfo> found;
+      for (const QString& uid : uids) {
+        if (const auto book = books.value(uid.toLower())) {
+          found.append(ContainerIdentityInfo::fromContainer(*book));
+        } else {
+          logDetailed([&] {
+            return kMigration + QStringLiteral("... calendar not found during migration: ") + uid;
+          });
+        }
+      }
+      group->setContainerSetInfoUnarchived(found);
+      group->setRememberContainerSets(!found.isEmpty());
+      logDetailed([&] {
+        return kMigration + QStringLiteral("... total calendars found ") +
+               QString::number(found.size()) + QStringLiteral(" against UIDs: ") +
+               QString::number(uids.size()) + QStringLiteral(", for: ") + title +
+               QStringLiteral(", will remember? ") +
+               (group->rememberContainerSets() ? QStringLiteral("true") : QStringLiteral("false"));
+      });
+      ++migrated;
+      context->processPendingChanges();
+    }
+    logDetailed([&] {
+      return kMigration + QStringLiteral("migrated ") + QString::number(migrated) +
+             QStringLiteral(" smart groups");
+    });
+  }
+  const bool saved = saveLoggingFailure(context);
+  if (saved) setFlag(DataMigrationFlags::smartGroups());
   co_return saved;
 }
 

@@ -26,6 +26,7 @@ enum class SearchRebuildErrorClass { ordinary, storageFailure, corruption };
 SearchRebuildErrorClass classifySearchRebuildError(const basis::Error& error);
 
 struct DataMigrationFlags {
+  static QString smartGroups() { return QStringLiteral("_smartGroupsMigratedv2.0"); }
   static QString localSearchText() { return QStringLiteral("_localSearchTextMigrated_v2"); }
   static QString titleSearchText() { return QStringLiteral("_localTitleSearchTextMigrated_v1"); }
   static QString publishedToBonjour() { return QStringLiteral("_publishedToBonjourMigrated_v1"); }
@@ -36,6 +37,7 @@ struct DataMigrationFlags {
 class StoreDataMigrations : public DataMigrations {
 public:
   static bool hasCompletedLocalSearchTextMigration();
+  static bool needsSmartGroupMigration(const QString& fromVersion);
   static bool needsTitleSearchMigration(const QString& fromVersion);
   static bool needsPublishedToBonjourMigration(const QString& fromVersion);
   static bool needsSyncsToRelationshipMigration(const QString& fromVersion);
@@ -46,6 +48,10 @@ public:
                         std::shared_ptr<MigrationProgress> progress) override;
 
   // Each answers whether its saves succeeded (true when it had nothing to do).
+  // Smart groups that still name their books by legacy uids get container identities.
+  static basis::Task<bool> migrateSmartGroups(store::ManagedObjectContextPtr context,
+                                              QString fromVersion,
+                                              std::shared_ptr<MigrationProgress> progress);
   static basis::Task<bool> rebuildLocalSearchText(store::ManagedObjectContextPtr context,
                                                   std::shared_ptr<MigrationProgress> progress);
   static basis::Task<bool> migrateTitleSearchText(store::ManagedObjectContextPtr context,

@@ -4,6 +4,7 @@
 #include "CardTestSupport.h"
 #include "ModelTestSupport.h"
 
+#include "ZentactModel/Entities/OtherRecords.h"
 #include "ZentactModel/Store/StoreDataMigrations.h"
 #include "basis/defaults/UserDefaults.h"
 #include "store/StoreError.h"
@@ -20,7 +21,7 @@ void clearFlags() {
   for (const QString& key :
        {DataMigrationFlags::localSearchText(), DataMigrationFlags::titleSearchText(),
         DataMigrationFlags::publishedToBonjour(), DataMigrationFlags::syncsTo(),
-        DataMigrationFlags::fileAttachments()})
+        DataMigrationFlags::fileAttachments(), DataMigrationFlags::smartGroups()})
     basis::UserDefaults::standard()->removeObject(key);
 }
 
@@ -39,6 +40,16 @@ void makeOldStore(const QString& path, bool attachmentWithoutCard = false) {
     auto book = context->insertNewObject(QStringLiteral("SyncableBook"));
     book->setValue(QStringLiteral("uid"), QStringLiteral("BOOK"));
     book->setObjects(QStringLiteral("publishedTo"), {publisher});
+    context->insertNewObject(QStringLiteral("Book"))->setObject(QStringLiteral("objectInfo"), book);
+    // Smart groups naming their books by legacy uids, one marked deleted.
+    for (const bool deleted : {false, true}) {
+      auto group = as<BookSmartGroupMO>(context->insertNewObject(QStringLiteral("BookSmartGroup")));
+      group->setValue(QStringLiteral("title"),
+                      deleted ? QStringLiteral("Old") : QStringLiteral("Team"));
+      group->setIsMarkedDeleted(deleted);
+      group->setContainerLegacyUIDsUnarchived(
+          QStringList{QStringLiteral("book"), QStringLiteral("xyz")});
+    }
     auto mirror = context->insertNewObject(QStringLiteral("SyncableContact"));
     mirror->setValue(QStringLiteral("uid"), QStringLiteral("MIRROR"));
     mirror->setObjects(QStringLiteral("syncsTo"),
@@ -95,6 +106,26 @@ TEST(DataMigrations, AnOldStoreRunsEachMigrationOnceAndASecondOpenNone) {
     EXPECT_EQ(stringValue(*moved.first(), QStringLiteral("uid")), QStringLiteral("ATT"));
     EXPECT_EQ(moved.first()->object(QStringLiteral("parentObject")), card);
     EXPECT_TRUE(StoreDataMigrations::hasCompletedLocalSearchTextMigration());
+    for (const auto& object :
+         context->fetch(store::FetchRequest(QStringLiteral("BookSmartGroup")))) {
+      const auto group = as<BookSmartGroupMO>(object);
+      EXPECT_TRUE(group->rememberContainerSets());
+      const auto set = group->containerSetInfoUnarchived();
+      if (group->isMarkedDeleted()) {
+        EXPECT_FALSE(set) << "a deleted group is never migrated";
+      } else {
+        ASSERT_TRUE(set);
+        ASSERT_EQ(set->size(), 1);
+        EXPECT_EQ(set->first().containerUID, QStringLiteral("BOOK"));
+      }
+    }
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "DBController [migration]: ... calendar not found during migration: xyz")),
+              1);
+    EXPECT_EQ(log.count(QStringLiteral(
+                  "DBController [migration]: ... total calendars found 1 against UIDs: 2, for: "
+                  "Team, will remember? true")),
+              1);
     EXPECT_EQ(store::PersistentStore::metadataForStore(f.databasePath())["Database Version"],
               basis::Value(f.controller->modelVersionSuffix()));
 
@@ -119,6 +150,9 @@ TEST(DataMigrations, VersionLimitsRerunFlaggedMigrations) {
   EXPECT_TRUE(StoreDataMigrations::needsFileAttachmentMigration(QStringLiteral("1_8_6")));
   EXPECT_TRUE(StoreDataMigrations::needsFileAttachmentMigration(QStringLiteral("0")));
   EXPECT_TRUE(StoreDataMigrations::needsSyncsToRelationshipMigration(QString()));
+  basis::UserDefaults::standard()->set(DataMigrationFlags::smartGroups(), true);
+  EXPECT_FALSE(StoreDataMigrations::needsSmartGroupMigration(QStringLiteral("1_8_6")));
+  EXPECT_TRUE(StoreDataMigrations::needsSmartGroupMigration(QStringLiteral("1_8_4")));
   clearFlags();
 }
 
