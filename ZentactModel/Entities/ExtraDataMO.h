@@ -285,6 +285,9 @@ class FileAttachmentExtraMO : public store::ManagedObject, public ExtraObjectPro
 public:
   using ManagedObject::ManagedObject;
   store::ManagedObject& managedObject() override { return *this; }
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("FileAttachmentExtra"));
+  }
   // The link of a file kept outside the store (stored as "fileURL").
   std::optional<QString> externalURL() const {
     return stringValue(*this, QStringLiteral("fileURL"));
@@ -331,6 +334,9 @@ public:
 class ContactAttachmentExtraMO : public FileAttachmentExtraMO {
 public:
   using FileAttachmentExtraMO::FileAttachmentExtraMO;
+  static store::FetchRequest fetchRequest() {
+    return store::FetchRequest(QStringLiteral("ContactAttachmentExtra"));
+  }
   // 0 file, 1 photo, 2 logo, 3 sound, 4 key.
   std::uint64_t attachmentTypeInt() const {
     return unsignedValue(*this, QStringLiteral("attachmentType"));

@@ -223,3 +223,31 @@ TEST_F(VCardAttachmentTest, WritingEmbedsOrReferences) {
     EXPECT_TRUE(write(linked, 4, false).contains(QStringLiteral("PHOTO;X-ABCROP-RECTANGLE")));
   });
 }
+
+TEST_F(VCardAttachmentTest, PhotosOfRealClientsSurviveARoundTrip) {
+  // The cards of the vCard library's own tests, as phones, servers and 4.0 clients write them.
+  const QString folder =
+      basis::testing::testDataDir() + QStringLiteral("/../../Vcardine/tests/fixtures/");
+  for (const char* name : {"phone-2.1.vcf", "server-3.0.vcf", "modern-4.0.vcf"}) {
+    QFile file(folder + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const auto cards = vcard::VCard::vCardsFromString(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(cards && !cards->isEmpty()) << name;
+    run([&] {
+      auto c = card(book(), QString::fromLatin1(name));
+      reader.setContact(c, cards->first(), false, false, context);
+      const auto photos = c->attachmentsOfType(1, false);
+      ASSERT_EQ(photos.size(), 1) << name;
+      const QByteArray bytes = stored(*photos.first());
+      EXPECT_FALSE(bytes.isEmpty()) << name;
+      for (int version : {3, 4}) {
+        auto again = card(book(), QString::fromLatin1(name) + QString::number(version));
+        reader.setContact(again, vcard::VCard::firstvCardFromString(write(c, version, true)), false,
+                          false, context);
+        ASSERT_EQ(again->attachmentsOfType(1, false).size(), 1) << name << " " << version;
+        EXPECT_EQ(stored(*again->attachmentsOfType(1, false).first()), bytes)
+            << name << " " << version;
+      }
+    });
+  }
+}
