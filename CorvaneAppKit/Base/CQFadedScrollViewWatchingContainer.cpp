@@ -1,5 +1,7 @@
 #include "CorvaneAppKit/Base/CQFadedScrollViewWatchingContainer.h"
 
+#include "CorvaneAppKit/Tracking/KitSystem.h"
+
 #include "Kitwork/NSScrollView+Stop.h"
 #include "Kitwork/NSView+Hierarchy.h"
 #include "ui/application/GlobalDefaults.h"
@@ -31,7 +33,8 @@ std::shared_ptr<CQGradientView> separator(double fromAlpha, double toAlpha) {
 } // namespace
 
 std::function<int()>& CQFadedScrollViewWatchingContainer::systemMajorVersionProvider() {
-  static std::function<int()> provider = [] { return 15; };
+  // The kit's one answer unless a caller replaces it.
+  static std::function<int()> provider = [] { return kitSystemMajorVersion(); };
   return provider;
 }
 

@@ -96,7 +96,7 @@ public:
   static Image tintedSymbolImage(const QString& name, double pointSize, const ui::Color& color);
 
   void setUserInteractionEnabled(bool enabled) override;
-  void setHidden(bool hidden);
+  void setHidden(bool hidden) override;
   void mouseStateDidChange(CQTrackingView& view, TrackingViewStates states,
                            MouseStateChangeType kind) override;
   void selectionDidChange(CQTrackingView& view, bool from, bool to, bool animated) override;

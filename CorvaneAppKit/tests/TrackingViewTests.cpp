@@ -447,25 +447,37 @@ TEST_F(TrackingView, StylePresets) {
 
 TEST_F(TrackingView, ScreenshotsOfThePresets) {
   using S = CQTrackingView::Style;
+  const std::pair<S, const char*> styles[] = {{S::custom, "custom"},
+                                              {S::pillButton, "pill"},
+                                              {S::macOSButton, "macos-button"},
+                                              {S::verticalPillButton, "vertical-pill"},
+                                              {S::rectangle, "rectangle"},
+                                              {S::highlightButton, "highlight"},
+                                              {S::circularButton, "circular"},
+                                              {S::borderedButton, "bordered"},
+                                              {S::circularBorderButton, "circular-border"},
+                                              {S::circularLiquidGlass, "liquid-glass"},
+                                              {S::chipButton, "chip"}};
+  view->removeFromSuperview();
   for (const bool dark : {false, true}) {
     window.setAppearance(dark ? ui::Appearance::dark() : ui::Appearance::light());
-    int i = 0;
-    std::vector<std::shared_ptr<CQTrackingView>> views;
-    for (S style : {S::custom, S::pillButton, S::macOSButton, S::verticalPillButton, S::rectangle,
-                    S::highlightButton, S::circularButton, S::borderedButton,
-                    S::circularBorderButton, S::circularLiquidGlass, S::chipButton}) {
-      auto v =
-          std::make_shared<CQTrackingView>(QRectF(10 + (i % 4) * 70, 10 + (i / 4) * 50, 60, 30));
-      window.contentView()->addSubview(v);
-      v->setStyle(style);
-      v->setSelected(i % 2 == 1, false);
-      views.push_back(v);
-      ++i;
+    for (const auto& [style, name] : styles) {
+      // Each preset at rest, hovered and selected, side by side.
+      std::vector<std::shared_ptr<CQTrackingView>> views;
+      for (int i = 0; i < 3; ++i) {
+        auto v = std::make_shared<CQTrackingView>(QRectF(10 + i * 70, 10, 60, 30));
+        window.contentView()->addSubview(v);
+        v->setStyle(style);
+        if (i == 1) v->applyResolvedMouseOver(true);
+        if (i == 2) v->setSelected(true, false);
+        views.push_back(v);
+      }
+      scene.advance(0.5); // let the state animations finish
+      ui::testing::Scene::saveScreenshot(
+          window,
+          QStringLiteral("tracking-%1-%2").arg(QLatin1String(name), dark ? "dark" : "light"));
+      for (auto& v : views) v->removeFromSuperview();
     }
-    scene.advance(0.5); // let the state animations finish
-    ui::testing::Scene::saveScreenshot(window, dark ? QStringLiteral("tracking-presets-dark")
-                                                    : QStringLiteral("tracking-presets-light"));
-    for (auto& v : views) v->removeFromSuperview();
   }
 }
 

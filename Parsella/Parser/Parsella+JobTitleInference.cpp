@@ -310,9 +310,7 @@ std::optional<QString> Parsella::titleFromPipeLine(const QString& text,
   }
   const bool contactData = containsContactLabelToken(parts);
   const QStringList kept = filteredPipeMetadataComponents(parts);
-  bool legalTail = false;
-  for (const QString& part : kept.mid(1))
-    if (looksLikeLegalMetadataSegment(part)) legalTail = true;
+  const bool legalTail = laterComponentsContainLegalMetadata(kept);
   trace(QStringLiteral(" Found pipe-separated components: ") + parts.join(QStringLiteral(", ")));
 
   std::optional<QString> candidate;

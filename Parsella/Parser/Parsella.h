@@ -621,6 +621,11 @@ public:
                                   std::optional<QString>& companyName,
                                   const LabelMap& emailAddresses, RangeMap& ranges,
                                   const QString& originalText) const;
+  // True for no lines.
+  bool allLinesAreGreetings(const QStringList& lines) const;
+  bool componentsContainContactData(const QStringList& components) const;
+  // Some component after the first is legal metadata (false for fewer than two).
+  static bool laterComponentsContainLegalMetadata(const QStringList& components);
   // Not empty, "state" or "city", free of "≤•©", and not the person's own name.
   static bool companyCandidateIsValid(const QString& company,
                                       const std::optional<ParsedName>& name);
@@ -665,6 +670,7 @@ public:
                               std::vector<ParsedAddress>& addresses, const LabelMap& phoneNumbers,
                               const LinkSet& links, RangeMap& ranges,
                               const QString& originalText) const;
+  static std::vector<basis::TextRange> rangesSortedByStart(std::vector<basis::TextRange> ranges);
   // The values of the map in ascending order, overlapping or touching ones merged.
   static std::vector<basis::TextRange> mergedClaimedRanges(const RangeMap& ranges);
   // The lines of the text outside the ascending, disjoint claimed ranges.

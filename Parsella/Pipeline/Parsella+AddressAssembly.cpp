@@ -152,14 +152,18 @@ std::optional<QString> Parsella::findTraditionalAddressBlock(
   return block;
 }
 
+std::vector<basis::TextRange> Parsella::rangesSortedByStart(std::vector<basis::TextRange> ranges) {
+  std::stable_sort(
+      ranges.begin(), ranges.end(),
+      [](const basis::TextRange& a, const basis::TextRange& b) { return a.location < b.location; });
+  return ranges;
+}
+
 std::vector<basis::TextRange> Parsella::mergedClaimedRanges(const RangeMap& ranges) {
-  std::vector<basis::TextRange> sorted;
-  for (const auto& [type, range] : ranges) sorted.push_back(range);
-  std::sort(sorted.begin(), sorted.end(), [](const basis::TextRange& a, const basis::TextRange& b) {
-    return a.location < b.location;
-  });
+  std::vector<basis::TextRange> claimed;
+  for (const auto& [type, range] : ranges) claimed.push_back(range);
   std::vector<basis::TextRange> merged;
-  for (const basis::TextRange& range : sorted) {
+  for (const basis::TextRange& range : rangesSortedByStart(std::move(claimed))) {
     if (merged.empty() || range.location > merged.back().end()) {
       merged.push_back(range);
       continue;

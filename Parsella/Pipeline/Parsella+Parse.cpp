@@ -138,16 +138,10 @@ void Parsella::dropGreetingName(ParseState& s) const {
     s.name.reset();
     s.ranges.erase(ParsedRangeType::name());
   };
-  if (const auto it = s.ranges.find(ParsedRangeType::name()); it != s.ranges.end()) {
-    const basis::TextRange nameRange = it->second;
-    for (const LocatedLine& line : trimmedLinesWithRanges(s.text)) {
-      if (std::min(line.range.end(), nameRange.end()) <=
-          std::max(line.range.location, nameRange.location))
-        continue;
-      if (looksLikeGreetingLine(line.text)) return drop();
-      break;
-    }
-  }
+  if (const auto it = s.ranges.find(ParsedRangeType::name()); it != s.ranges.end())
+    if (const auto line = firstLine(it->second, trimmedLinesWithRanges(s.text));
+        line && looksLikeGreetingLine(line->text))
+      return drop();
   if (s.name && looksLikeGreetingLine(s.name->localizedString(NameOrder::firstLast, false))) drop();
 }
 

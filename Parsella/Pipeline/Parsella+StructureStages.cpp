@@ -48,6 +48,23 @@ std::optional<bool> Parsella::proximityRuleSelectsCandidate(const std::optional<
          token != normalizeSignatureToken(candidate);
 }
 
+bool Parsella::allLinesAreGreetings(const QStringList& lines) const {
+  return std::all_of(lines.begin(), lines.end(),
+                     [&](const QString& line) { return looksLikeGreetingLine(line); });
+}
+
+bool Parsella::componentsContainContactData(const QStringList& components) const {
+  return std::any_of(components.begin(), components.end(), [&](const QString& component) {
+    return signaturePipeComponentLooksLikeContactData(component);
+  });
+}
+
+bool Parsella::laterComponentsContainLegalMetadata(const QStringList& components) {
+  return std::any_of(
+      components.begin() + std::min<qsizetype>(1, components.size()), components.end(),
+      [](const QString& component) { return looksLikeLegalMetadataSegment(component); });
+}
+
 void Parsella::claimJobTitleRange(const QString& line, const QString& originalText,
                                   RangeMap& ranges) const {
   const basis::TextRange found = text::find(originalText, line);
@@ -69,12 +86,11 @@ void Parsella::inferJobTitleFromStructure(std::optional<ParsedName>& name,
   const auto nameEntry = ranges.find(ParsedRangeType::name());
   if (!name || name->jobTitle() || nameEntry == ranges.end()) return;
   const basis::TextRange nameRange = nameEntry->second;
-  if (nameRange.location > 0) {
-    for (const QString& piece : originalText.left(nameRange.location).split(u'\n')) {
-      const QString trimmed = text::trimmedWhitespaceAndNewlines(piece);
-      if (!trimmed.isEmpty() && !looksLikeGreetingLine(trimmed)) return;
-    }
-  }
+  QStringList linesBefore;
+  for (const QString& piece : originalText.left(nameRange.location).split(u'\n'))
+    if (const QString trimmed = text::trimmedWhitespaceAndNewlines(piece); !trimmed.isEmpty())
+      linesBefore.append(trimmed);
+  if (!allLinesAreGreetings(linesBefore)) return;
   if (companyName) {
     const QString lower = companyName->toLower();
     if (lower != u"state" && lower != u"city" && !lineLooksLikeParsedName(*companyName, name))
@@ -159,10 +175,7 @@ void Parsella::inferJobTitleFromStructure(std::optional<ParsedName>& name,
         return QStringLiteral(" Found pipe-separated components in job title: ") +
                quotedList(components);
       });
-      bool legal = false;
-      for (qsizetype i = 1; i < components.size(); ++i)
-        legal = legal || looksLikeLegalMetadataSegment(components[i]);
-      if (legal) {
+      if (laterComponentsContainLegalMetadata(components)) {
         debugLog(kSignature, [&] {
           return QStringLiteral(
                      " Skipped pipe-separated fallback because line looks like legal metadata: ") +
@@ -227,8 +240,7 @@ void Parsella::overrideCompanyByProximity(const QStringList& lines,
   bool contactData =
       looksLikeURLLine(second) || second.contains(u'@') || looksLikePhoneLine(second);
   if (!contactData && second.contains(u'|'))
-    for (const QString& component : sanitizedPipeComponents(second))
-      contactData = contactData || signaturePipeComponentLooksLikeContactData(component);
+    contactData = componentsContainContactData(sanitizedPipeComponents(second));
   static const basis::Regex phoneFormat(QString::fromUtf8(R"(^\+?[\d\s\-\(\)\.≤•©]+$)"));
   const QString lowerCandidate = candidate.toLower();
 

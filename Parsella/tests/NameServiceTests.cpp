@@ -15,6 +15,19 @@ TEST(NameServiceTest, FirstLineOverlapping) {
   EXPECT_FALSE(Parsella::firstLine({2, 0}, lines)) << "an empty range overlaps nothing";
 }
 
+TEST(NameServiceTest, LineAndComponentTests) {
+  const auto parser = testing::makeParser();
+  EXPECT_TRUE(parser->allLinesAreGreetings({}));
+  EXPECT_TRUE(parser->allLinesAreGreetings({u8("Hi Ann,"), u8("Best regards")}));
+  EXPECT_FALSE(parser->allLinesAreGreetings({u8("Hi Ann,"), u8("Acme")}));
+  EXPECT_TRUE(parser->componentsContainContactData({u8("Sales"), u8("www.acme.com")}));
+  EXPECT_FALSE(parser->componentsContainContactData({u8("Sales"), u8("Acme")}));
+  EXPECT_TRUE(Parsella::laterComponentsContainLegalMetadata({u8("Acme"), u8("HRB 12345")}));
+  EXPECT_FALSE(Parsella::laterComponentsContainLegalMetadata({u8("HRB 12345")}));
+  EXPECT_EQ(Parsella::rangesSortedByStart({{10, 1}, {3, 2}, {3, 1}}),
+            (std::vector<basis::TextRange>{{3, 2}, {3, 1}, {10, 1}}));
+}
+
 TEST(NameServiceTest, NameReadAgainFromItsLine) {
   const auto parser = testing::makeParser();
   const struct {

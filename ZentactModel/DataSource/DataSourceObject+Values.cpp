@@ -169,9 +169,7 @@ QHash<QString, Getter> makeGetters() {
   add("relationshipStatus",
       [](DataSourceObject& r) { return optionalText(r.relationshipStatus()); });
   add("formattedName", [](DataSourceObject& r) { return text(r.formattedName()); });
-  add("relatedSummary", [](DataSourceObject& r) {
-    return text(r.fieldStringValue(QStringLiteral("relatedSummary"), 15));
-  });
+  add("relatedSummary", [](DataSourceObject& r) { return text(r.relatedSummary()); });
   const std::pair<const char*, std::uint64_t> dates[] = {
       {"birthDate", 1}, {"anniversaryDate", 2},   {"deathDate", 3},
       {"otherDate", 0}, {"birthDateLastSort", 1}, {"anniversaryDateLastSort", 2}};

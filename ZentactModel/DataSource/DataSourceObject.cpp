@@ -418,6 +418,23 @@ QString DataSourceObject::formattedName() {
   });
 }
 
+QString DataSourceObject::relatedSummary(const store::ManagedObjectContextPtr& givenContext) {
+  return cachedText(cacheKey(QStringLiteral("relatedSummary")), [&]() -> std::optional<QString> {
+    const auto context = givenContext ? givenContext : DataSource::mainContext();
+    QString summary;
+    for (const auto& field : contact()->fieldsOfType(15, merged_)) {
+      const QString label =
+          DataSourceController::shared().labelForField(field->field()).value_or(QString());
+      const QString name = field->contactNameFromRelatedFieldWithDefaultOrder(
+          Preferences::defaultNameOrder(), merged_, context);
+      if (!summary.isEmpty()) summary += QStringLiteral(", ");
+      summary += label + QStringLiteral(": ") + name;
+    }
+    if (summary.isEmpty()) return std::nullopt;
+    return summary;
+  });
+}
+
 QString DataSourceObject::gender() {
   return cachedText(cacheKey(QStringLiteral("gender")), [&]() -> std::optional<QString> {
     return DataSourceController::shared().stringFromGender(static_cast<std::uint64_t>(

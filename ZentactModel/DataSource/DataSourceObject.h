@@ -22,6 +22,7 @@
 
 #include "basis/kvc/KeyValueCoding.h"
 #include "basis/time/Date.h"
+#include "store/ManagedObjectContext.h"
 #include "store/ObjectID.h"
 
 #include <QHash>
@@ -136,6 +137,8 @@ public:
   QString customFieldValue(const QString& key);
   QString addressValue(const QString& key, std::uint64_t modifier);
   QString formattedName();
+  // "label: name" of every related name, joined by ", "; none for the main-queue context.
+  QString relatedSummary(const store::ManagedObjectContextPtr& context = nullptr);
   QString gender();
   std::optional<QString> relationshipStatus();
   long long contactType() const;

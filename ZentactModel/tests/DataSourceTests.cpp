@@ -1,6 +1,8 @@
 #include "DataSourceTestSupport.h"
 
+#include "ZentactModel/DataSource/DataSourceController.h"
 #include "ZentactModel/DataSource/DataSourceObjectAttribute.h"
+#include "ZentactModel/Entities/FieldDataMO.h"
 
 #include "basis/tasks/TaskHandle.h"
 
@@ -403,4 +405,68 @@ TEST_F(DataSourceFixture, ADeltaPlacesChangedRowsInSortOrder) {
   ASSERT_EQ(found.size(), 1);
   EXPECT_EQ(found.first(), ds->dataObjects().last());
   EXPECT_EQ(ds->findExistingDataObjectsWithUID(QStringLiteral("C1"), bookPath(book)), found);
+}
+
+namespace {
+struct Labels : DataSourceControllerDelegate {
+  std::optional<QString> labelForField(DataSourceController&,
+                                       const std::optional<Field>&) override {
+    return QStringLiteral("brother");
+  }
+};
+} // namespace
+
+TEST_F(DataSourceFixture, DisplayValuesAskTheControllerAndFallBack) {
+  auto book = makeBook(QStringLiteral("B1"));
+  auto card = makeCard(book, QStringLiteral("C1"), QStringLiteral("Ann"), QStringLiteral("Adams"));
+  auto related =
+      std::dynamic_pointer_cast<FieldDataMO>(main->insertNewObject(QStringLiteral("FieldData")));
+  related->setFieldTypeInt(15);
+  related->setFieldString(QStringLiteral("Bob"));
+  related->setUid(QStringLiteral("F1"));
+  related->setParentObject(card);
+  save();
+  auto ds = DataSource::createDataSource(QStringLiteral("contacts"));
+  ds->performRefresh();
+  ASSERT_EQ(ds->dataObjects().size(), 1);
+  const auto row = ds->dataObjects().first();
+  // No delegate: the gender is the placeholder, the relationship status none.
+  EXPECT_EQ(row->valueForKey(QStringLiteral("gender")).toValue(),
+            basis::Value(nilStringThatSortsLast()));
+  EXPECT_TRUE(row->valueForKey(QStringLiteral("relationshipStatus")).isNull());
+
+  auto labels = std::make_shared<Labels>();
+  DataSourceController::shared().setDelegate(labels);
+  EXPECT_EQ(row->relatedSummary(), QStringLiteral("brother: Bob"));
+  DataSourceController::shared().setDelegate({});
+  // The summary is a display format: the formats hook drops it.
+  row->formatsChanged();
+  EXPECT_EQ(row->relatedSummary(), QStringLiteral(": Bob"));
+}
+
+TEST_F(DataSourceFixture, BookChangesReloadTheBooksRowsAndNotifyContainers) {
+  auto book = makeBook(QStringLiteral("B1"));
+  auto ann = makeCard(book, QStringLiteral("C1"), QStringLiteral("Ann"), QStringLiteral("Adams"));
+  save();
+  auto ds = DataSource::createDataSource(QStringLiteral("contacts"));
+  ds->performRefresh();
+  auto listener = std::make_shared<Recorder>();
+  ds->addListener(listener);
+  const auto oldRow = ds->dataObjects().value(0);
+
+  // The book and one of its cards in one call: the book goes first, then the card.
+  ds->syncableObjectsDidChange({mirrorOf(ann), book->realSyncableInfo()}, 2);
+  ASSERT_EQ(ds->dataObjects().size(), 1);
+  EXPECT_NE(ds->dataObjects().first(), oldRow);
+  EXPECT_EQ(listener->events,
+            (QStringList{"willReplace", "added 1 delta 1 reason 2", "didReplace", "containers 1"}));
+
+  // Removing an account requests a refresh and tells container listeners 0.2 s later.
+  listener->events.clear();
+  ds->removeService(nullptr);
+  EXPECT_FALSE(listener->events.contains(QStringLiteral("containers 1")));
+  loop.advance(0.1);
+  EXPECT_FALSE(listener->events.contains(QStringLiteral("containers 1")));
+  loop.advance(0.15);
+  EXPECT_TRUE(listener->events.contains(QStringLiteral("containers 1")));
 }

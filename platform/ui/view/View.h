@@ -185,7 +185,7 @@ public:
 
   // --- visibility and hit testing
   bool isHidden() const { return hidden_; }
-  void setHidden(bool hidden);
+  virtual void setHidden(bool hidden);
   // Hidden itself or inside a hidden ancestor.
   bool isHiddenOrHasHiddenAncestor() const;
   // 0 … 1; painted as the opacity of the view and everything inside it.
