@@ -72,6 +72,10 @@ CQImageButton::CQImageButton(const std::optional<QString>& id,
   if (id) setIdentifier(*id);
 }
 
+CQImageButton::CQImageButton(basis::KeyedUnarchiver& coder) : CQTrackingView(coder) {
+  setupView();
+}
+
 CQImageButton::CQImageButton(double imageSize, std::function<Image()> imageProvider)
     : CQImageButton(std::nullopt,
                     std::make_shared<ImageProvider>(

@@ -55,6 +55,8 @@ public:
   explicit CQImageButton(const QRectF& frame = QRectF());
   CQImageButton(const std::optional<QString>& id, std::shared_ptr<ImageProvider> images,
                 double imageSize, ViewCallback clickHandler);
+  // From an interface archive: no image provider until one is assigned.
+  explicit CQImageButton(basis::KeyedUnarchiver& coder);
   // A provider with caching off whose default image is the given callback's.
   CQImageButton(double imageSize, std::function<Image()> imageProvider);
   QString className() const override { return QStringLiteral("CQImageButton"); }

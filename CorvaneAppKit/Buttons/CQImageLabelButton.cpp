@@ -23,6 +23,11 @@ CQImageLabelButton::CQImageLabelButton(const QRectF& frame)
   mouseClickedCallback = [](CQTrackingView&) {};
 }
 
+CQImageLabelButton::CQImageLabelButton(basis::KeyedUnarchiver& coder) : CQImageButton(coder) {
+  paddings_ = InterfacePaddings::imageLabelPaddings();
+  setupView();
+}
+
 CQImageLabelButton::CQImageLabelButton(const std::optional<QString>& id,
                                        const std::optional<basis::AttributedString>& text,
                                        std::shared_ptr<ImageProvider> images, double imageSize,

@@ -48,6 +48,8 @@ public:
   // Paddings 8/8/0/0, a caching provider without callbacks, images of 16 points and a
   // click callback that does nothing; the frame is not used.
   explicit CQImageLabelButton(const QRectF& frame = QRectF());
+  // From an interface archive: paddings 8/8/0/0 and no image provider.
+  explicit CQImageLabelButton(basis::KeyedUnarchiver& coder);
   CQImageLabelButton(const std::optional<QString>& id,
                      const std::optional<basis::AttributedString>& label,
                      std::shared_ptr<ImageProvider> images, double imageSize,

@@ -1,6 +1,9 @@
 #include "CorvaneAppKit/Buttons/CQImageLabelButton.h"
 
 #include "ui/testing/Scene.h"
+
+#include "basis/archive/KeyedArchiver.h"
+#include "basis/archive/KeyedUnarchiver.h"
 #include "ui/window/Window.h"
 
 #include <QPainter>
@@ -165,6 +168,25 @@ TEST_F(ImageButton, ReturnPressesAFocusedButton) {
   EXPECT_FALSE(button->isMousePressed());
   EXPECT_TRUE(button->isAccessibilityElement());
   EXPECT_EQ(button->accessibilityRole(), QLatin1String(ui::kAccessibilityButtonRole));
+}
+
+TEST_F(ImageButton, ArchivedButtonsAreSetUpLikeMadeOnes) {
+  ui::View original(QRectF(1, 2, 80, 24));
+  basis::KeyedArchiver archiver;
+  original.encode(archiver);
+  basis::KeyedUnarchiver plain(archiver.encodedData(), {});
+  CQTrackingView tracking(plain);
+  EXPECT_EQ(tracking.frame(), QRectF(1, 2, 80, 24));
+  EXPECT_EQ(tracking.layer()->sublayers().size(), 5u);
+  basis::KeyedUnarchiver forImage(archiver.encodedData(), {});
+  CQImageButton image(forImage);
+  EXPECT_EQ(image.imageProvider(), nullptr);
+  EXPECT_EQ(image.imageProgressViewContainer().superview(), &image);
+  basis::KeyedUnarchiver forLabel(archiver.encodedData(), {});
+  CQImageLabelButton label(forLabel);
+  EXPECT_EQ(label.interfacePaddings(), InterfacePaddings::imageLabelPaddings());
+  EXPECT_EQ(label.hStack().superview(), &label);
+  EXPECT_EQ(label.hStack().arrangedSubviews().size(), 5u);
 }
 
 class ImageLabelButton : public ImageButton {};

@@ -9,9 +9,11 @@ std::mutex& logMutex() {
   static std::mutex mutex;
   return mutex;
 }
+// Never destroyed: work finishing on another thread while the process exits (a download
+// reporting back) still logs after static destructors have run.
 Logwell& installedLog() {
-  static Logwell log = Logwell::ignoring();
-  return log;
+  static auto* log = new Logwell(Logwell::ignoring());
+  return *log;
 }
 } // namespace
 

@@ -10,9 +10,11 @@ namespace basis {
 
 namespace {
 std::mutex g_clockMutex;
+// Never destroyed: threads that outlive main() (a session finishing its last task while
+// the process exits) still read the clock after static destructors have run.
 std::shared_ptr<Clock>& installed() {
-  static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-  return clock;
+  static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+  return *clock;
 }
 } // namespace
 

@@ -635,3 +635,25 @@ TEST(UpdateCoordinatorFailureReport, SameBuildAndStaleReports) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(UpdateCoordinatorDefaults, ReChecksComeASecondLaterEvenWhenCancelled) {
+  basis::TestLoop loop;
+  auto facade = std::make_shared<VantoLicensingUpdatesUIFacade>(
+      std::make_shared<VantoUpdateProgressWindowPresenter>(),
+      std::make_shared<VantoUpdateAlertPresenter>([](const QUrl&) { return true; }), nullptr,
+      std::make_shared<VantoUpdatePromptPresenter>());
+  auto none = [](const QString&) {};
+  const auto d = VantoLicensingUpdateCoordinator::defaultDependencies(facade, none, none, none, none, [] {});
+  int calls = 0;
+  d.scheduleInstallerFailureReportRetry([&] { ++calls; });
+  d.scheduleInstallerFailureReportRetry([&] { ++calls; });
+  loop.advance(0.9);
+  EXPECT_EQ(calls, 0);
+  loop.advance(0.2);
+  EXPECT_EQ(calls, 2) << "two independent one-second waits";
+  EXPECT_FALSE(d.helperExecutableURL()) << "the test program has no installer beside it";
+}
+
+} // namespace
