@@ -744,3 +744,27 @@ TEST_F(TrackingView, FollowsTheOptionKeyThroughTheListener) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TrackingView, ClickGateAfterTheFrameMovedDuringThePress) {
+  int clicks = 0;
+  view->mouseClickedCallback = [&](CQTrackingView&) { ++clicks; };
+  // The view moves under the pointer when the press begins (a list reorders, say).
+  view->mousePressedDownCallback = [&](CQTrackingView& v) { v.setFrameSize(QSizeF(90, 24)); };
+  pointer = view->convertPointTo(QPointF(20, 10), nullptr);
+  play({event(Type::leftMouseDown), event(Type::leftMouseDragged, QPointF(24, 10)),
+        event(Type::leftMouseUp, QPointF(24, 10))});
+  EXPECT_EQ(clicks, 0);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(warnings[0].contains(QStringLiteral("Click gate rejected release")));
+
+  // Without a drag the frame change does not matter.
+  warnings.clear();
+  view->mousePressedDownCallback = [&](CQTrackingView& v) { v.setFrameSize(QSizeF(80, 24)); };
+  play({event(Type::leftMouseDown), event(Type::leftMouseUp, QPointF(21, 10))});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(warnings.empty());
+}
+
+} // namespace

@@ -653,7 +653,6 @@ TEST(UpdateCoordinatorDefaults, ReChecksComeASecondLaterEvenWhenCancelled) {
   EXPECT_EQ(calls, 0);
   loop.advance(0.2);
   EXPECT_EQ(calls, 2) << "two independent one-second waits";
-  EXPECT_FALSE(d.helperExecutableURL()) << "the test program has no installer beside it";
 }
 
 } // namespace

@@ -264,22 +264,48 @@ bool CardDAVSyncTask::isLiveSyncableContact(const std::shared_ptr<SyncableObject
   return card && !card->isDeleted();
 }
 
+CardDAVSyncTask::BookIndex& CardDAVSyncTask::bookIndex(const std::shared_ptr<BookMO>& book) {
+  if (!bookIndex_ || bookIndex_->book != book) {
+    bookIndex_ = BookIndex{book, {}, {}};
+    for (const auto& record : Queries::allSyncableObjectsInContainer(book, true, taskContext())
+                                  .value_or(Queries::List<SyncableContactMO>()))
+      indexCard(record);
+  }
+  return *bookIndex_;
+}
+
+void CardDAVSyncTask::indexCard(const std::shared_ptr<SyncableContactMO>& record) {
+  if (!bookIndex_ || !record || record->isDeleted()) return;
+  if (auto remote = record->remoteObject(); remote && !remote->isDeleted())
+    if (auto id = remote->remoteID(); id && !id->isEmpty())
+      bookIndex_->byRemoteID.insert(*id, record);
+  auto& list = bookIndex_->byUID[record->uid()];
+  if (!list.contains(record)) list.append(record);
+}
+
 std::shared_ptr<SyncableContactMO> CardDAVSyncTask::syncableContactFromHREF(
     const QString& href, const std::shared_ptr<BookMO>& book,
     const std::optional<QString>& fallbackUID, QList<std::shared_ptr<SyncableContactMO>>* matches) {
-  auto context = taskContext();
   const QString remoteID = CardDAVSyncTaskSupport::remoteIDForContactHREF(href);
-  std::shared_ptr<SyncableContactMO> byHREF;
-  if (auto remotes = remoteObjectsForIDs({remoteID}, book, false, context);
-      remotes && !remotes->isEmpty())
-    byHREF = std::dynamic_pointer_cast<SyncableContactMO>(remotes->first()->localObjectDirect());
+  auto& index = bookIndex(book);
+  std::shared_ptr<SyncableContactMO> byHREF = index.byRemoteID.value(remoteID);
+  // The index may hold a record whose mapping changed since; the record decides.
+  if (byHREF && (byHREF->isDeleted() || !byHREF->remoteObject() ||
+                 byHREF->remoteObject()->remoteID() != remoteID))
+    byHREF = nullptr;
   const QString fallback = fallbackUID.value_or(uidFromHREF(href));
   if (byHREF && !(matches && fallbackUID && *fallbackUID != byHREF->uid())) {
     if (matches) matches->clear();
     return byHREF;
   }
-  const auto found = Queries::syncableChildenForUID(fallback, book, false, context)
-                         .value_or(Queries::List<SyncableContactMO>());
+  // Mirrors that still have a card come first, as the store's own lookup orders them.
+  QList<std::shared_ptr<SyncableContactMO>> found;
+  for (const auto& record : index.byUID.value(fallback))
+    if (!record->isDeleted() && record->uid() == fallback && record->parentContainer() == book)
+      found.append(record);
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a->realObjectData() != nullptr && b->realObjectData() == nullptr;
+  });
   if (!matches) {
     if (found.isEmpty()) return nullptr;
     logDetailed([&] {
@@ -294,7 +320,7 @@ std::shared_ptr<SyncableContactMO> CardDAVSyncTask::syncableContactFromHREF(
   if (byHREF) return byHREF;
   std::shared_ptr<SyncableContactMO> answer = matches->isEmpty() ? nullptr : matches->first();
   if (!answer && uidFromHREF(href) != fallback && book)
-    answer = book->childWithUID(uidFromHREF(href), context);
+    answer = book->childWithUID(uidFromHREF(href), taskContext());
   if (!answer && !found.isEmpty()) answer = found.first();
   if (answer)
     logDetailed([&] {

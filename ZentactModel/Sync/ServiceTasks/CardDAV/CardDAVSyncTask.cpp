@@ -177,6 +177,7 @@ void CardDAVSyncTask::cleanup() {
   m_groupUIDsUpdatedDuringSync.clear();
   m_serverChanges.clear();
   m_serverResponses.clear();
+  bookIndex_.reset();
   groupMembershipsChanged = false;
 }
 

@@ -320,6 +320,18 @@ private:
   std::optional<QString> preconditionForChange(const std::shared_ptr<RemoteObjectMO>& remote);
   void finishContact();
 
+  // The current book's cards by remote identifier and by uid, so that a pull of many cards
+  // does not ask the store once per card. Kept in step by the pull's own changes and
+  // dropped whenever another step changes a book's cards.
+  struct BookIndex {
+    std::shared_ptr<BookMO> book;
+    QHash<QString, std::shared_ptr<SyncableContactMO>> byRemoteID;
+    QHash<QString, QList<std::shared_ptr<SyncableContactMO>>> byUID;
+  };
+  BookIndex& bookIndex(const std::shared_ptr<BookMO>& book);
+  void indexCard(const std::shared_ptr<SyncableContactMO>& record);
+  std::optional<BookIndex> bookIndex_;
+
   std::shared_ptr<CardDAVRequestClient> client_;
   mutable std::mutex traceMutex_;
   QStringList stepTrace_;

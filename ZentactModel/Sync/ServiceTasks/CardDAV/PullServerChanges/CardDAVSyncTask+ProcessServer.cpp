@@ -70,6 +70,7 @@ void CardDAVSyncTask::sendSyncCollection(const QString& url, const std::optional
 
 void CardDAVSyncTask::fetchChangesFromAddressBook() {
   inContext("fetchChangesFromAddressBook", [this] {
+    bookIndex_.reset();
     if (m_syncableAddressBooksToFetch.isEmpty()) {
       logDetailed([&] { return prefix() + QStringLiteral("done fetching changes from server"); });
       next(&CardDAVSyncTask::fetchNotificationsFromServer);
@@ -660,6 +661,7 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
       remote = makeRemoteObjectForContact(etag, href);
       remote->setLocalObjectDirect(record);
     }
+    indexCard(record);
     remote->setDynContactETag(etag);
     remote->setRemoteLastUpdateTime(now());
   };
@@ -708,6 +710,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
           ContactMO::makeFakeDeletedObject(QStringLiteral("SyncableContact"), book, context, true);
       if (placeholder) placeholder->setUid(localUID);
       record->setUid(vUID);
+      indexCard(record);
+      indexCard(placeholder);
     } else {
       logWarn([&] {
         return prefix() + QStringLiteral(
