@@ -315,7 +315,7 @@ public:
   // fileModTime as its localFileModTime.
   bool haveAttachmentOnDisk();
   // The file is on disk now: localFileModTime takes fileModTime, and the card and the
-  // views hear of it. Not syncing, it is called on the main thread.
+  // views hear of it (the task manager only from the main-queue context).
   void noteAttachmentWasSavedToDiskAndTouchParentObject(
       bool touch, const store::ManagedObjectContextPtr& context, bool isSyncing);
   // Removes the file of its own once it was saved here; global and resource files stay.

@@ -179,7 +179,10 @@ void FileAttachmentExtraMO::noteAttachmentWasSavedToDiskAndTouchParentObject(
     if (uid() && mirror) mirror->informUIOfChange();
     return;
   }
-  // Not syncing: the caller is on the main thread with the main-queue context.
+  // Not syncing, the task manager hears of the change only from the main-queue context:
+  // its save and its delegate belong to the main thread, and a private context's changes
+  // reach the main context when that context saves.
+  if (!context || context->queue() != basis::DispatchQueue::main()) return;
   if (SyncableObjectMO::isEditInProgress()) return;
   const auto& tasks = recordServices().taskManager;
   if (!tasks) return;

@@ -273,8 +273,8 @@ TEST(AttachmentDisk, SavedWhileSyncingWithoutUidOnlyRecordsTheTime) {
 
     a->noteAttachmentWasSavedToDiskAndTouchParentObject(true, f.context, false);
     EXPECT_NE(card->realSyncableInfo()->dateTimeUserModification(), stamped);
-    EXPECT_EQ(f.taskManager->events, (QStringList{"save", "updatedOutsideOfSync"}))
-        << "a card not saved yet is saved first";
+    EXPECT_TRUE(f.taskManager->events.isEmpty())
+        << "a private context's change reaches the main context when it saves";
   });
 }
 
