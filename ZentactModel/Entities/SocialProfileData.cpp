@@ -149,10 +149,6 @@ const std::vector<RegexPattern>& patterns() {
   return table;
 }
 
-bool isFacebookHost(const std::optional<QString>& host) {
-  return ExtraDataMO::isFacebookHost(host);
-}
-
 std::optional<QString> firstQueryValue(const basis::UrlComponents& components,
                                        const QString& name) {
   const auto items = components.queryItems();
@@ -171,7 +167,7 @@ bool allDecimalDigits(const QString& text) {
 // "https://facebook.com/profile.php?id=<digits>": the numeric account.
 std::optional<SocialProfileData> facebookNumericProfile(const QString& text) {
   const auto components = basis::UrlComponents::fromString(text);
-  if (!components || !isFacebookHost(components->host()) ||
+  if (!components || !ExtraDataMO::isFacebookHost(components->host()) ||
       components->path().compare(QStringLiteral("/profile.php"), Qt::CaseInsensitive) != 0)
     return std::nullopt;
   const auto id = firstQueryValue(*components, QStringLiteral("id"));
@@ -185,7 +181,7 @@ std::optional<SocialProfileData> facebookNumericProfile(const QString& text) {
 // address loses what follows it.
 std::optional<SocialProfileData> facebookVanityProfile(const QString& text) {
   const auto components = basis::UrlComponents::fromString(text);
-  if (!components || !isFacebookHost(components->host()) ||
+  if (!components || !ExtraDataMO::isFacebookHost(components->host()) ||
       components->path().toLower().endsWith(QLatin1String(".php")) ||
       (!components->percentEncodedQuery() && !components->percentEncodedFragment()))
     return std::nullopt;
