@@ -6,6 +6,7 @@
 #include "ZentactModel/Shared/Utilities/ModelTypeString.h"
 #include "ZentactModel/Store/DBController.h"
 #include "basis/bundle/Bundle.h"
+#include "basis/defaults/StateFolders.h"
 #include "basis/time/Clock.h"
 
 #include <QDir>
@@ -46,7 +47,8 @@ QString temporarySupportFolder() {
 }
 
 bool isTemporaryPath(const QString& path) {
-  return isUnder(path, temporarySupportFolder()) || isUnder(path, QDir::tempPath());
+  return isUnder(path, temporarySupportFolder()) || isUnder(path, basis::temporaryFolder()) ||
+         isUnder(path, QDir::tempPath());
 }
 
 // Only a folder of the store's own may be cleaned up: the system's temporary directory

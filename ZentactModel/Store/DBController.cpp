@@ -1,5 +1,7 @@
 #include "ZentactModel/Store/DBController.h"
 
+#include "basis/defaults/StateFolders.h"
+
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "basis/bundle/Bundle.h"
 #include "basis/dispatch/DispatchQueue.h"
@@ -14,7 +16,7 @@
 
 namespace zentact {
 
-DBController::DBController() : temporarySupportFolder(QDir::tempPath()) {}
+DBController::DBController() : temporarySupportFolder(basis::temporaryFolder()) {}
 
 DBController::~DBController() = default;
 

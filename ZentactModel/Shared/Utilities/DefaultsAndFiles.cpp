@@ -5,6 +5,7 @@
 #include "Fundex/Font/FontStringForm.h"
 #include "VantoCore/Utilities/MiscCategories+Collections.h"
 #include "basis/bundle/Bundle.h"
+#include "basis/defaults/StateFolders.h"
 #include "basis/values/PropertyList.h"
 
 #include <QDateTime>
@@ -198,7 +199,9 @@ std::optional<QString> uniqueFileNameInFolder(const QString& fileName, const QSt
 }
 
 std::optional<QString> uniqueTemporaryPath(const QString& path) {
-  const QString folder = QDir::tempPath();
+  const QString folder = basis::temporaryFolder();
+  if (!QDir().mkpath(folder)) return std::nullopt;
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const auto name = uniqueFileNameInFolder(QFileInfo(path).fileName(), folder, std::nullopt);
   if (!name) return std::nullopt;
   return QDir(folder).filePath(*name);

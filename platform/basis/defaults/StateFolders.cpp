@@ -32,6 +32,10 @@ QString dataRoot() {
   return xdgFolder("XDG_DATA_HOME", ".local/share") + QStringLiteral("/zentact");
 }
 
+QString temporaryFolder() {
+  return dataRoot() + QStringLiteral("/tmp");
+}
+
 QString preferencesFolder() {
   return configurationRoot() + QStringLiteral("/Preferences");
 }

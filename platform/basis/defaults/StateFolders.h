@@ -14,6 +14,10 @@ namespace basis {
 QString configurationRoot();
 // $ZENTACT_HOME, else $XDG_DATA_HOME/zentact, else ~/.local/share/zentact.
 QString dataRoot();
+// The user's own temporary folder ("<data root>/tmp"), for files the system writes and
+// soon removes. The system's /tmp is shared by every user and program: predictable names
+// there collide and can be planted. Callers create it (mode 0700) before use.
+QString temporaryFolder();
 // The folder of preference files ("<configuration root>/Preferences").
 QString preferencesFolder();
 // The container shared by the programs of an application group
