@@ -16,6 +16,8 @@
 #include "basis/text/Collator.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -75,6 +77,65 @@ bool namesKnownNonImageType(const QString& extension) {
 QImage resourceImage(const QString& name) {
   const auto path = basis::Bundle::main().pathForResource(name);
   return path ? QImage(*path) : QImage();
+}
+
+// The placeholder pictures, drawn here: figures in a mid grey on a clear ground, 128 × 128
+// pixels (64 points at twice the density), so nothing depends on a PDF reader. The
+// caution picture is a yellow triangle with its mark.
+QImage drawnPlaceholder(const QString& name) {
+  QImage image(128, 128, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const QColor figure(142, 142, 147);
+  painter.setBrush(figure);
+  auto person = [&](qreal x, qreal y, qreal scale, bool shoulderDress) {
+    painter.drawEllipse(QPointF(x, y), 18 * scale, 18 * scale);
+    QPainterPath body;
+    const qreal top = y + 24 * scale;
+    if (shoulderDress) {
+      body.moveTo(x - 16 * scale, top);
+      body.lineTo(x + 16 * scale, top);
+      body.lineTo(x + 36 * scale, top + 40 * scale);
+      body.lineTo(x - 36 * scale, top + 40 * scale);
+      body.closeSubpath();
+    } else {
+      body.addRoundedRect(QRectF(x - 34 * scale, top, 68 * scale, 44 * scale), 22 * scale, 22 * scale);
+    }
+    painter.drawPath(body);
+  };
+  if (name == QLatin1String("man.pdf")) {
+    person(64, 42, 1, false);
+  } else if (name == QLatin1String("woman.pdf")) {
+    person(64, 42, 1, true);
+  } else if (name == QLatin1String("other.pdf")) {
+    painter.drawEllipse(QPointF(64, 42), 18, 18);
+    painter.drawRoundedRect(QRectF(36, 66, 56, 44), 10, 10);
+  } else if (name == QLatin1String("company.pdf")) {
+    painter.drawRect(QRectF(34, 24, 60, 86));
+    painter.setBrush(Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 3; ++column)
+        painter.drawRect(QRectF(42 + column * 16, 32 + row * 16, 10, 10));
+    painter.drawRect(QRectF(56, 94, 16, 16));
+  } else if (name == QLatin1String("group.pdf")) {
+    person(46, 48, 0.8, false);
+    person(82, 48, 0.8, false);
+  } else {
+    painter.setBrush(QColor(255, 204, 0));
+    QPainterPath triangle;
+    triangle.moveTo(64, 14);
+    triangle.lineTo(118, 110);
+    triangle.lineTo(10, 110);
+    triangle.closeSubpath();
+    painter.drawPath(triangle);
+    painter.setBrush(QColor(40, 40, 40));
+    painter.drawRoundedRect(QRectF(58, 44, 12, 38), 5, 5);
+    painter.drawEllipse(QPointF(64, 95), 7, 7);
+  }
+  return image;
 }
 
 } // namespace
@@ -155,7 +216,9 @@ QImage ContactMO::placeholderImage(bool merged) {
   } else {
     name = QStringLiteral("caution.pdf");
   }
-  return resourceImage(name);
+  // A picture the application ships under the name wins over the drawn one.
+  const QImage shipped = resourceImage(name);
+  return shipped.isNull() ? drawnPlaceholder(name) : shipped;
 }
 
 QImage ContactMO::contactOrPlaceholderImageMerged(bool merged) {

@@ -201,14 +201,34 @@ struct ExtraObjectHelper {
   }
 };
 
-// The legacy attachment records, read only by the store's one-time migration.
+// The name an attachment record shows and exports under (see
+// FileAttachmentExtraMO::attachmentFileName); the legacy records answer the same way.
+std::optional<QString> attachmentFileNameOf(const store::ManagedObject& attachment);
+
+// The legacy attachment records, read only by the store's one-time migration. They
+// answer as the current records do.
 class FileAttachmentMO : public ExtraDataMO {
 public:
   using ExtraDataMO::ExtraDataMO;
+  // The link of a file kept outside the store (stored as "fileURL").
+  std::optional<QString> externalURL() const { return stringValue(*this, QStringLiteral("fileURL")); }
+  // The attachment's identifier on its server (stored as "url").
+  std::optional<QString> dynAttachmentID() const { return stringValue(*this, QStringLiteral("url")); }
+  bool isFileAttachment() const { return !externalURL(); }
+  bool isExternalResourceURL() const {
+    const auto url = externalURL();
+    return url && !url->isEmpty();
+  }
+  std::optional<QString> attachmentFileName() const { return attachmentFileNameOf(*this); }
 };
 class ContactAttachmentMO : public FileAttachmentMO {
 public:
   using FileAttachmentMO::FileAttachmentMO;
+  // 0 file, 1 photo, 2 logo, 3 sound, 4 key.
+  std::uint64_t attachmentTypeInt() const { return unsignedValue(*this, QStringLiteral("attachmentType")); }
+  void setAttachmentTypeInt(std::uint64_t type) {
+    setValue(QStringLiteral("attachmentType"), std::int64_t(type));
+  }
 };
 
 struct GoogleExtendedDataAttribute {
@@ -310,7 +330,7 @@ public:
   std::optional<QString> pathForAttachmentByExpandingResourceURLs(bool expand,
                                                                   bool forOpeningLink = false);
   // The name to show and export under.
-  std::optional<QString> attachmentFileName() const;
+  std::optional<QString> attachmentFileName() const { return attachmentFileNameOf(*this); }
   // True when no download is needed; a URL whose global file is already there adopts
   // fileModTime as its localFileModTime.
   bool haveAttachmentOnDisk();
@@ -367,6 +387,21 @@ struct FileAttachmentExtraAttribute {
   static QString needsToBeFetched() { return QStringLiteral("needsToBeFetched"); }
   static QString needsToBeStored() { return QStringLiteral("needsToBeStored"); }
   static QString parentObject() { return QStringLiteral("parentObject"); }
+};
+// The legacy records' attribute names: the current ones but for uid and parentObject.
+struct FileAttachmentAttribute {
+  static QString fileModTime() { return FileAttachmentExtraAttribute::fileModTime(); }
+  static QString fileName() { return FileAttachmentExtraAttribute::fileName(); }
+  static QString fileURL() { return FileAttachmentExtraAttribute::fileURL(); }
+  static QString externalURL() { return FileAttachmentExtraAttribute::externalURL(); }
+  static QString localFileModTime() { return FileAttachmentExtraAttribute::localFileModTime(); }
+  static QString localFilePath() { return FileAttachmentExtraAttribute::localFilePath(); }
+  static QString localOwnerModTime() { return FileAttachmentExtraAttribute::localOwnerModTime(); }
+  static QString note() { return FileAttachmentExtraAttribute::note(); }
+  static QString title() { return FileAttachmentExtraAttribute::title(); }
+  static QString url() { return FileAttachmentExtraAttribute::url(); }
+  static QString needsToBeFetched() { return FileAttachmentExtraAttribute::needsToBeFetched(); }
+  static QString needsToBeStored() { return FileAttachmentExtraAttribute::needsToBeStored(); }
 };
 struct ContactAttachmentExtraAttribute {
   static QString attachmentType() { return QStringLiteral("attachmentType"); }

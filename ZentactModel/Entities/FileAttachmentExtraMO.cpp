@@ -133,8 +133,11 @@ std::optional<QString> FileAttachmentExtraMO::pathForAttachmentByExpandingResour
   return path;
 }
 
-std::optional<QString> FileAttachmentExtraMO::attachmentFileName() const {
-  if (auto link = externalURL()) {
+std::optional<QString> attachmentFileNameOf(const store::ManagedObject& attachment) {
+  const QString& kDocsHost = FileAttachmentExtraMO::kDocsHost;
+  const QString& kDriveHost = FileAttachmentExtraMO::kDriveHost;
+  const auto fileName = [&] { return stringValue(attachment, QStringLiteral("fileName")); };
+  if (auto link = stringValue(attachment, QStringLiteral("fileURL"))) {
     link->remove(u'\r');
     if (const auto url = basis::Url::fromString(*link)) {
       if (auto name = fileName()) return name;

@@ -79,8 +79,8 @@ TEST(CardPhoto, SmallPhotosAreCachedLargeOnesReadEachTime) {
     EXPECT_EQ(large->contactOrPlaceholderImageMerged(false).size(), QSize(200, 200));
     QFile::remove(*largePhoto->pathForAttachmentByExpandingResourceURLs(false));
     EXPECT_TRUE(large->contactImageMerged(false).isNull()) << "read from disk again";
-    EXPECT_TRUE(large->contactOrPlaceholderImageMerged(false).isNull())
-        << "the placeholder resource is not shipped with the tests";
+    EXPECT_EQ(large->contactOrPlaceholderImageMerged(false).size(), QSize(128, 128))
+        << "the drawn placeholder stands in";
 
     // A picture stored under a document's extension is read as data.
     auto document = f.card(f.book(nullptr, QStringLiteral("B3")), QStringLiteral("DOC"));
@@ -152,3 +152,26 @@ TEST(CardPhoto, RoundedPictures) {
     EXPECT_NE(placeholder.pixelColor(17, 17), centre);
   });
 }
+
+namespace {
+
+TEST(CardPhoto, EachKindOfCardHasItsOwnDrawnPlaceholder) {
+  cardtest::CardFixture f;
+  f.run([&] {
+    const std::pair<long long, long long> kinds[] = {{0, 1}, {0, 2}, {0, 3}, {1, 0}, {2, 0}, {3, 0}};
+    QList<QImage> images;
+    auto book = f.book();
+    for (const auto& [type, gender] : kinds) {
+      auto card = f.card(book, QStringLiteral("K%1-%2").arg(type).arg(gender));
+      card->setValue(QStringLiteral("contactType"), basis::Value(type));
+      card->setValue(QStringLiteral("gender"), basis::Value(gender));
+      images << card->placeholderImage(false);
+    }
+    for (qsizetype i = 0; i < images.size(); ++i) {
+      EXPECT_EQ(images[i].size(), QSize(128, 128)) << i;
+      for (qsizetype j = 0; j < i; ++j) EXPECT_NE(images[i], images[j]) << i << " and " << j;
+    }
+  });
+}
+
+} // namespace

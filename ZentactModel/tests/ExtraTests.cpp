@@ -100,3 +100,32 @@ TEST(Extras, PreservedAttributesFollowTheSimilarityHash) {
     EXPECT_NE(asExtraObject(second)->uid(), asExtraObject(old)->uid());
   });
 }
+
+TEST(Extras, LegacyAttachmentRecordsAnswerAsCurrentOnesDo) {
+  RecordFixture f;
+  f.run([&] {
+    auto record = f.context->insertNewObject(QStringLiteral("ContactAttachment"));
+    auto legacy = std::dynamic_pointer_cast<ContactAttachmentMO>(record);
+    ASSERT_TRUE(legacy) << "the legacy entity makes its own record class";
+    EXPECT_TRUE(legacy->isFileAttachment());
+    EXPECT_FALSE(legacy->isExternalResourceURL());
+    legacy->setValue(FileAttachmentAttribute::fileName(), QStringLiteral("scan.pdf"));
+    EXPECT_EQ(legacy->attachmentFileName(), QStringLiteral("scan.pdf"));
+    legacy->setValue(FileAttachmentAttribute::externalURL(), QStringLiteral("https://x.org/files/cv.pdf"));
+    legacy->setValue(FileAttachmentAttribute::url(), QStringLiteral("server-17"));
+    legacy->setAttachmentTypeInt(3);
+    EXPECT_TRUE(legacy->isExternalResourceURL());
+    EXPECT_FALSE(legacy->isFileAttachment());
+    EXPECT_EQ(legacy->dynAttachmentID(), QStringLiteral("server-17"));
+    EXPECT_EQ(legacy->attachmentTypeInt(), 3u);
+    EXPECT_EQ(legacy->attachmentFileName(), QStringLiteral("scan.pdf")) << "a name given wins over the link";
+    legacy->setValue(FileAttachmentAttribute::fileName(), basis::Value());
+    EXPECT_EQ(legacy->attachmentFileName(), QStringLiteral("cv.pdf"));
+
+    auto current = ExtraDataMO::makeExtra(QStringLiteral("ContactAttachment"), f.card(f.book()), f.context, true, false);
+    auto extra = std::dynamic_pointer_cast<ContactAttachmentExtraMO>(current);
+    ASSERT_TRUE(extra);
+    extra->setValue(FileAttachmentExtraAttribute::externalURL(), QStringLiteral("https://docs.google.com/d/1"));
+    EXPECT_EQ(extra->attachmentFileName(), QStringLiteral("https://docs.google.com/d/1"));
+  });
+}
