@@ -190,8 +190,10 @@ std::shared_ptr<SharedAttachmentFetcher> SharedAttachmentFetcher::make() {
 }
 
 SharedAttachmentFetcher& SharedAttachmentFetcher::shared() {
-  static const std::shared_ptr<SharedAttachmentFetcher> fetcher = make();
-  return *fetcher;
+  // Never destroyed: a download may still report back while the process exits, and a
+  // fetcher torn down by static destruction would be used after it was freed.
+  static auto* fetcher = new std::shared_ptr<SharedAttachmentFetcher>(make());
+  return **fetcher;
 }
 
 void SharedAttachmentFetcher::fetchExternallyHostedAttachment(

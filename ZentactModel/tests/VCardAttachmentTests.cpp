@@ -14,6 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ZentactModel/Entities/SharedAttachmentFetcher.h"
+
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace zentact;
@@ -25,6 +30,17 @@ const QString kPhotoURL = QStringLiteral("http://127.0.0.1:9/photo.jpg");
 
 class VCardAttachmentTest : public cardtest::CardFixture, public ::testing::Test {
 protected:
+  // Photos kept at a link start downloads (refused here); the test ends once the shared
+  // fetcher is idle, so no download reports back into a process that is going away.
+  void TearDown() override {
+    auto& fetcher = SharedAttachmentFetcher::shared();
+    for (int i = 0; i < 3000; ++i) {
+      if (fetcher.pendingFetch().isEmpty() && fetcher.fetchingPaths().isEmpty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the attachment fetcher did not become idle";
+  }
+
   std::shared_ptr<ContactMO> read(const QStringList& lines, std::shared_ptr<ContactMO> into = {}) {
     const QString text = QStringLiteral("BEGIN:VCARD\r\n") + lines.join(QStringLiteral("\r\n")) +
                          QStringLiteral("\r\nEND:VCARD\r\n");
