@@ -304,6 +304,23 @@ basis::Task<QByteArray> VantoUpdateInstallerCoordinator::downloadArchive(QUrl pr
   fail(VantoUpdateInstallerError::Case::downloadFailed);
 }
 
+basis::Task<VantoUpdateInstallerCoordinator::ArchivePlacement> VantoUpdateInstallerCoordinator::downloadAndUnpack(
+    QUrl archiveURL, std::optional<QUrl> fallbackArchiveURL, QString archiveFileName, QStringList destinationFolders,
+    QPointer<QWidget> progressWindow) {
+  const bool hasWindow = !progressWindow.isNull();
+  const QByteArray data = co_await downloadArchive(archiveURL, fallbackArchiveURL, progressWindow);
+  const ArchivePlacement placement = writeArchiveToFirstUsableDestination(data, archiveFileName, destinationFolders);
+  if (hasWindow) {
+    const auto extracting = headline("Extracting update…");
+    co_await showState(progressWindow, extracting);
+  }
+  if (!unzipper_->unzip(placement.archivePath, placement.destinationFolderPath))
+    fail(VantoUpdateInstallerError::Case::unzipFailed);
+  // The unpacked files are what is kept; a leftover archive does no harm.
+  QFile::remove(placement.archivePath);
+  co_return placement;
+}
+
 basis::Task<QString> VantoUpdateInstallerCoordinator::installUpdate(VantoUpdateInstallerRequest request,
                                                                     QPointer<QWidget> progressWindow) {
   std::exception_ptr failure;
@@ -323,17 +340,9 @@ basis::Task<QString> VantoUpdateInstallerCoordinator::runInstallUpdate(VantoUpda
   co_await basis::resumeOn(basis::DispatchQueue::global());
   const bool hasWindow = !progressWindow.isNull();
   if (!request.archiveURL) fail(VantoUpdateInstallerError::Case::missingArchiveURL);
-  const QByteArray data = co_await downloadArchive(*request.archiveURL, request.fallbackArchiveURL, progressWindow);
-  const ArchivePlacement placement = writeArchiveToFirstUsableDestination(
-      data, request.archiveFileName,
-      archiveDestinationFolders(request.applicationName, request.installerSubdirectoryName, false));
-  if (hasWindow) {
-    const auto extracting = headline("Extracting update…");
-    co_await showState(progressWindow, extracting);
-  }
-  if (!unzipper_->unzip(placement.archivePath, placement.destinationFolderPath))
-    fail(VantoUpdateInstallerError::Case::unzipFailed);
-  QFile::remove(placement.archivePath);
+  const ArchivePlacement placement = co_await downloadAndUnpack(
+      *request.archiveURL, request.fallbackArchiveURL, request.archiveFileName,
+      archiveDestinationFolders(request.applicationName, request.installerSubdirectoryName, false), progressWindow);
   if (hasWindow) {
     const auto opening = headline("Opening installer…");
     co_await showState(progressWindow, opening);
@@ -411,18 +420,9 @@ basis::Task<VantoAppBundleReplacementRequest> VantoUpdateInstallerCoordinator::r
       !QFileInfo(*request.helperExecutableURL).isExecutable())
     fail(VantoUpdateInstallerError::Case::replacementHelperUnavailable);
 
-  const QByteArray data = co_await downloadArchive(*request.archiveURL, request.fallbackArchiveURL, progressWindow);
-  const ArchivePlacement placement = writeArchiveToFirstUsableDestination(
-      data, request.archiveFileName,
-      archiveDestinationFolders(request.applicationName, request.installerSubdirectoryName, true));
-
-  if (hasWindow) {
-    const auto extracting = headline("Extracting update…");
-    co_await showState(progressWindow, extracting);
-  }
-  if (!unzipper_->unzip(placement.archivePath, placement.destinationFolderPath))
-    fail(VantoUpdateInstallerError::Case::unzipFailed);
-  QFile::remove(placement.archivePath);
+  const ArchivePlacement placement = co_await downloadAndUnpack(
+      *request.archiveURL, request.fallbackArchiveURL, request.archiveFileName,
+      archiveDestinationFolders(request.applicationName, request.installerSubdirectoryName, true), progressWindow);
   if (hasWindow) {
     const auto verifying = headline("Verifying update…");
     co_await showState(progressWindow, verifying);

@@ -80,6 +80,11 @@ private:
   basis::Task<QByteArray> downloadArchive(QUrl primaryURL, std::optional<QUrl> fallbackURL,
                                           QPointer<QWidget> progressWindow);
   basis::Task<VantoUpdateDownloadResult> fetchArchive(QUrl url, QPointer<QWidget> progressWindow);
+  // Download (with the fallback), the archive written to the first usable folder,
+  // "Extracting update…", unpacked there, the archive removed.
+  basis::Task<ArchivePlacement> downloadAndUnpack(QUrl archiveURL, std::optional<QUrl> fallbackArchiveURL,
+                                                  QString archiveFileName, QStringList destinationFolders,
+                                                  QPointer<QWidget> progressWindow);
   basis::Task<QString> runInstallUpdate(VantoUpdateInstallerRequest request, QPointer<QWidget> progressWindow);
   basis::Task<VantoAppBundleReplacementRequest> runInstallAppBundleUpdate(
       VantoAppBundleUpdateRequest request, QPointer<QWidget> progressWindow,
