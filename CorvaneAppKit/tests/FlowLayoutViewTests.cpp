@@ -483,6 +483,7 @@ public:
 };
 
 TEST(CQFlowLayoutView, MeasuresWrappedFieldsAtTheOfferedWidth) {
+  ui::testing::Scene scene;
   CQFlowLayoutView flow;
   auto field = std::make_shared<EditedField>();
   ASSERT_TRUE(CQFlowLayoutView::shouldUseWrappedTextFieldMeasurement(*field));
@@ -516,6 +517,7 @@ TEST(CQFlowLayoutView, MeasuresWrappedFieldsAtTheOfferedWidth) {
 }
 
 TEST(CQFlowLayoutView, MeasuresWrappersAsTheFieldPlusTheirChrome) {
+  ui::testing::Scene scene;
   CQFlowLayoutView flow;
   auto wrapper = box(400, 30);
   wrapper->setFrame(QRectF(0, 0, 400, 30));
@@ -537,6 +539,7 @@ TEST(CQFlowLayoutView, MeasuresWrappersAsTheFieldPlusTheirChrome) {
 }
 
 TEST(CQFlowLayoutView, DebugLinesNameViewsAndCostNothingWhenOff) {
+  ui::testing::Scene scene;
   CQFlowLayoutView flow;
   bool called = false;
   flow.emitLayoutDebugLog([&] {

@@ -2,6 +2,7 @@
 
 #include "Fundex/AttributedStrings/TextAttributes.h"
 #include "basis/defaults/UserDefaults.h"
+#include "ui/testing/Scene.h"
 #include "ui/text/TextStorage.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ Reported reported(const DefaultTextView& v) {
 }
 
 TEST(DefaultTextView, ReportsTheStoredChoicesOrTheirDefaults) {
+  ui::testing::Scene scene;
   CleanDefaults clean;
   DefaultTextView view;
   EXPECT_EQ(reported(view), (Reported{false, false, true, false, true, true, false, true, false}));
@@ -49,6 +51,7 @@ TEST(DefaultTextView, ReportsTheStoredChoicesOrTheirDefaults) {
 }
 
 TEST(DefaultTextView, AUserChoiceIsStoredAndReachesEveryViewWithoutLocalState) {
+  ui::testing::Scene scene;
   CleanDefaults clean;
   DefaultTextView one, other;
   ASSERT_TRUE(one.tryToPerform(QStringLiteral("toggleGrammarChecking:"), {}));
@@ -68,6 +71,7 @@ TEST(DefaultTextView, AUserChoiceIsStoredAndReachesEveryViewWithoutLocalState) {
 }
 
 TEST(DefaultTextView, AFieldEditorKeepsItsOwnSwitchesUntilItResigns) {
+  ui::testing::Scene scene;
   CleanDefaults clean;
   DefaultTextView editor;
   editor.setFieldEditor(true);
@@ -99,6 +103,7 @@ TEST(DefaultTextView, AFieldEditorKeepsItsOwnSwitchesUntilItResigns) {
 }
 
 TEST(DefaultTextView, StrikethroughTogglesTheSelectionAndTheTypingAttributes) {
+  ui::testing::Scene scene;
   using zentact::attributed::kStrikethroughStyleAttribute;
   DefaultTextView view;
   view.setString(QStringLiteral("abcdef"));
@@ -128,6 +133,7 @@ TEST(DefaultTextView, StrikethroughTogglesTheSelectionAndTheTypingAttributes) {
 }
 
 TEST(DefaultTextView, PrivateUndoManagerOnRequest) {
+  ui::testing::Scene scene;
   DefaultTextView view;
   view.setUsesCustomUndoManager(true);
   basis::UndoManager* own = view.undoManager();
