@@ -4,6 +4,8 @@
 
 #include "CardDAVSyncTask.h"
 
+#include "ZentactModel/Accounts/RemoteServiceDuplicates.h"
+
 #include "CardDAVSyncTaskSupport.h"
 #include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
@@ -554,8 +556,26 @@ void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
   m_finishedDiscoveringAllOptions = false;
   std::weak_ptr<ServiceTask> weak = weak_from_this();
   TaskManager::performBlockAsync([weak] {
-    if (auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock())) task->startOfSync();
+    auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock());
+    if (!task) return;
+    task->presentDuplicateAccountIfAny();
+    task->startOfSync();
   });
+}
+
+void CardDAVSyncTask::presentDuplicateAccountIfAny() {
+  auto service = mainRemoteService();
+  if (!service) return;
+  const auto match = RemoteServiceDuplicateDetector::match(
+      service, RemoteServiceDuplicateFamily::cardDAV, [](const RemoteServiceMO& candidate) {
+        return CardDAVSyncTaskSupport::hashForService(candidate);
+      });
+  if (!match) return;
+  logInfo([&] {
+    return prefix() + QStringLiteral("account duplicates %1").arg(match->existingService()->uid());
+  });
+  if (auto owner = manager(); owner && owner->delegate())
+    owner->delegate()->taskManagerPresentRemoteServiceDuplicate(*match);
 }
 
 } // namespace zentact
