@@ -4,6 +4,7 @@
 
 #include "CardDAVSyncTask.h"
 
+#include "ZentactModel/Accounts/AccountServices.h"
 #include "ZentactModel/Accounts/RemoteServiceDuplicates.h"
 
 #include "CardDAVSyncTaskSupport.h"
@@ -566,10 +567,19 @@ void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
 void CardDAVSyncTask::presentDuplicateAccountIfAny() {
   auto service = mainRemoteService();
   if (!service) return;
-  const auto match = RemoteServiceDuplicateDetector::match(
-      service, RemoteServiceDuplicateFamily::cardDAV, [](const RemoteServiceMO& candidate) {
-        return CardDAVSyncTaskSupport::hashForService(candidate);
-      });
+  std::optional<RemoteServiceDuplicateMatch> match;
+  // The check is advice to the user: without the account queries (a model run without the
+  // application) discovery goes on unchecked.
+  try {
+    match = RemoteServiceDuplicateDetector::match(
+        service, RemoteServiceDuplicateFamily::cardDAV, [](const RemoteServiceMO& candidate) {
+          return CardDAVSyncTaskSupport::hashForService(candidate);
+        });
+  } catch (const AccountServiceMissing& missing) {
+    logWarn(
+        [&] { return prefix() + QStringLiteral("no duplicate check: %1").arg(missing.message()); });
+    return;
+  }
   if (!match) return;
   logInfo([&] {
     return prefix() + QStringLiteral("account duplicates %1").arg(match->existingService()->uid());
