@@ -3,7 +3,7 @@
 // preferred widths in step, and pixel alignment.
 
 #include "CorvaneAppKit/Collections/CQFlowLayoutView.h"
-#include "CorvaneAppKit/Collections/FlowLayoutMeasuredField.h"
+#include "CorvaneAppKit/TextFields/CQTextField.h"
 
 #include "ui/window/Window.h"
 
@@ -78,8 +78,8 @@ QSizeF CQFlowLayoutView::measuredConstrainedWrappedTextFieldSizeFor(ui::TextFiel
       cell ? cell->cellSizeForBounds(QRectF(0, 0, maximumWidth, kGreatest)) : baseline;
   double width =
       isPositiveFinite(atMax.width()) ? std::min(atMax.width(), maximumWidth) : maximumWidth;
-  if (auto* measured = dynamic_cast<FlowLayoutMeasuredField*>(&field)) {
-    const double minimum = measured->preferredMinLayoutWidth();
+  if (auto* measured = dynamic_cast<CQTextField*>(&field)) {
+    const double minimum = measured->preferredMinLayoutWidth;
     if (minimum > 0) width = std::min(std::max(width, minimum), maximumWidth);
     // An edited field that holds text keeps at least its current width, so the row does
     // not shrink it under the caret while the user types.

@@ -2,6 +2,8 @@
 
 #include "ui/window/Window.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -188,12 +190,8 @@ void CQFlowLayoutView::setFrameSize(const QSizeF& size) {
 }
 
 void CQFlowLayoutView::layout() {
-  const bool wasPerforming = std::exchange(isPerformingLayoutPass_, true);
-  struct Restore {
-    bool& flag;
-    bool value;
-    ~Restore() { flag = value; }
-  } restore{isPerformingLayoutPass_, wasPerforming};
+  // Put back on every way out, so a nested pass leaves the outer value in place.
+  QScopedValueRollback<bool> performing(isPerformingLayoutPass_, true);
 
   View::layout();
   emitLayoutDebugLog([&] {

@@ -1,5 +1,5 @@
 #include "CorvaneAppKit/Collections/CQFlowLayoutView.h"
-#include "CorvaneAppKit/Collections/FlowLayoutMeasuredField.h"
+#include "CorvaneAppKit/TextFields/CQTextField.h"
 
 #include "Fundex/CALayer/Layer.h"
 #include "ui/testing/Scene.h"
@@ -468,18 +468,15 @@ TEST(CQFlowLayoutView, NaturalSizeFallsBackFromIntrinsicToFittingToFrame) {
   EXPECT_EQ(flow.measuredSizeFor(*box(-5, 3)).width(), 0) << "negative becomes 0";
 }
 
-// A wrapping field that reports its edit state as the kit's field does.
-class EditedField : public ui::TextField, public zentact::FlowLayoutMeasuredField {
+// The kit's text field, wrapping.
+class EditedField : public zentact::CQTextField {
 public:
   EditedField() {
     setStringValue(QStringLiteral("Some words that wrap over lines"));
     cell()->setWraps(true);
+    cell()->setUsesSingleLineMode(false);
+    setMaximumNumberOfLines(0);
   }
-  double preferredMinLayoutWidth() const override { return minimum; }
-  bool isEditing() const override { return editing; }
-  bool containsText() const override { return !stringValue().isEmpty(); }
-  double minimum = 0;
-  bool editing = false;
 };
 
 TEST(CQFlowLayoutView, MeasuresWrappedFieldsAtTheOfferedWidth) {
@@ -494,12 +491,13 @@ TEST(CQFlowLayoutView, MeasuresWrappedFieldsAtTheOfferedWidth) {
   EXPECT_LE(narrow.width(), 60);
   EXPECT_GT(narrow.height(), oneLine.height()) << "narrower wraps onto more lines";
 
-  field->minimum = 500;
+  field->preferredMinLayoutWidth = 500;
   EXPECT_EQ(flow.measuredSizeFor(*field, 300).width(), 300)
       << "the minimum is capped at the offered width";
-  field->minimum = 0;
+  field->preferredMinLayoutWidth = 0;
   field->setFrame(QRectF(0, 0, 250, 20));
-  field->editing = true;
+  field->setInEditMode(true, false);
+  ASSERT_TRUE(field->isEditing());
   EXPECT_EQ(flow.measuredSizeFor(*field, 300).width(),
             std::min(300.0, std::max(250.0, std::ceil(natural))))
       << "an edited field with text keeps its frame width";
