@@ -6,25 +6,14 @@
 #include "basis/undo/UndoManager.h"
 #include "ui/text/TextStorage.h"
 
+#include <QScopedValueRollback>
 #include <mutex>
+
 #include <utility>
 
 namespace zentact {
 
 namespace {
-
-// Puts a flag back when the scope ends, also when an exception passes through.
-class FlagScope {
-public:
-  FlagScope(bool& flag, bool value) : flag_(flag), saved_(std::exchange(flag, value)) {}
-  ~FlagScope() { flag_ = saved_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-  bool& flag_;
-  bool saved_;
-};
 
 std::optional<bool> numberAsBool(const basis::Value& value) {
   if (auto i = value.toInt64()) return *i != 0;
@@ -147,7 +136,7 @@ void DefaultTextView::setLiveSwitches(const Switches& s) {
 
 void DefaultTextView::setEnabledTextCheckingTypes(std::uint64_t types) {
   {
-    FlagScope suspend(suspendsPersistence_, true);
+    QScopedValueRollback<bool> suspend(suspendsPersistence_, true);
     TextView::setEnabledTextCheckingTypes(types);
   }
   captureLocalTextCheckingStateFromLiveTextView();
@@ -160,7 +149,7 @@ void DefaultTextView::setEnabledTextCheckingTypesPreservingPreferences(std::uint
 void DefaultTextView::performTextCheckingChangesWithoutPersisting(
     const std::function<void()>& block) {
   if (!block) return;
-  FlagScope suspend(suspendsPersistence_, true);
+  QScopedValueRollback<bool> suspend(suspendsPersistence_, true);
   block();
 }
 
@@ -173,7 +162,7 @@ void DefaultTextView::performUserDrivenTextCheckingPreferenceChange(
   if (isFieldEditor() && usesLocalState_ && TextView::enabledTextCheckingTypes() == 0)
     snapshot.emplace(liveSwitches(), TextView::enabledTextCheckingTypes());
   {
-    FlagScope persist(persistsUserDriven_, true);
+    QScopedValueRollback<bool> persist(persistsUserDriven_, true);
     block();
   }
   if (snapshot) {
