@@ -354,6 +354,8 @@ private:
   long long accountAnswer(const QString& key);
   bool hasFieldOfType(std::uint64_t type) const;
   bool cachedFlag(const QString& getter, const std::function<bool(ContactMO&)>& compute);
+  long long cachedInteger(const QString& getter, long long withoutCard,
+                          const std::function<long long(ContactMO&)>& compute);
   template <class T>
   std::optional<T> cachedObject(const QString& key) const;
   void getColorAndFont();

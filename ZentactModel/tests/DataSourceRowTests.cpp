@@ -232,6 +232,9 @@ TEST_F(DataSourceRowFixture, AddressKeysComeFromTheLayoutsOfTheCardsCountries) {
   EXPECT_FALSE(row->addressSupportsKey(QStringLiteral("state")));
   // A card without addresses takes the locale's country, which has no layout here.
   EXPECT_FALSE(rowFor(plain)->addressSupportsKey(QStringLiteral("street")));
+  // A delegate released elsewhere answers nothing any more.
+  formatter.reset();
+  EXPECT_FALSE(DataSourceController::shared().isCityKey(QStringLiteral("Town")));
   EXPECT_EQ(DataSourceObject::normalizedCountryFormatForCode(QStringLiteral(" DE\n")),
             QStringLiteral("de"));
   EXPECT_FALSE(DataSourceObject::normalizedCountryFormatForCode(QStringLiteral("  ")));
@@ -508,4 +511,35 @@ TEST_F(DataSourceRowFixture, OneShotSearchKeepsItsTemporaryDataSourceAlive) {
   // The rows hold the data source that made them.
   ASSERT_TRUE(found.first()->dataSource());
   EXPECT_EQ(found.first()->dataSource()->name(), QStringLiteral("ContactSearchByString"));
+}
+
+TEST_F(DataSourceRowFixture, WeeksAndTypedDatesFollowTheDataSourcesCalendar) {
+  ds = DataSource::createDataSource(QStringLiteral("dates"));
+  basis::Calendar calendar(basis::Calendar::Identifier::gregorian);
+  calendar.setTimeZone(basis::TimeZone::gmt());
+  calendar.setFirstWeekday(2); // Monday
+  ds->setCalendar(calendar);
+  basis::DateComponents thursday;
+  thursday.year = 2026;
+  thursday.month = 12;
+  thursday.day = 17;
+  thursday.hour = 15;
+  basis::DateComponents monday;
+  monday.year = 2026;
+  monday.month = 12;
+  monday.day = 14;
+  EXPECT_EQ(ds->startOfWeekInUserTimezoneForDate(calendar.date(thursday)), calendar.date(monday));
+  EXPECT_FALSE(ds->startOfWeekInUserTimezoneForDate(std::nullopt));
+
+  const auto typed = ds->componentsFromDateString(QStringLiteral("2026-12-17"));
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->year, 2026);
+  EXPECT_EQ(typed->month, 12);
+  EXPECT_EQ(typed->day, 17);
+
+  // Copies take the formatters and calendars along.
+  auto copy = DataSource::createDataSource(QStringLiteral("copy"));
+  copy->copySettingsFromDataSource(*ds);
+  EXPECT_EQ(copy->calendar(), calendar);
+  EXPECT_EQ(copy->dateFormatter().calendar(), ds->dateFormatter().calendar());
 }
