@@ -1,4 +1,4 @@
-#include "VantoCoreUI/Controls/SmallControls.h"
+#include "VantoCoreUI/Controls/RowControls.h"
 
 #include "Fundex/AttributedStrings/TextAttributes.h"
 #include "VantoCoreUI/Drawing/ColorDrawing.h"

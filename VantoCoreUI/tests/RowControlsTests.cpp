@@ -1,4 +1,4 @@
-#include "VantoCoreUI/Controls/SmallControls.h"
+#include "VantoCoreUI/Controls/RowControls.h"
 #include "VantoCoreUI/Text/SearchFieldEditor.h"
 
 #include "basis/defaults/UserDefaults.h"
