@@ -158,6 +158,10 @@ void CardDAVSyncTask::cleanup() {
   m_collectionsToFetch.clear();
   m_collectionDictArray.clear();
   m_bootstrapHomeSetPaths.clear();
+  m_ownersToFetch.reset();
+  m_changedNotifications.clear();
+  m_notificationCollectionDictsToFetch.clear();
+  m_notificationsToFetch.clear();
   m_changedSyncableAddressBooks.clear();
   m_syncableAddressBooksToFetch.clear();
   m_forceFetchDict.clear();
@@ -322,20 +326,6 @@ void CardDAVSyncTask::doneSendingChanges() {
       next(&CardDAVSyncTask::fetchChangesFromServer);
     else
       next(&CardDAVSyncTask::fetchUserInfo);
-  });
-}
-
-void CardDAVSyncTask::fetchNotificationsFromServer() {
-  // Servers without notification collections end the pull here; group cards become tags
-  // where the account keeps tags as group cards.
-  inContext("fetchNotificationsFromServer", [this] {
-    auto service = taskRemoteService();
-    if (service && CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()) &&
-        !googleContactGroupsNeedReseed(*service) &&
-        (groupMembershipsChanged || !lastSuccessfulSyncCompletionTime()))
-      next(&CardDAVSyncTask::processGroupChanges);
-    else
-      next(&CardDAVSyncTask::endOfSync);
   });
 }
 
@@ -613,9 +603,16 @@ void CardDAVSyncTask::webdavClientCredentials(WebDAVRequestClient&, const basis:
   completion(1, login, *password);
 }
 
-void CardDAVSyncTask::webdavClientRequestDidFail(WebDAVRequestClient&,
+void CardDAVSyncTask::webdavClientRequestDidFail(WebDAVRequestClient& client,
                                                  const std::optional<net::URLRequest>&, bool,
                                                  const std::optional<basis::Error>& error) {
+  // Another client of the task (a directory search) never ends the run.
+  if (&client != client_.get()) {
+    logWarn([&] {
+      return prefix() + QStringLiteral("handling unknown client: %1").arg(client.name());
+    });
+    return;
+  }
   handleFailure(error, {});
 }
 
