@@ -45,7 +45,7 @@ constexpr int kCards = 10000;
 int benchPort() {
   bool ok = false;
   const int base = qEnvironmentVariableIntValue("ZENTACT_TEST_PORT_BASE", &ok);
-  return (ok && base > 1024 ? base : 23131) + 66;
+  return (ok && base > 1024 && base <= 32000 ? base : 23131) + 66;
 }
 const int kPort = benchPort();
 

@@ -41,7 +41,7 @@ inline const char* peerName(Peer peer) {
 inline int testPortBase() {
   bool ok = false;
   const int base = qEnvironmentVariableIntValue("ZENTACT_TEST_PORT_BASE", &ok);
-  return ok && base > 1024 ? base : 23131;
+  return ok && base > 1024 && base <= 32000 ? base : 23131;
 }
 
 // Whether something accepts connections on the loopback port.

@@ -1,7 +1,11 @@
 #include "ui/events/Cursor.h"
 
+#include "ui/image/Image.h"
+#include "ui/window/Screen.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmap>
 
 #include <vector>
 
@@ -51,6 +55,24 @@ Cursor Cursor::dragCopy() {
   return {QStringLiteral("dragCopy"), Qt::DragCopyCursor};
 }
 
+Cursor Cursor::fromImage(const QString& name, const Image& image, const QPointF& hotSpot) {
+  const auto screen = Screen::mainScreen();
+  const double scale = screen ? screen->backingScaleFactor() : 1.0;
+  Cursor cursor(name, Qt::BitmapCursor);
+  // QCursor needs a gui application; the bitmap is kept for when it is shown.
+  QPixmap pixmap;
+  if (haveGui()) pixmap = QPixmap::fromImage(image.bitmap(scale));
+  // Qt takes the hot spot of a high-resolution pixmap in points.
+  cursor.custom_ =
+      std::make_shared<const QCursor>(pixmap, qRound(hotSpot.x()), qRound(hotSpot.y()));
+  return cursor;
+}
+
+QCursor Cursor::qCursor() const {
+  if (custom_) return *custom_;
+  return QCursor(Qt::CursorShape(shape_));
+}
+
 Cursor Cursor::current() {
   return stack().empty() ? arrow() : stack().back();
 }
@@ -63,12 +85,12 @@ void Cursor::set() const {
     return;
   }
   s.back() = *this;
-  if (haveGui()) QGuiApplication::changeOverrideCursor(QCursor(Qt::CursorShape(shape_)));
+  if (haveGui()) QGuiApplication::changeOverrideCursor(qCursor());
 }
 
 void Cursor::push() const {
   stack().push_back(*this);
-  if (haveGui()) QGuiApplication::setOverrideCursor(QCursor(Qt::CursorShape(shape_)));
+  if (haveGui()) QGuiApplication::setOverrideCursor(qCursor());
 }
 
 void Cursor::pop() {

@@ -4,9 +4,16 @@
 // previous one back). Over Qt's override cursor, so it shows over every widget.
 // Main thread only.
 
+#include <QPointF>
 #include <QString>
 
+#include <memory>
+
+class QCursor;
+
 namespace ui {
+
+class Image;
 
 class Cursor {
 public:
@@ -20,6 +27,9 @@ public:
   static Cursor resizeUpDown();
   static Cursor operationNotAllowed();
   static Cursor dragCopy();
+  // A cursor drawn from an image (at the main screen's scale), its hot spot in the
+  // image's points from the top left corner. Cursors made from one call are equal.
+  static Cursor fromImage(const QString& name, const Image& image, const QPointF& hotSpot);
 
   // The cursor shown now (the arrow when none was set).
   static Cursor current();
@@ -32,8 +42,10 @@ public:
 
 private:
   Cursor(QString name, int shape) : name_(std::move(name)), shape_(shape) {}
+  QCursor qCursor() const;
   QString name_;
   int shape_;
+  std::shared_ptr<const QCursor> custom_;
 };
 
 } // namespace ui
