@@ -30,7 +30,8 @@ protected:
   // Ports of their own, beside those of the other peer tests.
   int port() const {
     static const QStringList cases = {QStringLiteral("LinkedFilesAreFetchedAfterAGoodRun"),
-                                      QStringLiteral("PushedPhotosAreReducedToTheBudget")};
+                                      QStringLiteral("PushedPhotosAreReducedToTheBudget"),
+                                      QStringLiteral("OversizedCardsLoseTheirFilesButNotThePhoto")};
     const auto index = cases.indexOf(
         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     EXPECT_GE(index, 0) << "give the test a port";
@@ -189,6 +190,53 @@ TEST_F(CardDAVAttachments, PushedPhotosAreReducedToTheBudget) {
   QImageReader reader(&buffer);
   EXPECT_EQ(reader.format(), "jpeg");
   EXPECT_EQ(reader.size(), QSize(250, 250)) << "a 300 x 300 photo goes as 250 x 250";
+}
+
+TEST_F(CardDAVAttachments, OversizedCardsLoseTheirFilesButNotThePhoto) {
+  ASSERT_EQ(runOnce(), S::idle);
+  auto book = onlyBook();
+  ASSERT_TRUE(book);
+  const QString folder = basis::testing::makeTempDir(QStringLiteral("carddav-heavy"));
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(folder + u'/' + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  // Inlined as Base64 the file alone is above the default largest card of 204800 bytes.
+  const QString big = write(QStringLiteral("big.bin"), QByteArray(160000, 'z'));
+  const QString face = write(QStringLiteral("face.jpg"), jpeg(40, 40));
+  advance(5);
+  auto card = CommonDataMO::makeContactInBook(book, main(), false, false);
+  card->setTitleStr(QStringLiteral("Heavy"));
+  auto file =
+      ExtraDataMO::findOrCreateLocalAttachmentAtPath(big, card, false, false, main(), false);
+  auto photo =
+      ExtraDataMO::findOrCreateLocalAttachmentAtPath(face, card, false, false, main(), false);
+  ASSERT_TRUE(file && photo);
+  file->setAttachmentTypeInt(0);
+  photo->setAttachmentTypeInt(1);
+  const QString uid = card->realSyncableInfo()->uid();
+  ASSERT_TRUE(main()->save());
+  QDir(folder).removeRecursively();
+
+  ASSERT_EQ(runOnce(), S::idle);
+  QByteArray sent;
+  for (const auto& href : server->members(server->bookPath()))
+    if (const auto body = server->get(href); body.contains("Heavy")) sent = body;
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_FALSE(sent.contains("X-OSTREL-ATTACH"));
+  EXPECT_TRUE(sent.contains("PHOTO"));
+  EXPECT_LT(sent.size(), 204800);
+  main()->refreshAllObjects();
+  QList<std::uint64_t> kinds;
+  for (const auto& attachment : cards()[uid]->attachmentExtras())
+    if (!attachment->isDeleted()) kinds.append(attachment->attachmentTypeInt());
+  EXPECT_EQ(kinds, QList<std::uint64_t>{1}) << "the photo stays, the file goes";
+  EXPECT_EQ(log.count(QStringLiteral("RemoteServiceTask: adding conflict for: %1 (reason: "
+                                     "attachment_stripped")
+                          .arg(uid)),
+            1);
 }
 
 } // namespace
