@@ -5,6 +5,7 @@
 
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
+#include "ZentactModel/Shared/Utilities/ContactDateParser.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Store/ContextExtras.h"
 #include "ZentactModel/Store/DBController.h"
@@ -70,6 +71,10 @@ predicate::PredicatePtr DataSourcePrePostPredicates::combinedPredicate() const {
 DataSource::DataSource() : refreshQueue_(QStringLiteral("com.ostrel.dayvex.dataSource")) {
   calendar_ = basis::Calendar(basis::Calendar::Identifier::gregorian);
   calendar_.setLocale(basis::Locale::current());
+  systemCalendar_ = basis::Calendar::current();
+  systemCalendar_.setLocale(basis::Locale::current());
+  dateFormatter_.setCalendar(calendar_);
+  dateFormatter_.setTimeZone(calendar_.timeZone());
 }
 
 void DataSource::initialise() {
@@ -298,6 +303,9 @@ void DataSource::setSortDescriptors(const QList<predicate::SortDescriptor>& desc
 
 void DataSource::copySettingsFromDataSource(const DataSource& other) {
   calendar_ = other.calendar_;
+  dateFormatter_ = other.dateFormatter_;
+  systemCalendar_ = other.systemCalendar_;
+  systemDateFormatter_ = other.systemDateFormatter_;
   setIncludeHiddenContainers(other.includeHidden_);
   setIncludeUncheckedContainers(other.includeUnchecked_);
   setIncludeDisabledServices(other.includeDisabled_);
@@ -529,6 +537,17 @@ std::optional<basis::Date> DataSource::startOfDayInUserTimezoneForDate(
   return calendar_.startOfDay(*date);
 }
 
+std::optional<basis::Date> DataSource::startOfWeekInUserTimezoneForDate(
+    const std::optional<basis::Date>& date) const {
+  if (!date) return std::nullopt;
+  const auto week = calendar_.components(
+      {basis::CalendarUnit::weekOfYear, basis::CalendarUnit::yearForWeekOfYear}, *date);
+  basis::DateComponents wanted;
+  wanted.weekOfYear = week.weekOfYear;
+  wanted.yearForWeekOfYear = week.yearForWeekOfYear;
+  return calendar_.date(wanted);
+}
+
 std::optional<basis::Date> DataSource::endOfDayInUserTimezoneForDate(
     const std::optional<basis::Date>& date) const {
   if (!date) return std::nullopt;
@@ -549,6 +568,27 @@ std::optional<basis::Date> DataSource::endOfDayInUserTimezoneForDate(
 basis::Date DataSource::startOfDayToday() {
   if (!startOfDayToday_) startOfDayToday_ = calendar_.startOfDay(basis::Date::now());
   return *startOfDayToday_;
+}
+
+// ---- Dates typed by the user
+
+std::optional<basis::DateComponents> DataSource::componentsFromDateString(
+    const QString& text, bool skipYearCalculation) {
+  auto components = ContactDateParser::componentsFromString(text, calendar_, skipYearCalculation,
+                                                            basis::Date::now());
+  logDebug([&] {
+    auto part = [](const std::optional<long long>& value) {
+      return value ? QString::number(*value) : QStringLiteral("?");
+    };
+    const QString parsed = components ? part(components->year) + QLatin1Char('-') +
+                                            part(components->month) + QLatin1Char('-') +
+                                            part(components->day)
+                                      : QStringLiteral("(none)");
+    return QStringLiteral("datasource: (") + name_ + QStringLiteral(") Contact date parsed: ") +
+           text + QStringLiteral(" => ") + parsed + QStringLiteral(" (allows omitted year: ") +
+           QString::number(skipYearCalculation ? 1 : 0) + QLatin1Char(')');
+  });
+  return components;
 }
 
 } // namespace zentact

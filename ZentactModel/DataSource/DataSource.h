@@ -31,6 +31,7 @@
 #include "basis/tasks/CheckedContinuation.h"
 #include "basis/tasks/Task.h"
 #include "basis/time/Calendar.h"
+#include "basis/time/DateFormatter.h"
 #include "predicate/Predicate.h"
 #include "predicate/SortDescriptor.h"
 #include "store/ManagedObjectContext.h"
@@ -284,6 +285,31 @@ public:
   void setGmtAdjust(double adjust) { gmtAdjust_ = adjust; }
   const basis::Calendar& calendar() const override { return calendar_; }
   void setCalendar(const basis::Calendar& calendar) { calendar_ = calendar; }
+  // The user's own calendar and two formatters (one over calendar()), kept for the
+  // windows; the data source itself reads only calendar().
+  const basis::Calendar& systemCalendar() const { return systemCalendar_; }
+  void setSystemCalendar(const basis::Calendar& calendar) { systemCalendar_ = calendar; }
+  const basis::DateFormatter& dateFormatter() const { return dateFormatter_; }
+  void setDateFormatter(const basis::DateFormatter& formatter) { dateFormatter_ = formatter; }
+  const basis::DateFormatter& systemDateFormatter() const { return systemDateFormatter_; }
+  void setSystemDateFormatter(const basis::DateFormatter& formatter) {
+    systemDateFormatter_ = formatter;
+  }
+  // Kept for the windows that show dates in calendars and notes; not read here.
+  const std::optional<QString>& birthdayCalendarUID() const { return birthdayCalendarUID_; }
+  void setBirthdayCalendarUID(std::optional<QString> uid) { birthdayCalendarUID_ = std::move(uid); }
+  const std::optional<QString>& anniversaryCalendarUID() const { return anniversaryCalendarUID_; }
+  void setAnniversaryCalendarUID(std::optional<QString> uid) {
+    anniversaryCalendarUID_ = std::move(uid);
+  }
+  bool skipPreparingTransformedHTMLNotes() const { return skipPreparingTransformedHTMLNotes_; }
+  void setSkipPreparingTransformedHTMLNotes(bool skip) {
+    skipPreparingTransformedHTMLNotes_ = skip;
+  }
+  // A date typed by the user, read with calendar() against today; without a year only
+  // when `skipYearCalculation` allows it.
+  std::optional<basis::DateComponents> componentsFromDateString(const QString& text,
+                                                                bool skipYearCalculation = false);
   std::function<void(const basis::Error&)> databaseFetchErrorHandler;
   std::function<void()> postRefreshCompletionBlock;
   void copySettingsFromDataSource(const DataSource& other);
@@ -340,6 +366,9 @@ public:
 
   // ---- Day boundaries (in the time zone of calendar())
   std::optional<basis::Date> startOfDayInUserTimezoneForDate(
+      const std::optional<basis::Date>& date) const;
+  // Midnight of the first day (by the calendar's first weekday) of the date's week.
+  std::optional<basis::Date> startOfWeekInUserTimezoneForDate(
       const std::optional<basis::Date>& date) const;
   std::optional<basis::Date> endOfDayInUserTimezoneForDate(
       const std::optional<basis::Date>& date) const;
@@ -512,6 +541,11 @@ private:
   bool precacheLetters_ = false, automaticDiffs_ = false, suppressContainerNotes_ = false;
   double gmtAdjust_ = 0;
   basis::Calendar calendar_;
+  basis::Calendar systemCalendar_;
+  basis::DateFormatter dateFormatter_;
+  basis::DateFormatter systemDateFormatter_;
+  std::optional<QString> birthdayCalendarUID_, anniversaryCalendarUID_;
+  bool skipPreparingTransformedHTMLNotes_ = false;
   std::optional<basis::Date> startOfDayToday_;
   DataSourceObjects dataObjects_;
   DataSourceObjects allObjectsIncludingCombined_;

@@ -61,6 +61,37 @@ std::optional<QString> DataSourceController::displayNameForTimeZoneName(const QS
   return d ? d->displayNameForTimeZoneName(*this, name) : std::nullopt;
 }
 
+std::optional<QString> DataSourceController::timeZoneNameFromRawPhone(const QString& rawPhone) {
+  auto d = delegate();
+  return d ? d->timeZoneNameFromRawPhone(*this, rawPhone) : std::nullopt;
+}
+
+std::optional<basis::Value::Dictionary> DataSourceController::addressFormatDictForCountryCode(
+    const QString& code) {
+  auto d = delegate();
+  return d ? d->addressFormatDictForCountryCode(*this, code) : std::nullopt;
+}
+
+bool DataSourceController::isStreetKey(const QString& key) {
+  auto d = delegate();
+  return d && d->isStreetKey(*this, key).value_or(false);
+}
+
+bool DataSourceController::isCityKey(const QString& key) {
+  auto d = delegate();
+  return d && d->isCityKey(*this, key).value_or(false);
+}
+
+bool DataSourceController::isStateKey(const QString& key) {
+  auto d = delegate();
+  return d && d->isStateKey(*this, key).value_or(false);
+}
+
+bool DataSourceController::isZIPKey(const QString& key) {
+  auto d = delegate();
+  return d && d->isZIPKey(*this, key).value_or(false);
+}
+
 std::optional<QString> DataSourceController::displayNameForLanguageCode(const QString& code) {
   auto d = delegate();
   return d ? d->displayNameForLanguageCode(*this, code) : std::nullopt;

@@ -6,6 +6,11 @@
 // question the delegate leaves unanswered (the defaults below), the controller gives a
 // neutral answer: none, false or an empty map.
 //
+// Address layouts are the application's: `addressFormatDictForCountryCode` hands out the
+// layout of a country (its "Format" entry names the components, separated by "/" and
+// spaces), and the four key tests tell which of those names stand for a street, city,
+// state or postal code.
+//
 // Threads: the shared controller is made once, from any thread. The delegate is held
 // weakly and may be replaced at any time; each question loads it once.
 
@@ -53,7 +58,26 @@ public:
   virtual std::optional<QString> displayNameForTimeZoneName(DataSourceController&, const QString&) {
     return std::nullopt;
   }
+  virtual std::optional<QString> timeZoneNameFromRawPhone(DataSourceController&, const QString&) {
+    return std::nullopt;
+  }
   virtual std::optional<QString> displayNameForLanguageCode(DataSourceController&, const QString&) {
+    return std::nullopt;
+  }
+  virtual std::optional<basis::Value::Dictionary> addressFormatDictForCountryCode(
+      DataSourceController&, const QString& /*countryCode*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<bool> isStreetKey(DataSourceController&, const QString&) {
+    return std::nullopt;
+  }
+  virtual std::optional<bool> isCityKey(DataSourceController&, const QString&) {
+    return std::nullopt;
+  }
+  virtual std::optional<bool> isStateKey(DataSourceController&, const QString&) {
+    return std::nullopt;
+  }
+  virtual std::optional<bool> isZIPKey(DataSourceController&, const QString&) {
     return std::nullopt;
   }
   virtual void didDelaySyncForContact(DataSourceController&, double /*delay*/) {}
@@ -77,7 +101,13 @@ public:
   std::optional<QString> stringFromGender(std::uint64_t gender);
   std::optional<QString> stringFromRelationshipStatus(std::uint64_t status);
   std::optional<QString> displayNameForTimeZoneName(const QString& name);
+  std::optional<QString> timeZoneNameFromRawPhone(const QString& rawPhone);
   std::optional<QString> displayNameForLanguageCode(const QString& code);
+  std::optional<basis::Value::Dictionary> addressFormatDictForCountryCode(const QString& code);
+  bool isStreetKey(const QString& key);
+  bool isCityKey(const QString& key);
+  bool isStateKey(const QString& key);
+  bool isZIPKey(const QString& key);
   // -1: the user works on the card; 1 and 0: a great delay with or without its flag.
   void delaySyncForContact(double delay);
 

@@ -231,19 +231,17 @@ long long DataSourceObject::tagSort() {
 }
 
 long long DataSourceObject::flagSort(const QString& flag) {
-  auto card = contact();
-  if (!card) return 1;
   bool set = false;
   if (flag == QLatin1String("hasPhoto"))
-    set = !card->attachmentsOfType(1, merged_).isEmpty();
+    set = hasPhoto();
   else if (flag == QLatin1String("hasAttachment"))
-    set = !card->attachmentsOfType(0, merged_).isEmpty();
+    set = hasAttachment();
   else if (flag == QLatin1String("mark"))
-    set = card->anyIntegerValueForKey(ContactAttribute::localMark(), merged_) != 0;
+    set = mark();
   else if (flag == QLatin1String("showDatesInCal"))
-    set = card->anyIntegerValueForKey(ContactAttribute::localShowDatesInCal(), merged_) != 0;
+    set = showDatesInCal();
   else if (flag == QLatin1String("linked"))
-    set = card->linkedContactsCount() > 1;
+    set = linked();
   return set ? 0 : 1;
 }
 
@@ -271,27 +269,147 @@ long long DataSourceObject::relationshipStatusSort() {
 }
 
 long long DataSourceObject::classificationSort() {
+  return 1 - classification();
+}
+
+long long DataSourceObject::nameOrderSort() {
+  const QString key = cacheKey(QStringLiteral("nameOrderSort"));
+  if (auto cached = cachedValueForKey(key); cached && cached->isInteger())
+    return cached->toInt64().value_or(2);
   auto card = contact();
-  return 1 - (card ? card->anyIntegerValueForKey(ContactAttribute::classification(), merged_) : 0);
+  if (!card) return 2;
+  const long long order = card->anyIntegerValueForKey(ContactAttribute::nameOrder(), merged_);
+  const long long sort = order == 1 ? 0 : order == 2 ? 1 : 2;
+  setCachedValue(basis::Value(sort), key);
+  return sort;
+}
+
+basis::Calendar DataSourceObject::calendar() const {
+  auto ds = dataSource();
+  return ds ? ds->calendar() : basis::Calendar();
+}
+
+std::optional<basis::DateComponents> DataSourceObject::dateComponentsOfField(
+    std::uint64_t labelType) {
+  auto field = preferredField(3, labelType, 0, std::nullopt);
+  if (!field) return std::nullopt;
+  return FieldKeyPaths::dateComponentsFromDictionary(field->fieldDictAsDictionary());
+}
+
+// A stored date without a year is shown in 1604 (a leap year, so 29 February stays).
+static std::optional<basis::Date> dateWithYearOrPlaceholderYear(basis::DateComponents components,
+                                                                const basis::Calendar& calendar) {
+  if (!components.year || *components.year == kNilNumberThatSortsLast) components.year = 1604;
+  return calendar.date(components);
+}
+
+std::optional<basis::Date> DataSourceObject::cachedDate(
+    const QString& key, const std::function<std::optional<basis::Date>()>& compute) {
+  const QString fullKey = cacheKey(key);
+  if (auto cached = cachedValueForKey(fullKey); cached && cached->isDate()) return cached->toDate();
+  const auto date = compute();
+  if (date) setCachedValue(basis::Value(*date), fullKey);
+  return date;
 }
 
 std::optional<basis::Date> DataSourceObject::dateFieldValue(const QString& key,
                                                             std::uint64_t labelType,
                                                             bool undatedSortLast) {
-  const QString fullKey = cacheKey(key);
-  if (auto cached = cachedValueForKey(fullKey)) return cached->toDate();
-  auto card = contact();
-  auto field = card ? card->preferredFieldOfType(3, labelType, 0, std::nullopt, merged_) : nullptr;
-  std::optional<basis::Date> date;
-  if (field) {
-    auto components = FieldKeyPaths::dateComponentsFromDictionary(field->fieldDictAsDictionary());
-    if (!components.year || *components.year == kNilNumberThatSortsLast) components.year = 1604;
-    auto ds = dataSource();
-    date = (ds ? ds->calendar() : basis::Calendar()).date(components);
-  }
-  if (!date && undatedSortLast) date = nilDateThatSortsLast();
-  if (date) setCachedValue(basis::Value(*date), fullKey);
+  return cachedDate(key, [&]() -> std::optional<basis::Date> {
+    std::optional<basis::Date> date;
+    if (auto components = dateComponentsOfField(labelType))
+      date = dateWithYearOrPlaceholderYear(*components, calendar());
+    if (!date && undatedSortLast) date = nilDateThatSortsLast();
+    return date;
+  });
+}
+
+namespace {
+std::optional<basis::Date> unlessPlaceholderDate(const std::optional<basis::Date>& date) {
+  if (!date || *date == nilDateThatSortsLast()) return std::nullopt;
   return date;
+}
+} // namespace
+
+std::optional<basis::Date> DataSourceObject::birthDateDate() {
+  return unlessPlaceholderDate(dateFieldValue(QStringLiteral("birthDate"), 1, true));
+}
+std::optional<basis::Date> DataSourceObject::anniversaryDateDate() {
+  return unlessPlaceholderDate(dateFieldValue(QStringLiteral("anniversaryDate"), 2, true));
+}
+std::optional<basis::Date> DataSourceObject::deathDateDate() {
+  return unlessPlaceholderDate(dateFieldValue(QStringLiteral("deathDate"), 3, true));
+}
+
+std::optional<basis::Date> DataSourceObject::occurrenceAroundToday(const QString& key,
+                                                                   std::uint64_t labelType,
+                                                                   bool past) {
+  return cachedDate(key, [&]() -> std::optional<basis::Date> {
+    auto components = dateComponentsOfField(labelType);
+    if (!components) return std::nullopt;
+    components->year.reset();
+    auto ds = dataSource();
+    const basis::Calendar days = calendar();
+    const basis::Date today = ds ? ds->startOfDayToday() : days.startOfDay(basis::Date::now());
+    if (past)
+      return days.nextDate(today, *components, basis::Calendar::MatchingPolicy::nextTime,
+                           basis::Calendar::SearchDirection::backward);
+    // From one second before midnight, so that a date falling on today is still ahead.
+    return days.nextDate(today.addingTimeInterval(-1), *components);
+  });
+}
+
+std::optional<basis::Date> DataSourceObject::pastDate(const QString& key, std::uint64_t labelType) {
+  return occurrenceAroundToday(key, labelType, true);
+}
+
+std::optional<basis::Date> DataSourceObject::futureDate(const QString& key,
+                                                        std::uint64_t labelType) {
+  return occurrenceAroundToday(key, labelType, false);
+}
+
+std::optional<basis::Date> DataSourceObject::thisYearDate(const QString& key,
+                                                          std::uint64_t labelType) {
+  return cachedDate(key, [&]() -> std::optional<basis::Date> {
+    auto components = dateComponentsOfField(labelType);
+    if (!components) return std::nullopt;
+    const basis::Calendar days = calendar();
+    components->year = days.component(basis::CalendarUnit::year, basis::Date::now());
+    return days.date(*components);
+  });
+}
+
+QList<basis::Date> DataSourceObject::datesOfFields(const QString& key, std::uint64_t labelType) {
+  const QString fullKey = cacheKey(key);
+  if (auto cached = cachedValueForKey(fullKey); cached && cached->isArray()) {
+    QList<basis::Date> out;
+    for (const auto& date : cached->toArray().value_or(basis::Value::Array{}))
+      if (auto d = date.toDate()) out << *d;
+    return out;
+  }
+  auto card = contact();
+  if (!card) return {};
+  const basis::Calendar days = calendar();
+  QList<basis::Date> out;
+  basis::Value::Array stored;
+  for (const auto& field : card->fieldsOfType(3, labelType, 0, std::nullopt, merged_)) {
+    const auto components =
+        FieldKeyPaths::dateComponentsFromDictionary(field->fieldDictAsDictionary());
+    if (auto date = dateWithYearOrPlaceholderYear(components, days)) {
+      out << *date;
+      stored << basis::Value(*date);
+    }
+  }
+  setCachedValue(basis::Value(stored), fullKey);
+  return out;
+}
+
+QList<basis::Date> DataSourceObject::otherDatesArray() {
+  return datesOfFields(QStringLiteral("otherDatesArray"), 0);
+}
+
+QList<basis::Date> DataSourceObject::allDatesArray() {
+  return datesOfFields(QStringLiteral("allDatesArray"), 4095);
 }
 
 } // namespace zentact

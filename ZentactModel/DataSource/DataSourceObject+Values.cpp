@@ -33,18 +33,6 @@ basis::KeyValue date(const std::optional<basis::Date>& value) {
 basis::KeyValue number(long long value) {
   return basis::Value(value);
 }
-// A text getter whose placeholder reads as none.
-std::optional<QString> unlessNil(const QString& value) {
-  if (value == nilStringThatSortsLast()) return std::nullopt;
-  return value;
-}
-
-// Social-profile labels of the social-profile field (type 29).
-std::optional<QString> socialProfile(DataSourceObject& row, const QString& key,
-                                     std::uint64_t label) {
-  const QString value = row.fieldStringValue(key, 29, label);
-  return unlessNil(value);
-}
 
 QHash<QString, Getter> makeGetters() {
   QHash<QString, Getter> g;
@@ -76,12 +64,9 @@ QHash<QString, Getter> makeGetters() {
     add(name, [n = QString::fromLatin1(name), i = index](DataSourceObject& r) {
       return text(r.fieldStringListValue(n, 14, i));
     });
-  add("organizationString", [](DataSourceObject& r) {
-    return optionalText(unlessNil(r.fieldStringListValue(QStringLiteral("organization"), 14, 0)));
-  });
-  add("departmentString", [](DataSourceObject& r) {
-    return optionalText(unlessNil(r.fieldStringListValue(QStringLiteral("department"), 14, 1)));
-  });
+  add("organizationString",
+      [](DataSourceObject& r) { return optionalText(r.organizationString()); });
+  add("departmentString", [](DataSourceObject& r) { return optionalText(r.departmentString()); });
   const std::pair<const char*, std::uint64_t> plainFields[] = {
       {"jobTitle", 19},        {"role", 16},           {"birthplace", 23}, {"deathplace", 24},
       {"expertise", 25},       {"hobbies", 26},        {"interests", 27},  {"primaryEmail", 4},
@@ -137,18 +122,19 @@ QHash<QString, Getter> makeGetters() {
       });
     }
   }
+  // The networks of the social-profile field, by label.
   const std::pair<const char*, std::uint64_t> profiles[] = {
-      {"facebook", 1},  {"twitter", 3},    {"linkedIn", 4},     {"youtube", 10}, {"instagram", 13},
-      {"mastodon", 14}, {"bluesky", 15},   {"threads", 17},     {"reddit", 18},  {"dribbble", 19},
-      {"github", 20},   {"pinterest", 21}, {"linkedInFeed", 22}};
+      {"facebook", 1},     {"googlePlus", 2}, {"twitter", 3},   {"linkedIn", 4},
+      {"flickr", 5},       {"mySpace", 6},    {"sinaWeibo", 7}, {"tencentWeibo", 8},
+      {"gamecenter", 9},   {"youtube", 10},   {"xing", 11},     {"yelp", 12},
+      {"instagram", 13},   {"mastodon", 14},  {"bluesky", 15},  {"threads", 17},
+      {"reddit", 18},      {"dribbble", 19},  {"github", 20},   {"pinterest", 21},
+      {"linkedInFeed", 22}};
   for (const auto& [name, label] : profiles)
     add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
-      return text(socialProfile(r, n, l).value_or(nilStringThatSortsLast()));
+      return text(r.socialFieldValue(n, l));
     });
-  add("tiktok", [](DataSourceObject& r) {
-    if (auto profile = socialProfile(r, QStringLiteral("tiktok"), 16)) return text(*profile);
-    return text(r.fieldStringValue(QStringLiteral("tiktokIM"), 7, 12));
-  });
+  add("tiktok", [](DataSourceObject& r) { return text(r.tiktok()); });
   for (int i = 1; i <= 10; ++i) {
     const QString name = QStringLiteral("custom") + QString::number(i);
     g.insert(name, [name](DataSourceObject& r) { return text(r.customFieldValue(name)); });
@@ -163,12 +149,49 @@ QHash<QString, Getter> makeGetters() {
                                  : controller.displayNameForLanguageCode(raw);
       return text(shown.value_or(raw));
     });
-  add("geoURL",
-      [](DataSourceObject& r) { return text(r.fieldStringValue(QStringLiteral("geoURL"), 6)); });
+  add("geoURL", [](DataSourceObject& r) { return text(r.geoURL()); });
   add("gender", [](DataSourceObject& r) { return text(r.gender()); });
   add("relationshipStatus",
       [](DataSourceObject& r) { return optionalText(r.relationshipStatus()); });
   add("formattedName", [](DataSourceObject& r) { return text(r.formattedName()); });
+  add("formattedNameAsPerson", [](DataSourceObject& r) { return text(r.formattedNameAsPerson()); });
+  using Flag = bool (DataSourceObject::*)();
+  const std::pair<const char*, Flag> flags[] = {
+      {"hasPhoto", &DataSourceObject::hasPhoto},
+      {"hasAttachment", &DataSourceObject::hasAttachment},
+      {"mark", &DataSourceObject::mark},
+      {"showDatesInCal", &DataSourceObject::showDatesInCal}};
+  for (const auto& [name, flag] : flags)
+    add(name, [f = flag](DataSourceObject& r) { return basis::KeyValue(basis::Value((r.*f)())); });
+  using ConstFlag = bool (DataSourceObject::*)() const;
+  const std::pair<const char*, ConstFlag> tests[] = {
+      {"linked", &DataSourceObject::linked},
+      {"hasPhoneNumber", &DataSourceObject::hasPhoneNumber},
+      {"hasAddress", &DataSourceObject::hasAddress},
+      {"hasEmail", &DataSourceObject::hasEmail},
+      {"hasURLs", &DataSourceObject::hasURLs},
+      {"hasSocialProfiles", &DataSourceObject::hasSocialProfiles},
+      {"hasDates", &DataSourceObject::hasDates}};
+  for (const auto& [name, test] : tests)
+    add(name, [t = test](DataSourceObject& r) { return basis::KeyValue(basis::Value((r.*t)())); });
+  add("classification", [](DataSourceObject& r) { return number(r.classification()); });
+  add("customDict",
+      [](DataSourceObject& r) { return basis::KeyValue(basis::Value(r.customDict())); });
+  add("addressDictArray",
+      [](DataSourceObject& r) { return basis::KeyValue(basis::Value(r.addressDictArray())); });
+  add("anyString", [](DataSourceObject& r) { return optionalText(r.anyString()); });
+  using Text = std::optional<QString> (DataSourceObject::*)();
+  const std::pair<const char*, Text> texts[] = {
+      {"nicknameString", &DataSourceObject::nicknameString},
+      {"jobTitleString", &DataSourceObject::jobTitleString},
+      {"officeString", &DataSourceObject::officeString},
+      {"formattedNameString", &DataSourceObject::formattedNameString},
+      {"formattedNameAsPersonString", &DataSourceObject::formattedNameAsPersonString}};
+  for (const auto& [name, getter] : texts)
+    add(name, [f = getter](DataSourceObject& r) { return optionalText((r.*f)()); });
+  add("contentString", [](DataSourceObject& r) { return optionalText(r.contentString()); });
+  add("localContentString",
+      [](DataSourceObject& r) { return optionalText(r.localContentString()); });
   add("relatedSummary", [](DataSourceObject& r) { return text(r.relatedSummary()); });
   const std::pair<const char*, std::uint64_t> dates[] = {
       {"birthDate", 1}, {"anniversaryDate", 2},   {"deathDate", 3},
@@ -182,6 +205,34 @@ QHash<QString, Getter> makeGetters() {
     add(name, [n = QString::fromLatin1(name), l = label](DataSourceObject& r) {
       return date(r.dateFieldValue(n, l, false));
     });
+  using DateGetter = std::optional<basis::Date> (DataSourceObject::*)();
+  const std::pair<const char*, DateGetter> plainDates[] = {
+      {"birthDateDate", &DataSourceObject::birthDateDate},
+      {"anniversaryDateDate", &DataSourceObject::anniversaryDateDate},
+      {"deathDateDate", &DataSourceObject::deathDateDate}};
+  for (const auto& [name, getter] : plainDates)
+    add(name, [f = getter](DataSourceObject& r) { return date((r.*f)()); });
+  using Occurrence =
+      std::optional<basis::Date> (DataSourceObject::*)(const QString&, std::uint64_t);
+  const std::tuple<const char*, Occurrence, std::uint64_t> occurrences[] = {
+      {"pastBirthdayDate", &DataSourceObject::pastDate, 1},
+      {"pastAnniversaryDate", &DataSourceObject::pastDate, 2},
+      {"futureBirthdayDate", &DataSourceObject::futureDate, 1},
+      {"futureAnniversaryDate", &DataSourceObject::futureDate, 2},
+      {"thisYearBirthdayDate", &DataSourceObject::thisYearDate, 1},
+      {"thisYearAnniversaryDate", &DataSourceObject::thisYearDate, 2}};
+  for (const auto& [name, getter, label] : occurrences)
+    add(name, [n = QString::fromLatin1(name), f = getter, l = label](DataSourceObject& r) {
+      return date((r.*f)(n, l));
+    });
+  auto dateList = [](const QList<basis::Date>& dates) {
+    basis::Value::Array out;
+    for (const auto& d : dates) out.append(basis::Value(d));
+    return basis::KeyValue(basis::Value(out));
+  };
+  add("otherDatesArray", [dateList](DataSourceObject& r) { return dateList(r.otherDatesArray()); });
+  add("allDatesArray", [dateList](DataSourceObject& r) { return dateList(r.allDatesArray()); });
+  add("nameOrderSort", [](DataSourceObject& r) { return number(r.nameOrderSort()); });
   add("tags", [](DataSourceObject& r) {
     const QString raw = r.tagsRaw();
     return text(raw.isEmpty() ? nilStringThatSortsLast() : raw);

@@ -142,9 +142,10 @@ void DataSourceObject::setCachedValue(const std::optional<basis::Value>& value,
 
 void DataSourceObject::removeCacheKeysWithMergedVariants(const QStringList& keys) {
   for (const auto& key : keys) {
-    cache_.remove(key);
-    cache_.remove(key + QStringLiteral("_0"));
-    cache_.remove(key + QStringLiteral("_1"));
+    for (const auto& variant : {key, key + QStringLiteral("_0"), key + QStringLiteral("_1")}) {
+      cache_.remove(variant);
+      objectCache_.remove(variant);
+    }
   }
 }
 
@@ -521,16 +522,6 @@ std::optional<QString> DataSourceObject::titleString() const {
   auto text = card->anyAttributedStringValueForKey(ContactAttribute::title(), merged_);
   if (!text) return std::nullopt;
   return text->string();
-}
-
-basis::Value::Array DataSourceObject::allAddressesArray() const {
-  basis::Value::Array out;
-  auto card = contact();
-  if (!card) return out;
-  for (const auto& field : card->fieldsOfType(0, 4095, 0, std::nullopt, merged_))
-    if (auto dict = field->fieldDictAsDictionary())
-      for (auto it = dict->cbegin(); it != dict->cend(); ++it) out.append(it.value());
-  return out;
 }
 
 QString DataSourceObject::lastModBy() {

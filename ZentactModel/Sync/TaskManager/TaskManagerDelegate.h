@@ -9,6 +9,7 @@
 //
 // Threads: every call arrives on the main thread.
 
+#include "ZentactModel/Accounts/RemoteServiceDuplicates.h"
 #include "ZentactModel/Sync/ServiceTasks/ServiceTask.h"
 #include "ZentactModel/Sync/ServiceTasks/SyncTypes.h"
 #include "basis/core/Error.h"
@@ -54,6 +55,8 @@ public:
   virtual void taskManagerMeCardChangedForService(const Service&) {}
   virtual void taskManagerRequiresCacheFlush() {}
   virtual std::uint64_t taskManagerPresentError(const basis::Error&) { return 0; }
+  // An account whose discovery showed it to be another account of the same login.
+  virtual void taskManagerPresentRemoteServiceDuplicate(const RemoteServiceDuplicateMatch&) {}
   virtual std::optional<QString> taskManagerDevicePushToken() { return std::nullopt; }
   // 0 spreads the first syncs after launch by each account's interval; any other value
   // starts them about 4 seconds after launch.

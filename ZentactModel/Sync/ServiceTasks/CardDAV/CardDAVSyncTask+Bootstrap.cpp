@@ -4,6 +4,9 @@
 
 #include "CardDAVSyncTask.h"
 
+#include "ZentactModel/Accounts/AccountServices.h"
+#include "ZentactModel/Accounts/RemoteServiceDuplicates.h"
+
 #include "CardDAVSyncTaskSupport.h"
 #include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "VantoCore/Utilities/MiscCategories+Strings.h"
@@ -554,8 +557,35 @@ void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
   m_finishedDiscoveringAllOptions = false;
   std::weak_ptr<ServiceTask> weak = weak_from_this();
   TaskManager::performBlockAsync([weak] {
-    if (auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock())) task->startOfSync();
+    auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock());
+    if (!task) return;
+    task->presentDuplicateAccountIfAny();
+    task->startOfSync();
   });
+}
+
+void CardDAVSyncTask::presentDuplicateAccountIfAny() {
+  auto service = mainRemoteService();
+  if (!service) return;
+  std::optional<RemoteServiceDuplicateMatch> match;
+  // The check is advice to the user: without the account queries (a model run without the
+  // application) discovery goes on unchecked.
+  try {
+    match = RemoteServiceDuplicateDetector::match(
+        service, RemoteServiceDuplicateFamily::cardDAV, [](const RemoteServiceMO& candidate) {
+          return CardDAVSyncTaskSupport::hashForService(candidate);
+        });
+  } catch (const AccountServiceMissing& missing) {
+    logWarn(
+        [&] { return prefix() + QStringLiteral("no duplicate check: %1").arg(missing.message()); });
+    return;
+  }
+  if (!match) return;
+  logInfo([&] {
+    return prefix() + QStringLiteral("account duplicates %1").arg(match->existingService()->uid());
+  });
+  if (auto owner = manager(); owner && owner->delegate())
+    owner->delegate()->taskManagerPresentRemoteServiceDuplicate(*match);
 }
 
 } // namespace zentact

@@ -303,10 +303,113 @@ void CardDAVSyncTask::fetchUserHomeCollection() {
     }
     m_propertiesToFetch = homeCollectionProperties();
     const QString home = m_collectionsToFetch.last();
+    if (!m_ignoreHomeSyncCollection && usesHomeSyncCollection()) {
+      const auto token = syncString(QStringLiteral("sync-token"));
+      m_collectionDictArray =
+          syncData().value(QStringLiteral("collections")).toArray().value_or(basis::Value::Array());
+      logDetailed([&] {
+        return prefix() + QStringLiteral("sync collection for home collection = %1, token: %2")
+                              .arg(home, token.value_or(QString()));
+      });
+      sendHomeSyncCollection(URLFromPath(home, true), token, true);
+      return;
+    }
+    m_ignoreHomeSyncCollection = false;
     logDetailed(
         [&] { return prefix() + QStringLiteral("propfind home collection = %1").arg(home); });
     client_->propfindXML(URLFromPath(home, true), 0, 1, m_propertiesToFetch,
                          then(&CardDAVSyncTask::fetchUserHomeCollectionResponse), onFailure());
+  });
+}
+
+bool CardDAVSyncTask::usesHomeSyncCollection() {
+  return syncString(QStringLiteral("sync-token")) &&
+         mergedHomeSets(syncData().value(kHomeSetKey), {}, basis::Value()).size() == 1 &&
+         syncString(QStringLiteral("dav"))
+             .value_or(QString())
+             .contains(QStringLiteral("calendarserver-home-sync")) &&
+         m_fastAddressBookSyncOK;
+}
+
+void CardDAVSyncTask::sendHomeSyncCollection(const QString& url,
+                                             const std::optional<QString>& token,
+                                             bool mayFallBack) {
+  auto service = taskRemoteService();
+  const bool depth1 = service && (service->isICloudCardDAV() || service->isGoogleCardDAV());
+  // These services answer 500 when they mean it; any other server may lack home sync.
+  const bool fallBack = mayFallBack && service && !service->isICloudCardDAV() &&
+                        !service->isGoogleCardDAV() && !service->isFastDoviCardDAV() &&
+                        !service->isPelmorraCardDAV();
+  std::weak_ptr<ServiceTask> weak = weak_from_this();
+  client_->syncCollectionReport(
+      url, token, m_propertiesToFetch, !isLionServerCardDAV(), depth1, 0,
+      [weak, fallBack] {
+        auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock());
+        if (!task) return;
+        if (fallBack && task->client_->isInternalServerErrorFromLastRequest()) {
+          logDetailed([&] {
+            return task->prefix() +
+                   QStringLiteral("sync collection failed, trying again with PropFind");
+          });
+          task->m_ignoreHomeSyncCollection = true;
+          task->next(&CardDAVSyncTask::fetchUserHomeCollection);
+          return;
+        }
+        task->next(&CardDAVSyncTask::fetchUserHomeCollectionSyncResponse);
+      },
+      onFailure());
+}
+
+void CardDAVSyncTask::fetchUserHomeCollectionSyncResponse() {
+  inContext("fetchUserHomeCollectionSyncResponse", [this] {
+    auto result = multiStatusResultsDict(false, false, false, false);
+    if (!result) {
+      logDetailed(
+          [&] { return prefix() + QStringLiteral("fetchUserHomeCollectionSyncResponse failed"); });
+      return;
+    }
+    const QString url = result->value(QStringLiteral("url")).toString().value_or(QString());
+    bool truncated = false;
+    for (const auto& entry :
+         result->value(QStringLiteral("multistatus")).toArray().value_or(basis::Value::Array())) {
+      const auto* response = entry.dictionaryIf();
+      if (!response) continue;
+      const QString href = response->value(QStringLiteral("href")).toString().value_or(QString());
+      qsizetype stored = -1;
+      for (qsizetype i = 0; i < m_collectionDictArray.size(); ++i)
+        if (const auto* dict = m_collectionDictArray[i].dictionaryIf();
+            dict && dict->value(QStringLiteral("href")).toString() == href) {
+          stored = i;
+          break;
+        }
+      const long long status = response->value(QStringLiteral("status")).toInt64().value_or(0);
+      if (status == 0 || status == 200 || status == 201) {
+        auto made = collectionDictFromResponseDict(*response, stored >= 0);
+        if (!made) continue;
+        if (stored < 0) {
+          m_collectionDictArray.append(*made);
+          continue;
+        }
+        auto merged =
+            m_collectionDictArray[stored].toDictionary().value_or(basis::Value::Dictionary());
+        for (auto it = made->begin(); it != made->end(); ++it) merged.insert(it.key(), it.value());
+        m_collectionDictArray[stored] = merged;
+      } else if (status == 404) {
+        if (stored >= 0) m_collectionDictArray.removeAt(stored);
+      } else if (status == 507 &&
+                 CardDAVSyncTaskSupport::pathIsEqualToPath(URLFromPath(href, true), url)) {
+        truncated = true;
+      }
+    }
+    const auto token = result->value(QStringLiteral("sync-token")).toString();
+    if (truncated) {
+      logDetailed([&] { return prefix() + QStringLiteral("continue webdav sync..."); });
+      sendHomeSyncCollection(url, token, false);
+      return;
+    }
+    if (token) syncData().insert(QStringLiteral("sync-token"), *token);
+    if (!m_collectionsToFetch.isEmpty()) m_collectionsToFetch.removeLast();
+    next(&CardDAVSyncTask::fetchUserHomeCollection);
   });
 }
 
@@ -453,12 +556,6 @@ void CardDAVSyncTask::fetchSyncTokenResponse() {
     m_collectionDictArray.removeLast();
     next(&CardDAVSyncTask::fetchSyncTokenIfNeeded);
   });
-}
-
-void CardDAVSyncTask::processSharedAddressBooks() {
-  // Owners of shared books are read where the server shares books (CalendarServer or
-  // fruux sharing); every other server goes straight on to its book list.
-  next(&CardDAVSyncTask::processAddressBookList);
 }
 
 } // namespace zentact

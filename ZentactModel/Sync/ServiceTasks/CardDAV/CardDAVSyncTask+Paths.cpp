@@ -137,11 +137,11 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTask::collectionDictFromRespo
   std::optional<QString> sharing;
   std::optional<QString> family;
   const auto type = collectionTypeFromResponseDict(response, &sharing, &family);
-  // Without a type even an existing entry gets no dictionary: it would have no kind.
-  if (!type || *type == u"principal") return std::nullopt;
-  (void)haveExisting;
+  // A change of a known collection may leave out its type: its entry keeps the type it
+  // has. A new entry without a type would have no kind.
+  if ((!type && !haveExisting) || type == u"principal") return std::nullopt;
   basis::Value::Dictionary dict;
-  dict.insert(QStringLiteral("resourcetype"), *type);
+  if (type) dict.insert(QStringLiteral("resourcetype"), *type);
   dict.insert(QStringLiteral("href"), href.endsWith(u'/') ? href : href + u'/');
   if (sharing) dict.insert(QStringLiteral("sharing"), *sharing);
   if (family) dict.insert(QStringLiteral("family-sharing"), *family);

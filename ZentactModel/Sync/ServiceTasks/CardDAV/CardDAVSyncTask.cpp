@@ -158,6 +158,10 @@ void CardDAVSyncTask::cleanup() {
   m_collectionsToFetch.clear();
   m_collectionDictArray.clear();
   m_bootstrapHomeSetPaths.clear();
+  m_ownersToFetch.reset();
+  m_changedNotifications.clear();
+  m_notificationCollectionDictsToFetch.clear();
+  m_notificationsToFetch.clear();
   m_changedSyncableAddressBooks.clear();
   m_syncableAddressBooksToFetch.clear();
   m_forceFetchDict.clear();
@@ -328,20 +332,6 @@ void CardDAVSyncTask::doneSendingChanges() {
       next(&CardDAVSyncTask::fetchChangesFromServer);
     else
       next(&CardDAVSyncTask::fetchUserInfo);
-  });
-}
-
-void CardDAVSyncTask::fetchNotificationsFromServer() {
-  // Servers without notification collections end the pull here; group cards become tags
-  // where the account keeps tags as group cards.
-  inContext("fetchNotificationsFromServer", [this] {
-    auto service = taskRemoteService();
-    if (service && CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()) &&
-        !googleContactGroupsNeedReseed(*service) &&
-        (groupMembershipsChanged || !lastSuccessfulSyncCompletionTime()))
-      next(&CardDAVSyncTask::processGroupChanges);
-    else
-      next(&CardDAVSyncTask::endOfSync);
   });
 }
 

@@ -15,6 +15,7 @@
 // field below on the task's queue or the task context's queue, handed over between the two
 // by the step chain. Class operations on any thread.
 
+#include "CardDAVSyncTaskSupport.h"
 #include "ZentactModel/Sync/ServiceTasks/NetworkClients/CardDAV/CardDAVRequestClient.h"
 #include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
 
@@ -25,6 +26,8 @@
 namespace zentact {
 
 class BookMO;
+class NotificationMO;
+enum class NotificationType : long long;
 class BookGroupMO;
 class ContactAttachmentExtraMO;
 class ContactMO;
@@ -94,6 +97,18 @@ public:
       std::optional<QString>* familySharing);
   std::optional<basis::Value::Dictionary> collectionDictFromResponseDict(
       const basis::Value::Dictionary& response, bool haveExisting);
+  // The stored owner of a book shared with the user; the sync data itself when the owner
+  // is unknown (the user owns the book).
+  basis::Value::Dictionary ownerInfoForSyncableAddressBook(
+      const std::shared_ptr<SyncableBookMO>& book);
+  // CarddavAddressBookType of the book's address-book dictionary.
+  CarddavAddressBookType typeOfSyncableAddressBook(const std::shared_ptr<SyncableBookMO>& book);
+  // Remote identifier to remote object, for every book of the account with one.
+  QHash<QString, std::shared_ptr<RemoteObjectMO>> newAddressbookRemoteIDDict();
+  // The owners of the books shared with the user, in book order (repeated per book).
+  static QStringList getSharedOwnersInUserDict(const basis::Value::Dictionary& user);
+  // A sharing marker of a book another user shares with the account.
+  static bool isSharedWithUser(const std::optional<QString>& sharing);
 
   // ---- Paths and identities
   QString serviceURLFromPath(const QString& path);
@@ -200,7 +215,16 @@ public:
   void fetchChangesFromAddressBook();
   void doneWithChangesFromAddressBook();
   void fetchChangedContacts();
+  void findChangedNotificationsToPush();
+  void sendChangedNotification();
+  void sendNotificationResponseAndGotoNext();
+  void setMeCard();
+  void setMeCardResponse();
   void fetchNotificationsFromServer();
+  void fetchNotificationCollection();
+  void fetchNotificationCollectionResponseAndGotoNext();
+  void getNotificationsAndGotoNextCollection();
+  void getNotificationResponseAndGotoNext();
   void endOfSync();
   void markAsSynced();
   void finishCardDAVSync();
@@ -233,6 +257,16 @@ public:
                                     const QString& urlString,
                                     const std::shared_ptr<CardDAVRequestClient>& client,
                                     std::function<void(bool)> completion);
+
+  // ---- Server notifications
+  // The notifications to send: dismissed server notifications first, then locally made
+  // ones (sent from the end, so sharing actions go first).
+  QList<std::shared_ptr<NotificationMO>> modifiedNotifications();
+  // The collection of the resource type; for notifications also the principal's
+  // notification URL.
+  static std::optional<basis::Value::Dictionary> collectionDictOfType(
+      const QString& type, const basis::Value::Dictionary& user);
+  static QString ownerIDForNotificationDict(const basis::Value::Dictionary& dict);
 
   // ---- Change notices
   // The user's own name as the me card gives it, so that the user's changes made on other
@@ -298,13 +332,41 @@ private:
   QString getCheckedServerRoot();
   void appendBootstrapHomeSets(const basis::Value& value);
   QString serverDomain();
+  // Hands the account to the application when discovery showed it to be another account
+  // of the same login. Task-manager thread.
+  void presentDuplicateAccountIfAny();
 
   // User info.
   void fetchUserInfoResponse();
   void fetchPrincipalSearchResponse();
   void fetchUserHomeCollectionResponse();
+  // The home set is listed by its changes where the server keeps a home sync token.
+  bool usesHomeSyncCollection();
+  void sendHomeSyncCollection(const QString& url, const std::optional<QString>& token,
+                              bool mayFallBack);
+  void fetchUserHomeCollectionSyncResponse();
   bool shouldSkipPrincipalFetchUsingCachedHomeSet();
   void fetchSyncTokenResponse();
+
+  // Notifications.
+  void dropLastNotification(bool deleteLocally);
+  bool sendNotificationDelete(const std::shared_ptr<NotificationMO>& notice);
+  bool sendSharingInviteOrReply(const std::shared_ptr<NotificationMO>& notice);
+  void processNotification(const std::shared_ptr<NotificationMO>& notice, long long status,
+                           const std::optional<QString>& etag);
+  void processNotificationCollectionsInUserDict(const basis::Value::Dictionary& user,
+                                                const basis::Value::Dictionary& oldUser);
+  void processNotificationChange(const QString& href, const QByteArray& data,
+                                 const std::optional<QString>& etag,
+                                 const basis::Value::Dictionary& collection);
+  std::shared_ptr<NotificationMO> makeNotificationWithRemoteURL(const QString& href,
+                                                                const QString& owner,
+                                                                NotificationType type);
+  void sweepGarbageFromNotifications();
+
+  // Owners of shared books.
+  void fetchSharedOwnerInfo();
+  void fetchSharedOwnerInfoResponseAndGotoNext();
 
   // Address books.
   bool processAddressBooksInUserDict(const basis::Value::Dictionary& user,
@@ -322,6 +384,11 @@ private:
                              std::shared_ptr<SyncableBookMO>* syncable);
   void fetchChangesFromAddressBookResponse();
   void processResponsesFromAddressbookResponse();
+  // A member listing of a stable-cursor server is trusted only when every member is listed
+  // once with its entity tag and the collection itself once.
+  bool stableCursorListingIsConclusive(const basis::Value::Dictionary& result);
+  bool stableCursorMemberRowsAreConclusive(const basis::Value::Array& rows,
+                                           const QString& queryURL);
   void processServerChanges();
   void doneProcessingChanges();
   void setAllMarksForAddressBook(const std::shared_ptr<BookMO>& book);
@@ -484,6 +551,12 @@ private:
   basis::Value::Array m_collectionDictArray;
   QStringList m_collectionsToFetch;
   QStringList m_bootstrapHomeSetPaths;
+  std::optional<QStringList> m_ownersToFetch;
+  bool m_ignoreHomeSyncCollection = false;
+  QList<std::shared_ptr<NotificationMO>> m_changedNotifications;
+  QString m_submittedMeCard;
+  QList<basis::Value::Dictionary> m_notificationCollectionDictsToFetch;
+  QStringList m_notificationsToFetch;
   bool m_retryingLastContact = false;
   std::optional<QString> m_overriddenPathURL;
   std::int64_t pushFailureCount_ = 0;

@@ -18,6 +18,7 @@
 
 namespace zentact {
 
+class BookMO;
 class RemoteServiceMO;
 
 // Host names of the services the CardDAV sync knows; settings so that tests can point
@@ -28,6 +29,8 @@ struct CardDAVServiceHosts {
   QString fastDoviHost = QStringLiteral("carddav.fastdovi.com");
   QString googleDomain = QStringLiteral("gmail.com");
   QString googleAPIHost = QStringLiteral("www.googleapis.com");
+  QString yahooDomain = QStringLiteral("yahoo.com");
+  QString pelmorraHost = QStringLiteral("carddav.pelmorra.com");
   QString iCloudContactsHostLabel = QStringLiteral("contacts.");
   // Posteo: its host on the .net domain and its www host both become its main host.
   QString posteoNetHost = QStringLiteral("posteo.net");
@@ -36,6 +39,13 @@ struct CardDAVServiceHosts {
 };
 const CardDAVServiceHosts& cardDAVServiceHosts();
 void setCardDAVServiceHosts(const CardDAVServiceHosts& hosts);
+
+// The kind of an address book as its sharing marker tells.
+enum class CarddavAddressBookType {
+  notShared = 0,
+  sharedByUser = 1,  // the user's own book, shared with others
+  sharedWithUser = 2 // a book another user shares with the account
+};
 
 class CardDAVSyncTaskSupport {
 public:
@@ -68,6 +78,49 @@ public:
                                                         const basis::Value::Dictionary& results);
   static std::optional<QString> valueForHeader(const QString& name,
                                                const basis::Value::Dictionary& results);
+  // ---- Kinds of servers
+  // The provider key: the iCloud domain, the Google or Yahoo domain, or the CardDAV host of
+  // a known service; none for any other server.
+  static std::optional<QString> serverType(const RemoteServiceMO& service);
+  // What duplicate-account detection compares CardDAV accounts by: the login.
+  static std::optional<QString> hashForService(const RemoteServiceMO& service);
+  // Books of Google, iCloud and FullContact accounts cannot be deleted or removed.
+  static bool isPrimaryAddressBook(const RemoteServiceMO* service);
+  static bool supportsSharing(RemoteServiceMO* service);
+
+  // ---- Kinds of books, from the account's stored sync data
+  static CarddavAddressBookType typeOfAddressBookDict(
+      const std::optional<basis::Value::Dictionary>& dict);
+  // The book's address-book dictionary (its remote identifier compared exactly); the
+  // owner's stored properties into ownerInfo, the sync data itself for the user's own.
+  static std::optional<basis::Value::Dictionary> addressBookDictForAddressBook(
+      const BookMO& book, RemoteServiceMO& service, bool isSyncing,
+      basis::Value::Dictionary* ownerInfo = nullptr);
+  // The dictionary whose href names the same resource (escapes and a trailing "/" aside).
+  static std::optional<basis::Value::Dictionary> addressBookDictForHREF(const QString& href,
+                                                                        RemoteServiceMO& service);
+  static CarddavAddressBookType typeOfAddressBook(const BookMO& book, RemoteServiceMO& service);
+  static bool isFamilySharedAddressBook(const BookMO& book, RemoteServiceMO& service);
+  // The book's sharees as the server listed them; none without a dictionary.
+  static std::optional<basis::Value::Array> getSharingForAddressBook(const BookMO& book,
+                                                                     RemoteServiceMO& service);
+  // The owner's best address (an e-mail address without "mailto:", a principal URN or
+  // path); the owner's display name into userName.
+  static std::optional<QString> bestUserAddressForAddressBook(const BookMO& book,
+                                                              std::optional<QString>* userName,
+                                                              RemoteServiceMO& service,
+                                                              bool preferEmail);
+  // Queue the sharees to set and to remove for the account's task to send; nothing when
+  // the list matches what the server has. Only a book the server lets the user share can
+  // gain sharees. In the account's context; the caller saves.
+  static void postSharingForAddressBook(const BookMO& book, const basis::Value::Array& users,
+                                        const std::shared_ptr<RemoteServiceMO>& service);
+  static void postReplyToSharingInvitation(const basis::Value::Dictionary& invite, bool accepted,
+                                           const std::shared_ptr<RemoteServiceMO>& service);
+  // The remote identifier of the user's own card.
+  static std::optional<QString> meCardRemoteIDForCardDAVService(RemoteServiceMO& service);
+  // Records the card (none: no me card) for the task to send on its next run.
+  static void setMeCard(const std::optional<QString>& cardUID, RemoteServiceMO& service);
   // "#RRGGBBFF"; black for no colour.
   static QString colorStringFromColor(const std::optional<QColor>& color);
   // 4 → 1, 3 → 2, 2 → 3, anything else 0.

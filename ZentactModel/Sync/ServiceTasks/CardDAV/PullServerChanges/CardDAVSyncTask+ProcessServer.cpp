@@ -3,6 +3,9 @@
 
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTask.h"
 
+#include "ZentactModel/Sync/Utilities/XMLUtilities.h"
+#include "basis/url/Url.h"
+
 #include "Vcardine/VCard.h"
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
@@ -171,11 +174,27 @@ void CardDAVSyncTask::fetchChangesFromAddressBook() {
 void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
   inContext("fetchChangesFromAddressBookResponse", [this] {
     auto service = taskRemoteService();
+    std::shared_ptr<BookMO> currentBook;
+    std::shared_ptr<SyncableBookMO> currentSyncable;
+    const bool stableCursor =
+        service && CardDAVSyncTaskSupport::requiresStableCursorMemberReconciliation(*service) &&
+        getCurrentAddressBook(&currentBook, &currentSyncable) &&
+        addressBookDictForSyncableAddressBook(currentSyncable);
     const bool lenient = m_syncCollectionSupported ||
                          (service && (service->isICloudCardDAV() || service->isOracleCardDAV() ||
                                       service->isGoogleCardDAV() || service->isFruuxCardDAV())) ||
                          isICalServerCardDAV();
-    auto result = multiStatusResultsDict(true, !lenient, false, false);
+    auto result = stableCursor ? multiStatusResultsDict(false, false, false, false)
+                               : multiStatusResultsDict(true, !lenient, false, false);
+    if (result && stableCursor && !stableCursorListingIsConclusive(*result)) {
+      logWarn([&] {
+        return prefix() +
+               QStringLiteral("refusing inconclusive stable-cursor reconciliation response for %1")
+                   .arg(currentBook->effectiveTitleWhileSyncing(true));
+      });
+      endRun(RemoteServiceState::networkError);
+      return;
+    }
     if (!result) {
       logDetailed([&] {
         return prefix() + QStringLiteral("fetchChangesFromAddressBookResponse, no result...");
@@ -254,8 +273,56 @@ void CardDAVSyncTask::fetchChangesFromAddressBookResponse() {
   });
 }
 
+bool CardDAVSyncTask::stableCursorListingIsConclusive(const basis::Value::Dictionary& result) {
+  if (result.value(QStringLiteral("status")).toInt64().value_or(0) != 207) return false;
+  std::optional<basis::Error> error;
+  const auto document = XMLUtilities::xmlDocumentForData(
+      client_->responseData().value_or(QByteArray()), 0, true, error);
+  if (!document || document->root().localName() != u"multistatus" ||
+      document->root().namespaceURI() != u"DAV:")
+    return false;
+  const auto* rows = result.value(QStringLiteral("multistatus")).arrayIf();
+  if (!rows) return false;
+  return stableCursorMemberRowsAreConclusive(
+      *rows, result.value(QStringLiteral("url")).toString().value_or(QString()));
+}
+
+bool CardDAVSyncTask::stableCursorMemberRowsAreConclusive(const basis::Value::Array& rows,
+                                                          const QString& queryURL) {
+  auto service = taskRemoteService();
+  if (queryURL.isEmpty() || rows.isEmpty() || !service) return false;
+  QSet<QString> seen;
+  int collections = 0;
+  for (const auto& entry : rows) {
+    const auto* row = entry.dictionaryIf();
+    const auto href = row ? row->value(QStringLiteral("href")).toString() : std::nullopt;
+    if (!href || href->isEmpty()) return false;
+    const QString url = URLFromPath(*href, false);
+    const auto parsed = basis::Url::fromString(url);
+    if (!parsed || parsed->scheme().value_or(QString()).isEmpty() ||
+        parsed->host().value_or(QString()).isEmpty())
+      return false;
+    if (CardDAVSyncTaskSupport::collectionHREFIsEquivalent(url, queryURL, *service)) {
+      ++collections;
+      continue;
+    }
+    const auto identity = CardDAVSyncTaskSupport::canonicalResourceIdentityForURLString(url);
+    if (!identity || identity->isEmpty() || seen.contains(*identity)) return false;
+    seen.insert(*identity);
+    basis::Value etag;
+    if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&etag, QStringLiteral("getetag"), *row) !=
+            200 ||
+        etag.toString().value_or(QString()).isEmpty())
+      return false;
+  }
+  return collections == 1;
+}
+
 void CardDAVSyncTask::processResponsesFromAddressbookResponse() {
   const QString queryURL = m_queryURL.value_or(QString());
+  // An Oracle server may list one card more than once in a delta read.
+  auto service = taskRemoteService();
+  const bool deduplicate = service && service->isOracleCardDAV() && !m_isPerformingfullSync;
   while (m_serverResponseIndex >= 0 && isRemoteTaskContextValid()) {
     const auto row = m_serverResponses[m_serverResponseIndex].toDictionary().value_or(
         basis::Value::Dictionary());
@@ -265,9 +332,13 @@ void CardDAVSyncTask::processResponsesFromAddressbookResponse() {
       basis::Value etag;
       if (CardDAVSyncTaskSupport::getPropertyStatusAndValue(&etag, QStringLiteral("getetag"),
                                                             row) == 200 &&
-          !href.isEmpty())
-        m_serverChanges.append({{QStringLiteral("href"), href},
-                                {QStringLiteral("etag"), etag.toString().value_or(QString())}});
+          !href.isEmpty()) {
+        const basis::Value::Dictionary change = {
+            {QStringLiteral("href"), href},
+            {QStringLiteral("etag"), etag.toString().value_or(QString())}};
+        if (deduplicate) m_serverChanges.removeAll({{QStringLiteral("href"), href}});
+        if (!deduplicate || !m_serverChanges.contains(change)) m_serverChanges.append(change);
+      }
     } else if (status == 404 && !href.isEmpty()) {
       m_serverChanges.append({{QStringLiteral("href"), href}});
       logDetailed([&] {

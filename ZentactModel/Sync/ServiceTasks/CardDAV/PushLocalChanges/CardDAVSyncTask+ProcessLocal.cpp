@@ -352,6 +352,9 @@ bool CardDAVSyncTask::updateAddressBook(const std::shared_ptr<BookMO>& book,
       book->setLocalTitleStr(local);
     }
     book->setLocalSortOrderInt(CardDAVSyncTaskSupport::sortOrderFromAccess(access));
+    const auto owner = dict.value(QStringLiteral("owner")).toString();
+    if (isSharedWithUser(sharing) && owner)
+      book->setObject(QStringLiteral("parentGroup"), addressBookGroupForOwnerID(*owner));
   }
   return result;
 }
@@ -690,7 +693,7 @@ void CardDAVSyncTask::sendChangedContact() {
     }
     m_changedSyncableContacts.clear();
     m_attachmentDict.reset();
-    next(&CardDAVSyncTask::doneSendingChanges);
+    next(&CardDAVSyncTask::findChangedNotificationsToPush);
   });
 }
 

@@ -55,6 +55,27 @@ public:
                               const basis::Value::Array& propertyDicts,
                               const basis::Value::Array& filterDicts, FetchCompletion completion,
                               ErrorCallback onError);
+  // POST CalendarServer share: sharees to set (their access level stands directly in
+  // "set") and sharees to remove (by href alone).
+  void shareAddressBook(const QString& url, const basis::Value::Array& setUsers,
+                        const basis::Value::Array& removeUsers, FetchCompletion completion,
+                        ErrorCallback onError);
+  // PROPPATCH of the resource type back to a plain address book.
+  void stopSharingAddressBook(const QString& url, FetchCompletion completion,
+                              ErrorCallback onError);
+  // POST CalendarServer invite-reply to the invitation; false, and nothing sent, when the
+  // invitation lacks its uid, href or host URL.
+  bool replyToInvitation(const QString& url, const basis::Value::Dictionary& invite, bool accept,
+                         FetchCompletion completion, ErrorCallback onError);
+  // PROPPATCH of the principal's me card (both properties); no href removes them.
+  void setPrincipalAddress(const QString& url, const std::optional<QString>& href,
+                           FetchCompletion completion, ErrorCallback onError);
+  // A server notification resource read as its root element; null when it is no XML.
+  basis::Value notificationDictFromXMLData(const QByteArray& data);
+  static basis::Value::Array sharePropertyDicts(const basis::Value::Array& setUsers,
+                                                const basis::Value::Array& removeUsers);
+  static std::optional<basis::Value::Array> inviteReplyPropertyDicts(
+      const basis::Value::Dictionary& invite, bool accept);
   static basis::Value::Array multigetPropertyDicts(const QStringList& properties,
                                                    const QStringList& hrefs);
 
