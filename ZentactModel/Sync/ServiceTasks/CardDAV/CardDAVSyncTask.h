@@ -16,6 +16,7 @@
 // by the step chain. Class operations on any thread.
 
 #include "CardDAVSyncTaskSupport.h"
+#include "GoogleLegacyContactGroup.h"
 #include "ZentactModel/Sync/ServiceTasks/NetworkClients/CardDAV/CardDAVRequestClient.h"
 #include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
 
@@ -261,6 +262,16 @@ public:
   void processGroupChanges();
   void projectGroupChangesKeepingExistingTags(bool keep);
   void updateGroupVCardsForTaggedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
+
+  // ---- Legacy Google group cards (task context)
+  // The full URL of the card on the server; none before it and its book are on the server.
+  std::optional<QString> googleLegacyGroupURLForContact(
+      const std::shared_ptr<SyncableContactMO>& record);
+  // The group cards of a Google account with labels on, flagged as legacy; empty otherwise.
+  QList<GoogleLegacyContactGroup> googleLegacyContactGroups();
+  // files: identifier (a UUID in canonical form) to the file names of the cards it names.
+  std::optional<GoogleLegacyContactGroup> googleLegacyContactGroup(
+      const std::shared_ptr<ContactMO>& card, const QHash<QString, QSet<QString>>& files);
 
 private:
   friend struct CardDAVSyncTaskSteps;
