@@ -14,6 +14,14 @@
 #include "CorvaneAppKit/Controls/CQImageViews.h"
 #include "CorvaneAppKit/Controls/CQPopUpButtons.h"
 #include "CorvaneAppKit/Controls/CQSwitch.h"
+#include "CorvaneAppKit/Labels/CQLabel.h"
+#include "CorvaneAppKit/Labels/CQMaskingLabel.h"
+#include "CorvaneAppKit/Labels/CQMultilineLabel.h"
+#include "CorvaneAppKit/Progress/CQCircularCheckboxView.h"
+#include "CorvaneAppKit/Rounded/CQRoundedViews.h"
+#include "CorvaneAppKit/Split/CQSplitView.h"
+#include "CorvaneAppKit/Text/CQTextView.h"
+#include "CorvaneAppKit/Toast/CQPlaceholderView.h"
 
 #include "Viewscript/ViewDSL.h"
 
@@ -96,6 +104,66 @@ inline std::shared_ptr<CQButtonGroup> uButtonGroup(
 inline std::shared_ptr<CQCollectionView> uCQCollectionView(
     ui::View& parent, const std::function<void(CQCollectionView&)>& configure = {}) {
   return add<CQCollectionView>(parent, configure);
+}
+
+inline std::shared_ptr<CQRoundedLabel> uRoundedLabel(
+    ui::View& parent, const std::function<void(CQRoundedLabel&)>& configure = {}) {
+  return add<CQRoundedLabel>(parent, configure);
+}
+
+inline std::shared_ptr<CQRoundedView> uRoundedView(
+    ui::View& parent, const std::function<void(CQRoundedView&)>& configure = {}) {
+  return add<CQRoundedView>(parent, configure);
+}
+
+inline std::shared_ptr<CQRoundedPieProgressView> uPieProgressView(
+    ui::View& parent, const std::function<void(CQRoundedPieProgressView&)>& configure = {}) {
+  return add<CQRoundedPieProgressView>(parent, configure);
+}
+
+inline std::shared_ptr<CQCircularCheckboxView> uCheckmarkView(
+    ui::View& parent, const std::function<void(CQCircularCheckboxView&)>& configure = {}) {
+  return add<CQCircularCheckboxView>(parent, configure);
+}
+
+inline std::shared_ptr<CQTextView> uCQTextView(
+    ui::View& parent, const std::function<void(CQTextView&)>& configure = {}) {
+  return add<CQTextView>(parent, configure);
+}
+
+// A text view made around the caller's text container.
+inline std::shared_ptr<CQTextView> uCQTextView(
+    ui::View& parent, std::shared_ptr<ui::TextContainer> textContainer,
+    const std::function<void(CQTextView&)>& configure = {}) {
+  return add<CQTextView>(parent, std::make_shared<CQTextView>(QRectF(), std::move(textContainer)),
+                         configure);
+}
+
+// The kit's split view; the builder's own uSplitView makes a platform one, told apart by
+// the configuration's parameter type.
+inline std::shared_ptr<CQSplitView> uSplitView(ui::View& parent,
+                                               const std::function<void(CQSplitView&)>& configure) {
+  return add<CQSplitView>(parent, configure);
+}
+
+inline std::shared_ptr<CQLabel> uLabel(ui::View& parent,
+                                       const std::function<void(CQLabel&)>& configure = {}) {
+  return add<CQLabel>(parent, configure);
+}
+
+inline std::shared_ptr<CQMultilineLabel> uMultilineLabel(
+    ui::View& parent, const std::function<void(CQMultilineLabel&)>& configure = {}) {
+  return add<CQMultilineLabel>(parent, configure);
+}
+
+inline std::shared_ptr<CQMaskingLabel> uMaskingLabel(
+    ui::View& parent, const std::function<void(CQMaskingLabel&)>& configure = {}) {
+  return add<CQMaskingLabel>(parent, configure);
+}
+
+inline std::shared_ptr<CQPlaceholderView> uPlaceholderView(
+    ui::View& parent, const std::function<void(CQPlaceholderView&)>& configure = {}) {
+  return add<CQPlaceholderView>(parent, configure);
 }
 
 } // namespace zentact

@@ -2,6 +2,7 @@
 
 #include "Viewscript/Factories.h"
 #include "ui/testing/Scene.h"
+#include "ui/text/TextContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,29 @@ TEST(KitFactories, KitViewsGoWhereTheReceiverPutsThem) {
   EXPECT_EQ(uButtonGroup(*stack)->selectedIndex(), -1);
   EXPECT_TRUE(uCQCollectionView(*stack)->autoRestoreFirstResponderAfterReload);
   EXPECT_EQ(stack->arrangedSubviews().size(), 15u);
+}
+
+TEST(KitFactories, RoundedTextSplitAndPlaceholderViews) {
+  ui::testing::Scene scene;
+  ui::View root;
+  auto stack = hStack(root);
+  EXPECT_NE(dynamic_cast<CQRoundedViewLayer*>(uRoundedLabel(*stack)->layer()), nullptr);
+  EXPECT_NE(dynamic_cast<CQRoundedViewLayer*>(uRoundedView(*stack)->layer()), nullptr);
+  EXPECT_DOUBLE_EQ(uPieProgressView(*stack)->progress(), 0);
+  EXPECT_FALSE(uCheckmarkView(*stack)->isChecked());
+  auto container = std::make_shared<ui::TextContainer>(QSizeF(100, 100));
+  EXPECT_EQ(uCQTextView(*stack, container)->textContainer(), container.get());
+  EXPECT_EQ(uCQTextView(*stack)->superview(), stack.get());
+  ui::View* splitParent = nullptr;
+  auto split = uSplitView(*stack, [&](CQSplitView& s) { splitParent = s.superview(); });
+  EXPECT_EQ(splitParent, stack.get());
+  auto platformSplit = uSplitView(*stack, [](ui::SplitView&) {});
+  EXPECT_EQ(platformSplit->className(), QStringLiteral("NSSplitView"));
+  EXPECT_EQ(uLabel(*stack)->className(), QStringLiteral("CorvaneAppKit.CQLabel"));
+  EXPECT_EQ(uMultilineLabel(*stack)->className(), QStringLiteral("CorvaneAppKit.CQMultilineLabel"));
+  uMaskingLabel(*stack);
+  EXPECT_FALSE(uPlaceholderView(*stack)->isUserInteractionEnabled());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 12u);
 }
 
 } // namespace

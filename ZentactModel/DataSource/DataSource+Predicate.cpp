@@ -244,14 +244,17 @@ std::optional<DataSourcePrePostPredicates> DataSource::visibleContainersPredicat
         if (parent == main) underMain = true;
       if (underMain) readContext = main;
     }
-    QSet<QString> uids, pathSet;
+    // The rows admitted come from every container the flags let in; the visible paths,
+    // which decide the copy kept of identical cards, only from strictly visible ones.
+    QSet<QString> uids, admittedPaths, pathSet;
     auto collect = [&] {
       const auto books = visibleContainers(snapshot.includeDisabledServices(),
                                            snapshot.includeUncheckedContainers(), readContext);
       for (const auto& book : books) {
         if (auto mirror = book->realSyncableInfo()) uids.insert(mirror->uid());
-        pathSet.insert(book->containerPathToServiceUID());
+        admittedPaths.insert(book->containerPathToServiceUID());
       }
+      pathSet = admittedPaths;
       if (snapshot.includeDisabledServices() || snapshot.includeUncheckedContainers() ||
           snapshot.includeHiddenContainers()) {
         pathSet.clear();
@@ -265,8 +268,9 @@ std::optional<DataSourcePrePostPredicates> DataSource::visibleContainersPredicat
         {ContactAttribute::parentContainerDirect(), ContactAttribute::objectInfo(),
          ContactAttribute::uid(), stringArray(QStringList(uids.begin(), uids.end()))});
     postPredicate = predicate::Predicate::withFormat(
-        QStringLiteral("%K IN %@"), {CommonChildAttribute::containerPathToServiceUID(),
-                                     stringArray(QStringList(pathSet.begin(), pathSet.end()))});
+        QStringLiteral("%K IN %@"),
+        {CommonChildAttribute::containerPathToServiceUID(),
+         stringArray(QStringList(admittedPaths.begin(), admittedPaths.end()))});
     paths = pathSet;
     if (context == dataSourceContext()) {
       cachedVisibleContainersPredicate_ = fetchPredicate;

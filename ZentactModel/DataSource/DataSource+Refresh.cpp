@@ -1,5 +1,6 @@
 #include "DataSource.h"
 
+#include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/RemoteObjectMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
@@ -336,15 +337,22 @@ DataSourceObjects DataSource::collapsingDuplicateContactPaths(const DataSourceOb
   };
   auto log = [&](const DataSourceObjectPtr& dropped, const DataSourceObjectPtr& kept,
                  bool becauseServerMapping) {
-    auto idText = [](const DataSourceObjectPtr& row) {
+    const QString nil = QStringLiteral("<nil>");
+    auto idText = [&](const DataSourceObjectPtr& row) {
       return row->syncableManagedObjectID() ? row->syncableManagedObjectID()->uriRepresentation()
-                                            : QStringLiteral("(null)");
+                                            : nil;
     };
-    auto cardText = [](const DataSourceObjectPtr& row) {
+    auto cardText = [&](const DataSourceObjectPtr& row) {
       auto card = row->contact();
-      return card ? card->objectID().uriRepresentation() : QStringLiteral("(null)");
+      return card ? card->objectID().uriRepresentation() : nil;
     };
+    auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
     logError([&] {
+      const auto book =
+          kept->syncableObject() ? kept->syncableObject()->parentContainer() : nullptr;
+      const auto bookMirror = book ? book->realSyncableInfo() : nullptr;
+      const QString containerUID =
+          bookMirror && !bookMirror->uid().isEmpty() ? bookMirror->uid() : nil;
       return QStringLiteral("datasource: (") + name_ +
              QStringLiteral(
                  ") collapsing a second contact row with the same path before "
@@ -355,7 +363,11 @@ DataSourceObjects DataSource::collapsingDuplicateContactPaths(const DataSourceOb
              QStringLiteral(" keptSyncableObjectID=") + idText(kept) +
              QStringLiteral(" droppedSyncableObjectID=") + idText(dropped) +
              QStringLiteral(" keptContactObjectID=") + cardText(kept) +
-             QStringLiteral(" droppedContactObjectID=") + cardText(dropped) + QLatin1Char(' ');
+             QStringLiteral(" droppedContactObjectID=") + cardText(dropped) +
+             QStringLiteral(" containerUID=") + containerUID + QStringLiteral(" keptHasRemote=") +
+             flag(hasServerMapping(kept)) + QStringLiteral(" droppedHasRemote=") +
+             flag(hasServerMapping(dropped)) + QStringLiteral(" samePointer=") +
+             flag(dropped == kept);
     });
   };
   for (const auto& row : rows) {
@@ -443,8 +455,7 @@ std::optional<DataSourceObjects> switchObjectList(const std::optional<DataSource
   }
   // The hidden copies linked to each row follow it into the target context.
   for (const auto& row : result)
-    for (const auto& linked : row->allIdenticalItems())
-      if (linked != row) convert(linked, nullptr);
+    for (const auto& linked : row->allIdenticalItems()) convert(linked, nullptr);
   return result;
 }
 } // namespace

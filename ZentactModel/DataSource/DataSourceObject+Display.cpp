@@ -104,15 +104,22 @@ bool DataSourceObject::showDatesInCal() {
   });
 }
 
-long long DataSourceObject::classification() {
-  const QString key = cacheKey(QStringLiteral("classification"));
+long long DataSourceObject::cachedInteger(const QString& getter, long long withoutCard,
+                                          const std::function<long long(ContactMO&)>& compute) {
+  const QString key = cacheKey(getter);
   if (auto cached = cachedValueForKey(key); cached && cached->isInteger())
-    return cached->toInt64().value_or(0);
+    return cached->toInt64().value_or(withoutCard);
   auto card = contact();
-  if (!card) return 0;
-  const long long value = card->anyIntegerValueForKey(ContactAttribute::classification(), merged_);
+  if (!card) return withoutCard;
+  const long long value = compute(*card);
   setCachedValue(basis::Value(value), key);
   return value;
+}
+
+long long DataSourceObject::classification() {
+  return cachedInteger(QStringLiteral("classification"), 0, [this](ContactMO& card) {
+    return card.anyIntegerValueForKey(ContactAttribute::classification(), merged_);
+  });
 }
 
 bool DataSourceObject::linked() const {

@@ -246,26 +246,26 @@ long long DataSourceObject::flagSort(const QString& flag) {
 }
 
 long long DataSourceObject::genderTypeSort() {
-  auto card = contact();
-  if (!card) return 3;
-  switch (card->anyIntegerValueForKey(ContactAttribute::gender(), merged_)) {
-    case 1:
-      return 0;
-    case 2:
-      return 1;
-    case 3:
-    case 4:
-      return 2;
-    default:
-      return 3;
-  }
+  return cachedInteger(QStringLiteral("genderTypeSort"), 3, [this](ContactMO& card) -> long long {
+    switch (card.anyIntegerValueForKey(ContactAttribute::gender(), merged_)) {
+      case 1:
+        return 0;
+      case 2:
+        return 1;
+      case 3:
+      case 4:
+        return 2;
+      default:
+        return 3;
+    }
+  });
 }
 
 long long DataSourceObject::relationshipStatusSort() {
-  auto card = contact();
-  const long long status =
-      card ? card->anyIntegerValueForKey(ContactAttribute::status(), merged_) : 0;
-  return status >= 1 && status <= 11 ? status - 1 : 11;
+  return cachedInteger(QStringLiteral("relationshipStatusSort"), 11, [this](ContactMO& card) {
+    const long long status = card.anyIntegerValueForKey(ContactAttribute::status(), merged_);
+    return status >= 1 && status <= 11 ? status - 1 : 11;
+  });
 }
 
 long long DataSourceObject::classificationSort() {
@@ -273,15 +273,10 @@ long long DataSourceObject::classificationSort() {
 }
 
 long long DataSourceObject::nameOrderSort() {
-  const QString key = cacheKey(QStringLiteral("nameOrderSort"));
-  if (auto cached = cachedValueForKey(key); cached && cached->isInteger())
-    return cached->toInt64().value_or(2);
-  auto card = contact();
-  if (!card) return 2;
-  const long long order = card->anyIntegerValueForKey(ContactAttribute::nameOrder(), merged_);
-  const long long sort = order == 1 ? 0 : order == 2 ? 1 : 2;
-  setCachedValue(basis::Value(sort), key);
-  return sort;
+  return cachedInteger(QStringLiteral("nameOrderSort"), 2, [this](ContactMO& card) {
+    const long long order = card.anyIntegerValueForKey(ContactAttribute::nameOrder(), merged_);
+    return order == 1 ? 0 : order == 2 ? 1 : 2;
+  });
 }
 
 basis::Calendar DataSourceObject::calendar() const {

@@ -679,12 +679,22 @@ QList<std::shared_ptr<IdenticalItemRepresentable>> DataSourceObject::identicalIt
   return out;
 }
 
+bool DataSourceObject::holdsIdenticalItem(const DataSourceObject& row) const {
+  for (const auto& w : identicalItems_)
+    if (auto linked = w.lock(); linked && linked->isEqualToDataSourceObject(&row)) return true;
+  return false;
+}
+
 bool DataSourceObject::containsIdenticalItem(
     const std::shared_ptr<IdenticalItemRepresentable>& item) const {
   auto row = std::dynamic_pointer_cast<DataSourceObject>(item);
   if (!row) return false;
-  for (const auto& w : identicalItems_)
-    if (auto linked = w.lock(); linked && linked->isEqualToDataSourceObject(row)) return true;
+  if (holdsIdenticalItem(*row)) return true;
+  if (!isExcludedAsIdentical_) return false;
+  // A hidden copy also answers for the copies its kept row links in other books.
+  if (row.get() == this || row->containerPathUID_ == containerPathUID_) return false;
+  for (auto* linked : liveIdenticalItems())
+    if (linked->holdsIdenticalItem(*row)) return true;
   return false;
 }
 
@@ -698,12 +708,26 @@ bool DataSourceObject::addIdenticalItem(const std::shared_ptr<IdenticalItemRepre
 
 bool DataSourceObject::removeIdenticalItem(
     const std::shared_ptr<IdenticalItemRepresentable>& item) {
-  const auto before = identicalItems_.size();
+  auto row = std::dynamic_pointer_cast<DataSourceObject>(item);
+  if (!row || !containsIdenticalItem(row)) return false;
   identicalItems_.removeIf([&](const std::weak_ptr<DataSourceObject>& w) {
     auto linked = w.lock();
-    return !linked || linked.get() == item.get();
+    return !linked || linked->isEqualToDataSourceObject(row);
   });
-  return identicalItems_.size() != before;
+  return true;
+}
+
+bool DataSourceObject::trackIdenticalItemIfNeeded(const DataSourceObjectPtr& row) {
+  if (!row) return false;
+  if (isIdenticalTo(row)) {
+    const bool added = addIdenticalItem(row);
+    row->addIdenticalItem(shared_from_this());
+    return added;
+  }
+  if (!containsIdenticalItem(row)) return false;
+  removeIdenticalItem(row);
+  row->removeIdenticalItem(shared_from_this());
+  return true;
 }
 
 void DataSourceObject::clearIdenticalItems() {
@@ -719,9 +743,22 @@ bool DataSourceObject::hasIdenticalItems() const {
 }
 
 DataSourceObjects DataSourceObject::allIdenticalItems() {
-  DataSourceObjects out{shared_from_this()};
+  DataSourceObjects out;
   for (const auto& w : identicalItems_)
     if (auto row = w.lock()) out.append(row);
+  if (!isExcludedAsIdentical_) return out;
+  // A hidden copy reaches, through its kept rows, the copies of other books as well.
+  QSet<const DataSourceObject*> seen{this};
+  for (const auto& row : out) seen.insert(row.get());
+  const qsizetype direct = out.size();
+  for (qsizetype i = 0; i < direct; ++i)
+    for (const auto& w : out[i]->identicalItems_) {
+      auto linked = w.lock();
+      if (!linked || seen.contains(linked.get()) || linked->containerPathUID_ == containerPathUID_)
+        continue;
+      seen.insert(linked.get());
+      out.append(linked);
+    }
   return out;
 }
 

@@ -339,7 +339,10 @@ public:
   bool hasIdenticalItems() const override;
   bool containsIdenticalItem(const std::shared_ptr<IdenticalItemRepresentable>& item) const;
   bool removeIdenticalItem(const std::shared_ptr<IdenticalItemRepresentable>& item);
-  // The row itself and its linked rows.
+  // Links or unlinks the pair both ways as their link identifiers now say; true when the
+  // link was made here or removed.
+  bool trackIdenticalItemIfNeeded(const DataSourceObjectPtr& row);
+  // The linked rows; a hidden copy adds the rows its linked rows link in other books.
   DataSourceObjects allIdenticalItems();
 
 private:
@@ -351,6 +354,8 @@ private:
   long long accountAnswer(const QString& key);
   bool hasFieldOfType(std::uint64_t type) const;
   bool cachedFlag(const QString& getter, const std::function<bool(ContactMO&)>& compute);
+  long long cachedInteger(const QString& getter, long long withoutCard,
+                          const std::function<long long(ContactMO&)>& compute);
   template <class T>
   std::optional<T> cachedObject(const QString& key) const;
   void getColorAndFont();
@@ -370,6 +375,7 @@ private:
                                        long long options, bool skipIfNoAddress) const;
   QString cachedText(const QString& key, const std::function<std::optional<QString>()>& compute);
   QList<DataSourceObject*> liveIdenticalItems() const;
+  bool holdsIdenticalItem(const DataSourceObject& row) const;
 
   std::weak_ptr<DataSource> dataSource_;
   std::shared_ptr<DataSource> strongRefToTempDataSource_;

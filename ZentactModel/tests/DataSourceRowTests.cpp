@@ -7,6 +7,7 @@
 #include "ZentactModel/Entities/ExtraDataMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
+#include "ZentactModel/Entities/RemoteObjectMO.h"
 
 #include "basis/time/Locale.h"
 
@@ -231,6 +232,9 @@ TEST_F(DataSourceRowFixture, AddressKeysComeFromTheLayoutsOfTheCardsCountries) {
   EXPECT_FALSE(row->addressSupportsKey(QStringLiteral("state")));
   // A card without addresses takes the locale's country, which has no layout here.
   EXPECT_FALSE(rowFor(plain)->addressSupportsKey(QStringLiteral("street")));
+  // A delegate released elsewhere answers nothing any more.
+  formatter.reset();
+  EXPECT_FALSE(DataSourceController::shared().isCityKey(QStringLiteral("Town")));
   EXPECT_EQ(DataSourceObject::normalizedCountryFormatForCode(QStringLiteral(" DE\n")),
             QStringLiteral("de"));
   EXPECT_FALSE(DataSourceObject::normalizedCountryFormatForCode(QStringLiteral("  ")));
@@ -370,4 +374,172 @@ TEST_F(DataSourceRowFixture, OccurrencesOfDatesAroundToday) {
   EXPECT_FALSE(row->deathDateDate());
   EXPECT_EQ(row->birthDateDate(),
             calendar.dateByAdding(basis::CalendarUnit::year, 1980 - *now.year, today));
+}
+
+TEST_F(DataSourceRowFixture, CopiesOfOneCardLinkBothWaysAndHiddenCopiesReachFurther) {
+  auto bookX = makeBook(QStringLiteral("BX"));
+  auto bookK = makeBook(QStringLiteral("BK"));
+  auto bookY = makeBook(QStringLiteral("BY"));
+  auto linkedCard = [&](const std::shared_ptr<BookMO>& b, const QString& uid) {
+    auto c = makeCard(b, uid, QStringLiteral("Ann"), QStringLiteral("Adams"));
+    c->setValue(QStringLiteral("localLinkID"), QStringLiteral("L1"));
+    return c;
+  };
+  auto cardX = linkedCard(bookX, QStringLiteral("X"));
+  auto cardK = linkedCard(bookK, QStringLiteral("K"));
+  auto cardY = linkedCard(bookY, QStringLiteral("Y"));
+  auto sameBookAsX = linkedCard(bookX, QStringLiteral("Z"));
+  auto other = makeCard(bookY, QStringLiteral("O"), QStringLiteral("Bob"), QStringLiteral("B"));
+  save();
+  auto x = rowFor(cardX), k = rowFor(cardK), y = rowFor(cardY), z = rowFor(sameBookAsX);
+  auto o = rowFor(other);
+  EXPECT_FALSE(x->isIdenticalTo(x));
+  EXPECT_FALSE(x->isIdenticalTo(rowFor(cardX))) << "the same path is the same copy";
+  EXPECT_FALSE(x->isIdenticalTo(o));
+  EXPECT_TRUE(x->isIdenticalTo(k));
+  EXPECT_FALSE(x->addIdenticalItem(x));
+
+  EXPECT_TRUE(k->trackIdenticalItemIfNeeded(x));
+  EXPECT_TRUE(k->containsIdenticalItem(x));
+  EXPECT_TRUE(x->containsIdenticalItem(k));
+  EXPECT_FALSE(k->trackIdenticalItemIfNeeded(x)) << "already linked";
+  ASSERT_TRUE(k->addIdenticalItem(y));
+  ASSERT_TRUE(k->addIdenticalItem(z));
+
+  // Only a hidden copy answers for its kept row's copies, and only those of other books.
+  EXPECT_FALSE(x->containsIdenticalItem(y));
+  EXPECT_EQ(x->allIdenticalItems(), DataSourceObjects{k});
+  x->setIsExcludedAsIdentical(true);
+  EXPECT_TRUE(x->containsIdenticalItem(y));
+  EXPECT_FALSE(x->containsIdenticalItem(z));
+  EXPECT_EQ(x->allIdenticalItems(), (DataSourceObjects{k, y}));
+
+  // Once X's card has another link identifier, tracking the pair unlinks it both ways.
+  x->setIsExcludedAsIdentical(false);
+  cardX->setValue(QStringLiteral("localLinkID"), QStringLiteral("L2"));
+  x->setupCache();
+  EXPECT_TRUE(x->trackIdenticalItemIfNeeded(k));
+  EXPECT_FALSE(x->hasIdenticalItems());
+  EXPECT_FALSE(k->containsIdenticalItem(x));
+
+  k->clearIdenticalItems();
+  EXPECT_FALSE(y->containsIdenticalItem(k));
+  EXPECT_FALSE(k->hasIdenticalItems());
+  // A row standing for a deleted occurrence keeps no links.
+  const auto deleted = DataSourceObject::makeDeletedWithoutSyncableObject(*k);
+  EXPECT_FALSE(deleted->addIdenticalItem(y));
+  EXPECT_TRUE(deleted->allIdenticalItems().isEmpty());
+}
+
+TEST_F(DataSourceRowFixture, ModificationAndViewingDates) {
+  auto c = card(QStringLiteral("C1"), QStringLiteral("Ann"));
+  auto bare = card(QStringLiteral("C2"), QStringLiteral("Bea"));
+  c->setValue(QStringLiteral("createTime"), basis::Date(1000));
+  c->realSyncableInfo()->setDateTimeUserModification(basis::Date(2000));
+  save();
+  const auto row = rowFor(c);
+  EXPECT_EQ(row->lastModTime(), basis::Date(2000));
+  c->realSyncableInfo()->setDateTimeUserModification(basis::Date(3000));
+  EXPECT_EQ(row->lastModTime(), basis::Date(2000)) << "kept until the caches are set up again";
+  row->setupCache();
+  EXPECT_EQ(row->lastModTime(), basis::Date(3000));
+  struct Row {
+    std::optional<basis::Date> viewed;
+    basis::Date expected;
+  };
+  for (const Row& r :
+       {Row{basis::Date(4000), basis::Date(4000)}, Row{basis::Date(500), basis::Date(3000)},
+        Row{std::nullopt, basis::Date(3000)}}) {
+    c->setValue(QStringLiteral("localLastViewedTime"),
+                r.viewed ? basis::Value(*r.viewed) : basis::Value());
+    EXPECT_EQ(row->lastViewedDate(), r.expected);
+  }
+  const auto empty = rowFor(bare);
+  // Only the local notes set: the card has notes.
+  EXPECT_FALSE(empty->hasNotes());
+  bare->setLocalContentStr(QStringLiteral("met at the fair"));
+  EXPECT_TRUE(rowFor(bare)->hasNotes());
+}
+
+TEST_F(DataSourceRowFixture, RowsOfOnePathCollapseBeforePublication) {
+  auto first = card(QStringLiteral("C1"), QStringLiteral("Ann"));
+  auto second = card(QStringLiteral("C1"), QStringLiteral("Ann"));
+  auto mapped = card(QStringLiteral("C1"), QStringLiteral("Ann"));
+  auto remote = std::dynamic_pointer_cast<RemoteObjectMO>(
+      main->insertNewObject(QStringLiteral("RemoteObject")));
+  mapped->realSyncableInfo()->setRemoteObject(remote);
+  auto alone = card(QStringLiteral("C2"), QStringLiteral("Bea"));
+  save();
+  ds = DataSource::createDataSource(QStringLiteral("rows"));
+  const auto a = rowFor(first), b = rowFor(second), m = rowFor(mapped), c = rowFor(alone);
+  ASSERT_EQ(a->pathUID(), m->pathUID());
+  struct Row {
+    DataSourceObjects input;
+    DataSourceObjects expected;
+    QString logged;
+  };
+  const Row rows[] = {
+      {{a, c, m}, {m, c}, QStringLiteral("keeping the row with the server mapping")},
+      {{m, a}, {m}, QStringLiteral("keeping the row with the server mapping")},
+      {{a, b}, {a}, QStringLiteral("keeping the first row in publication order")},
+      {{a, a}, {a}, QStringLiteral("samePointer=true")},
+  };
+  for (const auto& row : rows) {
+    modeltest::LogRecorder log;
+    EXPECT_EQ(ds->collapsingDuplicateContactPaths(row.input), row.expected);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().contains(row.logged)) << log.lines().first().toStdString();
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("datasource: (rows) collapsing")));
+  }
+}
+
+TEST_F(DataSourceRowFixture, OneShotSearchKeepsItsTemporaryDataSourceAlive) {
+  auto ann = card(QStringLiteral("C1"), QStringLiteral("Ann"));
+  setSearchText(ann, QStringLiteral("ann adams"));
+  auto unchecked = makeBook(QStringLiteral("B2"));
+  unchecked->setLocalIsUncheckedBool(true);
+  auto bob = makeCard(unchecked, QStringLiteral("C2"), QStringLiteral("Bob"), QStringLiteral("B"));
+  save();
+  auto everyone = DataSource::dataObjectsForContactsMatchingString(
+      std::nullopt, DataSourceSearchType::contains, false, nullptr, nullptr, main);
+  std::sort(everyone.begin(), everyone.end(),
+            [](const auto& l, const auto& r) { return l->uid() < r->uid(); });
+  EXPECT_EQ(uidsOf(everyone), (QStringList{"C1", "C2"})) << "unchecked books too";
+  const auto found = DataSource::dataObjectsForContactsMatchingString(
+      QStringLiteral("adams"), DataSourceSearchType::allWords, false, nullptr, nullptr, main);
+  ASSERT_EQ(uidsOf(found), QStringList{"C1"});
+  // The rows hold the data source that made them.
+  ASSERT_TRUE(found.first()->dataSource());
+  EXPECT_EQ(found.first()->dataSource()->name(), QStringLiteral("ContactSearchByString"));
+}
+
+TEST_F(DataSourceRowFixture, WeeksAndTypedDatesFollowTheDataSourcesCalendar) {
+  ds = DataSource::createDataSource(QStringLiteral("dates"));
+  basis::Calendar calendar(basis::Calendar::Identifier::gregorian);
+  calendar.setTimeZone(basis::TimeZone::gmt());
+  calendar.setFirstWeekday(2); // Monday
+  ds->setCalendar(calendar);
+  basis::DateComponents thursday;
+  thursday.year = 2026;
+  thursday.month = 12;
+  thursday.day = 17;
+  thursday.hour = 15;
+  basis::DateComponents monday;
+  monday.year = 2026;
+  monday.month = 12;
+  monday.day = 14;
+  EXPECT_EQ(ds->startOfWeekInUserTimezoneForDate(calendar.date(thursday)), calendar.date(monday));
+  EXPECT_FALSE(ds->startOfWeekInUserTimezoneForDate(std::nullopt));
+
+  const auto typed = ds->componentsFromDateString(QStringLiteral("2026-12-17"));
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->year, 2026);
+  EXPECT_EQ(typed->month, 12);
+  EXPECT_EQ(typed->day, 17);
+
+  // Copies take the formatters and calendars along.
+  auto copy = DataSource::createDataSource(QStringLiteral("copy"));
+  copy->copySettingsFromDataSource(*ds);
+  EXPECT_EQ(copy->calendar(), calendar);
+  EXPECT_EQ(copy->dateFormatter().calendar(), ds->dateFormatter().calendar());
 }

@@ -10,6 +10,7 @@
 #include "ui/animation/ViewAnimator.h"
 #include "ui/appearance/Appearance.h"
 #include "ui/application/Application.h"
+#include "ui/events/GestureRecognizer.h"
 #include "ui/layout/LayoutGuide.h"
 #include "ui/view/ViewGeometry.h"
 #include "ui/view/ViewHost.h"
@@ -180,6 +181,7 @@ basis::Signal<View::SubviewChange>& View::subviewChanges() {
 
 View::~View() {
   AnimationContext::stopAnimations(this);
+  for (const auto& recognizer : gestureRecognizers_) recognizer->setView(nullptr);
   for (const auto& guide : guides_) guide->setOwningView(nullptr);
   for (const auto& s : subviews_) {
     s->setLayoutParent(nullptr);
@@ -600,6 +602,23 @@ zentact::LayerDelegate* View::backingLayerDelegate() {
 
 void View::addTrackingArea(std::shared_ptr<TrackingArea> area) {
   if (area) trackingAreas_.push_back(std::move(area));
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer || recognizer->view() == this) return;
+  if (View* previous = recognizer->view()) previous->removeGestureRecognizer(recognizer.get());
+  recognizer->setView(this);
+  gestureRecognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  const auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                               [&](const auto& r) { return r.get() == recognizer; });
+  if (it == gestureRecognizers_.end()) return;
+  // Detaching may run the action (a cancelled gesture), which may touch the list.
+  const std::shared_ptr<GestureRecognizer> kept = *it;
+  gestureRecognizers_.erase(it);
+  kept->setView(nullptr);
 }
 
 void View::removeTrackingArea(const TrackingArea* area) {

@@ -64,6 +64,7 @@ class Window;
 class ViewHost;
 class ViewAnimator;
 class TrackingArea;
+class GestureRecognizer;
 class Appearance;
 class LayoutGuide;
 class ScrollView;
@@ -233,7 +234,7 @@ public:
   void setUserInterfaceLayoutDirection(UserInterfaceLayoutDirection direction);
   // The size the content wants; kNoIntrinsicMetric in a dimension without one.
   virtual QSizeF intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
-  void invalidateIntrinsicContentSize();
+  virtual void invalidateIntrinsicContentSize();
   LayoutPriority contentHuggingPriority(LayoutOrientation orientation) const;
   void setContentHuggingPriority(LayoutPriority priority, LayoutOrientation orientation);
   LayoutPriority contentCompressionResistancePriority(LayoutOrientation orientation) const;
@@ -362,6 +363,13 @@ public:
   void addTrackingArea(std::shared_ptr<TrackingArea> area);
   void removeTrackingArea(const TrackingArea* area);
   const std::vector<std::shared_ptr<TrackingArea>>& trackingAreas() const { return trackingAreas_; }
+  // Recognizers that watch the view's presses (ui/events/GestureRecognizer.h); the view
+  // owns them. Removing one during its gesture cancels the gesture.
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return gestureRecognizers_;
+  }
   // Called when the window rebuilds its cursor rectangles (see below): where a view
   // replaces tracking areas that follow its geometry.
   virtual void updateTrackingAreas() {}
@@ -433,6 +441,7 @@ private:
   std::unique_ptr<BackingLayerDelegate> layerDelegate_;
   std::unique_ptr<Appearance> appearance_;
   std::vector<std::shared_ptr<TrackingArea>> trackingAreas_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   std::vector<std::pair<QRectF, Cursor>> cursorRects_;
   std::shared_ptr<Menu> menu_;
   std::unique_ptr<basis::Signal<SubviewChange>> subviewChanges_;

@@ -5,6 +5,7 @@
 #include "ui/appearance/Appearance.h"
 #include "ui/events/Event.h"
 #include "ui/events/EventMonitor.h"
+#include "ui/events/GestureRecognizer.h"
 #include "ui/layer/LayerPainter.h"
 #include "ui/view/View.h"
 #include "ui/view/ViewGeometry.h"
@@ -295,9 +296,23 @@ void ViewHost::dispatch(const Event& original) {
       if (window_ && event.type == Event::Type::leftMouseDown && window_->firstResponder() != hit &&
           hit->acceptsFirstResponder())
         window_->makeFirstResponder(hit);
-      if (event.type == Event::Type::leftMouseDown)
+      if (event.type == Event::Type::leftMouseDown) {
+        pressRecognizers_.clear();
+        for (View* v = hit; v; v = v->superview()) {
+          for (const auto& recognizer : v->gestureRecognizers()) {
+            if (recognizer->isEnabled()) pressRecognizers_.push_back(recognizer);
+          }
+        }
+        // Copies: a recognizer's action may change the lists.
+        const auto recognizers = pressRecognizers_;
+        for (const auto& weak : recognizers) {
+          if (const auto recognizer = weak.lock()) {
+            recognizer->reset();
+            recognizer->mouseDown(event);
+          }
+        }
         hit->mouseDown(event);
-      else if (event.type == Event::Type::rightMouseDown)
+      } else if (event.type == Event::Type::rightMouseDown)
         hit->rightMouseDown(event);
       else
         hit->otherMouseDown(event);
@@ -309,6 +324,18 @@ void ViewHost::dispatch(const Event& original) {
     case Event::Type::rightMouseDragged:
     case Event::Type::otherMouseUp:
     case Event::Type::otherMouseDragged: {
+      if (event.type == Event::Type::leftMouseDragged || event.type == Event::Type::leftMouseUp) {
+        const auto recognizers = pressRecognizers_;
+        if (event.type == Event::Type::leftMouseUp) pressRecognizers_.clear();
+        for (const auto& weak : recognizers) {
+          const auto recognizer = weak.lock();
+          if (!recognizer || !recognizer->isEnabled() || !recognizer->view()) continue;
+          if (event.type == Event::Type::leftMouseDragged)
+            recognizer->mouseDragged(event);
+          else
+            recognizer->mouseUp(event);
+        }
+      }
       const auto target = mouseDownView_.lock();
       if (!target) return;
       switch (event.type) {

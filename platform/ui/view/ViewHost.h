@@ -15,7 +15,8 @@
 // window key and reaches the view only when the view accepts the first mouse. Keys
 // with Command go through the views' key equivalents first; keys go to the window's
 // first responder. Local event monitors see every event first and tracking areas hear
-// the pointer cross them. While a view runs a nested event loop (Window::nextEvent),
+// the pointer cross them. The gesture recognizers of the pressed view and its ancestors
+// see a left press, its drags and its release just before the view does. While a view runs a nested event loop (Window::nextEvent),
 // Qt's input goes into the window's queue instead.
 //
 // Main thread only.
@@ -30,6 +31,7 @@ namespace ui {
 class View;
 class Window;
 class TrackingArea;
+class GestureRecognizer;
 struct Event;
 
 class ViewHost : public QWidget {
@@ -96,6 +98,8 @@ private:
   void updateTracking(const Event& event);
 
   std::weak_ptr<View> mouseDownView_;
+  // The gesture recognizers that got the left press, for its drags and release.
+  std::vector<std::weak_ptr<GestureRecognizer>> pressRecognizers_;
   // The tracking areas the pointer is in.
   std::vector<std::weak_ptr<TrackingArea>> inside_;
   QRectF dirty_;
