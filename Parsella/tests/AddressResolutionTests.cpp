@@ -674,5 +674,18 @@ TEST_F(AddressResolutionTest, GeocoderStep) {
   EXPECT_FALSE(delivered);
 }
 
+// The process's own geocoder knows cities only: the city and country come from it, the
+// street from the user's text.
+TEST_F(AddressResolutionTest, CityGeocoderGivesTheCity) {
+  os::installGeocoderFactory(nullptr);
+  const auto result = resolve(u8("Hauptstrasse 5\nBerlin\nGermany"));
+  EXPECT_TRUE(loop_.pumpUntil([&] { return result->called; }, 60));
+  ASSERT_TRUE(result->components);
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_CITY), u8("Berlin"));
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_COUNTRY), u8("Germany"));
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_STREET), u8("Hauptstrasse 5"));
+  EXPECT_TRUE(lines_.join(u8("\n")).contains(u8("MapKit resolver succeeded")));
+}
+
 } // namespace
 } // namespace zentact
