@@ -258,6 +258,44 @@ TEST(CQTextFieldLinks, TheLinkRectangleCoversTheMeasuredTextAndTakesAClickInside
   EXPECT_EQ(clicks, 1) << "released off the link, still on the field: no click";
 }
 
+TEST(CQTextFieldLinks, HoverIsReportedOnEnteringAndLeavingAndAPressCanBeWithdrawn) {
+  EventScene s;
+  s.field->setEditable(false);
+  s.field->setStringValue(QStringLiteral("example.org"));
+  std::vector<std::string>& log = s.log;
+  s.field->onLinkInteractionHoverChanged = [&](bool on) {
+    log.push_back(on ? "hover" : "unhover");
+  };
+  s.field->onLinkInteractionMouseEntered = [&] { log.push_back("entered"); };
+  s.field->onLinkInteractionMouseExited = [&] { log.push_back("exited"); };
+  s.field->onLinkInteractionClicked = [&] { log.push_back("click"); };
+  s.field->calcLinkCursorRect(false, true, true, QSizeF(0, 0));
+  const QRectF link = s.field->linkInteractionCursorRect();
+  const QPointF onLink = s.field->convertPointTo(link.center(), nullptr);
+  const QPointF away(5, 5);
+  s.send(eventOf(Type::mouseMoved, away));
+  s.send(eventOf(Type::mouseMoved, onLink));
+  s.send(eventOf(Type::mouseMoved, away));
+  EXPECT_EQ(log, (std::vector<std::string>{"hover", "entered", "unhover", "exited"}));
+
+  log.clear();
+  bool disabled = false;
+  s.field->isLinkInteractionTemporarilyDisabled = [&] { return disabled; };
+  s.send(eventOf(Type::leftMouseDown, onLink));
+  disabled = true;
+  s.send(eventOf(Type::leftMouseUp, onLink));
+  EXPECT_TRUE(log.empty()) << "switched off between press and release: no click";
+
+  disabled = false;
+  s.environment->pointer = onLink;
+  s.send(eventOf(Type::mouseMoved, onLink));
+  ASSERT_EQ(log, (std::vector<std::string>{"hover", "entered"}));
+  log.clear();
+  s.field->clearLinkCursorRect();
+  EXPECT_EQ(log, (std::vector<std::string>{"unhover"})) << "clearing reports no exit";
+  EXPECT_TRUE(s.field->linkInteractionCursorRect().isNull());
+}
+
 TEST(CQTextFieldLinks, ClickableLinkRunsReportTheLinkAndTheIndexOfThePress) {
   EventScene s;
   namespace attributed = zentact::attributed;

@@ -94,12 +94,13 @@ TEST_F(DirectoryLookupTests, CancellingByContextAndLateResults) {
   EXPECT_EQ(controller->directoryLookups().size(), 1);
 
   // The cancelled searches answer anyway: nobody hears of it.
-  performer->started[0]->lookupFinished(basis::Value::Array{QStringLiteral("late")});
+  performer->started[0]->lookupFinished(basis::Value(basis::Value::Array{QStringLiteral("late")}));
   EXPECT_TRUE(performer->started[0]->isCancelled());
   EXPECT_EQ(completions, 0);
 
   // A finished lookup reports once and leaves the list one turn later.
-  performer->started[2]->lookupFinished(basis::Value::Array{QStringLiteral("Cat Example")});
+  performer->started[2]->lookupFinished(
+      basis::Value(basis::Value::Array{QStringLiteral("Cat Example")}));
   EXPECT_EQ(completions, 1);
   loop.drain();
   EXPECT_TRUE(controller->directoryLookups().isEmpty());

@@ -7,6 +7,9 @@
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/RemoteObjectMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
+#include "ZentactModel/Shared/Queries/QueriesBindings.h"
+#include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTask.h"
+#include "ZentactModel/Sync/TaskManager/SyncServiceBindings.h"
 
 namespace {
 
@@ -414,6 +417,72 @@ TEST_F(AccountTask, RemoteContextPerformerRefusesASuspendedTask) {
   basis::detach(finalCall(), basis::DispatchQueue::main());
   fixture.loop.drain();
   EXPECT_TRUE(finalized);
+}
+
+TEST_F(AccountTask, ConflictsOfARunAreReportedPerRecordWhenItEnds) {
+  auto task = started(QStringLiteral("A"));
+  task->onStart = [](FakeAccountTask&) {};
+  runOnce(task);
+  auto context = task->taskContext();
+  context->performAndWait([&] {
+    for (const QString title : {QStringLiteral("Friends"), QStringLiteral("Work")}) {
+      auto book =
+          std::dynamic_pointer_cast<BookMO>(context->insertNewObject(QStringLiteral("Book")));
+      book->setTitleStr(title);
+      auto mirror = std::dynamic_pointer_cast<SyncableObjectMO>(
+          context->insertNewObject(QStringLiteral("SyncableBook")));
+      mirror->setObjectData(book);
+      task->addConflict(mirror, title == u"Work" ? QStringLiteral("Forbidden") : QString(), 403);
+    }
+  });
+  EXPECT_EQ(task->conflictCount(), 2);
+  task->syncCompletedOrFailedWithNewState(S::idle);
+  fixture.loop.drain();
+  EXPECT_EQ(task->conflictCount(), 0);
+  // Each record reports its own conflict: with its reason, or as a conflict of the record.
+  EXPECT_EQ(recordTasks->conflicts.value(QStringLiteral("Forbidden")),
+            QStringList{QStringLiteral("Work")});
+  EXPECT_TRUE(recordTasks->containerConflict);
+}
+
+TEST_F(AccountTask, DeletingAndResolvingAreObservableAndTheAccountGoesWithItsTask) {
+  auto task = started(QStringLiteral("D"));
+  QStringList changes;
+  auto record = [&](const basis::KeyValueChange& c) {
+    changes.append(QStringLiteral("%1 %2>%3")
+                       .arg(c.key)
+                       .arg(int(c.oldValue.toBool().value_or(false)))
+                       .arg(int(c.newValue.toBool().value_or(false))));
+  };
+  auto deleting = task->observeValue(QStringLiteral("isServiceDeleting"), record);
+  auto resolving = task->observeValue(QStringLiteral("resolving"), record);
+
+  // An engine that looks for its server; the end of the run stops the search on the main
+  // queue.
+  task->onStart = [](FakeAccountTask& t) {
+    t.setIsResolving(true);
+    t.syncCompletedOrFailedWithNewState(S::networkError);
+  };
+  runOnce(task);
+  EXPECT_FALSE(task->isResolving());
+
+  task->serviceWillBeDeleted();
+  task->serviceWillBeDeleted();
+  EXPECT_EQ(changes, (QStringList{"resolving 0>1", "resolving 1>0", "isServiceDeleting 0>1"}));
+
+  // Leaving the task manager removes the account with what it owns.
+  recordTasks->mainContext = main();
+  installAccountServices({nullptr, nullptr, makeAccountQueries()});
+  manager->removeTask(task);
+  fixture.loop.drain();
+  EXPECT_TRUE(service->isDeleted() || !service->managedObjectContext());
+  installAccountServices({});
+}
+
+TEST_F(AccountTask, InstalledEnginesMakeTheirAccountsTasks) {
+  installSyncEngines();
+  auto made = manager->newTaskForRemoteService(account(QStringLiteral("C")), false, false, 1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<CardDAVSyncTask>(made));
 }
 
 TEST(RemoteServiceSyncErrors, DescriptionsAndStates) {

@@ -60,6 +60,25 @@ TEST_F(ServiceTaskBase, NewTaskDefaultsAndYielding) {
   EXPECT_TRUE(task.timeToYield());
 }
 
+TEST_F(ServiceTaskBase, HeldObserverTokensEndOneByOneOrAllTogether) {
+  CountingTask task(QStringLiteral("T"));
+  int ended = 0;
+  const auto first = task.addObserverToken(basis::ObservationToken([&] { ++ended; }));
+  const auto second = task.addObserverToken(basis::ObservationToken([&] { ++ended; }));
+  EXPECT_EQ(task.addObserverToken(basis::ObservationToken()), 0u) << "an empty token is ignored";
+  task.addObserverToken(basis::ObservationToken([&] { ++ended; }));
+  task.removeObserverToken(second);
+  EXPECT_EQ(ended, 1);
+  task.removeObserverToken(second);
+  task.removeObserverToken(0);
+  EXPECT_EQ(ended, 1) << "unknown handles have no effect";
+  EXPECT_EQ(task.observerTokenCount(), 2u);
+  task.removeAllObserverTokens();
+  EXPECT_EQ(ended, 3);
+  task.removeObserverToken(first);
+  EXPECT_EQ(ended, 3);
+}
+
 TEST_F(ServiceTaskBase, DelayedTickleRecordsOnlyLongDelaysAndStoppedTasksIgnoreTickles) {
   auto task = std::make_shared<CountingTask>(QStringLiteral("T"));
   manager->addTask(task, nullptr);

@@ -1,5 +1,7 @@
 #include "WebDAVTestSupport.h"
 
+#include "ModelTestSupport.h"
+
 #include "VantoCore/Logging/LogHub.h"
 #include "VantoCore/Logging/LogSink.h"
 #include "VantoCore/Logging/Logging.h"
@@ -393,6 +395,29 @@ TEST_F(WebDAVClientTests, RedirectsAreReturnedNotFollowed) {
   EXPECT_EQ((*result)["status"].toInt(), 301);
   EXPECT_EQ((*result)["headers"]["Location"].toString(), QStringLiteral("/elsewhere/"));
   EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(WebDAVClientTests, UnsupportedSchemesAreRejectedWithoutAsking) {
+  client->skipAuthorizingRequests = true;
+  modeltest::LogRecorder log;
+  for (const QByteArray scheme : {QByteArray("Negotiate"), QByteArray("X-MobileMe-AuthToken")}) {
+    server.setHandler([scheme](const net::LoopbackRequest&) {
+      auto answer = net::LoopbackResponse::text(401, "no");
+      answer.addHeader("WWW-Authenticate", scheme + " realm=\"x\"");
+      return answer;
+    });
+    Outcome outcome;
+    run(outcome, [&](auto c, auto e) { client->get(server.url(), std::nullopt, c, e); });
+    ASSERT_TRUE(outcome.completed) << scheme.constData();
+    EXPECT_EQ(client->response()->statusCode(), 401);
+  }
+  EXPECT_TRUE(task->credentialQuestions.isEmpty());
+  EXPECT_EQ(log.count(QStringLiteral(
+                "WebDAVRequestClient: rejecting unsupported negotiate auth method (0)")),
+            1);
+  EXPECT_EQ(log.count(QStringLiteral(
+                "WebDAVRequestClient: rejecting unsupported mobileme auth method (0)")),
+            1);
 }
 
 } // namespace

@@ -98,7 +98,7 @@ bool DirectoryController::cancelLookupsWithContext(const void* context) {
 }
 
 void DirectoryController::directoryLookupDidFinishWithResults(
-    const std::shared_ptr<DirectoryLookup>& lookup, const std::optional<basis::Value::Array>&) {
+    const std::shared_ptr<DirectoryLookup>& lookup, const std::optional<basis::Value>&) {
   {
     std::lock_guard lock(mutex_);
     processingLookup_ = lookup;

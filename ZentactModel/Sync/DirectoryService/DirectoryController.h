@@ -42,9 +42,8 @@ public:
   // Cancels the lookups started with this very context; true when there was one.
   bool cancelLookupsWithContext(const void* context);
 
-  void directoryLookupDidFinishWithResults(
-      const std::shared_ptr<DirectoryLookup>& lookup,
-      const std::optional<basis::Value::Array>& results) override;
+  void directoryLookupDidFinishWithResults(const std::shared_ptr<DirectoryLookup>& lookup,
+                                           const std::optional<basis::Value>& results) override;
   void addLookup(const std::shared_ptr<DirectoryLookup>& lookup);
   void deleteLookup(const std::shared_ptr<DirectoryLookup>& lookup);
   QList<std::shared_ptr<DirectoryLookup>> directoryLookups() const;

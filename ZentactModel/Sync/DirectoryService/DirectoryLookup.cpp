@@ -51,7 +51,7 @@ void DirectoryLookup::cancelLookup() {
   cancelled_ = true;
 }
 
-void DirectoryLookup::lookupFinished(const std::optional<basis::Value::Array>& results) {
+void DirectoryLookup::lookupFinished(const std::optional<basis::Value>& results) {
   CompletionHandler completion;
   std::shared_ptr<DirectoryLookupDelegate> delegate;
   bool cancelled = false;
@@ -118,7 +118,7 @@ void AccountDirectoryLookup::cancelLookup() {
   setRemoteServiceTask(nullptr);
 }
 
-void AccountDirectoryLookup::lookupFinished(const std::optional<basis::Value::Array>& results) {
+void AccountDirectoryLookup::lookupFinished(const std::optional<basis::Value>& results) {
   DirectoryLookup::lookupFinished(results);
   setRemoteServiceTask(nullptr);
 }

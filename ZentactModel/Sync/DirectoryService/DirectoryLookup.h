@@ -3,7 +3,8 @@
 // principals for CardDAV, the global address list for Exchange, the organisation's
 // people for Microsoft Graph), or one listing of an Exchange or Graph public folder.
 // The account's sync task does the network work and finishes the lookup with its
-// results; the results pass through untouched (their form is the engine's).
+// results; the results pass through untouched (their form is the engine's: CardDAV
+// gives a dictionary of matches keyed by the formatted address).
 //
 // Threads: started on the main thread; tasks finish lookups on their own threads, and
 // the completion handler runs on the thread that finishes. A finished or cancelled
@@ -28,26 +29,29 @@ class WebDAVRequestClient;
 class DirectoryLookupDelegate {
 public:
   virtual ~DirectoryLookupDelegate() = default;
-  virtual void directoryLookupDidFinishWithResults(
-      const std::shared_ptr<DirectoryLookup>& lookup,
-      const std::optional<basis::Value::Array>& results) = 0;
+  virtual void directoryLookupDidFinishWithResults(const std::shared_ptr<DirectoryLookup>& lookup,
+                                                   const std::optional<basis::Value>& results) = 0;
 };
 
-// What an account's sync task offers to lookups; the tasks of account kinds without a
-// directory do not offer it.
+// What an account's sync task offers to lookups. Every task is one; the defaults start
+// nothing, and the engines of account kinds with a directory override them.
 class DirectoryLookupPerformer {
 public:
   virtual ~DirectoryLookupPerformer() = default;
   // True when the search started; the task later calls lookupFinished.
-  virtual bool performDirectoryLookup(const std::shared_ptr<DirectoryLookup>& lookup) = 0;
+  virtual bool performDirectoryLookup(const std::shared_ptr<DirectoryLookup>&) { return false; }
   // Stops the lookup's request client.
-  virtual void cancelDirectoryLookup(const std::shared_ptr<DirectoryLookup>& lookup) = 0;
+  virtual void cancelDirectoryLookup(const std::shared_ptr<DirectoryLookup>&) {}
   virtual bool performPublicFolderLookup(const std::shared_ptr<DirectoryLookup>&) { return false; }
 };
 
+// The key of one match of a people search: "Name <address>", or "address (Name)" with
+// `reverse` (the address matched, not the name); none when neither forms one.
+std::optional<QString> directoryMatchKey(const QString& name, const QString& address, bool reverse);
+
 class DirectoryLookup : public std::enable_shared_from_this<DirectoryLookup> {
 public:
-  using CompletionHandler = std::function<void(const std::optional<basis::Value::Array>& results)>;
+  using CompletionHandler = std::function<void(const std::optional<basis::Value>& results)>;
   // The running task of an account that can search; none when there is none.
   using TaskFinder =
       std::function<std::shared_ptr<DirectoryLookupPerformer>(const RemoteServiceMO& service)>;
@@ -61,7 +65,7 @@ public:
   virtual bool startContactLookupForService(const RemoteServiceMO& service,
                                             const QString& substring);
   virtual void cancelLookup();
-  virtual void lookupFinished(const std::optional<basis::Value::Array>& results);
+  virtual void lookupFinished(const std::optional<basis::Value>& results);
 
   bool isCancelled() const;
   QString searchString() const;
@@ -88,7 +92,7 @@ public:
   bool startContactLookupForService(const RemoteServiceMO& service,
                                     const QString& substring) override;
   void cancelLookup() override;
-  void lookupFinished(const std::optional<basis::Value::Array>& results) override;
+  void lookupFinished(const std::optional<basis::Value>& results) override;
 
 protected:
   std::shared_ptr<DirectoryLookupPerformer> remoteServiceTask();

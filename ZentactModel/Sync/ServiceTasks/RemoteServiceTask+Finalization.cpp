@@ -86,6 +86,8 @@ void RemoteServiceTask::markSyncCompletedAndUpdateSyncTime(
     });
   markingSyncAsCompletedOrFailed_ = true;
   auto self = std::static_pointer_cast<RemoteServiceTask>(shared_from_this());
+  // A run that ends while the engine still looks for its server has stopped looking.
+  basis::DispatchQueue::main().async([self] { self->setIsResolving(false); });
 
   if (isServiceDeleting() || isExiting()) {
     logDetailed([&] {

@@ -4,6 +4,7 @@
 #include "RemoteServiceTask.h"
 
 #include "DXCalendarDate/DXCalendarDate.h"
+#include "ZentactModel/Entities/CommonDataMO.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
@@ -295,16 +296,20 @@ void RemoteServiceTask::terminate() {
   NetworkTask::terminate();
   if (isServiceDeleting()) {
     logDetailed([&] { return logPrefix() + QStringLiteral(": destroying service.."); });
+    // The record layer's deleting path would still find this task and, when it was ended
+    // in the middle of a run, put the deletion off until the task exits, which is now:
+    // the account goes at once.
     auto service = mainRemoteService();
-    auto context = mainContext();
-    if (service && context && !service->isDeleted()) {
-      context->deleteObject(service);
-      if (owner) {
-        owner->informDelegateRemoteServiceDidDeleteAfterDatabaseSaveForRemoteService(service);
-        owner->saveDBIfPossibleByForce(true);
-      }
+    if (service && !service->isDeleted()) {
+      CommonDataMO::deleteRemoteServiceNowFor(service);
+      if (owner) owner->saveDBIfPossibleByForce(true);
     }
   }
+}
+
+void RemoteServiceTask::setIsResolving(bool on) {
+  const bool old = isResolving_.exchange(on);
+  if (old != on) didChangeValue({QStringLiteral("resolving"), basis::Value(old), basis::Value(on)});
 }
 
 void RemoteServiceTask::serviceWillBeDeleted() {

@@ -117,6 +117,10 @@ public:
   QString name() const override;
 
   // ---- State
+  // The engine is looking for the account's server (observable under "resolving").
+  bool isResolving() const { return isResolving_; }
+  // Main thread; observers hear of a change.
+  void setIsResolving(bool on);
   RemoteServiceState syncState() const { return syncState_; }
   void setSyncState(RemoteServiceState state);
   bool isSyncInProgress() const override { return syncState_ == RemoteServiceState::running; }
@@ -397,6 +401,7 @@ private:
   bool doingResetSync_ = false;
   std::shared_ptr<RemoteServiceTaskDelegate> resetDelegate_;
   bool markingSyncAsCompletedOrFailed_ = false;
+  std::atomic<bool> isResolving_{false};
   bool skipNextTickle_ = false;
   std::optional<basis::Date> lastManualSyncRequestTime_;
   std::optional<basis::Date> lastSuccessfulSyncCompletionTime_;

@@ -6,6 +6,8 @@
 #include "ZentactModel/Sync/TaskManager/TaskManager.h"
 #include "basis/time/Clock.h"
 
+#include <algorithm>
+
 namespace zentact {
 
 namespace {
@@ -250,9 +252,35 @@ void ServiceTask::createTaskQueueIfNeededWithQOS(std::uint32_t qos) {
   taskQueue_.emplace(kTaskQueueLabel);
 }
 
-void ServiceTask::addObserverToken(basis::ObservationToken token) {
-  if (!token.isActive()) return;
-  observerTokens_.push_back(std::move(token));
+ServiceTask::ObserverTokenID ServiceTask::addObserverToken(basis::ObservationToken token) {
+  if (!token.isActive()) return 0;
+  const ObserverTokenID id = ++lastObserverTokenID_;
+  observerTokens_.emplace_back(id, std::move(token));
+  return id;
+}
+
+void ServiceTask::removeObserverToken(ObserverTokenID id) {
+  const auto found = std::find_if(observerTokens_.begin(), observerTokens_.end(),
+                                  [id](const auto& entry) { return entry.first == id; });
+  if (found == observerTokens_.end()) return;
+  // Ended outside the list, so that a handler that removes other tokens finds it whole.
+  auto token = std::move(found->second);
+  observerTokens_.erase(found);
+  token.cancel();
+}
+
+void ServiceTask::setIsServiceDeleting(bool on) {
+  const bool old = isServiceDeleting_.exchange(on);
+  if (old != on)
+    didChangeValue({QStringLiteral("isServiceDeleting"), basis::Value(old), basis::Value(on)});
+}
+
+basis::ObservationToken ServiceTask::observeValue(
+    const QString& key, std::function<void(const basis::KeyValueChange&)> handler) {
+  return valueChanges_.subscribe(
+      [key, handler = std::move(handler)](const basis::KeyValueChange& change) {
+        if (change.key == key) handler(change);
+      });
 }
 
 void ServiceTask::removeAllObserverTokens() {

@@ -24,10 +24,13 @@
 // the delegate are held weakly.
 
 #include "ZentactModel/Store/DBController.h"
+#include "ZentactModel/Sync/DirectoryService/DirectoryLookup.h"
 #include "ZentactModel/Sync/ServiceTasks/SyncTypes.h"
 #include "basis/core/Error.h"
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/notify/KeyValueChange.h"
 #include "basis/notify/ObservationToken.h"
+#include "basis/notify/Signal.h"
 #include "basis/tasks/CheckedContinuation.h"
 #include "basis/tasks/Task.h"
 #include "basis/time/Date.h"
@@ -67,7 +70,10 @@ public:
 // code -1, no user information.
 basis::Error contextUnavailableError();
 
-class ServiceTask : public std::enable_shared_from_this<ServiceTask> {
+// Every task answers directory lookups; the account engines that search a directory
+// override the DirectoryLookupPerformer operations (the base starts nothing).
+class ServiceTask : public std::enable_shared_from_this<ServiceTask>,
+                    public DirectoryLookupPerformer {
 public:
   // Quality-of-service classes of the task queue (recorded; every queue runs on the pool).
   static constexpr std::uint32_t kQOSBackground = 9;
@@ -85,7 +91,8 @@ public:
   virtual QString uid() const;
   virtual void setUid(const QString& uid);
   bool isServiceDeleting() const { return isServiceDeleting_; }
-  void setIsServiceDeleting(bool on) { isServiceDeleting_ = on; }
+  // Observers of "isServiceDeleting" hear of a change.
+  void setIsServiceDeleting(bool on);
   bool isExiting() const { return isExiting_; }
   void setIsExiting(bool on) { isExiting_ = on; }
   basis::Date nextWakeup() const;
@@ -175,7 +182,16 @@ public:
   virtual bool preventMainContextFromSaving() const { return false; }
 
   void createTaskQueueIfNeededWithQOS(std::uint32_t qos);
-  void addObserverToken(basis::ObservationToken token);
+  // Key-value observation of the task's observable keys ("isServiceDeleting", and the
+  // subclasses' own): the handler gets each change of `key`, on the changing thread.
+  [[nodiscard]] basis::ObservationToken observeValue(
+      const QString& key, std::function<void(const basis::KeyValueChange&)> handler);
+  // The handle of a token the task holds; 0 for none.
+  using ObserverTokenID = std::uint64_t;
+  // Holds the token until it is removed; an inactive token is ignored (answers 0).
+  ObserverTokenID addObserverToken(basis::ObservationToken token);
+  // Ends and drops one held token; an unknown handle has no effect.
+  void removeObserverToken(ObserverTokenID id);
   void removeAllObserverTokens();
   std::size_t observerTokenCount() const { return observerTokens_.size(); }
 
@@ -244,6 +260,8 @@ protected:
   void runAsExecutingTaskAndResume(const std::function<T()>& block,
                                    const basis::CheckedContinuation<T>& c);
   bool performingSafeAccessToTaskContext_ = false;
+  // Tells the observers of change.key.
+  void didChangeValue(const basis::KeyValueChange& change) { valueChanges_.send(change); }
 
 private:
   // Runs the completion of termination (see the class comment).
@@ -263,7 +281,9 @@ private:
   double sleepInterval_ = 10.0;
   double idlePriority_ = 0.0;
   bool cleanUpOnTermination_ = false;
-  std::vector<basis::ObservationToken> observerTokens_;
+  std::vector<std::pair<ObserverTokenID, basis::ObservationToken>> observerTokens_;
+  ObserverTokenID lastObserverTokenID_ = 0;
+  basis::Signal<basis::KeyValueChange> valueChanges_;
   bool taskContextDidCleanup_ = true;
   bool runWasCalled_ = false;
   bool terminateCalled_ = false;

@@ -1,6 +1,7 @@
 #include "SyncServiceBindings.h"
 
 #include "ZentactModel/Entities/RemoteServiceMO.h"
+#include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTask.h"
 #include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
 #include "ZentactModel/Sync/TaskManager/TaskManager.h"
 
@@ -179,6 +180,10 @@ std::shared_ptr<RecordTaskManager> makeRecordTaskManager() {
 
 std::shared_ptr<AccountTasks> makeAccountTasks() {
   return std::make_shared<AccountTasksBinding>();
+}
+
+void installSyncEngines() {
+  CardDAVSyncTask::registerTaskClass();
 }
 
 } // namespace zentact

@@ -16,4 +16,9 @@ namespace zentact {
 std::shared_ptr<RecordTaskManager> makeRecordTaskManager();
 std::shared_ptr<AccountTasks> makeAccountTasks();
 
+// Registers the task class and the account-kind answers of every sync engine the model
+// has with the task manager, so that its factory makes their accounts' tasks. The
+// application calls it once at launch, before it starts the accounts' tasks.
+void installSyncEngines();
+
 } // namespace zentact

@@ -62,6 +62,9 @@ struct ProtectionSpace {
   QString protocol;
   std::optional<QString> realm;
   AuthScheme authenticationMethod = AuthScheme::Other;
+  // The scheme as the server wrote it (tells the Other schemes apart); empty for server
+  // trust.
+  QString authenticationMethodName;
   // The offer's parameters (nonce, qop, ...); empty for server trust.
   QMap<QString, QString> parameters;
   bool isProxy = false;

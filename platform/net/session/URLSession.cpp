@@ -289,6 +289,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         url.port().value_or(ch.protectionSpace.protocol == QLatin1String("https") ? 443 : 80);
     ch.protectionSpace.realm = offer.realm();
     ch.protectionSpace.authenticationMethod = offer.scheme;
+    ch.protectionSpace.authenticationMethodName = offer.schemeName;
     ch.protectionSpace.parameters = offer.parameters;
     ch.protectionSpace.isProxy = failure.statusCode() == 407;
     ch.previousFailureCount = rec->failures;

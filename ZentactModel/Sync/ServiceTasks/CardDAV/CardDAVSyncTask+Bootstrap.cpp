@@ -89,7 +89,16 @@ QString CardDAVSyncTask::serverDomain() {
   return domain;
 }
 
+void CardDAVSyncTask::markResolving(bool on) {
+  std::weak_ptr<ServiceTask> weak = weak_from_this();
+  basis::DispatchQueue::main().async([weak, on] {
+    if (auto task = std::static_pointer_cast<CardDAVSyncTask>(weak.lock()))
+      task->setIsResolving(on);
+  });
+}
+
 void CardDAVSyncTask::lookupService() {
+  markResolving(true);
   inContext("lookupService", [this] {
     m_finishedDiscoveringAllOptions = false;
     m_serviceSSL = m_userSuppliedServiceSSL = m_useUserSuppliedPort = m_portScanning = false;
@@ -522,6 +531,7 @@ void CardDAVSyncTask::giveupBootstrapping() {
 void CardDAVSyncTask::setServiceURL(const std::optional<QString>& principal) {
   auto service = taskRemoteService();
   if (!service) return;
+  markResolving(false);
   if (m_userSuppliedPrincipalPath && principal && *principal != *m_userSuppliedPrincipalPath)
     logDetailed([&] {
       return prefix() +

@@ -603,9 +603,16 @@ void CardDAVSyncTask::webdavClientCredentials(WebDAVRequestClient&, const basis:
   completion(1, login, *password);
 }
 
-void CardDAVSyncTask::webdavClientRequestDidFail(WebDAVRequestClient&,
+void CardDAVSyncTask::webdavClientRequestDidFail(WebDAVRequestClient& client,
                                                  const std::optional<net::URLRequest>&, bool,
                                                  const std::optional<basis::Error>& error) {
+  // Another client of the task (a directory search) never ends the run.
+  if (&client != client_.get()) {
+    logWarn([&] {
+      return prefix() + QStringLiteral("handling unknown client: %1").arg(client.name());
+    });
+    return;
+  }
   handleFailure(error, {});
 }
 

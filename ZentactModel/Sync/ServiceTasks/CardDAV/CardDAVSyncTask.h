@@ -230,6 +230,23 @@ public:
 
   static QString changeOpToString(std::uint64_t op);
 
+  // ---- Directory search (CardDAVSyncTask+DirectoryLookup.cpp): a principal search on a
+  // request client of the lookup's own; the lookup finishes on the main thread.
+  bool performDirectoryLookup(const std::shared_ptr<DirectoryLookup>& lookup) override;
+  void cancelDirectoryLookup(const std::shared_ptr<DirectoryLookup>& lookup) override;
+  void directoryLookupSuccess(const std::shared_ptr<CardDAVDirectoryLookup>& lookup);
+  void directoryLookupFailure(const std::shared_ptr<CardDAVDirectoryLookup>& lookup);
+  // The URL of a collection path of the saved server data (outside a run); none without
+  // a server address.
+  static std::optional<QString> directoryURLForPath(const QString& path,
+                                                    const basis::Value::Dictionary& data,
+                                                    const std::optional<QString>& serviceURL);
+  // The matches of a principal search answer, keyed by the formatted address (reversed
+  // when only the address matched); none when nothing matched.
+  static std::optional<basis::Value::Dictionary> directoryMatches(
+      const basis::Value::Dictionary& results, const QString& searchString,
+      const QStringList& ownAddresses);
+
   // ---- Server notifications
   // The notifications to send: dismissed server notifications first, then locally made
   // ones (sent from the end, so sharing actions go first).
@@ -264,6 +281,8 @@ public:
 
 private:
   friend struct CardDAVSyncTaskSteps;
+  void finishDirectoryLookup(const std::shared_ptr<CardDAVDirectoryLookup>& lookup,
+                             const std::optional<basis::Value>& results);
   using StepMethod = void (CardDAVSyncTask::*)();
   // Runs the step on the task's queue, while the task lives.
   void next(StepMethod step);
@@ -280,6 +299,8 @@ private:
   std::optional<QString> syncString(const QString& key);
 
   // Bootstrap.
+  // The resolving flag changes on the main queue.
+  void markResolving(bool on);
   void bootstrapProbe(const QString& path, bool withHomeSet, StepMethod successor, bool keyed,
                       double timeout);
   void bootstrapFromUserProvidedPath();

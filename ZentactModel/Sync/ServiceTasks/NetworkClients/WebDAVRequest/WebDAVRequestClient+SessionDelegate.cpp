@@ -9,6 +9,9 @@ namespace zentact {
 
 namespace {
 
+// The token scheme of the old hosted-mail service; nothing here can answer it.
+const QString kMobileMeAuthScheme = QStringLiteral("X-MobileMe-AuthToken");
+
 std::mutex gIconLibraryMutex;
 std::optional<QString> gIconLibraryDomain;
 
@@ -121,10 +124,14 @@ void WebDAVRequestClient::didReceiveChallenge(
     answerCredentialChallenge(challenge, url, true, std::move(completion));
     return;
   }
-  if (method == net::AuthScheme::Negotiate) {
+  const bool negotiate = method == net::AuthScheme::Negotiate;
+  const bool mobileMe = method == net::AuthScheme::Other &&
+                        challenge.protectionSpace.authenticationMethodName.compare(
+                            kMobileMeAuthScheme, Qt::CaseInsensitive) == 0;
+  if (negotiate || mobileMe) {
     logInfo([&] {
-      return QStringLiteral("%1: rejecting unsupported negotiate auth method (%2)")
-          .arg(logPrefix())
+      return QStringLiteral("%1: rejecting unsupported %2 auth method (%3)")
+          .arg(logPrefix(), negotiate ? QStringLiteral("negotiate") : QStringLiteral("mobileme"))
           .arg(failures);
     });
     completion(net::ChallengeDisposition::RejectProtectionSpace, std::nullopt);
