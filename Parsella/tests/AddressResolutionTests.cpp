@@ -411,12 +411,20 @@ TEST_F(AddressResolutionTest, LanguageModelFailuresEndInNothing) {
   EXPECT_EQ(lines_, QStringList{u8("FoundationModel resolver skipped: model unavailable")});
 }
 
-TEST_F(AddressResolutionTest, LanguageModelResultWithoutStreetIsReturnedAsGiven) {
+TEST_F(AddressResolutionTest, LanguageModelResultsKeepTheirOwnStreet) {
   model_->available = true;
   // City and postcode found in the text: returned as given, not normalised.
   model_->script({u8("{\"city\": \" ~Springfield \", \"zip\": \"62701\"}")});
   EXPECT_EQ(run(service_->resolveUsingFoundationModel(u8("Springfield 62701"), {}, {}, {})),
             comps({{"city", "Springfield"}, {"zip", "62701"}}));
+  // Made authoritative, the model's street would widen to the whole one-line input (no
+  // region to cut the locality off at): the model's own street stays.
+  model_->script(
+      {u8("{\"street\": \"10 Main St\", \"city\": \"Springfield\", "
+          "\"zip\": \"62701\"}")});
+  EXPECT_EQ(
+      run(service_->resolveUsingFoundationModel(u8("10 Main St Springfield 62701"), {}, {}, {})),
+      comps({{"street", "10 Main St"}, {"city", "Springfield"}, {"zip", "62701"}}));
 }
 
 TEST_F(AddressResolutionTest, TimedResponseRace) {
