@@ -21,6 +21,8 @@
 #include "CorvaneAppKit/Rounded/CQRoundedViews.h"
 #include "CorvaneAppKit/Split/CQSplitView.h"
 #include "CorvaneAppKit/Text/CQTextView.h"
+#include "CorvaneAppKit/TextFields/CQSelfSizingTextField.h"
+#include "CorvaneAppKit/TextFields/CQTextField.h"
 #include "CorvaneAppKit/Toast/CQPlaceholderView.h"
 
 #include "Viewscript/ViewDSL.h"
@@ -159,6 +161,16 @@ inline std::shared_ptr<CQMultilineLabel> uMultilineLabel(
 inline std::shared_ptr<CQMaskingLabel> uMaskingLabel(
     ui::View& parent, const std::function<void(CQMaskingLabel&)>& configure = {}) {
   return add<CQMaskingLabel>(parent, configure);
+}
+
+inline std::shared_ptr<CQTextField> uCQTextField(
+    ui::View& parent, const std::function<void(CQTextField&)>& configure = {}) {
+  return add<CQTextField>(parent, configure);
+}
+
+inline std::shared_ptr<CQSelfSizingTextField> uSelfSizingTextField(
+    ui::View& parent, const std::function<void(CQSelfSizingTextField&)>& configure = {}) {
+  return add<CQSelfSizingTextField>(parent, configure);
 }
 
 inline std::shared_ptr<CQPlaceholderView> uPlaceholderView(

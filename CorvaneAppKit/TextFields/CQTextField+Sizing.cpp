@@ -323,9 +323,23 @@ void CQTextField::setFrameSize(const QSizeF& size) {
   const QSizeF previous = frame().size();
   // The windowing layer's field re-measures on every width change; this field decides
   // itself below whether a change is worth a new intrinsic size.
-  suppressPlatformInvalidation_ = true;
+  isSettingFrame_ = true;
   TextField::setFrameSize(size);
-  suppressPlatformInvalidation_ = false;
+  isSettingFrame_ = false;
+  frameSizeDidChange(previous, size);
+}
+
+// Frames that the constraint solver assigns arrive here, not through setFrameSize.
+void CQTextField::setFrame(const QRectF& rect) {
+  const QSizeF previous = frame().size();
+  const bool nested = isSettingFrame_;
+  isSettingFrame_ = true;
+  TextField::setFrame(rect);
+  isSettingFrame_ = nested;
+  if (!nested && previous != rect.size()) frameSizeDidChange(previous, rect.size());
+}
+
+void CQTextField::frameSizeDidChange(const QSizeF& previous, const QSizeF& size) {
   const bool didSync = syncPreferredMaxLayoutWidth(size.width());
   if (!superview() || !window()) return;
   const bool should = shouldInvalidateIntrinsic(previous, size);
@@ -345,7 +359,7 @@ void CQTextField::setFrameSize(const QSizeF& size) {
 }
 
 void CQTextField::invalidateIntrinsicContentSize() {
-  if (suppressPlatformInvalidation_) return;
+  if (isSettingFrame_) return;
   TextField::invalidateIntrinsicContentSize();
   if (isForwardingFlowLayoutInvalidation_ || isHidden()) return;
   ui::View* container = flowContainer();

@@ -192,6 +192,7 @@ void CQTextField::setHidden(bool hidden) {
     stopEventMonitoring();
   else
     updateEventMonitoring();
+  if (ui::Window* w = window()) w->invalidateCursorRectsForView(this);
 }
 
 void CQTextField::setAlphaValue(double alpha) {
@@ -208,6 +209,7 @@ void CQTextField::viewDidMoveToWindow() {
     updateEventMonitoring();
   else
     stopEventMonitoring();
+  if (ui::Window* w = window()) w->invalidateCursorRectsForView(this);
 }
 
 // --- values

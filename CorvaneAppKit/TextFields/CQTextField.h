@@ -246,6 +246,7 @@ public:
   QSizeF intrinsicContentSize() const override;
   void invalidateIntrinsicContentSize() override;
   void setFrameSize(const QSizeF& size) override;
+  void setFrame(const QRectF& rect) override;
   // The rectangle a wrapping field measures itself in, and the two regimes.
   virtual QRectF wrappedMeasurementBounds() const;
   virtual QSizeF wrappedIntrinsicSize(const QRectF& rect, bool cellWraps) const;
@@ -340,6 +341,9 @@ private:
   std::optional<double> editorMeasuredHeight(double measurementWidth) const;
   bool syncPreferredMaxLayoutWidth(double width);
   bool shouldInvalidateIntrinsic(const QSizeF& previous, const QSizeF& now) const;
+  // What follows a new frame size: the preferred width, invalidation, the field editor
+  // and the border.
+  void frameSizeDidChange(const QSizeF& previous, const QSizeF& size);
   // The nearest flow-layout container above the field, which owns its frame.
   ui::View* flowContainer() const;
   void invalidateFlowContainer(ui::View& container);
@@ -478,7 +482,8 @@ private:
   std::unique_ptr<LinkTextSystem> linkTextSystem_;
 
   // Wrapped sizing.
-  bool suppressPlatformInvalidation_ = false;
+  // While the windowing layer applies a frame: its own invalidations are left out.
+  bool isSettingFrame_ = false;
   bool isForwardingFlowLayoutInvalidation_ = false;
   bool isSettlingFlowLayoutForActiveEdit_ = false;
   basis::ObservationToken editorScrollGuardObserver_;

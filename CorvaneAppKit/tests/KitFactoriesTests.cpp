@@ -61,7 +61,9 @@ TEST(KitFactories, RoundedTextSplitAndPlaceholderViews) {
   EXPECT_EQ(uMultilineLabel(*stack)->className(), QStringLiteral("CorvaneAppKit.CQMultilineLabel"));
   uMaskingLabel(*stack);
   EXPECT_FALSE(uPlaceholderView(*stack)->isUserInteractionEnabled());
-  EXPECT_EQ(stack->arrangedSubviews().size(), 12u);
+  EXPECT_EQ(uCQTextField(*stack)->superview(), stack.get());
+  EXPECT_EQ(uSelfSizingTextField(*stack)->superview(), stack.get());
+  EXPECT_EQ(stack->arrangedSubviews().size(), 14u);
 }
 
 } // namespace

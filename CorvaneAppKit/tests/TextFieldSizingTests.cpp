@@ -4,6 +4,7 @@
 
 #include "CorvaneAppKit/TextFields/CQTextField.h"
 
+#include "Fundex/CALayer/SpecialLayers.h"
 #include "ui/layout/LayoutConstraint.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
@@ -114,6 +115,18 @@ TEST(CQTextFieldSizing, AFrameChangeSynchronisesThePreferredWidthBeyondHalfAPoin
   EXPECT_EQ(field.preferredMaxLayoutWidth(), 200);
   field.setFrameSize(QSizeF(200.5, 40));
   EXPECT_EQ(field.preferredMaxLayoutWidth(), 200.5);
+}
+
+TEST(CQTextFieldSizing, TheBorderFollowsFramesFromEitherSetter) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(100, 100, 320, 120), ui::Window::kTitled);
+  auto field = std::make_shared<CQTextField>(QRectF(10, 10, 100, 22));
+  window.contentView()->addSubview(field);
+  field->setFrame(QRectF(10, 10, 150, 30));
+  EXPECT_EQ(field->borderLayer()->frame(), QRectF(-1, -1, 152, 32));
+  EXPECT_EQ(field->preferredMaxLayoutWidth(), 150);
+  field->setFrameSize(QSizeF(120, 30));
+  EXPECT_EQ(field->borderLayer()->frame(), QRectF(-1, -1, 122, 32));
 }
 
 } // namespace

@@ -20,10 +20,13 @@ void setXibLocalizationBundleForTesting(std::optional<basis::Bundle> bundle) {
   testBundle() = std::move(bundle);
 }
 
+const basis::Bundle& localizationBundle() {
+  return testBundle() ? *testBundle() : basis::Bundle::main();
+}
+
 std::optional<QString> xibTranslation(const QString& key) {
   const QString marker = QString::fromLatin1(kMissingTranslationMarker);
-  const basis::Bundle& bundle = testBundle() ? *testBundle() : basis::Bundle::main();
-  const QString text = bundle.localizedString(key, marker);
+  const QString text = localizationBundle().localizedString(key, marker);
   if (text == marker) return std::nullopt;
   return text;
 }

@@ -30,6 +30,8 @@ inline constexpr const char* kMissingTranslationMarker = "!*^*!";
 
 // The translation of the key in the main bundle's default table; none when missing.
 std::optional<QString> xibTranslation(const QString& key);
+// The bundle interface texts come from: the main bundle, or a test's own.
+const basis::Bundle& localizationBundle();
 // Tests look keys up in a bundle of their own; none goes back to the main bundle.
 void setXibLocalizationBundleForTesting(std::optional<basis::Bundle> bundle);
 

@@ -27,7 +27,7 @@ int FakeGeocoder::completeHeld() {
     Answer reply = answer != answers.constEnd()
                        ? *answer
                        : Answer{{}, makeGeocoderError(GeocoderError::geocodeFoundNoResult)};
-    queue_.async([completion, reply] { completion(reply.placemarks, reply.error); });
+    queue_.async([completion = completion, reply] { completion(reply.placemarks, reply.error); });
   }
   return static_cast<int>(held.size());
 }
@@ -75,7 +75,7 @@ void FakeGeocoder::request(const QString& address, Completion completion) {
                   ? *answer
                   : Answer{{}, makeGeocoderError(GeocoderError::geocodeFoundNoResult)};
     }
-    queue_.async([completion, reply] { completion(reply.placemarks, reply.error); });
+    queue_.async([completion = completion, reply] { completion(reply.placemarks, reply.error); });
   }
 }
 
@@ -87,8 +87,9 @@ void FakeGeocoder::cancelGeocode() {
     held.swap(held_);
   }
   for (auto& [address, completion] : held)
-    queue_.async(
-        [completion] { completion({}, makeGeocoderError(GeocoderError::geocodeCanceled)); });
+    queue_.async([completion = completion] {
+      completion({}, makeGeocoderError(GeocoderError::geocodeCanceled));
+    });
 }
 
 Placemark FakeGeocoder::cityPlacemark(const QString& city, const QString& isoCountryCode,
