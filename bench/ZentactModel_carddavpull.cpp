@@ -41,7 +41,13 @@ using namespace zentact;
 namespace {
 
 constexpr int kCards = 10000;
-constexpr int kPort = 23197;
+// Above the peer tests' ports; ZENTACT_TEST_PORT_BASE moves both.
+int benchPort() {
+  bool ok = false;
+  const int base = qEnvironmentVariableIntValue("ZENTACT_TEST_PORT_BASE", &ok);
+  return (ok && base > 1024 && base <= 32000 ? base : 23131) + 66;
+}
+const int kPort = benchPort();
 
 double cpuSeconds(int who) {
   rusage usage{};

@@ -5,7 +5,9 @@
 #include "FieldDataMO.h"
 
 #include "VantoCore/Phone/QPPhoneFormat.h"
+#include "basis/time/Locale.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <phonenumbers/phonenumber.pb.h>
@@ -28,6 +30,19 @@ QString regionFor(const std::optional<QString>& country) {
 
 QString fromStd(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The rule-file formatter of the country (none: the locale's). Building one reads the
+// whole rules table, far more than formatting a number costs, so each thread keeps its
+// own per country; a formatter caches as it formats and is no object to share.
+QPPhoneFormat& rulesFor(const QString& country) {
+  thread_local QHash<QString, std::shared_ptr<QPPhoneFormat>> formatters;
+  const QString key = country.isEmpty()
+                          ? basis::Locale::current().regionCode().value_or(QString()).toLower()
+                          : country.toLower();
+  auto& formatter = formatters[key];
+  if (!formatter) formatter = std::make_shared<QPPhoneFormat>(key);
+  return *formatter;
 }
 
 struct ValidatedNumber {
@@ -81,7 +96,7 @@ std::optional<ValidatedNumber> validatedPhoneNumber(const QString& text, const Q
   util.Format(result.number, PhoneNumberUtil::INTERNATIONAL, &international);
   const QString e = fromStd(e164);
   if (QPPhoneFormat::strip(fromStd(international)) != e) return std::nullopt;
-  QPPhoneFormat rules(region);
+  QPPhoneFormat& rules = rulesFor(region);
   if (rules.absoluteInternationalFormat(numberPart) != e && rules.formatForDialing(numberPart) != e)
     return std::nullopt;
   result.extension = extension;
@@ -119,7 +134,7 @@ std::optional<QString> PhoneText::prefixFromPhoneString(const std::optional<QStr
 QString PhoneText::dialingString(const QString& text, const std::optional<QString>& country) {
   const QString region = regionFor(country);
   if (const auto valid = validatedPhoneNumber(text, region)) return valid->dialing;
-  return QPPhoneFormat(region).formatForDialing(text);
+  return rulesFor(region).formatForDialing(text);
 }
 
 std::optional<QString> PhoneText::libraryDisplayString(const QString& text,
@@ -144,7 +159,7 @@ std::optional<QString> PhoneText::libraryDisplayString(const QString& text,
 std::optional<QString> PhoneText::legacyDisplayStringForPhoneString(
     const std::optional<QString>& text, const std::optional<QString>& country) {
   if (!text) return std::nullopt;
-  QPPhoneFormat rules(country.value_or(QString()));
+  QPPhoneFormat& rules = rulesFor(country.value_or(QString()));
   const QString formatted = rules.format(*text);
   if (!rules.isPhoneNumberValid(formatted)) return *text;
   if (formatted == QPPhoneFormat::stripBrackets(*text)) return *text;
@@ -167,7 +182,7 @@ std::optional<QString> PhoneText::comparisonString(const std::optional<QString>&
   if (!text) return std::nullopt;
   const QString trimmed = text->trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
-  QString dialing = QPPhoneFormat(currentCountryCode()).formatForDialing(trimmed).trimmed();
+  QString dialing = rulesFor(currentCountryCode()).formatForDialing(trimmed).trimmed();
   if (dialing.startsWith(u'+')) dialing.remove(0, 1);
   return dialing;
 }

@@ -28,13 +28,7 @@ protected:
         QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     const auto index = cases.indexOf(name.section(u'/', 0, 0));
     EXPECT_GE(index, 0) << "give the test a port";
-    // Below the ephemeral range, where no other socket of the machine is handed the port.
-    // Checkouts that run these tests side by side move the range with
-    // ZENTACT_TEST_PORT_BASE.
-    bool ok = false;
-    int base = qEnvironmentVariableIntValue("ZENTACT_TEST_PORT_BASE", &ok);
-    if (!ok || base <= 1024 || base > 32000) base = 23131;
-    return base + int(index) * 2 + (GetParam() == Peer::radicale ? 0 : 1);
+    return testPortBase() + int(index) * 2 + (GetParam() == Peer::radicale ? 0 : 1);
   }
 
   void SetUp() override {

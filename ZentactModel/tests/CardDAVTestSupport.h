@@ -35,6 +35,15 @@ inline const char* peerName(Peer peer) {
   return peer == Peer::radicale ? "Radicale" : "Xandikos";
 }
 
+// The first of the fixed loopback ports of the peer tests: ZENTACT_TEST_PORT_BASE when
+// set (checkouts that run the tests side by side each take their own), else 23131. All
+// of them lie below the ephemeral range, where no other socket is handed the port.
+inline int testPortBase() {
+  bool ok = false;
+  const int base = qEnvironmentVariableIntValue("ZENTACT_TEST_PORT_BASE", &ok);
+  return ok && base > 1024 && base <= 32000 ? base : 23131;
+}
+
 // Whether something accepts connections on the loopback port.
 inline bool portAnswers(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

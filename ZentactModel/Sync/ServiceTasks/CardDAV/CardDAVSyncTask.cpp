@@ -181,6 +181,12 @@ void CardDAVSyncTask::cleanup() {
   m_groupUIDsUpdatedDuringSync.clear();
   m_serverChanges.clear();
   m_serverResponses.clear();
+  m_fileAttachment.reset();
+  m_fileModTime.reset();
+  m_externalURL.reset();
+  m_localFilePath.reset();
+  m_fileData.reset();
+  m_attachmentDict.reset();
   bookIndex_.reset();
   pullTagsAsGroups_.reset();
   groupMembershipsChanged = false;
@@ -364,6 +370,13 @@ void CardDAVSyncTask::endOfSync() {
     saveSyncData();
     m_fastAddressBookSyncOK = true;
     postPendingObjectsToUIForRefreshImmediately(true);
+    if (haveFilesToSync()) {
+      // Files may lie on other hosts: they get no credentials of the account.
+      client_->skipIfAuthorizingDomainMismatch = true;
+      logDetailed([&] { return prefix() + QStringLiteral("has pending files to sync.."); });
+      next(&CardDAVSyncTask::fileSync);
+      return;
+    }
     markAsSynced();
   });
 }

@@ -29,6 +29,7 @@ class BookMO;
 class NotificationMO;
 enum class NotificationType : long long;
 class BookGroupMO;
+class ContactAttachmentExtraMO;
 class ContactMO;
 class RemoteObjectMO;
 class SyncableBookMO;
@@ -230,6 +231,33 @@ public:
 
   static QString changeOpToString(std::uint64_t op);
 
+  // ---- Attachments (files that cards refer to by URL, fetched after a good run)
+  // Whether the account's queues hold an attachment to store or to fetch (task context).
+  bool haveFilesToSync();
+  // One step of the attachment pass; the pass ends the run when no attachment is left.
+  void fileSync();
+  // Reads the files of the cards about to be sent, photos reduced to the image budget, for
+  // the vCards to inline; then sends the first card.
+  void preloadAttachments();
+  // Bytes a pushed photo may take: three quarters of the largest CardDAV max-image-size
+  // of the collections, 192000 when none states one.
+  static qint64 imageBudgetForUserDict(const basis::Value::Dictionary& user);
+
+  // ---- Canonical iCloud filenames
+  // The UID and ".vcf", percent-encoded for a path segment.
+  static QString canonicalICloudContactFilenameForUID(const QString& uid);
+  // The canonical filename of an iCloud card recorded under the Base64 form of its UID;
+  // none otherwise (task context).
+  std::optional<QString> canonicalICloudContactFilenameFor(
+      const std::shared_ptr<SyncableContactMO>& record);
+  // Fetches the URL and tells whether it holds this card and no other card of the book
+  // claims it. Changes to the card meanwhile, time-outs and rate limits end the run
+  // without an answer (task context).
+  void verifyCanonicalICloudContact(const std::shared_ptr<SyncableContactMO>& record,
+                                    const QString& urlString,
+                                    const std::shared_ptr<CardDAVRequestClient>& client,
+                                    std::function<void(bool)> completion);
+
   // ---- Directory search (CardDAVSyncTask+DirectoryLookup.cpp): a principal search on a
   // request client of the lookup's own; the lookup finishes on the main thread.
   bool performDirectoryLookup(const std::shared_ptr<DirectoryLookup>& lookup) override;
@@ -278,6 +306,16 @@ public:
   void processGroupChanges();
   void projectGroupChangesKeepingExistingTags(bool keep);
   void updateGroupVCardsForTaggedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
+  // Renames tags that an older rule gave comma-named groups to the groups' present names;
+  // the names that cannot be told apart, for the synthesis to leave alone.
+  QStringList reconcileStoredCommaGroupTags(const QList<std::shared_ptr<ContactMO>>& groups,
+                                            const QList<std::shared_ptr<ContactMO>>& contacts);
+  // Points the member references of the pending group cards of the tags from the old UID
+  // to the new one; true when one changed.
+  bool fixupGroupChangesForTags(const QStringList& tags, const QString& oldUID,
+                                const QString& newUID);
+  void applyGoogleCardDAVCompatibilityToVCard(vcard::VCard& vcard,
+                                              const std::shared_ptr<ContactMO>& card);
 
 private:
   friend struct CardDAVSyncTaskSteps;
@@ -381,7 +419,52 @@ private:
   void processChangedContacts();
   void processContactChange(const basis::Value::Dictionary& row);
 
+  // Attachments.
+  void prepareFileToSync();
+  void loadFileAndSend();
+  void getFileRequest();
+  void getFileResponse();
+  void handleFileDownloadFailure(const std::optional<basis::Error>& error);
+  void saveFileDataAndBlock(const std::optional<QByteArray>& data);
+  void fileSyncComplete();
+  std::shared_ptr<ContactAttachmentExtraMO> m_fileAttachment;
+  bool m_isPushingFiles = false;
+  std::optional<basis::Date> m_fileModTime;
+  std::optional<QString> m_externalURL;
+  std::optional<QString> m_localFilePath;
+  bool m_haveFileSavedLocally = false;
+  std::optional<QByteArray> m_fileData;
+  // The prepared files of the cards being sent, by path, as Base64 text.
+  std::optional<QMap<QString, QString>> m_attachmentDict;
+
+  // Canonical iCloud filenames.
+  bool canonicalICloudAnswerIsTheCard(const std::shared_ptr<SyncableContactMO>& record,
+                                      const std::shared_ptr<BookMO>& book, const QString& uid,
+                                      const basis::Url& url, const QString& expected,
+                                      const std::optional<net::HTTPURLResponse>& response,
+                                      const std::optional<QByteArray>& body);
+  // A change answered 404: when the card has a canonical iCloud filename, verifies it and
+  // sends the change there, or settles the first answer; false when there is none.
+  bool retryChangeAtCanonicalICloudFilename(long long status, const std::optional<QString>& etag,
+                                            const basis::Value& errors,
+                                            const std::optional<net::HTTPURLResponse>& response);
+
+  // The vCard of a pushed card.
+  std::shared_ptr<vcard::VCard> vCardForPushContact(const std::shared_ptr<ContactMO>& card,
+                                                    int version);
+  // A card the server took under another UID than its own takes that UID.
+  void adoptUIDFromAddMemberLocation(const std::shared_ptr<SyncableContactMO>& contact,
+                                     const QString& newUID);
+  // The book's CardDAV max-resource-size, 204800 when it states none.
+  qint64 largestCardSizeForBook(const std::shared_ptr<BookMO>& book);
+  // The bytes to send for the card, reduced below the book's largest card size where
+  // attachments or note formatting can go; none when the run is being torn down.
+  std::optional<QByteArray> vCardDataForPush(const std::shared_ptr<SyncableContactMO>& contact);
+
   // Push.
+  void finishContactResponse(long long status, const std::optional<QString>& etag,
+                             const basis::Value& errors,
+                             const std::optional<net::HTTPURLResponse>& response);
   void findChangedContactsInAddressBook();
   bool addModifiedContactsInAddressBook(const std::shared_ptr<BookMO>& book);
   void sendContactResponse();

@@ -162,6 +162,11 @@ std::optional<QString> CardDAVSyncTaskSupport::canonicalResourceIdentityForURLSt
   return identity->canonicalValue();
 }
 
+bool CardDAVSyncTaskSupport::shouldRewriteAddMemberUIDFromLocationForService(
+    const RemoteServiceMO& service) {
+  return service.isGoogleCardDAV();
+}
+
 QString CardDAVSyncTaskSupport::remoteIDForContactHREF(const QString& href) {
   QString path = href;
   while (path.endsWith(u'/')) path.chop(1);

@@ -68,6 +68,8 @@ public:
                                          const RemoteServiceMO& service);
   static std::optional<QString> canonicalResourceIdentityForURLString(const QString& url);
   static QString remoteIDForContactHREF(const QString& href);
+  // Whether a card added at the add-member URL takes its UID from the answer's location.
+  static bool shouldRewriteAddMemberUIDFromLocationForService(const RemoteServiceMO& service);
   // The property's status in the response (or its first response); the value is written
   // only as the status allows (an empty value gives 0 and no value).
   static long long getPropertyStatusAndValue(basis::Value* value, const QString& key,

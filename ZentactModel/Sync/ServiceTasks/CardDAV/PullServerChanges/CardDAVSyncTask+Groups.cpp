@@ -15,6 +15,7 @@
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/Shared/Queries/Queries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
+#include "ZentactModel/Shared/Utilities/ModelTypeString.h"
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/CardDAVSyncTaskSupport.h"
 
 namespace zentact {
@@ -256,9 +257,11 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
           !record->uid().isEmpty())
         deleted.insert((kMemberPrefix + record->uid()).toLower());
   }
+  const auto tagged =
+      Queries::contactsWithTagsFromContainer(book, context).value_or(Queries::List<ContactMO>());
+  const QStringList ambiguousNames = reconcileStoredCommaGroupTags(groups, tagged);
   QMap<QString, QSet<QString>> tagMap;
-  for (const auto& card :
-       Queries::contactsWithTagsFromContainer(book, context).value_or(Queries::List<ContactMO>())) {
+  for (const auto& card : tagged) {
     auto record = card->realSyncableInfo();
     if (!record) continue;
     for (const auto& tag : card->tagsUnarchived().value_or(QStringList())) {
@@ -290,6 +293,19 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
   };
   for (const auto& group : groups) {
     QString name = effectiveGroupTagNameForGroupContact(group);
+    if (ambiguousNames.contains(name)) {
+      // Which cards the group meant cannot be told: the server's copy comes back instead.
+      logInfo([&] {
+        return prefix() + QStringLiteral(
+                              "preserving ambiguous comma-group membership and "
+                              "requesting its server copy: %1 (%2)")
+                              .arg(name, group->uid());
+      });
+      if (auto record = group->realSyncableInfo(); record && record->remoteObject())
+        fetchNeededForSyncableContact(record);
+      tagMap.remove(name);
+      continue;
+    }
     const QString title = group->titleStr().value_or(QString()).trimmed();
     const QString last = lastNameOf(group).trimmed();
     const bool splitNamed = !title.isEmpty() && !last.isEmpty() &&
@@ -341,6 +357,41 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
         matchedKey = name;
       }
     }
+    if (!found && !ambiguous && !current.isEmpty()) {
+      // A tag named as an older rule named the group: it ends with the group's last names
+      // and starts with its title.
+      const QString suffix =
+          last.isEmpty()
+              ? QString()
+              : QStringLiteral(": ") + last.split(kListSeparator).join(QStringLiteral(", "));
+      QStringList candidates;
+      for (const auto* map : {&tagMap, &doneMap})
+        for (const auto& key : map->keys()) {
+          const bool qualifies = key.compare(name, Qt::CaseInsensitive) == 0 ||
+                                 (!suffix.isEmpty() && key.endsWith(suffix, Qt::CaseInsensitive));
+          if (!qualifies) continue;
+          if (key != name && title.isEmpty())
+            ambiguous = true;
+          else if (title.isEmpty() || key.startsWith(title, Qt::CaseInsensitive))
+            candidates.append(key);
+        }
+      if (!ambiguous && candidates.size() == 1) {
+        logInfo([&] {
+          return prefix() + QStringLiteral("recovered group tag name '%1' -> '%2' (members: %3)")
+                                .arg(name, candidates.first())
+                                .arg(current.size());
+        });
+        name = candidates.first();
+        if (tagMap.contains(name)) {
+          found = tagMap.value(name);
+          matchedKey = name;
+        } else {
+          found = doneMap.value(name);
+        }
+      } else if (candidates.size() > 1) {
+        ambiguous = true;
+      }
+    }
     QSet<QString> members = found.value_or(QSet<QString>());
     qsizetype unresolved = 0;
     for (const auto& member : current)
@@ -376,10 +427,20 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
                                 .arg(fields.size());
         });
       } else {
-        logDetailed([&] {
-          return prefix() + QStringLiteral("update contact group: %1, updated members: %2")
-                                .arg(name, sortedList(members).join(u','));
-        });
+        if (members.isEmpty())
+          logDetailed([&] {
+            return prefix() + QStringLiteral(
+                                  "clearing members for contact group '%1' (%2) after "
+                                  "confirmed local tag changes or deletions (previous "
+                                  "members: %3)")
+                                  .arg(name, group->uid())
+                                  .arg(fields.size());
+          });
+        else
+          logDetailed([&] {
+            return prefix() + QStringLiteral("update contact group: %1, updated members: %2")
+                                  .arg(name, sortedList(members).join(u','));
+          });
         setMembers(group, members);
         queue(group);
       }
@@ -387,7 +448,11 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
     if (matchedKey) doneMap.insert(*matchedKey, tagMap.take(*matchedKey));
   }
   for (auto it = tagMap.begin(); it != tagMap.end(); ++it) {
-    if (it.key().trimmed().isEmpty()) continue;
+    if (it.key().trimmed().isEmpty()) {
+      logInfo(
+          [&] { return prefix() + QStringLiteral("skipping creation of blank contact group"); });
+      continue;
+    }
     auto group = CommonDataMO::makeContactInBook(book, context, true, false);
     group->setContactTypeInt(2);
     group->setTitleStr(it.key());
@@ -400,6 +465,138 @@ void CardDAVSyncTask::updateGroupVCardsForTaggedContactsInAddressBook(
     });
     queue(group);
   }
+}
+
+// ---- Repairs: tags an older group-name rule left on cards, and member references to a
+// card whose UID the server changed when it took it
+
+QStringList CardDAVSyncTask::reconcileStoredCommaGroupTags(
+    const QList<std::shared_ptr<ContactMO>>& groups,
+    const QList<std::shared_ptr<ContactMO>>& contacts) {
+  QStringList ambiguous;
+  if (groups.isEmpty() || contacts.isEmpty()) return ambiguous;
+  QSet<QString> names;
+  QList<QString> effective;
+  for (const auto& group : groups) {
+    effective.append(effectiveGroupTagNameForGroupContact(group));
+    names.insert(effective.last());
+  }
+  QMap<QString, QStringList> renames;
+  for (qsizetype i = 0; i < groups.size(); ++i) {
+    const auto& group = groups[i];
+    const QString& name = effective[i];
+    const QString title = group->titleStr().value_or(QString()).trimmed();
+    const QString last = lastNameOf(group);
+    if (title.isEmpty() || last.isEmpty()) continue;
+    if (title.contains(u':') || last.contains(u':') ||
+        !groupTitleMatchesCommaSeparatedLastName(title, last))
+      continue;
+    const QString legacy = title + QStringLiteral(": ") + last.trimmed();
+    if (!names.contains(legacy)) {
+      if (!renames[legacy].contains(name)) renames[legacy].append(name);
+      continue;
+    }
+    // Another group answers to the old name: a card tagged with it but not with this
+    // group's name may mean either.
+    QSet<QString> members;
+    for (const auto& field : group->fieldsOfType(kMemberFieldType, false))
+      members.insert(field->fieldString().value_or(QString()).toLower());
+    for (const auto& card : contacts) {
+      auto record = card->realSyncableInfo();
+      if (!record || !members.contains((kMemberPrefix + record->uid()).toLower())) continue;
+      const auto tags = card->tagsUnarchived().value_or(QStringList());
+      if (tags.contains(legacy) && !tags.contains(name)) {
+        ambiguous << name << legacy;
+        break;
+      }
+    }
+  }
+  if (renames.isEmpty()) return ambiguous;
+  for (const auto& card : contacts) {
+    const auto old = card->tagsUnarchived().value_or(QStringList());
+    QStringList fresh;
+    bool replaced = false;
+    for (const auto& tag : old) {
+      QString mapped = tag;
+      if (auto it = renames.constFind(tag); it != renames.constEnd() && it->size() == 1) {
+        mapped = it->first();
+        replaced = true;
+      }
+      if (!fresh.contains(mapped)) fresh.append(mapped);
+    }
+    if (!replaced) continue;
+    card->setTagListValue(fresh, QStringLiteral("tags"));
+    card->calcSearchText();
+    auto record = card->realSyncableInfo();
+    if (record) {
+      record->updateInternalModificationDateTo(now(), true, false);
+      trackForPendingUIRefresh(record);
+    }
+    logInfo([&] {
+      return QStringLiteral(
+                 "CardDAVSyncTask: reconciled stored comma-group tags for %1 (%2): %3 "
+                 "-> %4")
+          .arg(card->titleStr().value_or(QString()), record ? record->uid() : QString(),
+               old.join(QStringLiteral(", ")), fresh.join(QStringLiteral(", ")));
+    });
+  }
+  return ambiguous;
+}
+
+bool CardDAVSyncTask::fixupGroupChangesForTags(const QStringList& tags, const QString& oldUID,
+                                               const QString& newUID) {
+  if (tags.isEmpty()) return false;
+  bool changed = false;
+  for (const auto& record : m_changedSyncableContacts) {
+    if (!record || record->isDeleted()) continue;
+    auto card = record->realObjectData();
+    if (!card || card->contactTypeInt() != 2 ||
+        !tags.contains(card->titleStr().value_or(QString())))
+      continue;
+    bool rewritten = false;
+    for (const auto& field : card->fieldsOfType(kMemberFieldType, false))
+      if (field->fieldString().value_or(QString()).endsWith(oldUID)) {
+        field->setFieldString(kMemberPrefix + newUID);
+        rewritten = true;
+      }
+    if (rewritten) {
+      record->updateInternalModificationDateTo(now(), true, false);
+      trackForPendingUIRefresh(record);
+      changed = true;
+    }
+    postPendingObjectsToUIForRefreshImmediately(false);
+  }
+  postPendingObjectsToUIForRefreshImmediately(false);
+  return changed;
+}
+
+void CardDAVSyncTask::adoptUIDFromAddMemberLocation(
+    const std::shared_ptr<SyncableContactMO>& contact, const QString& newUID) {
+  const QString oldUID = contact->uid();
+  if (newUID.isEmpty() || newUID == oldUID) return;
+  logInfo([&] {
+    return prefix() + QStringLiteral(
+                          "add-member changed UID from %1 -> %2, fixing pending "
+                          "grouped contacts' memberships")
+                          .arg(oldUID, newUID);
+  });
+  // The old UID stays behind as a deleted card, so that what referred to it goes too.
+  auto placeholder = ContactMO::makeFakeDeletedObject(
+      ModelTypeString::SyncableContact(), contact->parentContainer(), taskContext(), true);
+  if (placeholder) placeholder->setUid(oldUID);
+  auto props = contact->xPropsDict();
+  props.insert(QStringLiteral("GoogleContactOldUID"), oldUID);
+  contact->setXPropsDict(props);
+  contact->setUid(newUID);
+  contact->updateInternalModificationDateTo(now(), true, false);
+  if (placeholder) trackForPendingUIRefresh(placeholder);
+  trackForPendingUIRefresh(contact);
+  auto card = contact->realObjectData();
+  const auto tags = card ? card->tagsUnarchived().value_or(QStringList()) : QStringList();
+  if (fixupGroupChangesForTags(tags, oldUID, newUID))
+    logDetailed([&] { return prefix() + QStringLiteral("did update..."); });
+  else
+    logInfo([&] { return prefix() + QStringLiteral("nothing to update..."); });
 }
 
 } // namespace zentact

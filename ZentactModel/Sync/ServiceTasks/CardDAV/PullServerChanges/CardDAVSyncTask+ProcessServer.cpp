@@ -409,6 +409,10 @@ void CardDAVSyncTask::processServerChanges() {
       return;
     }
     auto context = taskContext();
+    // A listing names thousands of cards: membership is asked of sets, and the cards the
+    // listing names leave the garbage list in one pass at the end.
+    QSet<QString> queued(m_contactsToFetch.cbegin(), m_contactsToFetch.cend());
+    QSet<const SyncableContactMO*> listed;
     while (isRemoteTaskContextValid() && !m_serverChanges.isEmpty()) {
       const auto entry = m_serverChanges.takeLast();
       setDataChangedSinceLastSync(true);
@@ -476,7 +480,10 @@ void CardDAVSyncTask::processServerChanges() {
         }
       }
       if (m_takeAllContent || newTag != oldTag || newTag.isEmpty()) {
-        if (!m_contactsToFetch.contains(href)) m_contactsToFetch.append(href);
+        if (!queued.contains(href)) {
+          queued.insert(href);
+          m_contactsToFetch.append(href);
+        }
       } else if (!m_isPerformingfullSync) {
         logDetailed([&] {
           return prefix() +
@@ -484,8 +491,11 @@ void CardDAVSyncTask::processServerChanges() {
                      .arg(href, newTag, oldTag);
         });
       }
-      if (m_isPerformingfullSync && syncable) m_markedSyncableContacts.removeAll(syncable);
+      if (m_isPerformingfullSync && syncable) listed.insert(syncable.get());
     }
+    if (!listed.isEmpty())
+      m_markedSyncableContacts.removeIf(
+          [&](const auto& record) { return listed.contains(record.get()); });
     if (!isRemoteTaskContextValid()) return;
     logDetailed(
         [&] { return prefix() + QStringLiteral("no more address books, done processing"); });

@@ -616,7 +616,7 @@ void CardDAVSyncTask::findChangedContactsInAddressBook() {
         m_changedSyncableContactsUserModificationDates.insert(
             contact->uid(),
             contact->dateTimeUserModification().value_or(basis::Date::distantPast()));
-    next(&CardDAVSyncTask::sendChangedContact);
+    next(&CardDAVSyncTask::preloadAttachments);
   });
 }
 
@@ -692,6 +692,7 @@ void CardDAVSyncTask::sendChangedContact() {
       m_changedSyncableContacts.removeLast();
     }
     m_changedSyncableContacts.clear();
+    m_attachmentDict.reset();
     next(&CardDAVSyncTask::findChangedNotificationsToPush);
   });
 }
@@ -720,20 +721,9 @@ void CardDAVSyncTask::sendContactChange(const std::shared_ptr<SyncableContactMO>
                                         const std::optional<QString>& overridePathHref) {
   auto card = contact->realObjectData();
   auto book = contact->parentContainer();
-  auto service = taskRemoteService();
-  const int version = vCardVersionForContactPush();
-  VCardReader reader;
-  reader.isSyncing = true;
-  reader.skipProcessingCategories = !shouldSyncTagsAsCategories();
-  auto vcard = reader.vCardFromContact(card, version, false, false, true, 1, false, std::nullopt,
-                                       std::nullopt, taskContext());
-  if (!isRemoteTaskContextValid()) return;
-  QString text;
-  if (vcard) {
-    vcard::VCardDateFormatter formatter;
-    vcard->generate(text, version, formatter);
-  }
-  const QByteArray data = text.toUtf8();
+  const auto payload = vCardDataForPush(contact);
+  if (!payload) return;
+  const QByteArray& data = *payload;
   const QString href = overridePathHref && !overridePathHref->isEmpty()
                            ? *overridePathHref
                            : hrefForSyncableContact(contact, QStringLiteral("vcf"), std::nullopt);
@@ -874,13 +864,29 @@ void CardDAVSyncTask::sendContactResponse() {
     logDetailed(
         [&] { return prefix() + QStringLiteral("sendContactResponse status: %1").arg(status); });
     if (status == 0) return;
-    if (!processContactPUTResponse(status, etag, errors, client_->response())) return;
-    if (status > 299)
+    const auto response = client_->response();
+    if (status == 404 && m_changeOp == CardDAVChangeOp::update && !m_retryingLastContact &&
+        retryChangeAtCanonicalICloudFilename(status, etag, errors, response))
+      return;
+    finishContactResponse(status, etag, errors, response);
+  });
+}
+
+void CardDAVSyncTask::finishContactResponse(long long status, const std::optional<QString>& etag,
+                                            const basis::Value& errors,
+                                            const std::optional<net::HTTPURLResponse>& response) {
+  if (!processContactPUTResponse(status, etag, errors, response)) return;
+  if (status > 299) {
+    if (m_changeOp == CardDAVChangeOp::remove && (status == 404 || status == 500))
+      logDetailed([&] {
+        return prefix() + QStringLiteral("contact add/delete/change ignored error %1").arg(status);
+      });
+    else
       logWarn([&] {
         return prefix() + QStringLiteral("contact add/delete/change error %1").arg(status);
       });
-    next(&CardDAVSyncTask::sendChangedContact);
-  });
+  }
+  next(&CardDAVSyncTask::sendChangedContact);
 }
 
 void CardDAVSyncTask::finishContact() {
@@ -895,6 +901,15 @@ bool CardDAVSyncTask::processContactPUTResponse(
   logDetailed([&] { return prefix() + QStringLiteral("processContactPUTResponse"); });
   auto service = taskRemoteService();
   const bool iCloud = service && service->isICloudCardDAV();
+  const bool google = service && service->isGoogleCardDAV();
+  std::optional<QString> serverHeader;
+  if (response)
+    serverHeader = response->valueForHTTPHeaderField(QStringLiteral("Server"));
+  else
+    logDetailed(
+        [&] { return prefix() + QStringLiteral("processContactPUTResponse found no headers"); });
+  // IceWarp answers 404 for a resource named in another case than it keeps.
+  const bool iceWarp = serverHeader && serverHeader->startsWith(QStringLiteral("IceWarp"));
   auto contact = m_changedSyncableContacts.isEmpty() ? nullptr : m_changedSyncableContacts.last();
   auto context = taskContext();
   std::optional<QString> etag = etagIn;
@@ -914,10 +929,17 @@ bool CardDAVSyncTask::processContactPUTResponse(
   }
   auto remote = contact->remoteObject();
   auto card = contact->realObjectData();
-  auto serverReason = [&]() -> std::optional<QString> {
-    return CardDAVSyncErrorReason::reasonForHTTPStatus(status, client_->responseData(), iCloud,
-                                                       card && card->contactTypeInt() == 2);
+  const auto serverReason = CardDAVSyncErrorReason::reasonForHTTPStatus(
+      status, client_->responseData(), iCloud, card && card->contactTypeInt() == 2);
+  // The reason from the error body, else iCloud's own words; none when neither says.
+  auto refusalReason = [&]() -> std::optional<QString> {
+    auto reason = reasonForConflict(errorDicts, card);
+    if (!reason && serverReason && !serverReason->isEmpty()) reason = serverReason;
+    return reason;
   };
+  const QString remoteID = remote && remote->remoteID() ? *remote->remoteID() : QString();
+  const bool lowerCaseRetry = iceWarp && status == 404 && !m_retryingLastContact && remote &&
+                              remoteID != remoteID.toLower();
   auto fallbackReason = [&](long long s) {
     if (s == 409) return QStringLiteral("Conflict: contact updated remotely");
     if (s == 401)
@@ -945,8 +967,19 @@ bool CardDAVSyncTask::processContactPUTResponse(
       bool acceptance = status == 412 || status < 300 || (!post && status == 302);
       const bool retry = !post && status == 400 && !m_retryingLastContact;
       if (status < 300 && !etag) etag = kETagEmpty;
+      if (!acceptance && !retry && post && status == 400 && google && card &&
+          card->contactTypeInt() == 2) {
+        logInfo([&] {
+          return prefix() + QStringLiteral(
+                                "ignoring possibly bogus bad response from Google for "
+                                "Group Contact...");
+        });
+        markContactAsSynced(contact);
+        finishContact();
+        return true;
+      }
       if (!acceptance && !retry) {
-        auto reason = reasonForConflict(errorDicts, card);
+        auto reason = refusalReason();
         if (!reason) reason = fallbackReason(status);
         if (*reason == u"need-privileges") {
           logInfo([&] {
@@ -986,9 +1019,24 @@ bool CardDAVSyncTask::processContactPUTResponse(
       auto made = makeRemoteObjectForContact(etag, href);
       made->setLocalObjectDirect(contact);
       made->setRemoteLastUpdateTime(now());
+      if (post && service &&
+          CardDAVSyncTaskSupport::shouldRewriteAddMemberUIDFromLocationForService(*service))
+        adoptUIDFromAddMemberLocation(contact,
+                                      CardDAVSyncTaskSupport::remoteIDForContactHREF(href));
       return accepted();
     }
     case CardDAVChangeOp::remove:
+      if (lowerCaseRetry) {
+        m_retryingLastContact = true;
+        logInfo([&] {
+          return prefix() +
+                 QStringLiteral(
+                     "failed to delete, trying again with lower case for IceWarp: (our ID: %1)")
+                     .arg(remoteID);
+        });
+        sendContactDelete(contact, remote, remoteID.toLower());
+        return false;
+      }
       if (status > 299 && status != 404) fetchNeededForSyncableContact(contact);
       logDetailed([&] {
         return prefix() +
@@ -1022,19 +1070,38 @@ bool CardDAVSyncTask::processContactPUTResponse(
         return false;
       } else {
         value = kETagIgnore;
-        auto reason = reasonForConflict(errorDicts, card);
+        auto reason = refusalReason();
         if (reason)
           logWarn(
               [&] { return prefix() + QStringLiteral("PUT failed with reason: %1").arg(*reason); });
         if (!reason) reason = fallbackReason(status);
-        if (status == 409 && service && service->isGoogleCardDAV()) {
+        const bool protectedCard = serverReason == CardDAVSyncErrorReason::protectedCardText();
+        if (status == 409 && google) {
+          logDetailed([&] { return prefix() + QStringLiteral("ignoring bogus Google 409 error"); });
           fetchNeededForSyncableContact(contact);
         } else if (status == 507) {
           addConflict(contact, QStringLiteral("Could not save contact"), 507);
         } else if (*reason == u"need-privileges") {
+          logInfo([&] {
+            return prefix() +
+                   QStringLiteral(
+                       "server rejected PUT with 'need-privileges' error, ignoring contact");
+          });
           markContactAsSynced(contact);
           contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
           trackForPendingUIRefresh(contact);
+        } else if (protectedCard) {
+          logInfo([&] {
+            return prefix() + QStringLiteral(
+                                  "iCloud rejected PUT with 'card is whitelisted', "
+                                  "ignoring contact for now: %1 (%2)")
+                                  .arg(card ? card->titleStr().value_or(QString()) : QString(),
+                                       contact->uid());
+          });
+          markContactAsSynced(contact);
+          contact->setDateTimeAnyInternalModification(contact->syncedDateTime());
+          trackForPendingUIRefresh(contact);
+          addConflict(contact, *reason, status);
         } else {
           logError([&] {
             return prefix() +
@@ -1058,7 +1125,23 @@ bool CardDAVSyncTask::processContactPUTResponse(
       auto destination = deletedSyncableContactWasMoved(contact);
       if ((status == 502 || status == 405) && !m_retryingLastContact && destination) {
         m_retryingLastContact = true;
+        logInfo([&] {
+          return prefix() +
+                 QStringLiteral("failed to move, trying again with a delete: (our ID: %1)")
+                     .arg(remoteID);
+        });
         sendContactDelete(contact, remote, std::nullopt);
+        return false;
+      }
+      if (lowerCaseRetry && destination) {
+        m_retryingLastContact = true;
+        logInfo([&] {
+          return prefix() +
+                 QStringLiteral(
+                     "failed to move, trying again with lower case for IceWarp: (our ID: %1)")
+                     .arg(remoteID);
+        });
+        sendContactMove(contact, destination, remote, remoteID.toLower());
         return false;
       }
       if (status > 299 && status != 404 && status != 405 && status != 502)
