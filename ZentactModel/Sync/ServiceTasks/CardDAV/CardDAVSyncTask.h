@@ -16,6 +16,7 @@
 // by the step chain. Class operations on any thread.
 
 #include "CardDAVSyncTaskSupport.h"
+#include "GoogleLegacyContactGroup.h"
 #include "ZentactModel/Sync/ServiceTasks/NetworkClients/CardDAV/CardDAVRequestClient.h"
 #include "ZentactModel/Sync/ServiceTasks/RemoteServiceTask.h"
 
@@ -316,6 +317,16 @@ public:
                                 const QString& newUID);
   void applyGoogleCardDAVCompatibilityToVCard(vcard::VCard& vcard,
                                               const std::shared_ptr<ContactMO>& card);
+
+  // ---- Legacy Google group cards (task context)
+  // The full URL of the card on the server; none before it and its book are on the server.
+  std::optional<QString> googleLegacyGroupURLForContact(
+      const std::shared_ptr<SyncableContactMO>& record);
+  // The group cards of a Google account with labels on, flagged as legacy; empty otherwise.
+  QList<GoogleLegacyContactGroup> googleLegacyContactGroups();
+  // files: identifier (a UUID in canonical form) to the file names of the cards it names.
+  std::optional<GoogleLegacyContactGroup> googleLegacyContactGroup(
+      const std::shared_ptr<ContactMO>& card, const QHash<QString, QSet<QString>>& files);
 
 private:
   friend struct CardDAVSyncTaskSteps;
