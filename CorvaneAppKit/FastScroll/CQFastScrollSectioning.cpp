@@ -32,7 +32,9 @@ QString sectionHeader(const std::optional<QString>& sortKey,
   const QChar c = key.at(start);
   if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) return QString(c);
   if (c.isSurrogate()) return hash;
-  const basis::Locale resolved = locale.value_or(basis::Locale::current());
+  std::optional<basis::Locale> current;
+  if (!locale) current = basis::Locale::current();
+  const basis::Locale& resolved = locale ? *locale : *current;
   const QString identifier = resolved.identifier();
   // Small ASCII letters have neither marks to fold nor special upper cases, but for the
   // dotted i of Turkish and Azeri.

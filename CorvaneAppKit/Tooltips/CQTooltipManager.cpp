@@ -45,6 +45,10 @@ void CQScrollViewTooltipOverlay::attach() {
   ui::ConstraintBuilder::pinEdges(this);
 }
 
+CQTooltipManager::~CQTooltipManager() {
+  tearDownTooltipHost();
+}
+
 CQTooltipManager& CQTooltipManager::shared() {
   static CQTooltipManager* const manager = new CQTooltipManager();
   return *manager;

@@ -41,7 +41,8 @@ private:
 class CQTooltipManager {
 public:
   CQTooltipManager() = default;
-  virtual ~CQTooltipManager() = default;
+  // Takes its tooltip view out of the host: the view's handlers refer to the manager.
+  virtual ~CQTooltipManager();
   static CQTooltipManager& shared();
 
   // Seconds before a tooltip appears: the user's "NSInitialToolTipDelay" (milliseconds,

@@ -121,6 +121,27 @@ TEST_F(SplitView, StateSavesUnderTheWindowKeyAndRestores) {
   EXPECT_DOUBLE_EQ(again->centerViewEffectiveLeadingConstraintOffset(), 140);
 }
 
+TEST_F(SplitView, HorizontalWithASecondPane) {
+  split->setSecondViewConfiguration(std::make_shared<CQSplitView::SplitPanelConfiguration>(
+      std::make_shared<ui::View>(), 60, std::nullopt, 90));
+  split->setArrangement(ui::LayoutOrientation::horizontal);
+  window.layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(split->firstContainerView().frame().width(), 100);
+  EXPECT_DOUBLE_EQ(split->secondContainerView().frame().width(), 90);
+  EXPECT_DOUBLE_EQ(split->centerViewEffectiveTrailingFrameValue(), -90);
+  ASSERT_TRUE(split->secondDragHandle());
+  EXPECT_EQ(split->secondDragHandle()->style(), CQTrackingView::Style::verticalPillButton);
+  split->setPanelCollapsed(Side::second, true, false);
+  window.layoutIfNeeded();
+  EXPECT_TRUE(split->isPanelCollapsed(Side::second));
+  EXPECT_DOUBLE_EQ(split->secondViewConfiguration()->currentSize, -90);
+  split->setAlwaysShowFirstDragHandle(true);
+  split->setPanelCollapsed(Side::second, false, false);
+  window.layoutIfNeeded();
+  scene.saveScreenshot(window, QStringLiteral("splitview_horizontal"));
+  EXPECT_DOUBLE_EQ(split->secondContainerView().frame().width(), 90);
+}
+
 TEST(SplitViewState, JsonDescriptionAndBrokenData) {
   SplitViewState state;
   state.firstViewContainerSize = 250;

@@ -259,11 +259,21 @@ TEST_F(AddressResolutionTest, CascadeResolvesThroughTheGeocoderAndCaches) {
       lines_[1].startsWith(u8("Returning cached components for key=1 main st, "
                               "springfield, il 62701|US components={city=")));
 
+  // An empty hint and no hint share an entry too.
+  geocoder_->setAnswer(u8("Paris"),
+                       {{streetPlacemark("", "Paris", "", "", "France", "FR")}, std::nullopt});
+  const auto noHint = resolve(u8("Paris"));
+  EXPECT_TRUE(loop_.runUntil([&] { return noHint->called; }, 60));
+  const auto emptyHint = resolve(u8("paris"), std::nullopt, u8(""));
+  loop_.drain();
+  EXPECT_EQ(emptyHint->components, noHint->components);
+  EXPECT_EQ(geocoder_->requests().size(), 2);
+
   // Twelve hours old: expired, resolved again.
   loop_.clock().advance(1);
   const auto expired = resolve(text, std::nullopt, u8("US"));
   EXPECT_TRUE(loop_.runUntil([&] { return expired->called; }, 60));
-  EXPECT_EQ(geocoder_->requests().size(), 2);
+  EXPECT_EQ(geocoder_->requests().size(), 3);
 }
 
 TEST_F(AddressResolutionTest, CancelDuringTheGeocoderStepDeliversAndCachesNothing) {
@@ -401,12 +411,20 @@ TEST_F(AddressResolutionTest, LanguageModelFailuresEndInNothing) {
   EXPECT_EQ(lines_, QStringList{u8("FoundationModel resolver skipped: model unavailable")});
 }
 
-TEST_F(AddressResolutionTest, LanguageModelResultWithoutStreetIsReturnedAsGiven) {
+TEST_F(AddressResolutionTest, LanguageModelResultsKeepTheirOwnStreet) {
   model_->available = true;
   // City and postcode found in the text: returned as given, not normalised.
   model_->script({u8("{\"city\": \" ~Springfield \", \"zip\": \"62701\"}")});
   EXPECT_EQ(run(service_->resolveUsingFoundationModel(u8("Springfield 62701"), {}, {}, {})),
             comps({{"city", "Springfield"}, {"zip", "62701"}}));
+  // Made authoritative, the model's street would widen to the whole one-line input (no
+  // region to cut the locality off at): the model's own street stays.
+  model_->script(
+      {u8("{\"street\": \"10 Main St\", \"city\": \"Springfield\", "
+          "\"zip\": \"62701\"}")});
+  EXPECT_EQ(
+      run(service_->resolveUsingFoundationModel(u8("10 Main St Springfield 62701"), {}, {}, {})),
+      comps({{"street", "10 Main St"}, {"city", "Springfield"}, {"zip", "62701"}}));
 }
 
 TEST_F(AddressResolutionTest, TimedResponseRace) {
@@ -510,6 +528,26 @@ TEST_F(GoogleGeocodingTest, OkAnswerIsMappedAndTheQueryIsBuilt) {
   EXPECT_EQ(items[2].value, u8("gb"));
   EXPECT_EQ(items[3].value, u8("de_DE"));
   EXPECT_TRUE(server_->requests().first().target.startsWith("/maps/api/geocode/json?"));
+
+  // A German answer: number after the street name, the city state as region.
+  answer(200, R"({"results": [{"formatted_address": "Unter den Linden 77, 10117 Berlin, Germany",
+    "address_components": [
+      {"long_name": "77", "short_name": "77", "types": ["street_number"]},
+      {"long_name": "Unter den Linden", "short_name": "Unter den Linden", "types": ["route"]},
+      {"long_name": "Mitte", "short_name": "Mitte", "types": ["sublocality_level_1", "sublocality"]},
+      {"long_name": "Berlin", "short_name": "Berlin", "types": ["locality"]},
+      {"long_name": "Berlin", "short_name": "BE", "types": ["administrative_area_level_1"]},
+      {"long_name": "Germany", "short_name": "DE", "types": ["country"]},
+      {"long_name": "10117", "short_name": "10117", "types": ["postal_code"]}]}],
+    "status": "OK"})");
+  const auto german = google("Unter den Linden 77, 10117 Berlin");
+  ASSERT_TRUE(german);
+  EXPECT_EQ(german->components, comps({{"street", "Unter den Linden 77"},
+                                       {"city", "Berlin"},
+                                       {"state", "BE"},
+                                       {"zip", "10117"},
+                                       {"country", "Germany"}}));
+  EXPECT_EQ(german->administrativeRegionNames, (QStringList{u8("Berlin"), u8("BE")}));
 }
 
 TEST_F(GoogleGeocodingTest, FailuresLogOneLineWithoutTheKey) {
@@ -642,6 +680,19 @@ TEST_F(AddressResolutionTest, GeocoderStep) {
   loop_.drain();
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(delivered);
+}
+
+// The process's own geocoder knows cities only: the city and country come from it, the
+// street from the user's text.
+TEST_F(AddressResolutionTest, CityGeocoderGivesTheCity) {
+  os::installGeocoderFactory(nullptr);
+  const auto result = resolve(u8("Hauptstrasse 5\nBerlin\nGermany"));
+  EXPECT_TRUE(loop_.pumpUntil([&] { return result->called; }, 60));
+  ASSERT_TRUE(result->components);
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_CITY), u8("Berlin"));
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_COUNTRY), u8("Germany"));
+  EXPECT_EQ(result->components->value(CONTACT_ADDRESS_STREET), u8("Hauptstrasse 5"));
+  EXPECT_TRUE(lines_.join(u8("\n")).contains(u8("MapKit resolver succeeded")));
 }
 
 } // namespace

@@ -84,6 +84,16 @@ void RemoteObjectMO::setXPropsDict(const basis::Value::Dictionary& props) {
                    RemoteObjectAttribute::xProps());
 }
 
+bool RemoteObjectMO::googleLegacyGroupCard() const {
+  return xPropsDict().value(QStringLiteral("googleLegacyGroupCard")).toBool().value_or(false);
+}
+
+void RemoteObjectMO::setGoogleLegacyGroupCard(bool legacy) {
+  if (googleLegacyGroupCard() == legacy) return;
+  setXPropsKey(QStringLiteral("googleLegacyGroupCard"),
+               legacy ? basis::Value(true) : basis::Value());
+}
+
 void RemoteObjectMO::setXPropsKey(const QString& key, const basis::Value& value) {
   auto props = xPropsDict();
   if (value.isNull())

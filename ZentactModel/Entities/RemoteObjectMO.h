@@ -89,6 +89,10 @@ public:
 
   basis::Value::Dictionary xPropsDict() const;
   void setXPropsDict(const basis::Value::Dictionary& props);
+  // A group card that an earlier version kept on a Google CardDAV server (kept in the
+  // extra properties; NO removes the key).
+  bool googleLegacyGroupCard() const;
+  void setGoogleLegacyGroupCard(bool legacy);
   std::optional<QString> dynEWSFullSyncMarker() const;
   void setDynEWSFullSyncMarker(const std::optional<QString>& marker);
   bool dynEventKitRemoteLastModTimeIsTrusted() const;

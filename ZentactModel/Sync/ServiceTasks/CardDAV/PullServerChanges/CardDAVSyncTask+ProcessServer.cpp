@@ -842,6 +842,8 @@ void CardDAVSyncTask::processContactChange(const basis::Value::Dictionary& row) 
   }
   auto changed = CommonDataMO::changedKeysBetweenChecksumDicts(card->checksumDict(), checksums);
   const bool group = isGroup || card->contactTypeInt() == 2;
+  if (service && service->isGoogleCardDAV())
+    if (auto linked = record->remoteObject()) linked->setGoogleLegacyGroupCard(isGroup);
   if (group) {
     if (effectiveGroupTagNameForGroupContact(card).trimmed().isEmpty()) {
       logInfo([&] {
