@@ -48,6 +48,7 @@ namespace zentact {
 
 class ShapeLayer;
 class CQTextField;
+class CQFlowLayoutView;
 
 // The field's cell: with alignsTextWithZeroPaddingFieldEditor it measures and draws the
 // resting text where a field editor without line inset shows it; with
@@ -345,9 +346,8 @@ private:
   // and the border.
   void frameSizeDidChange(const QSizeF& previous, const QSizeF& size);
   // The nearest flow-layout container above the field, which owns its frame.
-  ui::View* flowContainer() const;
-  void invalidateFlowContainer(ui::View& container);
-  void settleFlowRowForActiveEdit(ui::View& container);
+  CQFlowLayoutView* flowContainer() const;
+  void settleFlowRowForActiveEdit(CQFlowLayoutView& container);
   ui::ClipView* editorClipView() const;
   void installEditorScrollGuard();
   void restoreEditorScrollOrigin();
