@@ -167,9 +167,10 @@ TEST(CQTextFieldLook, KeepsTheStartOfClippedRightToLeftTextInView) {
   EXPECT_FALSE(cell->rightToLeftStartFrame(&field, frame));
 }
 
-TEST(CQTextFieldLook, SavesScreenshotsOfRestingEditingAndClippedRightToLeftFields) {
+TEST(CQTextFieldLook, SavesScreenshotsOfRestingEditingAndRightToLeftFields) {
   ui::testing::Scene scene;
   ui::Window window(QRectF(100, 100, 320, 140), ui::Window::kTitled);
+  auto rightToLeft = std::make_shared<CQTextField>(QRectF(110, 20, 200, 22));
   auto resting = std::make_shared<CQTextField>(QRectF(10, 100, 220, 22));
   auto editing = std::make_shared<CQTextField>(QRectF(10, 60, 220, 22));
   auto clipped = std::make_shared<CQTextField>(QRectF(10, 20, 90, 22));
@@ -178,7 +179,10 @@ TEST(CQTextFieldLook, SavesScreenshotsOfRestingEditingAndClippedRightToLeftField
   clipped->cell()->setWraps(false);
   clipped->setKeepsRightToLeftStartVisibleWhenClipped(true);
   clipped->setStringValue(kHebrew + QStringLiteral(" ") + kHebrew);
-  for (const auto& f : {resting, editing, clipped}) window.contentView()->addSubview(f);
+  rightToLeft->cell()->setWraps(false);
+  rightToLeft->setStringValue(kHebrew);
+  for (const auto& f : {resting, editing, clipped, rightToLeft})
+    window.contentView()->addSubview(f);
   window.makeKeyAndOrderFront();
   editing->beginEditing(false, false, true);
   ASSERT_TRUE(editing->isEditing());
@@ -189,6 +193,8 @@ TEST(CQTextFieldLook, SavesScreenshotsOfRestingEditingAndClippedRightToLeftField
   EXPECT_FALSE(
       ui::testing::Scene::saveScreenshot(*clipped, QStringLiteral("cqtextfield-rtl-clipped"))
           .isEmpty());
+  EXPECT_FALSE(ui::testing::Scene::saveScreenshot(*rightToLeft, QStringLiteral("cqtextfield-rtl"))
+                   .isEmpty());
 }
 
 TEST(CQVerticallyCenteredTextField, CentresTheLineInTheFieldsHeight) {

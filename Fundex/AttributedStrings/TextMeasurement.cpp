@@ -54,6 +54,10 @@ struct ParagraphLayout {
   LineBreaking breaking = LineBreaking::words;
   // Where lines shorter than the width stand in it; the size does not depend on it.
   TextAlignment alignment = TextAlignment::natural;
+  // The style's "baseWritingDirection" (0 left to right, 1 right to left), else the
+  // direction of the paragraph's first strong character. It decides which edge natural
+  // alignment means.
+  bool rightToLeft = false;
 };
 
 double finiteOrZero(double value) {
@@ -97,8 +101,14 @@ std::vector<ParagraphLayout> paragraphsOf(const QString& text, qsizetype from, q
   std::vector<ParagraphLayout> paragraphs;
   for (const basis::TextRange& range :
        strings::paragraphRanges(QStringView(text).mid(from, to - from))) {
-    ParagraphLayout paragraph = paragraphLayout(styleAt(from + range.location));
+    const basis::Value style = styleAt(from + range.location);
+    ParagraphLayout paragraph = paragraphLayout(style);
     paragraph.start = from + range.location;
+    const std::optional<qint64> direction = style["baseWritingDirection"].toInt64();
+    paragraph.rightToLeft =
+        direction == 0 || direction == 1
+            ? *direction == 1
+            : QStringView(text).mid(from + range.location, range.length).isRightToLeft();
     paragraphs.push_back(paragraph);
   }
   if (!paragraphs.empty() && to == text.size() && endsParagraph(text.back())) {
@@ -119,7 +129,7 @@ QString oneParagraph(QString text) {
   return text;
 }
 
-Qt::Alignment qtAlignment(TextAlignment alignment) {
+Qt::Alignment qtAlignment(TextAlignment alignment, bool rightToLeft) {
   switch (alignment) {
     case TextAlignment::left:
       return Qt::AlignLeft | Qt::AlignAbsolute;
@@ -132,7 +142,8 @@ Qt::Alignment qtAlignment(TextAlignment alignment) {
     case TextAlignment::natural:
       break;
   }
-  return Qt::AlignLeading;
+  // Qt itself aligns a leading line to the left whatever its direction.
+  return (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
 }
 
 // The line's height as the paragraph sets it: the multiple scales the natural height,
@@ -227,12 +238,15 @@ LaidOutParagraphs layOutPiece(const QString& text, qsizetype from, qsizetype to,
   QTextLayout& layout = *piece.layout;
   layout.setFormats(pieceFormats);
   QTextOption option = layout.textOption();
-  option.setWrapMode(paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
-                                                                     : QTextOption::WordWrap);
-  // Aligned within the width there is; an unlimited width (and a paragraph kept on one
-  // line, laid in the widest line Qt holds) has no end to align to.
-  if (maxWidth < kWidestLine && paragraph->breaking != LineBreaking::oneLine)
-    option.setAlignment(qtAlignment(paragraph->alignment));
+  const bool oneLine = paragraph->breaking == LineBreaking::oneLine;
+  const bool bounded = maxWidth < kWidestLine;
+  option.setWrapMode(oneLine                                           ? QTextOption::NoWrap
+                     : paragraph->breaking == LineBreaking::characters ? QTextOption::WrapAnywhere
+                                                                       : QTextOption::WordWrap);
+  // Aligned within the width there is; an unlimited width has no end to align to. A
+  // line kept whole is aligned too: wider than the width, it overhangs the far side.
+  if (bounded) option.setAlignment(qtAlignment(paragraph->alignment, paragraph->rightToLeft));
+  option.setTextDirection(paragraph->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   layout.setTextOption(option);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -243,7 +257,7 @@ LaidOutParagraphs layOutPiece(const QString& text, qsizetype from, qsizetype to,
     const auto [indent, available] = lineExtent(*paragraph, start == paragraph->start, maxWidth);
     line.setLeadingIncluded(true);
     // Qt keeps line widths in 26.6 fixed point: "unlimited" is the widest it can hold.
-    line.setLineWidth(paragraph->breaking == LineBreaking::oneLine ? kWidestLine : available);
+    line.setLineWidth(oneLine && !bounded ? kWidestLine : available);
     line.setPosition(QPointF(indent, y));
     // An image stands on the baseline and raises the line when taller than its ascent.
     double imageHeight = 0;
@@ -281,12 +295,12 @@ std::vector<LaidOutParagraphs> layOut(const QString& text, qsizetype from, qsize
   std::vector<LaidOutParagraphs> pieces;
   if (from == to) return pieces;
   const std::vector<ParagraphLayout> paragraphs = paragraphsOf(text, from, to, styleAt);
-  // QTextLayout wraps all its lines one way: paragraphs that wrap by characters and
-  // those that do not are laid out in separate pieces, stacked.
-  // Alignment, too, is the layout's: paragraphs aligned differently are separate pieces.
+  // QTextLayout wraps all its lines one way: paragraphs that break lines differently
+  // are laid out in separate pieces, stacked.
+  // Alignment and direction, too, are the layout's: paragraphs that differ in them are
+  // separate pieces.
   const auto sameLayout = [](const ParagraphLayout& a, const ParagraphLayout& b) {
-    return (a.breaking == LineBreaking::characters) == (b.breaking == LineBreaking::characters) &&
-           a.alignment == b.alignment;
+    return a.breaking == b.breaking && a.alignment == b.alignment && a.rightToLeft == b.rightToLeft;
   };
   double y = 0;
   for (auto first = paragraphs.begin(); first != paragraphs.end();) {

@@ -40,6 +40,9 @@ basis::AttributedString::Attributes Cell::baseAttributes() const {
   basis::Value::Dictionary dictionary = style.toDictionary().value_or(basis::Value::Dictionary());
   dictionary.insert(QStringLiteral("lineBreakMode"),
                     QString::fromLatin1(kModes[static_cast<int>(lineBreakMode_)]));
+  if (direction_ != WritingDirection::natural)
+    dictionary.insert(QStringLiteral("baseWritingDirection"),
+                      basis::Value(static_cast<int>(direction_)));
   return {{attributed::kFontAttribute, attributed::fontValue(font_)},
           {attributed::kParagraphStyleAttribute, basis::Value(dictionary)}};
 }

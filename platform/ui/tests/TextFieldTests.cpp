@@ -253,6 +253,80 @@ TEST(TextField, DrawsValuePlaceholderAndTruncation) {
   ui::testing::Scene::saveScreenshot(*window, QStringLiteral("text-fields"));
 }
 
+// The first and last columns of the picture that hold dark pixels (the glyphs).
+std::pair<int, int> inkColumns(const QImage& image) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST(TextField, OneLineTextStandsWhereItsAlignmentAndDirectionPutIt) {
+  ui::testing::Scene scene;
+  const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd");
+  // Wider than the field: only one of its two letters can be in view.
+  const QString wide = QStringLiteral("M") + QString(150, u' ') + QStringLiteral("M");
+  enum class Side { left, right, center, overhangingLeft };
+  struct Case {
+    const char* name;
+    QString text;
+    TextAlignment alignment;
+    WritingDirection direction;
+    Side side;
+  };
+  const Case cases[] = {
+      {"natural latin", QStringLiteral("Hello"), TextAlignment::natural, WritingDirection::natural,
+       Side::left},
+      {"right", QStringLiteral("Hello"), TextAlignment::right, WritingDirection::natural,
+       Side::right},
+      {"center", QStringLiteral("Hello"), TextAlignment::center, WritingDirection::natural,
+       Side::center},
+      {"natural hebrew", hebrew, TextAlignment::natural, WritingDirection::natural, Side::right},
+      {"left hebrew", hebrew, TextAlignment::left, WritingDirection::natural, Side::left},
+      {"natural, right to left", QStringLiteral("Hello"), TextAlignment::natural,
+       WritingDirection::rightToLeft, Side::right},
+      {"hebrew, left to right", hebrew, TextAlignment::natural, WritingDirection::leftToRight,
+       Side::left},
+      {"right, too wide", wide, TextAlignment::right, WritingDirection::natural,
+       Side::overhangingLeft},
+  };
+  constexpr int kWidth = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto field = TextField::labelWithString(c.text);
+    field->setFrame(QRectF(0, 0, kWidth, 22));
+    field->setAlignment(c.alignment);
+    field->setBaseWritingDirection(c.direction);
+    const auto [first, last] = inkColumns(ui::testing::Scene::render(*field));
+    ASSERT_GE(first, 0) << "nothing drawn";
+    switch (c.side) {
+      case Side::left:
+        EXPECT_LT(first, 6);
+        EXPECT_LT(last, kWidth - 40);
+        break;
+      case Side::right:
+        EXPECT_GT(last, kWidth - 6);
+        EXPECT_GT(first, 40);
+        break;
+      case Side::center:
+        EXPECT_NEAR((first + last) / 2.0, kWidth / 2.0, 4);
+        break;
+      case Side::overhangingLeft:
+        EXPECT_GT(first, kWidth - 30) << "its end is in view, its start cut off";
+        EXPECT_GT(last, kWidth - 6);
+        break;
+    }
+  }
+}
+
 } // namespace
 
 #include "ui/controls/ComboBox.h"
