@@ -1,35 +1,25 @@
 // What an account leaves behind when it is deleted for good: a Google account its OAuth
 // authorization, any other account its password.
 
-#include "AccountTestSupport.h"
+#include "CardDAVAccountsFixture.h"
 #include "CardDAVOAuthRemovalClient.h"
-#include "CardDAVTestSupport.h"
 
 namespace {
 
 using namespace carddavtest;
 
-class CardDAVAccountRemoval : public CardDAVFixture {
+class CardDAVAccountRemoval : public CardDAVAccountsFixture {
 protected:
   void SetUp() override {
-    installRecordServices({recordTasks, peers, queries, accountInfo});
-    installAccountServices({accountTasks, cardDAVInfo, accountQueries});
+    CardDAVAccountsFixture::SetUp();
     removed = installRemovalRecordingOAuthClient();
   }
   void TearDown() override {
     uninstallOAuthClient();
-    installAccountServices({});
+    CardDAVAccountsFixture::TearDown();
   }
 
   std::shared_ptr<QStringList> removed;
-  std::shared_ptr<accounttest::FakeAccountTasks> accountTasks =
-      std::make_shared<accounttest::FakeAccountTasks>();
-  std::shared_ptr<accounttest::FakeCardDAVInfo> cardDAVInfo =
-      std::make_shared<accounttest::FakeCardDAVInfo>();
-  std::shared_ptr<accounttest::FakeAccountInfo> accountInfo =
-      std::make_shared<accounttest::FakeAccountInfo>();
-  std::shared_ptr<accounttest::FakeAccountQueries> accountQueries =
-      std::make_shared<accounttest::FakeAccountQueries>();
 };
 
 TEST_F(CardDAVAccountRemoval, AGoogleAccountLosesItsOAuthAuthorization) {
