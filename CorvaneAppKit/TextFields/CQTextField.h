@@ -44,6 +44,10 @@ namespace ui {
 class ClipView;
 }
 
+namespace basis {
+struct Notification;
+}
+
 namespace zentact {
 
 class ShapeLayer;
@@ -323,6 +327,10 @@ private:
 
   void commonInit();
   void backgroundViewDidChangeBounds();
+  // Undo and redo of any manager in the process arrive here; only those that may have
+  // changed this field's text refresh it.
+  basis::ObservationToken observeUndoManagerChange(const char* name);
+  void undoManagerDidChange(const basis::Notification& notification);
   void notifyProgrammaticValueChange(const QString& previousString,
                                      const std::optional<basis::AttributedString>& previous);
   std::shared_ptr<CQTextField> strongSelf();
@@ -420,6 +428,8 @@ private:
   std::shared_ptr<ShapeLayer> borderLayer_;
   basis::ObservationToken boundsObserver_;
   basis::ObservationToken frameObserver_;
+  basis::ObservationToken undoObserver_;
+  basis::ObservationToken redoObserver_;
   bool isBecomingFirstResponder_ = false;
   bool isHandingBackFieldEditor_ = false;
   bool isBeginningEditing_ = false;
