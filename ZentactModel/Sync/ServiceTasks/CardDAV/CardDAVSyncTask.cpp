@@ -2,6 +2,7 @@
 
 #include "CardDAVSyncTaskSupport.h"
 #include "GoogleLabelOptions.h"
+#include "GoogleOAuthCredentials.h"
 #include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/OtherRecords.h"
@@ -44,6 +45,12 @@ void CardDAVSyncTask::registerTaskClass() {
   hooks.supportsContainerCreation = [](RemoteServiceMO& service, long long* order, bool* hint) {
     if (hint) *hint = false;
     return CardDAVSyncTaskSupport::supportsAddressBookCreation(&service, order);
+  };
+  hooks.meCardRemoteID = [](RemoteServiceMO& service) {
+    return CardDAVSyncTaskSupport::meCardRemoteIDForCardDAVService(service);
+  };
+  hooks.setMeCard = [](const std::optional<QString>& cardUID, RemoteServiceMO& service) {
+    CardDAVSyncTaskSupport::setMeCard(cardUID, service);
   };
   RemoteServiceTask::registerEngineHooks(kCardDAVServiceName, std::move(hooks));
 }
@@ -142,11 +149,13 @@ void CardDAVSyncTask::servicePermanentlyDeleted() {
     if (!service) return;
     if (service->isGoogleCardDAV()) {
       logInfo([&] { return prefix() + QStringLiteral("keyChain will be removed"); });
+      // The main context runs on the task manager's thread, where the store is used.
+      deleteGoogleOAuthCredentials(*service);
       service->setEncryptedPassword(std::nullopt);
     } else {
       logInfo([&] { return prefix() + QStringLiteral("password will be removed"); });
+      RemoteServiceTask::setPassword(std::nullopt, *service, std::nullopt);
     }
-    RemoteServiceTask::setPassword(std::nullopt, *service, std::nullopt);
   });
 }
 
