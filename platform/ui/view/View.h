@@ -353,6 +353,15 @@ public:
   // The next (previous) view in the loop that can become key view; nullptr if none.
   View* nextValidKeyView() const;
   View* previousValidKeyView() const;
+  // Asked by the window, for each ancestor of a view that is about to become first
+  // responder (nearest first); any refusal keeps the focus where it is. event is the
+  // event being handled, nullptr outside one.
+  virtual bool validateProposedFirstResponder(const Responder& responder,
+                                              const Event* event) const {
+    (void)responder;
+    (void)event;
+    return true;
+  }
   virtual bool acceptsFirstMouse(const Event* event) const {
     (void)event;
     return false;

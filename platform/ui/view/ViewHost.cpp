@@ -189,9 +189,7 @@ void ViewHost::resizeEvent(QResizeEvent* event) {
   if (std::abs(rootSize.width() - now.width()) >= 1 ||
       std::abs(rootSize.height() - now.height()) >= 1) {
     if (window_) {
-      const QRectF f = window_->frame();
-      window_->setFrame(
-          QRectF(f.x(), f.y() + f.height() - now.height(), now.width(), now.height()));
+      window_->windowSystemResized(now);
     } else {
       root_->setFrame(QRectF(QPointF(0, 0), now));
     }
