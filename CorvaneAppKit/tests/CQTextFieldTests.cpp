@@ -121,6 +121,20 @@ TEST(CQTextField, BeginEditingEntersEditModeOnceAndTakesTheFieldEditor) {
   EXPECT_FALSE(s.field->setInEditMode(true, true));
 }
 
+TEST(CQTextField, BeginEditingWithoutFocusEntersEditModeButLeavesTheEditorAlone) {
+  FieldScene s;
+  s.field->setStringValue(QStringLiteral("hello"));
+  s.field->beginEditing(true, false, false);
+  EXPECT_TRUE(s.field->isEditing());
+  EXPECT_EQ(s.editor(), nullptr) << "no field editor was taken";
+  EXPECT_EQ(s.log, (std::vector<std::string>{"editing", "begin"}));
+  s.field->setEditable(false);
+  s.field->setInEditMode(false, false);
+  s.log.clear();
+  s.field->beginEditing(false, false, true);
+  EXPECT_TRUE(s.log.empty()) << "a read-only field ignores the request";
+}
+
 TEST(CQTextField, AReturnCommitEndsAndRestoresEditModeWhileTheEditorStays) {
   struct Case {
     int keyCode;

@@ -5,6 +5,7 @@
 
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
+#include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/ContactDateParser.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Store/ContextExtras.h"
@@ -568,6 +569,36 @@ std::optional<basis::Date> DataSource::endOfDayInUserTimezoneForDate(
 basis::Date DataSource::startOfDayToday() {
   if (!startOfDayToday_) startOfDayToday_ = calendar_.startOfDay(basis::Date::now());
   return *startOfDayToday_;
+}
+
+// ---- Display preferences
+
+bool DataSource::prefShowHiddenContainers() {
+  return Preferences::showHiddenAddressBooks();
+}
+PhoneDisplayFormatStyle DataSource::prefPhoneDisplayFormatStyle() {
+  return Preferences::phoneDisplayFormatStyle();
+}
+QMap<QString, QString> DataSource::prefListCustomColumnDict() {
+  return Preferences::listCustomColumnDict().value_or(QMap<QString, QString>{});
+}
+long long DataSource::prefColumnViewSortChoice() {
+  return static_cast<long long>(Preferences::columnViewSortChoice());
+}
+bool DataSource::prefSortUsesPhoneticNames() {
+  return Preferences::sortUsesPhoneticNames();
+}
+NameOrderType DataSource::prefDefaultNameOrder() {
+  return Preferences::defaultNameOrder();
+}
+std::optional<QString> DataSource::prefDefaultAddressFormat() {
+  return Preferences::defaultAddressFormat();
+}
+QFont DataSource::prefDefaultContactFont() {
+  if (auto font = Preferences::defaultContactFont()) return *font;
+  QFont system;
+  system.setPointSizeF(13);
+  return system;
 }
 
 // ---- Dates typed by the user

@@ -27,6 +27,8 @@
 #include "DataSourceObject.h"
 #include "DataSourcePublication.h"
 
+#include "ZentactModel/Preferences/PreferenceEnums.h"
+
 #include "basis/dispatch/DispatchQueue.h"
 #include "basis/tasks/CheckedContinuation.h"
 #include "basis/tasks/Task.h"
@@ -313,6 +315,18 @@ public:
   std::function<void(const basis::Error&)> databaseFetchErrorHandler;
   std::function<void()> postRefreshCompletionBlock;
   void copySettingsFromDataSource(const DataSource& other);
+
+  // ---- Display preferences the rows depend on, read afresh at every call.
+  static bool prefShowHiddenContainers();
+  static PhoneDisplayFormatStyle prefPhoneDisplayFormatStyle();
+  // Getter name of a custom column to its field label; empty when none is set.
+  static QMap<QString, QString> prefListCustomColumnDict();
+  static long long prefColumnViewSortChoice();
+  static bool prefSortUsesPhoneticNames();
+  static NameOrderType prefDefaultNameOrder();
+  static std::optional<QString> prefDefaultAddressFormat();
+  // The user's contact font, else the 13-point system font.
+  static QFont prefDefaultContactFont();
 
   // ---- Snapshot protocol
   std::int64_t datasourceGeneration() const override { return generation_.load(); }

@@ -1,9 +1,10 @@
+#include "DataSource.h"
+#include "DataSourceController.h"
 #include "DataSourceObject.h"
 
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/SocialProfileData.h"
-#include "ZentactModel/Preferences/Preferences.h"
 
 namespace zentact {
 
@@ -35,6 +36,18 @@ QString DataSourceObject::tiktok() {
   });
 }
 
+QString DataSourceObject::namedFieldValue(const QString& key, std::uint64_t type) {
+  return cachedText(cacheKey(key), [&]() -> std::optional<QString> {
+    auto field = preferredField(type, 4095, 0, std::nullopt);
+    const auto raw = field ? field->fieldString() : std::nullopt;
+    if (!raw) return std::nullopt;
+    auto& controller = DataSourceController::shared();
+    const auto shown = type == 20 ? controller.displayNameForTimeZoneName(*raw)
+                                  : controller.displayNameForLanguageCode(*raw);
+    return shown.value_or(*raw);
+  });
+}
+
 QString DataSourceObject::geoURL() {
   return cachedText(cacheKey(QStringLiteral("geoURL")), [&]() -> std::optional<QString> {
     auto field = preferredField(6, 4095, 0, std::nullopt);
@@ -49,7 +62,7 @@ QString DataSourceObject::formattedNameAsPerson() {
   return cachedText(cacheKey(QStringLiteral("formattedNameAsPerson")),
                     [&]() -> std::optional<QString> {
                       const auto name = contact()->formattedNameWithDefaultOrder(
-                          Preferences::defaultNameOrder(), true, merged_);
+                          DataSource::prefDefaultNameOrder(), true, merged_);
                       if (name.isEmpty()) return std::nullopt;
                       return name;
                     });

@@ -1,3 +1,4 @@
+#include "DataSource.h"
 #include "DataSourceController.h"
 #include "DataSourceObject.h"
 
@@ -5,7 +6,6 @@
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/ExtraDataMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
-#include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 
 #include "basis/time/Locale.h"
@@ -42,7 +42,7 @@ std::optional<QString> printFormatCode(const basis::Value::Dictionary& address) 
           DataSourceObject::normalizedCountryFormatForCode(address.value(kDisplayKey).toString()))
     return own;
   if (auto preferred =
-          DataSourceObject::normalizedCountryFormatForCode(Preferences::defaultAddressFormat()))
+          DataSourceObject::normalizedCountryFormatForCode(DataSource::prefDefaultAddressFormat()))
     return preferred;
   return DataSourceObject::normalizedCountryFormatForCode(basis::Locale::current().regionCode());
 }
@@ -81,8 +81,8 @@ DataSourceObject::NameBlock DataSourceObject::nameBlockForOptions(long long opti
   if (!card) return {};
   std::optional<QString> name;
   if (options & PrintOptions::kIncludeName)
-    name = nonEmpty(
-        contactNameProvider().formattedName(*card, merged_, true, Preferences::defaultNameOrder()));
+    name = nonEmpty(contactNameProvider().formattedName(*card, merged_, true,
+                                                        DataSource::prefDefaultNameOrder()));
   std::optional<QString> nickname = trimmedNonEmpty(nicknameString());
   std::optional<QString> company, department;
   if (auto field = preferredField(14, 4095, 0, std::nullopt))
@@ -153,7 +153,7 @@ std::optional<QString> DataSourceObject::printSummaryWithOptions(long long optio
       QString::number(options) + dash + QString::number(static_cast<long long>(choice)) + dash +
       QString::number(skipIfNoAddress ? 1 : 0) + dash + QString::number(merged_ ? 1 : 0) + dash +
       printFormatCode(address).value_or(QStringLiteral("__none__")) + dash +
-      QString::number(static_cast<long long>(Preferences::defaultNameOrder()));
+      QString::number(static_cast<long long>(DataSource::prefDefaultNameOrder()));
   if (auto cached = cachedValueForKey(key); cached && cached->isString()) return cached->toString();
   auto text = formatAddress(nameBlockForOptions(options), address, options, skipIfNoAddress);
   if (text) setCachedValue(basis::Value(*text), key);
@@ -222,7 +222,7 @@ bool DataSourceObject::addressSupportsKey(const QString& key) {
       if (const auto dict = field->fieldDictAsDictionary())
         if (auto code = nonEmpty(dict->value(kDisplayKey).toString())) codes << *code;
   if (codes.isEmpty()) {
-    if (auto fallback = nonEmpty(Preferences::defaultAddressFormat()))
+    if (auto fallback = nonEmpty(DataSource::prefDefaultAddressFormat()))
       codes << *fallback;
     else if (auto region = basis::Locale::current().regionCode())
       codes << *region;

@@ -6,7 +6,6 @@
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/FieldKeyPaths.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
-#include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/ContactColumnSortCollation.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"

@@ -1,10 +1,8 @@
 #include "DataSource.h"
-#include "DataSourceController.h"
 #include "DataSourceObject.h"
 
 #include "ZentactModel/Entities/ContactMO.h"
 #include "ZentactModel/Entities/FieldDataMO.h"
-#include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/ContactColumnSortCollation.h"
 
 #include <functional>
@@ -139,28 +137,21 @@ QHash<QString, Getter> makeGetters() {
     const QString name = QStringLiteral("custom") + QString::number(i);
     g.insert(name, [name](DataSourceObject& r) { return text(r.customFieldValue(name)); });
   }
-  const std::pair<const char*, std::uint64_t> lookups[] = {{"timeZone", 20}, {"language", 9}};
-  for (const auto& [name, type] : lookups)
-    add(name, [n = QString::fromLatin1(name), t = type](DataSourceObject& r) {
-      const QString raw = r.fieldStringValue(n, t);
-      if (raw == nilStringThatSortsLast()) return text(raw);
-      auto& controller = DataSourceController::shared();
-      const auto shown = t == 20 ? controller.displayNameForTimeZoneName(raw)
-                                 : controller.displayNameForLanguageCode(raw);
-      return text(shown.value_or(raw));
-    });
+  add("timeZone",
+      [](DataSourceObject& r) { return text(r.namedFieldValue(QStringLiteral("timeZone"), 20)); });
+  add("language",
+      [](DataSourceObject& r) { return text(r.namedFieldValue(QStringLiteral("language"), 9)); });
   add("geoURL", [](DataSourceObject& r) { return text(r.geoURL()); });
   add("gender", [](DataSourceObject& r) { return text(r.gender()); });
   add("relationshipStatus",
       [](DataSourceObject& r) { return optionalText(r.relationshipStatus()); });
   add("formattedName", [](DataSourceObject& r) { return text(r.formattedName()); });
   add("formattedNameAsPerson", [](DataSourceObject& r) { return text(r.formattedNameAsPerson()); });
+  add("hasPhoto", [](DataSourceObject& r) { return number(r.hasPhoto() ? 1 : 0); });
+  add("hasAttachment", [](DataSourceObject& r) { return number(r.hasAttachment() ? 1 : 0); });
   using Flag = bool (DataSourceObject::*)();
   const std::pair<const char*, Flag> flags[] = {
-      {"hasPhoto", &DataSourceObject::hasPhoto},
-      {"hasAttachment", &DataSourceObject::hasAttachment},
-      {"mark", &DataSourceObject::mark},
-      {"showDatesInCal", &DataSourceObject::showDatesInCal}};
+      {"mark", &DataSourceObject::mark}, {"showDatesInCal", &DataSourceObject::showDatesInCal}};
   for (const auto& [name, flag] : flags)
     add(name, [f = flag](DataSourceObject& r) { return basis::KeyValue(basis::Value((r.*f)())); });
   using ConstFlag = bool (DataSourceObject::*)() const;
@@ -294,8 +285,8 @@ QHash<QString, Getter> makeGetters() {
   add("titleString", [](DataSourceObject& r) { return optionalText(r.titleString()); });
   add("letterForSectionHeader", [](DataSourceObject& r) {
     // Revalidated against the current sort choice and phonetic preference at every call.
-    const auto choice = static_cast<long long>(Preferences::columnViewSortChoice());
-    const bool phonetic = Preferences::sortUsesPhoneticNames();
+    const auto choice = static_cast<long long>(DataSource::prefColumnViewSortChoice());
+    const bool phonetic = DataSource::prefSortUsesPhoneticNames();
     const auto letter = r.cachedValueForKey(QStringLiteral("letterForSection"));
     const auto cachedChoice = r.cachedValueForKey(QStringLiteral("columnSort"));
     const auto cachedPhonetic = r.cachedValueForKey(QStringLiteral("columnSortUsesPhoneticNames"));

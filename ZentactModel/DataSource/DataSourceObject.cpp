@@ -9,7 +9,6 @@
 #include "ZentactModel/Entities/FieldDataMO.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
-#include "ZentactModel/Preferences/Preferences.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "ZentactModel/Store/ContextExtras.h"
@@ -371,7 +370,7 @@ QString DataSourceObject::nameFieldValue(const QString& key, std::uint64_t label
 
 QString DataSourceObject::phoneFieldValue(const QString& key, std::uint64_t labelType,
                                           std::uint64_t modifier) {
-  const auto style = static_cast<std::uint64_t>(Preferences::phoneDisplayFormatStyle());
+  const auto style = static_cast<std::uint64_t>(DataSource::prefPhoneDisplayFormatStyle());
   const QString fullKey = cacheKey(key) + QLatin1Char('_') + QString::number(style);
   return cachedText(fullKey, [&]() -> std::optional<QString> {
     auto field = preferredField(18, labelType, modifier, std::nullopt);
@@ -382,7 +381,7 @@ QString DataSourceObject::phoneFieldValue(const QString& key, std::uint64_t labe
 }
 
 QString DataSourceObject::mobilePhoneValue(const QString& key, std::uint64_t modifier) {
-  const auto style = static_cast<std::uint64_t>(Preferences::phoneDisplayFormatStyle());
+  const auto style = static_cast<std::uint64_t>(DataSource::prefPhoneDisplayFormatStyle());
   const QString fullKey = cacheKey(key) + QLatin1Char('_') + QString::number(style);
   return cachedText(fullKey, [&]() -> std::optional<QString> {
     auto card = contact();
@@ -403,8 +402,8 @@ QString DataSourceObject::instantMessageFieldValue(const QString& key, std::uint
 
 QString DataSourceObject::customFieldValue(const QString& key) {
   return cachedText(cacheKey(key), [&]() -> std::optional<QString> {
-    const auto columns = Preferences::listCustomColumnDict();
-    const QString label = columns && columns->contains(key) ? columns->value(key) : key;
+    const auto columns = DataSource::prefListCustomColumnDict();
+    const QString label = columns.value(key, key);
     auto field = preferredField(100, 4095, 0, label);
     return field ? field->fieldString() : std::nullopt;
   });
@@ -412,8 +411,8 @@ QString DataSourceObject::customFieldValue(const QString& key) {
 
 QString DataSourceObject::formattedName() {
   return cachedText(cacheKey(QStringLiteral("formattedName")), [&]() -> std::optional<QString> {
-    const auto name =
-        contact()->formattedNameWithDefaultOrder(Preferences::defaultNameOrder(), false, merged_);
+    const auto name = contact()->formattedNameWithDefaultOrder(DataSource::prefDefaultNameOrder(),
+                                                               false, merged_);
     if (name.isEmpty()) return std::nullopt;
     return name;
   });
@@ -427,7 +426,7 @@ QString DataSourceObject::relatedSummary(const store::ManagedObjectContextPtr& g
       const QString label =
           DataSourceController::shared().labelForField(field->field()).value_or(QString());
       const QString name = field->contactNameFromRelatedFieldWithDefaultOrder(
-          Preferences::defaultNameOrder(), merged_, context);
+          DataSource::prefDefaultNameOrder(), merged_, context);
       if (!summary.isEmpty()) summary += QStringLiteral(", ");
       summary += label + QStringLiteral(": ") + name;
     }

@@ -164,6 +164,9 @@ public:
   QString mobilePhoneValue(const QString& key, std::uint64_t modifier);
   QString instantMessageFieldValue(const QString& key, std::uint64_t modifier);
   QString customFieldValue(const QString& key);
+  // A time zone (type 20) or language (type 9) as the application names it, else as
+  // stored.
+  QString namedFieldValue(const QString& key, std::uint64_t type);
   QString addressValue(const QString& key, std::uint64_t modifier);
   // The screen name of the preferred social profile of the label (the network).
   QString socialFieldValue(const QString& key, std::uint64_t label);

@@ -9,7 +9,7 @@
 #include "RemoteServiceMO.h"
 #include "SyncableObjectMO.h"
 
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "ZentactModel/Store/AttributedTextCleanup.h"

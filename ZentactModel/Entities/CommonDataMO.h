@@ -20,7 +20,7 @@
 #include "RecordValues.h"
 
 #include "DXCalendarDate/DXCalendarDate.h"
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "basis/values/AttributedString.h"
 #include "store/ManagedObjectContext.h"
 

@@ -1,7 +1,7 @@
 #include "ContactNameFormatter.h"
 
 #include "ZentactModel/Entities/FieldDataMO.h"
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "ZentactModel/Utilities/JapaneseText.h"

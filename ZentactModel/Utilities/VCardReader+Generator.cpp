@@ -14,7 +14,7 @@
 #include "ZentactModel/Entities/FieldKeyPaths.h"
 #include "ZentactModel/Entities/RecordServices.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/DefaultsAndFiles.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"

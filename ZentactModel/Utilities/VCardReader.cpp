@@ -12,7 +12,7 @@
 #include "ZentactModel/Entities/RelatedContactLinkSnapshot.h"
 #include "ZentactModel/Entities/SyncableObjectMO.h"
 #include "ZentactModel/FieldDisplayNames/ContactFieldDisplayNames.h"
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ImportedAnniversaries.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"

@@ -313,9 +313,16 @@ TEST_F(DataSourceRowFixture, DisplayGettersReadTheirFields) {
   field(c, 100, 0, QStringLiteral("second"))->setFieldLabel(QStringLiteral("Pet"));
   field(c, 100, 0, QStringLiteral("blue"))->setFieldLabel(QStringLiteral("Colour"));
   field(c, 18, 0, QStringLiteral("555 1234"));
+  field(c, 20, 0, QStringLiteral("Europe/Paris"));
   address(c, 0, dict({{"city", "Paris"}, {"zip", "75001"}}));
   save();
   const auto row = rowFor(c);
+  // No application to name the zone: the stored name; no language: the placeholder.
+  EXPECT_EQ(row->valueForKey(QStringLiteral("timeZone")).toValue(),
+            basis::Value(QStringLiteral("Europe/Paris")));
+  EXPECT_EQ(row->valueForKey(QStringLiteral("language")).toValue(),
+            basis::Value(nilStringThatSortsLast()));
+  EXPECT_EQ(row->valueForKey(QStringLiteral("hasPhoto")).toValue(), basis::Value(0LL));
   EXPECT_EQ(row->valueForKey(QStringLiteral("github")).toValue(),
             basis::Value(QStringLiteral("annadams")));
   EXPECT_EQ(row->valueForKey(QStringLiteral("facebook")).toValue(),
@@ -337,7 +344,7 @@ TEST_F(DataSourceRowFixture, DisplayGettersReadTheirFields) {
   EXPECT_FALSE(row->nicknameString());
   EXPECT_FALSE(row->jobTitleString());
   EXPECT_EQ(row->formattedNameAsPersonString(), QStringLiteral("Ann"));
-  EXPECT_EQ(row->fields().size(), 7);
+  EXPECT_EQ(row->fields().size(), 8);
 }
 
 TEST_F(DataSourceRowFixture, OccurrencesOfDatesAroundToday) {
@@ -542,4 +549,11 @@ TEST_F(DataSourceRowFixture, WeeksAndTypedDatesFollowTheDataSourcesCalendar) {
   copy->copySettingsFromDataSource(*ds);
   EXPECT_EQ(copy->calendar(), calendar);
   EXPECT_EQ(copy->dateFormatter().calendar(), ds->dateFormatter().calendar());
+}
+
+TEST_F(DataSourceRowFixture, DisplayPreferencesHaveTheirDefaults) {
+  EXPECT_TRUE(DataSource::prefListCustomColumnDict().isEmpty());
+  EXPECT_TRUE(DataSource::prefSortUsesPhoneticNames());
+  EXPECT_EQ(DataSource::prefDefaultNameOrder(), NameOrderType::firstLast);
+  EXPECT_FALSE(DataSource::prefDefaultAddressFormat());
 }

@@ -6,7 +6,7 @@
 #include "VantoCore/Text/FriendlyLinks.h"
 #include "VantoCore/Utilities/MiscCategories+HTML.h"
 #include "VantoCore/Utilities/MiscCategories+Links.h"
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
 #include "ZentactModel/Shared/Utilities/NotesAutoLinkifier.h"
 #include "ZentactModel/Store/AttributedTextCleanup.h"

@@ -1,6 +1,6 @@
 #include "ZentactModel/Shared/Utilities/ManagedObjectAttributes.h"
 
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 #include "ZentactModel/Shared/Utilities/DateHelpers.h"
 #include "ZentactModel/Shared/Utilities/StringLists.h"
 #include "basis/bundle/StringsFile.h"

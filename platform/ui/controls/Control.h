@@ -107,7 +107,7 @@ public:
   bool allowsMixedState() const { return allowsMixed_; }
   void setAllowsMixedState(bool allows) { allowsMixed_ = allows; }
   // The state a click moves to from the current one.
-  State nextState() const;
+  virtual State nextState() const;
   // A click: the state moves on and the action goes out.
   void performClick();
 

@@ -119,14 +119,20 @@ basis::AttributedString TokenField::tokenText(const QVariant& object) {
   cell->setStringValue(tokenDelegate_
                            ? tokenDelegate_->displayStringForRepresentedObject(*this, object)
                            : object.toString());
-  if (tokenDelegate_) {
-    if (auto replaced = tokenDelegate_->setUpTokenAttachmentCell(*this, cell, object))
-      cell = std::move(replaced);
-  }
+  cell = setUpTokenAttachmentCell(std::move(cell), object);
   cell->setControlView(this);
   const long long id = nextId_++;
   cells_[id] = cell;
   return tokenText(cell, id);
+}
+
+std::shared_ptr<TokenAttachmentCell> TokenField::setUpTokenAttachmentCell(
+    std::shared_ptr<TokenAttachmentCell> cell, const QVariant& object) {
+  if (tokenDelegate_) {
+    if (auto replaced = tokenDelegate_->setUpTokenAttachmentCell(*this, cell, object))
+      return replaced;
+  }
+  return cell;
 }
 
 std::shared_ptr<TokenAttachmentCell> TokenField::cellOf(const basis::AttributedString& text,

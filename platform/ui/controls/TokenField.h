@@ -95,6 +95,12 @@ public:
   void textDidChange(TextView& editor) override;
   void textDidEndEditing(TextView& editor, int movement) override;
 
+protected:
+  // The cell a new token draws with: the delegate's choice (the given cell without a
+  // delegate). A field that draws its tokens its own way replaces it here.
+  virtual std::shared_ptr<TokenAttachmentCell> setUpTokenAttachmentCell(
+      std::shared_ptr<TokenAttachmentCell> cell, const QVariant& object);
+
 private:
   // The attachment character of a new token for the object.
   basis::AttributedString tokenText(const QVariant& object);

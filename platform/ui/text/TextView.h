@@ -184,7 +184,7 @@ public:
 
   // --- editing as the user does it
   bool shouldChangeTextInRange(basis::TextRange range, const std::optional<QString>& replacement);
-  void didChangeText();
+  virtual void didChangeText();
   void insertText(const QString& text);
   void insertText(const QString& text, basis::TextRange replacementRange) override;
   void deleteBackward(const ActionSender& sender = {});

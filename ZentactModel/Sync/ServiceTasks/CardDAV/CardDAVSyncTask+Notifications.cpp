@@ -236,13 +236,12 @@ void CardDAVSyncTask::setMeCardResponse() {
         resultStatus(nullptr, nullptr, nullptr, false, true, false, false, false);
     if (status == 0) return;
     if (auto service = taskRemoteService()) {
-      // On Google another choice made meanwhile stays for the next run.
-      const bool stillSubmitted =
-          !service->isGoogleCardDAV() || service->unarchivedSyncOptionsDict()
-                                                 .value(kMeCardOption)
-                                                 .toString()
-                                                 .value_or(QString()) == m_submittedMeCard;
-      if (stillSubmitted) service->removeSyncOptionValueForKey(kMeCardOption);
+      // On Google the choice is cleared on the account the application sees, and only while
+      // it still holds the card just sent.
+      if (service->isGoogleCardDAV())
+        acknowledgeGoogleMeCardAfterSave(*service, m_submittedMeCard);
+      else
+        service->removeSyncOptionValueForKey(kMeCardOption);
     }
     if (status > 299)
       logWarn([&] { return prefix() + QStringLiteral("set me card error %1").arg(status); });

@@ -274,9 +274,24 @@ void CardDAVSyncTask::startOfSync() {
       endOfSync();
       return;
     }
+    if (isResolving()) {
+      auto self = std::static_pointer_cast<RemoteServiceTask>(shared_from_this());
+      basis::DispatchQueue::main().async([self] { self->setIsResolving(false); });
+    }
     m_syncOptions = service->unarchivedSyncOptionsDict();
-    if (m_syncOptions.contains(RemoteServiceMO::SYNC_OPTIONS_PREVIOUS()))
-      service->markSyncOptionsDictUnchanged();
+    if (m_syncOptions.contains(RemoteServiceMO::SYNC_OPTIONS_PREVIOUS())) {
+      // A Google account's options may still change on the main context while this run
+      // goes on: they are acknowledged after the next save, when they are still the same.
+      if (service->isGoogleCardDAV())
+        acknowledgeGoogleDAVOptionsAfterSave(*service, m_syncOptions);
+      else
+        service->markSyncOptionsDictUnchanged();
+    }
+    m_reseedingGoogleContactGroups = googleContactGroupsNeedReseed(*service);
+    m_readingGoogleGroupsBeforeReseed =
+        m_reseedingGoogleContactGroups && !hasAppliedGoogleContactLabelProjection();
+    m_googleGroupReseedDisableID =
+        m_reseedingGoogleContactGroups ? googleContactLabelDisableID(*service) : std::nullopt;
     m_contactUIDsWithUpdatedCategories.clear();
     m_groupUIDsUpdatedDuringSync.clear();
     const auto* collections = syncData().value(QStringLiteral("collections")).arrayIf();
@@ -382,7 +397,26 @@ void CardDAVSyncTask::endOfSync() {
 }
 
 void CardDAVSyncTask::markAsSynced() {
+  auto service = taskRemoteService();
+  if (service && m_reseedingGoogleContactGroups && !m_addressbookHasMoreDataToSync &&
+      googleContactGroupsNeedReseed(*service)) {
+    if (m_readingGoogleGroupsBeforeReseed) {
+      // The groups were only read ahead of the label projection: project them now, keeping
+      // the user's tags, and read the account again.
+      projectGroupChangesKeepingExistingTags(true);
+      acknowledgeGoogleGroupReseedAfterSave(*service, m_googleGroupReseedDisableID);
+      m_addressbookHasMoreDataToSync = true;
+    } else if (lastSuccessfulSyncCompletionTime()) {
+      acknowledgeGoogleGroupReseedAfterSave(*service, m_googleGroupReseedDisableID);
+    } else {
+      m_addressbookHasMoreDataToSync = true;
+    }
+  }
   finishCardDAVSync();
+}
+
+bool CardDAVSyncTask::hasAppliedGoogleContactLabelProjection() {
+  return syncData().value(QStringLiteral("googleContactLabels.people.v1")).isData();
 }
 
 void CardDAVSyncTask::finishCardDAVSync() {

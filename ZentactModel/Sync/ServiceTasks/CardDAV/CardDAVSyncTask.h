@@ -27,6 +27,7 @@
 namespace zentact {
 
 class BookMO;
+class RemoteServiceMO;
 class NotificationMO;
 enum class NotificationType : long long;
 class BookGroupMO;
@@ -48,6 +49,11 @@ inline const QString kETagEmpty = QStringLiteral("empty");
 inline const QString kETagConflict = QStringLiteral("conflict");
 inline const QString kETagIgnore = QStringLiteral("ignore");
 inline const QString kETagIgnoreServer = QStringLiteral("ignore-server");
+
+// Posted on the default center when a Google account can offer the clean-up of its legacy
+// group cards; user info "objectID": the account's object identifier as a URI.
+inline const QString kGoogleContactLabelCleanupAvailable =
+    QStringLiteral("GoogleContactLabelCleanupAvailable");
 
 // The kind of card or book request in flight.
 enum class CardDAVChangeOp : std::uint64_t {
@@ -228,6 +234,8 @@ public:
   void getNotificationResponseAndGotoNext();
   void endOfSync();
   void markAsSynced();
+  // The sync data holds the stored Google label state (the projection was applied).
+  bool hasAppliedGoogleContactLabelProjection();
   void finishCardDAVSync();
 
   static QString changeOpToString(std::uint64_t op);
@@ -317,6 +325,21 @@ public:
                                 const QString& newUID);
   void applyGoogleCardDAVCompatibilityToVCard(vcard::VCard& vcard,
                                               const std::shared_ptr<ContactMO>& card);
+
+  // ---- Google acknowledgements: queued on the task context, applied to the main-context
+  // account after the next commit of the task context, while it is the same account.
+  void acknowledgeGoogleStateAfterSave(RemoteServiceMO& service,
+                                       std::function<bool(RemoteServiceMO&)> predicate);
+  void acknowledgeGoogleLabelAccessLossAfterSave(RemoteServiceMO& service);
+  void acknowledgeGoogleDAVOptionsAfterSave(RemoteServiceMO& service,
+                                            const basis::Value::Dictionary& observed);
+  void acknowledgeGoogleMeCardAfterSave(RemoteServiceMO& service, const QString& submittedUID);
+  void acknowledgeGoogleGroupReseedAfterSave(RemoteServiceMO& service,
+                                             const std::optional<QString>& disableID);
+  void recordCommittedTaskContextChanges() override;
+  void publishGoogleGroupCleanupIfAvailable();
+  std::function<void()> pendingGoogleContactLabelAcknowledgement;
+  bool shouldNotifyGoogleGroupCleanupAfterSave = false;
 
   // ---- Legacy Google group cards (task context)
   // The full URL of the card on the server; none before it and its book are on the server.
@@ -585,6 +608,9 @@ private:
   QStringList m_bootstrapHomeSetPaths;
   std::optional<QStringList> m_ownersToFetch;
   bool m_ignoreHomeSyncCollection = false;
+  bool m_reseedingGoogleContactGroups = false;
+  bool m_readingGoogleGroupsBeforeReseed = false;
+  std::optional<QString> m_googleGroupReseedDisableID;
   QList<std::shared_ptr<NotificationMO>> m_changedNotifications;
   QString m_submittedMeCard;
   QList<basis::Value::Dictionary> m_notificationCollectionDictsToFetch;

@@ -18,4 +18,27 @@ inline bool googleContactGroupsNeedReseed(const RemoteServiceMO& service) {
                                           QStringLiteral("googleContactGroupsNeedReseed"));
 }
 
+// The string that identifies the user's last explicit turning-off of labels.
+inline std::optional<QString> googleContactLabelDisableID(const RemoteServiceMO& service) {
+  return service
+      .readSyncOptionValueForKey(QStringLiteral("googleContactLabels.lastExplicitDisable"))
+      .toString();
+}
+
+// Labels are on and no new sign-in is needed.
+inline bool canSynchronizeGoogleContactLabels(const RemoteServiceMO& service) {
+  return googleContactLabelsEnabled(service) &&
+         !service.readSyncOptionValueAsBooleanForKey(
+             QStringLiteral("googleContactLabelConsentBlocked"));
+}
+
+// Records that label access needs a new sign-in; true when the options changed.
+inline bool requireGoogleContactLabelReauthorization(RemoteServiceMO& service) {
+  if (!canSynchronizeGoogleContactLabels(service)) return false;
+  auto options = service.unarchivedSyncOptionsDict();
+  options.insert(QStringLiteral("googleContactLabelConsentBlocked"), true);
+  options.remove(QStringLiteral("googleContactLabelSignInRetryAvailable"));
+  return service.updateSyncOptionsDictWith(options);
+}
+
 } // namespace zentact

@@ -95,6 +95,9 @@ bool CardDAVSyncTask::groupVCardHasUsableName(const vcard::VCard& card) {
 
 void CardDAVSyncTask::notePulledGroupDeletion() {
   groupMembershipsChanged = true;
+  // A group gone during a Google re-seed: the account is read once more after this run.
+  if (m_reseedingGoogleContactGroups && !m_readingGoogleGroupsBeforeReseed)
+    m_addressbookHasMoreDataToSync = true;
 }
 
 void CardDAVSyncTask::processGroupChanges() {

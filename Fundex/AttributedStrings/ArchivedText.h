@@ -1,7 +1,7 @@
 #pragma once
 // Keyed-archive coders of styled text and its attribute values, so that archived
-// titles, notes and fonts of the store read and write in the archive shapes other
-// clients know:
+// titles, notes and fonts of the store, and styled text on the pasteboard, read and
+// write in the archive shapes other clients know:
 //
 //   "NSAttributedString"  "NSString" the text; "NSAttributes" the attributes (one
 //                         dictionary for one run, else an array of the distinct

@@ -1,4 +1,4 @@
-#include "ZentactModel/Shared/Utilities/ArchivedText.h"
+#include "Fundex/AttributedStrings/ArchivedText.h"
 
 #include "basis/archive/KeyedArchiver.h"
 #include "basis/archive/KeyedUnarchiver.h"
