@@ -147,15 +147,21 @@ View* keyViewBeside(View& root, View* from, bool forward) {
 } // namespace
 
 void Window::selectNextKeyView() {
-  View* from = dynamic_cast<View*>(firstResponder());
-  View* target = keyViewBeside(*frameView_, from, true);
-  if (!target && !from) target = initialFirstResponder();
-  if (target) makeFirstResponder(target);
+  selectKeyViewFollowingView(dynamic_cast<View*>(firstResponder()));
 }
 
 void Window::selectPreviousKeyView() {
-  if (View* target = keyViewBeside(*frameView_, dynamic_cast<View*>(firstResponder()), false))
-    makeFirstResponder(target);
+  selectKeyViewPrecedingView(dynamic_cast<View*>(firstResponder()));
+}
+
+void Window::selectKeyViewFollowingView(View* view) {
+  View* target = keyViewBeside(*frameView_, view, true);
+  if (!target && !view) target = initialFirstResponder();
+  if (target) makeFirstResponder(target);
+}
+
+void Window::selectKeyViewPrecedingView(View* view) {
+  if (View* target = keyViewBeside(*frameView_, view, false)) makeFirstResponder(target);
 }
 
 const Event* Window::currentEvent() const {

@@ -265,6 +265,13 @@ public:
   int animationBehavior() const { return animationBehavior_; }
   void setAnimationBehavior(int behavior) { animationBehavior_ = behavior; }
 
+  // Whether the window hides with the application, and whether the application's list
+  // of windows leaves it out. Subclasses may answer for themselves.
+  virtual bool canHide() const { return canHide_; }
+  void setCanHide(bool canHide) { canHide_ = canHide; }
+  virtual bool isExcludedFromWindowsMenu() const { return excludedFromWindowsMenu_; }
+  void setExcludedFromWindowsMenu(bool excluded) { excludedFromWindowsMenu_ = excluded; }
+
   WindowDelegate* delegate() const { return delegate_; }
   void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
 
@@ -308,6 +315,10 @@ public:
   // form a loop in reading order (top to bottom, then left to right).
   void selectNextKeyView();
   void selectPreviousKeyView();
+  // The same from a given view (nullptr: from none); Tab and Shift-Tab come through these,
+  // so a window can take over where the loop would go.
+  virtual void selectKeyViewFollowingView(View* view);
+  virtual void selectKeyViewPrecedingView(View* view);
   // The event the window is handling now (being sent, or last taken by nextEvent in a
   // nested loop); nullptr outside both.
   const Event* currentEvent() const;
@@ -382,6 +393,8 @@ private:
   bool miniaturized_ = false;
   bool restorable_ = true;
   bool movable_ = true;
+  bool canHide_ = true;
+  bool excludedFromWindowsMenu_ = false;
   int animationBehavior_ = 1;
   std::optional<QRectF> zoomedFrom_;
   std::optional<QRectF> fullScreenFrom_;
