@@ -391,6 +391,11 @@ public:
   void discardCursorRects() { cursorRects_.clear(); }
   const std::vector<std::pair<QRectF, Cursor>>& cursorRects() const { return cursorRects_; }
 
+  // The help text shown when the pointer rests over the view, or over a view inside it
+  // that has none of its own (the host shows it as Qt's tool tip). Empty: none.
+  QString toolTip() const { return toolTip_; }
+  void setToolTip(const QString& text) { toolTip_ = text; }
+
   // Context menus (responder/View+Responder.cpp): a right click shows menuForEvent's
   // answer at the pointer; without one the click goes up the responder chain.
   Menu* menu() const { return menu_.get(); }
@@ -453,6 +458,7 @@ private:
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   std::vector<std::pair<QRectF, Cursor>> cursorRects_;
   std::shared_ptr<Menu> menu_;
+  QString toolTip_;
   std::unique_ptr<basis::Signal<SubviewChange>> subviewChanges_;
   std::weak_ptr<View> nextKeyView_;
   std::weak_ptr<View> previousKeyView_;

@@ -15,10 +15,12 @@
 #include "ui/menus/Menu.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -177,6 +179,23 @@ void ViewHost::paintEvent(QPaintEvent* event) {
     if (background.alpha() > 0) painter.fillRect(dirty, background);
   }
   paintView(painter, *root_, dirty, zentact::currentMediaTime(), false);
+}
+
+bool ViewHost::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !root_) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const double h = root_->frame().height();
+  QString text;
+  for (View* v = root_->hitTest(QPointF(help->pos().x(), h - help->pos().y())); v && text.isEmpty();
+       v = v->superview())
+    text = v->toolTip();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this);
+  }
+  return true;
 }
 
 void ViewHost::resizeEvent(QResizeEvent* event) {
