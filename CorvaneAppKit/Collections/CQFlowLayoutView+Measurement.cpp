@@ -72,10 +72,16 @@ QSizeF CQFlowLayoutView::measuredSizeFor(ui::View& view, double maximumWidth) {
 
 QSizeF CQFlowLayoutView::measuredConstrainedWrappedTextFieldSizeFor(ui::TextField& field,
                                                                     double maximumWidth) {
-  const QSizeF baseline = measuredSizeFor(field);
+  // The natural size is a fallback (and a debug detail) only, and asking a field for it
+  // can lay out its field editor: measured once, when needed, on every keystroke of a row.
+  std::optional<QSizeF> naturalSize;
+  auto baseline = [&] {
+    if (!naturalSize) naturalSize = measuredSizeFor(field);
+    return *naturalSize;
+  };
   ui::TextFieldCell* cell = field.cell();
   const QSizeF atMax =
-      cell ? cell->cellSizeForBounds(QRectF(0, 0, maximumWidth, kGreatest)) : baseline;
+      cell ? cell->cellSizeForBounds(QRectF(0, 0, maximumWidth, kGreatest)) : baseline();
   double width =
       isPositiveFinite(atMax.width()) ? std::min(atMax.width(), maximumWidth) : maximumWidth;
   if (auto* measured = dynamic_cast<CQTextField*>(&field)) {
@@ -90,11 +96,11 @@ QSizeF CQFlowLayoutView::measuredConstrainedWrappedTextFieldSizeFor(ui::TextFiel
   }
   const double h =
       cell ? cell->cellSizeForBounds(QRectF(0, 0, width, kGreatest)).height() : atMax.height();
-  const double height = isPositiveFinite(h) ? h : std::max(baseline.height(), 0.0);
+  const double height = isPositiveFinite(h) ? h : std::max(baseline().height(), 0.0);
   const QSizeF result = pixelAlignedSize(QSizeF(std::max(width, 0.0), height));
   emitLayoutDebugLog([&] {
     return QStringLiteral("measure view=%1 baseline=%2 constrained=%3 maxWidth=%4 frame=%5")
-        .arg(resolvedLayoutDebugNameFor(field), debugText(baseline), debugText(result),
+        .arg(resolvedLayoutDebugNameFor(field), debugText(baseline()), debugText(result),
              num(maximumWidth), debugText(field.frame()));
   });
   return result;

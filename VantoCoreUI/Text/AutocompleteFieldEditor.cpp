@@ -182,10 +182,6 @@ void AutocompleteFieldEditor::commitAutoComplete(int movement) {
   }
 }
 
-void AutocompleteFieldEditor::insertText(const QString& text, basis::TextRange replacementRange) {
-  DefaultTextView::insertText(text, replacementRange);
-}
-
 // --- selection
 
 basis::TextRange AutocompleteFieldEditor::safeSelectedRange() const {

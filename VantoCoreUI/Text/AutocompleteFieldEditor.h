@@ -161,7 +161,6 @@ public:
 
   // --- editing
   void didChangeText() override;
-  void insertText(const QString& text, basis::TextRange replacementRange) override;
 
 private:
   AutocompleteFieldEditorFieldDelegate* fieldDelegate() const;

@@ -162,6 +162,13 @@ basis::Value::Dictionary DataSourceObject::customDict() {
   return out;
 }
 
+DataSourceObject::Attributes DataSourceObject::attributes() const {
+  auto card = contact();
+  if (!card) return std::monostate{};
+  if (merged_) return card->mergedAttributes();
+  return card;
+}
+
 QList<FieldPtr> DataSourceObject::fields() {
   auto card = contact();
   if (!card) return {};

@@ -38,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 
 class QImage;
 
@@ -47,6 +48,7 @@ class BookMO;
 class ContactMO;
 class DataSource;
 class ContactAttachmentExtraMO;
+struct MergedContactAttributes;
 class FieldDataMO;
 class FileAttachmentExtraMO;
 class SyncableContactMO;
@@ -206,6 +208,11 @@ public:
   bool hasDates() const { return hasFieldOfType(3); }
   // Custom label to text over the card's custom fields; a later field wins a label.
   basis::Value::Dictionary customDict();
+  // The card values a view reads: a merged row's gathered over the linked cards, else the
+  // card itself; nothing without a card.
+  using Attributes =
+      std::variant<std::monostate, MergedContactAttributes, std::shared_ptr<ContactMO>>;
+  Attributes attributes() const;
   // The fields and attachments the row shows: a merged row's gathered over the linked
   // cards (cached, as gathering is costly), else the card's own.
   QList<std::shared_ptr<FieldDataMO>> fields();

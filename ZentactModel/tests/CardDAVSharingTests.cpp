@@ -262,6 +262,58 @@ TEST_F(CardDAVSharing, InvitationsAreReadFromTheNotificationCollection) {
   EXPECT_TRUE(service->allNotificationsOfType(NotificationType::serverNotification).isEmpty());
 }
 
+TEST_F(CardDAVSharing, BooksAreAnsweredFromTheStoredSyncData) {
+  makeAccount();
+  service->setValue(QStringLiteral("url"), QStringLiteral("https://contacts.icloud.com"));
+  service->setMaskedLogin(QStringLiteral("ann"));
+  auto book = std::dynamic_pointer_cast<BookMO>(main()->insertNewObject(QStringLiteral("Book")));
+  auto mirror = std::dynamic_pointer_cast<SyncableBookMO>(
+      main()->insertNewObject(QStringLiteral("SyncableBook")));
+  mirror->setUid(QStringLiteral("B"));
+  mirror->setOwnedBy(service);
+  book->setObjectInfo(mirror);
+  auto remote = std::dynamic_pointer_cast<RemoteObjectMO>(
+      main()->insertNewObject(QStringLiteral("RemoteObject")));
+  remote->setValue(QStringLiteral("remoteID"), QStringLiteral("/home/ann%20book/"));
+  mirror->setRemoteObject(remote);
+  const basis::Value::Dictionary dict = {
+      {QStringLiteral("href"), QStringLiteral("/home/ann%20book/")},
+      {QStringLiteral("sharing"), calendarServerName("shared")},
+      {QStringLiteral("family-sharing"), QString()},
+      {QStringLiteral("owner"), QStringLiteral("/principals/ann/")}};
+  service->saveAsSerializeSyncData(basis::Value::Dictionary{
+      {QStringLiteral("collections"), basis::Value::Array{dict}},
+      {calendarServerName("me-card"), QStringLiteral("/home/own/me.vcf")},
+      {QStringLiteral("owners"),
+       basis::Value::Dictionary{
+           {QStringLiteral("/principals/ann/"),
+            basis::Value::Dictionary{
+                {QStringLiteral("displayname"), QStringLiteral("Ann")},
+                {calendarServerName("email-address-set"),
+                 basis::Value::Array{QStringLiteral("urn:uuid:1"), QStringLiteral("mailto:x@y.org"),
+                                     QStringLiteral("mailto:ann@y.org")}}}}}}});
+  ASSERT_TRUE(main()->save());
+
+  EXPECT_TRUE(CardDAVSyncTaskSupport::isFamilySharedAddressBook(*book, *service))
+      << "an empty family-sharing entry still counts";
+  EXPECT_TRUE(
+      CardDAVSyncTaskSupport::addressBookDictForHREF(QStringLiteral("/home/ann book"), *service))
+      << "escapes and the trailing slash do not matter by href";
+  EXPECT_EQ(CardDAVSyncTaskSupport::meCardRemoteIDForCardDAVService(*service),
+            QStringLiteral("me.vcf"));
+  // On iCloud the owner's mail address holding the login wins, without "mailto:".
+  std::optional<QString> name;
+  EXPECT_EQ(CardDAVSyncTaskSupport::bestUserAddressForAddressBook(*book, &name, *service, false),
+            QStringLiteral("ann@y.org"));
+  EXPECT_EQ(name, QStringLiteral("Ann"));
+  service->setValue(QStringLiteral("url"), server.url(QString()));
+  EXPECT_EQ(CardDAVSyncTaskSupport::bestUserAddressForAddressBook(*book, nullptr, *service, false),
+            QStringLiteral("urn:uuid:1"));
+  // Nothing the server does not have already queues nothing.
+  CardDAVSyncTaskSupport::postSharingForAddressBook(*book, {}, service);
+  EXPECT_TRUE(service->allNotificationsOfType(NotificationType::serverNotification).isEmpty());
+}
+
 TEST(CardDAVSharingRules, KindsOfBooks) {
   const struct {
     std::optional<QString> sharing;

@@ -345,6 +345,12 @@ TEST_F(DataSourceRowFixture, DisplayGettersReadTheirFields) {
   EXPECT_FALSE(row->jobTitleString());
   EXPECT_EQ(row->formattedNameAsPersonString(), QStringLiteral("Ann"));
   EXPECT_EQ(row->fields().size(), 8);
+  EXPECT_EQ(std::get<std::shared_ptr<ContactMO>>(row->attributes()), c);
+  // A merged row gathers over the linked cards.
+  const auto merged = DataSourceObject::make(
+      ds, std::dynamic_pointer_cast<SyncableContactMO>(c->realSyncableInfo()), true);
+  EXPECT_TRUE(std::holds_alternative<MergedContactAttributes>(merged->attributes()));
+  EXPECT_EQ(merged->fields().size(), 8);
 }
 
 TEST_F(DataSourceRowFixture, OccurrencesOfDatesAroundToday) {

@@ -383,6 +383,7 @@ TEST_F(WebDAVClientTests, ChallengesAreAnsweredThroughTheOwningTask) {
 
 TEST_F(WebDAVClientTests, RedirectsAreReturnedNotFollowed) {
   client->skipAuthorizingRequests = true;
+  modeltest::LogRecorder log;
   server.setHandler([](const net::LoopbackRequest&) {
     return net::LoopbackResponse::redirect(301, "/elsewhere/");
   });
@@ -395,6 +396,11 @@ TEST_F(WebDAVClientTests, RedirectsAreReturnedNotFollowed) {
   EXPECT_EQ((*result)["status"].toInt(), 301);
   EXPECT_EQ((*result)["headers"]["Location"].toString(), QStringLiteral("/elsewhere/"));
   EXPECT_EQ(server.requests().size(), 1);
+  // The session asked, and the client declined.
+  EXPECT_EQ(log.count(QStringLiteral("WebDAVRequestClient: willPerformHTTPRedirection ignoring "
+                                     "redirect request: GET ") +
+                      server.url(QStringLiteral("/elsewhere/"))),
+            1);
 }
 
 TEST_F(WebDAVClientTests, UnsupportedSchemesAreRejectedWithoutAsking) {

@@ -20,6 +20,11 @@ void URLSessionDelegate::didReceiveChallenge(URLSessionTask&, const Authenticati
                                              ChallengeCompletion completion) {
   completion(ChallengeDisposition::PerformDefaultHandling, std::nullopt);
 }
+void URLSessionDelegate::willPerformHTTPRedirection(URLSessionTask&, const HTTPURLResponse&,
+                                                    const URLRequest&,
+                                                    RedirectCompletion completion) {
+  completion(std::nullopt);
+}
 void URLSessionDelegate::didReceiveResponse(URLSessionTask&, const HTTPURLResponse&) {}
 void URLSessionDelegate::didReceiveData(URLSessionTask&, const QByteArray&) {}
 void URLSessionDelegate::didComplete(URLSessionTask&, const std::optional<basis::Error>&) {}
@@ -53,8 +58,13 @@ struct TaskRecord {
   QByteArray body;
   std::unique_ptr<QFile> file;
 
-  // A 401/407 held back while its challenge is answered.
+  // The request a followed redirect sends instead of the original one.
+  std::optional<URLRequest> redirected;
+  int redirects = 0;
+  // A 401/407 held back while its challenge is answered, or a 3xx while the delegate
+  // decides the redirect.
   bool holding = false;
+  bool holdingRedirect = false;
   std::optional<HTTPURLResponse> heldResponse;
   QByteArray heldBody;
   qsizetype offerIndex = 0;
@@ -96,6 +106,11 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     std::lock_guard lock(mutex); // tasks may be added from any thread
     auto it = tasks.find(id);
     return it == tasks.end() ? nullptr : it->second.get();
+  }
+
+  // The request of the task's attempts: the original until a redirect was followed.
+  static const URLRequest& currentRequest(const TaskRecord& rec) {
+    return rec.redirected ? *rec.redirected : rec.task->originalRequest();
   }
 
   std::shared_ptr<URLSessionTask> add(const URLRequest& request, TaskRecord::Kind kind,
@@ -143,7 +158,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   void startAttempt(std::uint64_t id) {
     TaskRecord* rec = record(id);
-    const URLRequest& req = rec->task->originalRequest();
+    const URLRequest& req = currentRequest(*rec);
     const bool https = req.url().scheme().value_or(QString()).compare(QLatin1String("https"),
                                                                       Qt::CaseInsensitive) == 0;
     if (https && delegate && delegate->wantsServerTrustChallenges()) {
@@ -160,6 +175,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
     const std::uint64_t attempt = ++rec->attempt;
     rec->holding = false;
+    rec->holdingRedirect = false;
     rec->heldBody.clear();
     rec->heldResponse.reset();
     touch(*rec);
@@ -208,9 +224,16 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   void onResponse(TaskRecord& rec, int status, const HTTPHeaders& headers) {
     touch(rec);
-    HTTPURLResponse response(rec.task->originalRequest().url(), status, headers);
+    HTTPURLResponse response(currentRequest(rec).url(), status, headers);
     if ((status == 401 || status == 407) && !rec.challengesDone && !offers(response).isEmpty()) {
       rec.holding = true;
+      rec.heldResponse = std::move(response);
+      return;
+    }
+    if (isRedirect(status) && headers.value(QStringLiteral("Location")) && delegate &&
+        delegate->wantsRedirectDecisions() && rec.redirects < kMaxRedirects) {
+      rec.holding = true;
+      rec.holdingRedirect = true;
       rec.heldResponse = std::move(response);
       return;
     }
@@ -255,8 +278,72 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     rec.exchange.reset();
     const std::uint64_t id = rec.task->taskIdentifier();
     if (error) return finish(id, *error);
-    if (rec.holding) return challenge(id);
+    if (rec.holding) return rec.holdingRedirect ? redirect(id) : challenge(id);
     finish(id, std::nullopt);
+  }
+
+  // ---- redirects
+
+  static constexpr int kMaxRedirects = 16;
+
+  static bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  }
+
+  static bool sameOrigin(const basis::Url& a, const basis::Url& b) {
+    return a.scheme().value_or(QString()).toLower() == b.scheme().value_or(QString()).toLower() &&
+           a.host().value_or(QString()).toLower() == b.host().value_or(QString()).toLower() &&
+           a.port() == b.port();
+  }
+
+  // The request the redirect answer leads to, as browsers send it; none for a Location
+  // that is no URL.
+  static std::optional<URLRequest> proposedRedirect(const URLRequest& current,
+                                                    const HTTPURLResponse& response) {
+    const auto location = response.valueForHTTPHeaderField(QStringLiteral("Location"));
+    const auto target = basis::Url::fromString(location.value_or(QString()), current.url());
+    if (!target || !target->host()) return std::nullopt;
+    URLRequest next = current;
+    next.setUrl(target->absoluteUrl());
+    const int status = response.statusCode();
+    const bool post = current.httpMethod().compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0;
+    const bool head = current.httpMethod().compare(QLatin1String("HEAD"), Qt::CaseInsensitive) == 0;
+    if ((status == 303 && !head) || ((status == 301 || status == 302) && post)) {
+      next.setHttpMethod(QStringLiteral("GET"));
+      next.setHttpBody(std::nullopt);
+      next.setHttpBodyFile(std::nullopt);
+      next.headers().remove(QStringLiteral("Content-Type"));
+    }
+    if (!sameOrigin(current.url(), next.url()))
+      next.headers().remove(QStringLiteral("Authorization"));
+    return next;
+  }
+
+  void redirect(std::uint64_t id) {
+    TaskRecord* rec = record(id);
+    cancelIdleTimer(*rec);
+    auto proposed = proposedRedirect(currentRequest(*rec), *rec->heldResponse);
+    if (!proposed) return deliverHeld(id);
+    const std::uint64_t attempt = rec->attempt;
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto self = shared_from_this();
+    RedirectCompletion completion = [self, id, attempt, answered](std::optional<URLRequest> next) {
+      if (answered->exchange(true)) return;
+      self->queue.async([self, id, attempt, next = std::move(next)] {
+        TaskRecord* r = self->record(id);
+        if (!r || r->attempt != attempt || r->state != URLSessionTask::State::Running) return;
+        if (!next) return self->deliverHeld(id);
+        // A new exchange with another server: nothing of the old one's challenges holds.
+        r->redirected = *next;
+        ++r->redirects;
+        r->credential.reset();
+        r->challengesDone = false;
+        r->offerIndex = 0;
+        r->failures = 0;
+        self->startAttempt(id);
+      });
+    };
+    delegate->willPerformHTTPRedirection(*rec->task, *rec->heldResponse, *proposed, completion);
   }
 
   // ---- challenges
@@ -282,7 +369,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     const AuthenticationOffer& offer = all[rec->offerIndex];
 
     AuthenticationChallenge ch;
-    const basis::Url& url = rec->task->originalRequest().url();
+    const basis::Url& url = currentRequest(*rec).url();
     ch.protectionSpace.host = url.host().value_or(QString());
     ch.protectionSpace.protocol = url.scheme().value_or(QString()).toLower();
     ch.protectionSpace.port =
@@ -369,11 +456,11 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
   void evaluateTrust(std::uint64_t id) {
     TaskRecord* rec = record(id);
-    const basis::Url url = rec->task->originalRequest().url();
+    const basis::Url url = currentRequest(*rec).url();
     const std::uint64_t attempt = ++rec->attempt; // events of this evaluation belong to it
     touch(*rec);
     armIdleTimer(id);
-    TLSVersion tls = rec->task->originalRequest().minimumTLSVersion();
+    TLSVersion tls = currentRequest(*rec).minimumTLSVersion();
     if (tls == TLSVersion::Default) tls = config.minimumTLSVersion;
     auto weak = weak_from_this();
     transport->evaluateServerTrust(
@@ -394,7 +481,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   void askTrust(std::uint64_t id, const ServerTrust& trust) {
     TaskRecord* rec = record(id);
     cancelIdleTimer(*rec);
-    const basis::Url& url = rec->task->originalRequest().url();
+    const basis::Url& url = currentRequest(*rec).url();
     AuthenticationChallenge ch;
     ch.protectionSpace.host = url.host().value_or(QString());
     ch.protectionSpace.protocol = QStringLiteral("https");
@@ -465,7 +552,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   void armIdleTimer(std::uint64_t id, std::optional<double> after = std::nullopt) {
     TaskRecord* rec = record(id);
     cancelIdleTimer(*rec);
-    const double timeout = rec->task->originalRequest().timeoutInterval();
+    const double timeout = currentRequest(*rec).timeoutInterval();
     if (!(timeout > 0)) return;
     auto weak = weak_from_this();
     rec->idleTimer = std::make_shared<basis::DispatchWorkItem>([weak, id, timeout] {
@@ -484,7 +571,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
   // ---- the end of a task
 
   QString urlText(const TaskRecord& rec) const {
-    return rec.task->originalRequest().url().absoluteString();
+    return currentRequest(rec).url().absoluteString();
   }
 
   bool openDownloadFile(TaskRecord& rec) {

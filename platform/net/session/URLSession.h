@@ -8,7 +8,9 @@
 // - Every task that was resumed or cancelled ends exactly once: with a response or
 //   with an error of the URL domain (net/http/URLError.h). Idle and total time-outs
 //   run on basis::Clock, so a server that never answers ends in -1001.
-// - Redirects are never followed: a 3xx answer is the task's response.
+// - Redirects are followed only when the delegate decides them (wantsRedirectDecisions)
+//   and answers with the request to send; otherwise a 3xx answer is the task's
+//   response. At most 16 redirects of one task are put to the delegate.
 // - 401/407 answers with offers go to the delegate first (didReceiveChallenge); so do
 //   server-trust checks of https tasks when the delegate asks for them
 //   (wantsServerTrustChallenges). A challenge's completion handler may be called
@@ -44,6 +46,8 @@ class URLSessionTask;
 struct SessionCore;
 
 using ChallengeCompletion = std::function<void(ChallengeDisposition, std::optional<Credential>)>;
+// The request to send next, or none to end the task with the redirect answer.
+using RedirectCompletion = std::function<void(std::optional<URLRequest>)>;
 
 // Callbacks run on the session's delegate queue. The defaults give default handling.
 class URLSessionDelegate {
@@ -54,6 +58,16 @@ public:
   // True to be asked about every https server's certificate chain (once per host
   // and port for the session's life); otherwise the system's verdict stands.
   virtual bool wantsServerTrustChallenges() const { return false; }
+  // True to decide redirects: every 3xx answer with a Location (301, 302, 303, 307,
+  // 308) is then held back and put to willPerformHTTPRedirection with the request the
+  // session would send next: the Location resolved against the request's URL, a GET
+  // without body after a 303 (and after a 301 or 302 of a POST), no Authorization
+  // header for another origin. The completion may be called later and from any thread,
+  // exactly once. The default answers none.
+  virtual bool wantsRedirectDecisions() const { return false; }
+  virtual void willPerformHTTPRedirection(URLSessionTask& task, const HTTPURLResponse& response,
+                                          const URLRequest& proposed,
+                                          RedirectCompletion completion);
   // The next three are called only for tasks made without a completion (streaming).
   virtual void didReceiveResponse(URLSessionTask& task, const HTTPURLResponse& response);
   virtual void didReceiveData(URLSessionTask& task, const QByteArray& data);

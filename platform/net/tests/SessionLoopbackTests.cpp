@@ -106,6 +106,58 @@ TEST_F(SessionLoopback, RedirectsAreDeliveredNotFollowed) {
   EXPECT_EQ(server.requests().size(), 1);
 }
 
+// A delegate that decides redirects: follows them while `follow` says so.
+struct RedirectingDelegate : URLSessionDelegate {
+  std::mutex mutex;
+  QList<std::pair<int, URLRequest>> asked;
+  bool follow = true;
+  bool wantsRedirectDecisions() const override { return true; }
+  void willPerformHTTPRedirection(URLSessionTask&, const HTTPURLResponse& response,
+                                  const URLRequest& proposed,
+                                  RedirectCompletion completion) override {
+    {
+      std::lock_guard lock(mutex);
+      asked.append({response.statusCode(), proposed});
+    }
+    completion(follow ? std::optional<URLRequest>(proposed) : std::nullopt);
+  }
+};
+
+TEST_F(SessionLoopback, RedirectsGoToADelegateThatDecidesThem) {
+  server.setHandler([](const LoopbackRequest& r) {
+    if (r.target == "/old") return LoopbackResponse::redirect(301, "/new");
+    if (r.target == "/form") return LoopbackResponse::redirect(303, "/done");
+    if (r.target == "/loop") return LoopbackResponse::redirect(302, "/loop");
+    return LoopbackResponse::text(200, r.method + " " + r.target + " " + r.body);
+  });
+  auto decider = std::make_shared<RedirectingDelegate>();
+  URLSession deciding{URLSessionConfiguration{}, decider, queue};
+
+  // Declined: the redirect answer is the result, as without a decider.
+  decider->follow = false;
+  auto declined = fetch(loop, deciding, request(server.url(QStringLiteral("/old"))));
+  EXPECT_EQ(declined->status(), 301);
+  ASSERT_EQ(decider->asked.size(), 1);
+  EXPECT_EQ(decider->asked[0].second.url().absoluteString(), server.url(QStringLiteral("/new")));
+
+  // Followed: the final answer is the result; a 303 after a POST turns into a GET.
+  decider->follow = true;
+  auto followed = fetch(loop, deciding, request(server.url(QStringLiteral("/old"))));
+  EXPECT_EQ(followed->body, "GET /new ");
+  EXPECT_EQ(followed->response->url().absoluteString(), server.url(QStringLiteral("/new")));
+  URLRequest post = request(server.url(QStringLiteral("/form")));
+  post.setHttpMethod(QStringLiteral("POST"));
+  post.setHttpBody(QByteArray("a=1"));
+  auto form = fetch(loop, deciding, post);
+  EXPECT_EQ(form->body, "GET /done ");
+
+  // A redirect loop ends with the redirect answer once the delegate was asked 16 times.
+  decider->asked.clear();
+  auto looping = fetch(loop, deciding, request(server.url(QStringLiteral("/loop"))));
+  EXPECT_EQ(looping->status(), 302);
+  EXPECT_EQ(decider->asked.size(), 16);
+}
+
 TEST_F(SessionLoopback, TransportFailuresMapToUrlErrorsWithTheCurlCode) {
   // A port nobody listens on: bind one, note it, close it.
   int closedPort = 0;

@@ -60,6 +60,11 @@ bool isStrongGoogleEntityTag(const std::optional<QString>& tag) {
   return true;
 }
 
+bool CardDAVSyncTask::googleLabelMode() {
+  auto service = taskRemoteService();
+  return m_readingGoogleGroupsBeforeReseed || (service && googleContactLabelsEnabled(*service));
+}
+
 std::optional<QString> CardDAVSyncTask::googleLegacyGroupURLForContact(
     const std::shared_ptr<SyncableContactMO>& record) {
   auto remote = record ? record->remoteObject() : nullptr;

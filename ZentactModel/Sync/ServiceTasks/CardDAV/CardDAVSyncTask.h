@@ -342,6 +342,9 @@ public:
   bool shouldNotifyGoogleGroupCleanupAfterSave = false;
 
   // ---- Legacy Google group cards (task context)
+  // Labels are on, or the run reads the groups ahead of a re-seed: group cards are not
+  // pushed, nor deletions of legacy group cards.
+  bool googleLabelMode();
   // The full URL of the card on the server; none before it and its book are on the server.
   std::optional<QString> googleLegacyGroupURLForContact(
       const std::shared_ptr<SyncableContactMO>& record);

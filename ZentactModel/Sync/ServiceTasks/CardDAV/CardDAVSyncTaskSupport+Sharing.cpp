@@ -137,10 +137,14 @@ std::optional<basis::Value::Dictionary> CardDAVSyncTaskSupport::addressBookDictF
 
 std::optional<basis::Value::Dictionary> CardDAVSyncTaskSupport::addressBookDictForHREF(
     const QString& href, RemoteServiceMO& service) {
+  // Escaping does not matter: the names compare unescaped.
+  const auto plain = [](const QString& text) {
+    return QUrl::fromPercentEncoding(text.toUtf8());
+  };
   const auto data = RemoteServiceTask::appropriateSyncDataForService(service, true);
   for (const auto& dict : dictionariesIn(data.value(kCollections)))
     if (auto own = dict.value(kHref).toString();
-        own && WebDAVRequestClient::isEqualToHREF(*own, href))
+        own && WebDAVRequestClient::isEqualToHREF(plain(*own), plain(href)))
       return dict;
   return std::nullopt;
 }

@@ -602,8 +602,8 @@ void CardDAVSyncTask::findChangedContactsInAddressBook() {
         });
         const bool queued = addModifiedContactsInAddressBook(book);
         auto service = taskRemoteService();
-        if (queued && service &&
-            CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()))
+        if ((queued || m_reseedingGoogleContactGroups) && !m_readingGoogleGroupsBeforeReseed &&
+            service && CardDAVSyncTaskSupport::tagsSyncAsGroupVCardsForService(service.get()))
           updateGroupVCardsForTaggedContactsInAddressBook(book);
       }
     }
@@ -621,8 +621,7 @@ void CardDAVSyncTask::findChangedContactsInAddressBook() {
 }
 
 bool CardDAVSyncTask::addModifiedContactsInAddressBook(const std::shared_ptr<BookMO>& book) {
-  auto service = taskRemoteService();
-  const bool labelMode = service && googleContactLabelsEnabled(*service);
+  const bool labelMode = googleLabelMode();
   const auto modified = Queries::modifiedSyncableObjectsInContainer(book, false, taskContext())
                             .value_or(Queries::List<SyncableContactMO>());
   QList<std::shared_ptr<SyncableContactMO>> deletions;
@@ -642,6 +641,8 @@ bool CardDAVSyncTask::addModifiedContactsInAddressBook(const std::shared_ptr<Boo
       else
         m_changedSyncableContacts.append(contact);
       queued = true;
+    } else if (labelMode && remote && remote->googleLegacyGroupCard()) {
+      continue;
     } else if (contact->syncedDateTime() || remote) {
       logDetailed([&] {
         return prefix() + QStringLiteral(".. modified contact - deleted: %1").arg(contact->uid());
@@ -671,12 +672,16 @@ void CardDAVSyncTask::sendChangedContact() {
       }
       context->refresh(contact, true);
       auto card = contact->realObjectData();
-      if (card && card->isDeleted()) {
+      auto remote = contact->remoteObject();
+      // Group cards of a Google account with labels belong to the labels, not the server.
+      const bool legacyGroup =
+          googleLabelMode() &&
+          (card ? card->contactTypeInt() == 2 : remote && remote->googleLegacyGroupCard());
+      if ((card && card->isDeleted()) || legacyGroup) {
         m_changedSyncableContacts.removeLast();
         continue;
       }
       changesSent = true;
-      auto remote = contact->remoteObject();
       if (card) {
         sendContactChange(contact, remote, std::nullopt);
         return;

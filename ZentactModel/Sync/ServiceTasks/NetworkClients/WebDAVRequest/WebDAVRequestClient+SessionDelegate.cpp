@@ -46,6 +46,16 @@ void WebDAVSessionDelegate::didReceiveChallenge(net::URLSessionTask& task,
                               std::move(completion));
 }
 
+void WebDAVSessionDelegate::willPerformHTTPRedirection(net::URLSessionTask&,
+                                                       const net::HTTPURLResponse& response,
+                                                       const net::URLRequest& proposed,
+                                                       net::RedirectCompletion completion) {
+  if (auto client = client_.lock())
+    client->willPerformHTTPRedirection(response, proposed, completion);
+  else
+    completion(std::nullopt);
+}
+
 void WebDAVSessionDelegate::didReceiveResponse(net::URLSessionTask& task,
                                                const net::HTTPURLResponse& response) {
   if (auto client = client_.lock()) client->sessionDidReceiveResponse(task, response);
@@ -58,6 +68,22 @@ void WebDAVSessionDelegate::didReceiveData(net::URLSessionTask& task, const QByt
 void WebDAVSessionDelegate::didComplete(net::URLSessionTask& task,
                                         const std::optional<basis::Error>& error) {
   if (auto client = client_.lock()) client->sessionDidComplete(task, error);
+}
+
+void WebDAVRequestClient::willPerformHTTPRedirection(
+    const net::HTTPURLResponse& response, const net::URLRequest& proposed,
+    const std::function<void(std::optional<net::URLRequest>)>& completion) {
+  // The response's cookies stay out of the log: its status, address and target only.
+  logDetailed([&] {
+    return QStringLiteral(
+               "%1: willPerformHTTPRedirection ignoring redirect request: %2 %3\n\nresponse: %4 "
+               "%5 Location: %6")
+        .arg(logPrefix(), proposed.httpMethod(), proposed.url().absoluteString())
+        .arg(response.statusCode())
+        .arg(response.url().absoluteString(),
+             response.valueForHTTPHeaderField(QStringLiteral("Location")).value_or(QString()));
+  });
+  completion(std::nullopt);
 }
 
 void WebDAVRequestClient::didReceiveChallenge(

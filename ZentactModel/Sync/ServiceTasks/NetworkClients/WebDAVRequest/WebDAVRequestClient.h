@@ -407,6 +407,11 @@ public:
       const std::shared_ptr<void>& sessionToken, net::URLSessionTask& task,
       const net::AuthenticationChallenge& challenge,
       std::function<void(net::ChallengeDisposition, std::optional<net::Credential>)> completion);
+  // Follows no redirect: the redirect answer completes the request, and the caller
+  // follows it itself when it wants to.
+  void willPerformHTTPRedirection(
+      const net::HTTPURLResponse& response, const net::URLRequest& proposed,
+      const std::function<void(std::optional<net::URLRequest>)>& completion);
   // The domain besides the authorization domain whose challenges are answered (the
   // icon-library service); no default.
   static void setIconLibraryDomain(std::optional<QString> domain);

@@ -23,6 +23,11 @@ public:
                            net::ChallengeCompletion completion) override;
   // Every https server's chain goes to the client, which hands it to the trust handler.
   bool wantsServerTrustChallenges() const override { return true; }
+  // Redirects go to the client, which follows none.
+  bool wantsRedirectDecisions() const override { return true; }
+  void willPerformHTTPRedirection(net::URLSessionTask& task, const net::HTTPURLResponse& response,
+                                  const net::URLRequest& proposed,
+                                  net::RedirectCompletion completion) override;
   void didReceiveResponse(net::URLSessionTask& task, const net::HTTPURLResponse& response) override;
   void didReceiveData(net::URLSessionTask& task, const QByteArray& data) override;
   void didComplete(net::URLSessionTask& task, const std::optional<basis::Error>& error) override;
