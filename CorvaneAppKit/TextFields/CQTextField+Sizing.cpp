@@ -6,6 +6,8 @@
 
 #include "CorvaneAppKit/TextFields/CQTextField+Internal.h"
 
+#include "CorvaneAppKit/Collections/CQFlowLayoutView.h"
+
 #include "Kitwork/NSView+FieldEditor.h"
 
 #include "Fundex/AttributedStrings/TextMeasurement.h"
@@ -362,25 +364,25 @@ void CQTextField::invalidateIntrinsicContentSize() {
   if (isSettingFrame_) return;
   TextField::invalidateIntrinsicContentSize();
   if (isForwardingFlowLayoutInvalidation_ || isHidden()) return;
-  ui::View* container = flowContainer();
+  CQFlowLayoutView* container = flowContainer();
   if (!container) return;
   isForwardingFlowLayoutInvalidation_ = true;
   layoutDebug([] {
     return QStringLiteral(
         "invalidateIntrinsicContentSize: forwarding to CQFlowLayoutView.invalidateFlowLayout()");
   });
-  invalidateFlowContainer(*container);
+  container->invalidateFlowLayoutMetrics();
   isForwardingFlowLayoutInvalidation_ = false;
 }
 
 void CQTextField::requestWrappedLayoutUpdate() {
   if (isHidden() || !cell() || !cell()->wraps()) return;
-  if (ui::View* container = flowContainer()) {
+  if (CQFlowLayoutView* container = flowContainer()) {
     layoutDebug([] {
       return QStringLiteral(
           "requestWrappedLayoutUpdate: forwarding to CQFlowLayoutView.invalidateFlowLayout()");
     });
-    invalidateFlowContainer(*container);
+    container->invalidateFlowLayoutMetrics();
     settleFlowRowForActiveEdit(*container);
     return;
   }
@@ -410,7 +412,7 @@ void CQTextField::configureFieldEditorForWrapping() {
 
 // --- the row while typing
 
-void CQTextField::settleFlowRowForActiveEdit(ui::View& container) {
+void CQTextField::settleFlowRowForActiveEdit(CQFlowLayoutView& container) {
   if (!isEditing_ || !activeFieldEditor() || isSettlingFlowLayoutForActiveEdit_) return;
   isSettlingFlowLayoutForActiveEdit_ = true;
   layoutDebug([] {
@@ -475,18 +477,11 @@ void CQTextField::viewDidMoveToSuperview() {
 
 namespace zentact {
 
-ui::View* CQTextField::flowContainer() const {
+CQFlowLayoutView* CQTextField::flowContainer() const {
   for (ui::View* v = superview(); v; v = v->superview()) {
-    if (v->isKindOfClassNamed(QStringLiteral("CorvaneAppKit.CQFlowLayoutView"))) return v;
+    if (auto* container = dynamic_cast<CQFlowLayoutView*>(v)) return container;
   }
   return nullptr;
-}
-
-void CQTextField::invalidateFlowContainer(ui::View& container) {
-  container.invalidateIntrinsicContentSize();
-  container.setNeedsUpdateConstraints();
-  if (ui::View* above = container.superview()) above->setNeedsUpdateConstraints();
-  container.setNeedsLayout();
 }
 
 } // namespace zentact

@@ -45,7 +45,10 @@ CQTextField::~CQTextField() {
   clearLinkCursorRectState();
   stopEventMonitoring();
   boundsObserver_ = {};
+  tearDownEditorScrollGuard();
   frameObserver_ = {};
+  undoObserver_ = {};
+  redoObserver_ = {};
 }
 
 CQTextFieldCell* CQTextField::textFieldCell() const {
@@ -88,6 +91,27 @@ void CQTextField::commonInit() {
   frameObserver_ =
       center.addObserver(QString::fromLatin1(ui::kViewFrameDidChangeNotification), sender,
                          [this](const basis::Notification&) { backgroundViewDidChangeBounds(); });
+  undoObserver_ = observeUndoManagerChange(basis::kUndoManagerDidUndoChangeNotification);
+  redoObserver_ = observeUndoManagerChange(basis::kUndoManagerDidRedoChangeNotification);
+}
+
+basis::ObservationToken CQTextField::observeUndoManagerChange(const char* name) {
+  // Any thread may undo with its own manager, so the field hears of it on the main
+  // queue; ending the token in teardown drops deliveries still queued.
+  return basis::NotificationCenter::defaultCenter().addObserver(
+      QString::fromLatin1(name), nullptr, basis::DispatchQueue::main(),
+      [this](const basis::Notification& n) { undoManagerDidChange(n); });
+}
+
+void CQTextField::undoManagerDidChange(const basis::Notification& notification) {
+  const void* manager = notification.object;
+  if (ui::TextView* editor = currentEditor(); manager && editor && editor->undoManager() == manager)
+    updateAutomaticWritingDirection();
+  if (isHidden() || !cell() || !cell()->wraps()) return;
+  if (manager != undoManager() && !ownsActiveFieldEditor()) return;
+  layoutDebug(
+      [] { return QStringLiteral("undo manager change: requesting wrapped layout update"); });
+  requestWrappedLayoutUpdate();
 }
 
 void CQTextField::backgroundViewDidChangeBounds() {

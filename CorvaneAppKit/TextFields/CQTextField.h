@@ -44,10 +44,15 @@ namespace ui {
 class ClipView;
 }
 
+namespace basis {
+struct Notification;
+}
+
 namespace zentact {
 
 class ShapeLayer;
 class CQTextField;
+class CQFlowLayoutView;
 
 // The field's cell: with alignsTextWithZeroPaddingFieldEditor it measures and draws the
 // resting text where a field editor without line inset shows it; with
@@ -322,6 +327,10 @@ private:
 
   void commonInit();
   void backgroundViewDidChangeBounds();
+  // Undo and redo of any manager in the process arrive here; only those that may have
+  // changed this field's text refresh it.
+  basis::ObservationToken observeUndoManagerChange(const char* name);
+  void undoManagerDidChange(const basis::Notification& notification);
   void notifyProgrammaticValueChange(const QString& previousString,
                                      const std::optional<basis::AttributedString>& previous);
   std::shared_ptr<CQTextField> strongSelf();
@@ -345,9 +354,8 @@ private:
   // and the border.
   void frameSizeDidChange(const QSizeF& previous, const QSizeF& size);
   // The nearest flow-layout container above the field, which owns its frame.
-  ui::View* flowContainer() const;
-  void invalidateFlowContainer(ui::View& container);
-  void settleFlowRowForActiveEdit(ui::View& container);
+  CQFlowLayoutView* flowContainer() const;
+  void settleFlowRowForActiveEdit(CQFlowLayoutView& container);
   ui::ClipView* editorClipView() const;
   void installEditorScrollGuard();
   void restoreEditorScrollOrigin();
@@ -420,6 +428,8 @@ private:
   std::shared_ptr<ShapeLayer> borderLayer_;
   basis::ObservationToken boundsObserver_;
   basis::ObservationToken frameObserver_;
+  basis::ObservationToken undoObserver_;
+  basis::ObservationToken redoObserver_;
   bool isBecomingFirstResponder_ = false;
   bool isHandingBackFieldEditor_ = false;
   bool isBeginningEditing_ = false;

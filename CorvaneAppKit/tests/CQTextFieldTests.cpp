@@ -11,6 +11,7 @@
 #include "basis/undo/UndoManager.h"
 #include "ui/dragdrop/DragDrop.h"
 #include "ui/testing/Scene.h"
+#include "ui/text/TextStorage.h"
 #include "ui/text/TextView.h"
 #include "ui/window/Window.h"
 
@@ -119,6 +120,80 @@ TEST(CQTextField, BeginEditingEntersEditModeOnceAndTakesTheFieldEditor) {
   EXPECT_FALSE(s.field->undoManager()->canUndo()) << "entering edit mode clears undo";
   EXPECT_EQ(s.log, (std::vector<std::string>{"editing", "begin", "first"}));
   EXPECT_FALSE(s.field->setInEditMode(true, true));
+}
+
+TEST(CQTextField, RefreshesAfterAnUndoOrRedoThatMayHaveChangedItsText) {
+  FieldScene s;
+  std::vector<QString> refreshes;
+  s.field->enableLayoutDebugLogging = true;
+  s.field->logwell = zentact::Logwell([&](const QString& line, zentact::Logwell::LogType) {
+    if (line.contains(QStringLiteral("undo manager change"))) refreshes.push_back(line);
+  });
+  s.field->cell()->setWraps(true);
+  basis::UndoManager& own = *s.field->undoManager();
+  basis::UndoManager elsewhere;
+  // A change that registers its own reversal, so what is undone can be redone.
+  struct Change {
+    static void make(basis::UndoManager& manager) {
+      manager.registerUndo(&manager, [&manager] { make(manager); });
+    }
+  };
+  auto step = [&](basis::UndoManager& manager) {
+    Change::make(manager);
+    s.scene.drain();
+  };
+  auto undo = [&](basis::UndoManager& manager) {
+    manager.undo();
+    s.scene.drain();
+  };
+
+  step(own);
+  undo(own);
+  ASSERT_EQ(refreshes.size(), 1u);
+  EXPECT_EQ(refreshes[0],
+            QStringLiteral("CQTextField LayoutDebug: undo manager change: requesting wrapped "
+                           "layout update"));
+  own.redo();
+  s.scene.drain();
+  EXPECT_EQ(refreshes.size(), 2u) << "a redo refreshes too";
+
+  step(elsewhere);
+  undo(elsewhere);
+  EXPECT_EQ(refreshes.size(), 2u) << "another manager's undo while resting";
+  s.field->cell()->setWraps(false);
+  step(own);
+  undo(own);
+  EXPECT_EQ(refreshes.size(), 2u) << "a field that does not wrap has nothing to resize";
+  s.field->cell()->setWraps(true);
+  s.field->setHidden(true);
+  step(own);
+  undo(own);
+  EXPECT_EQ(refreshes.size(), 2u) << "nor has a hidden one";
+  s.field->setHidden(false);
+
+  // While it edits, any manager's undo may have gone through its editor.
+  s.field->beginEditing(false, false, true);
+  ASSERT_NE(s.editor(), nullptr);
+  step(elsewhere);
+  undo(elsewhere);
+  EXPECT_EQ(refreshes.size(), 3u);
+
+  // An undo of the editor's own text gets the writing direction redone.
+  ASSERT_EQ(s.editor()->undoManager(), &own);
+  s.field->setAutomaticallyAlignsTextToWritingDirection(true);
+  const QString hebrew = QStringLiteral("\u05e9\u05dc\u05d5\u05dd");
+  own.registerUndo(&own, [&] {
+    s.editor()->textStorage()->setAttributedString(basis::AttributedString(hebrew, {}));
+  });
+  s.scene.drain();
+  undo(own);
+  ASSERT_EQ(s.editor()->string(), hebrew);
+  EXPECT_EQ(s.editor()
+                ->attributedString()
+                .attribute(zentact::attributed::kParagraphStyleAttribute, 0)["baseWritingDirection"]
+                .toInt64(),
+            1);
+  EXPECT_EQ(refreshes.size(), 4u);
 }
 
 TEST(CQTextField, BeginEditingWithoutFocusEntersEditModeButLeavesTheEditorAlone) {

@@ -2,6 +2,7 @@
 // preferred width, constraints, ancestors, the last resort), the two regimes of the
 // intrinsic size, and what a frame change synchronises and invalidates.
 
+#include "CorvaneAppKit/Collections/CQFlowLayoutView.h"
 #include "CorvaneAppKit/TextFields/CQTextField.h"
 
 #include "Fundex/CALayer/SpecialLayers.h"
@@ -127,6 +128,49 @@ TEST(CQTextFieldSizing, TheBorderFollowsFramesFromEitherSetter) {
   EXPECT_EQ(field->preferredMaxLayoutWidth(), 150);
   field->setFrameSize(QSizeF(120, 30));
   EXPECT_EQ(field->borderLayer()->frame(), QRectF(-1, -1, 122, 32));
+}
+
+} // namespace
+
+namespace {
+
+// A subclass that counts the invalidations the field hands to its row and calls back into
+// the field, as a container that re-measures at once would.
+struct CountingRow : zentact::CQFlowLayoutView {
+  using CQFlowLayoutView::CQFlowLayoutView;
+  int invalidations = 0;
+  CQTextField* callsBack = nullptr;
+  void invalidateFlowLayoutMetrics() override {
+    ++invalidations;
+    if (callsBack) callsBack->invalidateIntrinsicContentSize();
+    CQFlowLayoutView::invalidateFlowLayoutMetrics();
+  }
+};
+
+TEST(CQTextFieldSizing, InsideAFlowRowTheRowHearsEachInvalidationOnce) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(100, 100, 400, 200), ui::Window::kTitled);
+  auto row = std::make_shared<CountingRow>(QRectF(0, 0, 400, 100));
+  auto field = std::make_shared<CQTextField>(QRectF(0, 0, 120, 22));
+  window.contentView()->addSubview(row);
+  row->addArrangedSubview(field);
+  row->callsBack = field.get();
+  field->setFrameSize(QSizeF(180, 22));
+  EXPECT_NE(field->preferredMaxLayoutWidth(), 180) << "no preferred width inside a row";
+  row->invalidations = 0;
+  field->invalidateIntrinsicContentSize();
+  EXPECT_EQ(row->invalidations, 1) << "forwarded exactly once, though the row calls back";
+  field->setStringValue(QStringLiteral("typed while the row settles"));
+  EXPECT_GE(row->invalidations, 2);
+
+  window.makeKeyAndOrderFront();
+  field->beginEditing(false, false, true);
+  ASSERT_NE(field->activeFieldEditor(), nullptr);
+  row->invalidations = 0;
+  const QSizeF before = field->frame().size();
+  field->activeFieldEditor()->insertText(QStringLiteral("!"));
+  EXPECT_GE(row->invalidations, 1);
+  EXPECT_NE(field->frame().size(), before) << "the row placed the field during the keystroke";
 }
 
 } // namespace

@@ -94,6 +94,53 @@ QRectF TriStateCheckbox::visibleBounds() const {
   return visible;
 }
 
+void TriStateCheckbox::resetCursorRects() {
+  Button::resetCursorRects();
+  if (!isEnabled() || isHidden()) return;
+  const QRectF visible = visibleBounds();
+  if (!visible.isEmpty()) addCursorRect(visible, checkmarkCursor());
+}
+
+std::shared_ptr<ui::Image> TriStateCheckbox::multiresolutionImageFromPDF(const ui::Image& image) {
+  std::vector<QImage> bitmaps; // by scale, 1 to 4; scales that give none are left out
+  for (int scale = 1; scale <= 4; ++scale)
+    if (QImage bitmap = image.bitmap(scale); !bitmap.isNull()) bitmaps.push_back(bitmap);
+  if (bitmaps.empty())
+    return ui::Image::withSize(image.size(), false, [](const QRectF&) { return false; });
+  auto made = ui::Image::withSize(image.size(), true, [bitmaps](const QRectF& destination) {
+    QPainter* painter = ui::currentPainter();
+    if (!painter) return false;
+    const double scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QImage* best = &bitmaps.back();
+    for (const QImage& bitmap : bitmaps)
+      if (bitmap.devicePixelRatio() >= scale) {
+        best = &bitmap;
+        break;
+      }
+    painter->drawImage(destination, *best);
+    return true;
+  });
+  made->setTemplate(image.isTemplate());
+  return made;
+}
+
+ui::Cursor TriStateCheckbox::checkmarkCursor() {
+  // Never destroyed: the cursor outlives the application object at exit.
+  static const auto* cursor = [] {
+    auto image = ui::Image::named(QStringLiteral("checkmark_cursor"));
+    if (!image)
+      image = ui::Image::fromSvg(QByteArrayLiteral(
+          "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
+          "<path d='M2.5 8.5 L6.5 12.5 L13.5 3.5' fill='none' stroke='white' stroke-width='4'"
+          " stroke-linecap='round' stroke-linejoin='round'/>"
+          "<path d='M2.5 8.5 L6.5 12.5 L13.5 3.5' fill='none' stroke='black' stroke-width='2'"
+          " stroke-linecap='round' stroke-linejoin='round'/></svg>"));
+    return new ui::Cursor(ui::Cursor::fromImage(
+        QStringLiteral("checkmark_cursor"), *multiresolutionImageFromPDF(*image), QPointF(7, 11)));
+  }();
+  return *cursor;
+}
+
 void TriStateCheckbox::draw(const QRectF& dirtyRect) {
   (void)dirtyRect;
   cell_.setObjectValue(static_cast<int>(state()));

@@ -17,7 +17,14 @@
 
 #include "ui/controls/Cell.h"
 #include "ui/controls/Control.h"
+#include "ui/events/Cursor.h"
 #include "ui/tables/TableView.h"
+
+#include <memory>
+
+namespace ui {
+class Image;
+}
 
 namespace zentact {
 
@@ -61,6 +68,15 @@ public:
   // The bounds, cut to what its scroll view shows.
   QRectF visibleBounds() const;
   void draw(const QRectF& dirtyRect) override;
+  // The check-mark cursor over the visible bounds while enabled and shown.
+  void resetCursorRects() override;
+
+  // A new image of the same size holding the image's bitmaps at the scales 1 to 4; a
+  // drawing picks the bitmap of the painter's scale (the largest for larger scales).
+  static std::shared_ptr<ui::Image> multiresolutionImageFromPDF(const ui::Image& image);
+  // Made once from the image named "checkmark_cursor" (a drawn check mark when the
+  // application has none), hot spot (7, 11).
+  static ui::Cursor checkmarkCursor();
 
 private:
   TriStateCheckboxCell cell_;

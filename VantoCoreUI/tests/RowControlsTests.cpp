@@ -65,6 +65,59 @@ TEST(TriStateCheckbox, VisibleBoundsFollowTheScrollView) {
   EXPECT_FALSE(box->visibleBounds().isEmpty() && shown->visibleBounds().isEmpty());
 }
 
+TEST(TriStateCheckbox, ShowsTheCheckMarkCursorOnlyWhereItCanBeClicked) {
+  ui::testing::Scene scene;
+  const ui::Cursor checkmark = TriStateCheckbox::checkmarkCursor();
+  EXPECT_EQ(checkmark, TriStateCheckbox::checkmarkCursor()) << "made once";
+  EXPECT_EQ(checkmark.name(), QStringLiteral("checkmark_cursor"));
+
+  auto rectsOf = [](TriStateCheckbox& box) {
+    box.discardCursorRects();
+    box.resetCursorRects();
+    return box.cursorRects();
+  };
+  TriStateCheckbox box(QRectF(0, 0, 16, 16));
+  auto rects = rectsOf(box);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].first, box.bounds());
+  EXPECT_EQ(rects[0].second, checkmark);
+  box.setEnabled(false);
+  EXPECT_TRUE(rectsOf(box).empty()) << "disabled";
+  box.setEnabled(true);
+  box.setHidden(true);
+  EXPECT_TRUE(rectsOf(box).empty()) << "hidden";
+
+  auto scroll = std::make_shared<ui::ScrollView>(QRectF(0, 0, 100, 100));
+  auto document = std::make_shared<ui::View>(QRectF(0, 0, 100, 1000));
+  scroll->setDocumentView(document);
+  for (double y : {10.0, 500.0, 980.0}) {
+    auto inScroll = std::make_shared<TriStateCheckbox>(QRectF(10, y, 16, 16));
+    document->addSubview(inScroll);
+    const QRectF visible = inScroll->visibleBounds();
+    rects = rectsOf(*inScroll);
+    ASSERT_EQ(rects.size(), visible.isEmpty() ? 0u : 1u) << y;
+    if (!visible.isEmpty()) EXPECT_EQ(rects[0].first, visible) << y;
+  }
+}
+
+TEST(TriStateCheckbox, MultiresolutionImagesKeepTheSizeAndEachScalesPixels) {
+  ui::testing::Scene scene;
+  const auto source = ui::Image::fromSvg(
+      QByteArrayLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='6'>"
+                        "<rect x='0' y='0' width='5' height='6' fill='red'/></svg>"));
+  ASSERT_TRUE(source);
+  const auto made = TriStateCheckbox::multiresolutionImageFromPDF(*source);
+  EXPECT_EQ(made->size(), source->size());
+  for (double scale : {1.0, 2.0, 3.0}) {
+    const QImage expected = source->bitmap(scale);
+    const QImage drawn = made->bitmap(scale);
+    ASSERT_EQ(drawn.size(), expected.size()) << scale;
+    EXPECT_EQ(drawn.pixelColor(1, 1), expected.pixelColor(1, 1)) << scale;
+    EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, 1), expected.pixelColor(drawn.width() - 2, 1))
+        << scale;
+  }
+}
+
 TEST(InboxTableView, AsksItsDelegateOnlyInAVisibleWindow) {
   ui::testing::Scene scene;
   struct Delegate : InboxTableViewDelegate {

@@ -78,7 +78,7 @@ bool hasPossibleLength(const PhoneNumberUtil& util, const PhoneNumber& number,
   return false;
 }
 
-std::optional<ValidatedNumber> validatedPhoneNumber(const QString& text, const QString& region) {
+std::optional<ValidatedNumber> validatePhoneNumber(const QString& text, const QString& region) {
   std::optional<QString> extension;
   const QString numberPart = QPPhoneFormat::stripExtension(text, &extension);
   for (const QChar c : numberPart)
@@ -102,6 +102,19 @@ std::optional<ValidatedNumber> validatedPhoneNumber(const QString& text, const Q
   result.extension = extension;
   result.dialing = rules.formatForDialing(e) + extension.value_or(QString());
   return result;
+}
+
+// The validation answers of the thread's recent numbers: the display and the dialing forms
+// of one number (a card's search text asks for both) validate the same text, and the
+// library's parse is the dearest step of either.
+std::optional<ValidatedNumber> validatedPhoneNumber(const QString& text, const QString& region) {
+  thread_local QHash<QString, std::optional<ValidatedNumber>> recent;
+  const QString key = region + QChar(u'\n') + text;
+  if (const auto it = recent.constFind(key); it != recent.cend()) return it.value();
+  if (recent.size() >= 256) recent.clear();
+  auto answer = validatePhoneNumber(text, region);
+  recent.insert(key, answer);
+  return answer;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "CardDAVTestSupport.h"
 
 #include "ZentactModel/Sync/ServiceTasks/CardDAV/GoogleLabelOptions.h"
+#include "basis/notify/NotificationCenter.h"
 
 namespace {
 
@@ -91,6 +92,66 @@ TEST_F(GoogleAcknowledgements, LabelAccessLossIsDroppedAfterLabelsWereTurnedOffA
                              QStringLiteral("d2")}});
               });
   EXPECT_TRUE(option(QStringLiteral("googleContactLabelConsentBlocked")).isNull());
+}
+
+// After a commit that found legacy group cards to clean up, the application hears of it
+// once, and only while the account may still offer the clean-up.
+TEST_F(GoogleAcknowledgements, TheCleanUpNoticeFollowsTheCommitWhileACleanUpCanBeOffered) {
+  int posts = 0;
+  QString postedID;
+  auto token = basis::NotificationCenter::defaultCenter().addObserver(
+      kGoogleContactLabelCleanupAvailable, nullptr, [&](const basis::Notification& notice) {
+        ++posts;
+        postedID = notice.userInfo.toDictionary()
+                       .value_or(basis::Value::Dictionary())
+                       .value(QStringLiteral("objectID"))
+                       .toString()
+                       .value_or(QString());
+      });
+  const basis::Value::Dictionary records = {
+      {QStringLiteral("/carddav/v1/principals/u/lists/default/g1"),
+       basis::Value::Dictionary{{QStringLiteral("uid"), QStringLiteral("g1")}}}};
+  const struct {
+    const char* what;
+    basis::Value::Dictionary options;
+    bool withRecords;
+    int posts;
+  } rows[] = {
+      {"labels on, records waiting",
+       {{QStringLiteral("googleContactLabelsEnabled"), true}},
+       true,
+       1},
+      {"no records", {{QStringLiteral("googleContactLabelsEnabled"), true}}, false, 0},
+      {"labels off", {{QStringLiteral("googleContactLabelsEnabled"), false}}, true, 0},
+      {"a new sign-in is needed",
+       {{QStringLiteral("googleContactLabelsEnabled"), true},
+        {QStringLiteral("googleContactLabelConsentBlocked"), true}},
+       true,
+       0},
+      {"the user already chose",
+       {{QStringLiteral("googleContactLabelsEnabled"), true},
+        {QStringLiteral("googleContactLegacyCleanupSelection"), QStringLiteral("keep")}},
+       true,
+       0},
+  };
+  for (const auto& row : rows) {
+    service->updateSyncOptionsDictWith(row.options);
+    service->saveAsSerializeSyncData(
+        row.withRecords
+            ? basis::Value::Dictionary{{QStringLiteral("googleContactLegacyCleanupRecords"),
+                                        records}}
+            : basis::Value::Dictionary{});
+    ASSERT_TRUE(main()->save());
+    posts = 0;
+    postedID.clear();
+    acknowledge([&](RemoteServiceMO&) { task->shouldNotifyGoogleGroupCleanupAfterSave = true; });
+    EXPECT_EQ(posts, row.posts) << row.what;
+    if (row.posts) EXPECT_EQ(postedID, service->objectID().uriRepresentation()) << row.what;
+    EXPECT_FALSE(task->shouldNotifyGoogleGroupCleanupAfterSave) << row.what;
+    // The request is used up by the commit that carried it.
+    acknowledge([](RemoteServiceMO&) {});
+    EXPECT_EQ(posts, row.posts) << row.what << ": posted again";
+  }
 }
 
 } // namespace

@@ -301,6 +301,9 @@ TEST_F(CardDAVSharing, BooksAreAnsweredFromTheStoredSyncData) {
       << "escapes and the trailing slash do not matter by href";
   EXPECT_EQ(CardDAVSyncTaskSupport::meCardRemoteIDForCardDAVService(*service),
             QStringLiteral("me.vcf"));
+  CardDAVSyncTask::registerTaskClass();
+  EXPECT_EQ(RemoteServiceTask::meCardRemoteID(*service), QStringLiteral("me.vcf"))
+      << "the task framework asks the engine";
   // On iCloud the owner's mail address holding the login wins, without "mailto:".
   std::optional<QString> name;
   EXPECT_EQ(CardDAVSyncTaskSupport::bestUserAddressForAddressBook(*book, &name, *service, false),

@@ -1,6 +1,10 @@
 #include "ContactsProviderServices.h"
 
 #include "ZentactModel/DataSource/DataSource.h"
+#include "ZentactModel/Shared/Utilities/ModelLog.h"
+#include "os/SessionBus.h"
+
+#include <atomic>
 
 namespace zentact {
 
@@ -72,6 +76,78 @@ private:
 std::shared_ptr<ProviderDataSource> makeProviderDataSource(
     const QString& name, const store::ManagedObjectContextPtr& context) {
   return std::make_shared<DataSourceBinding>(DataSource::createDataSource(name, context));
+}
+
+namespace {
+
+basis::Notification noticeOf(const QString& name, const os::SessionBus::Info& info) {
+  basis::Value::Dictionary userInfo;
+  for (auto it = info.begin(); it != info.end(); ++it)
+    userInfo.insert(it.key(), basis::Value(it.value()));
+  return basis::Notification{name, nullptr, basis::Value(std::move(userInfo))};
+}
+
+} // namespace
+
+SessionBusCompanionMessaging::SessionBusCompanionMessaging(std::shared_ptr<os::SessionBus> bus,
+                                                           Settings settings)
+    : bus_(std::move(bus)), settings_(std::move(settings)) {
+  running_ = bus_->nameHasOwner(settings_.busName);
+  own_.push_back(bus_->observe(kCompanionLaunchedNotification, [this](const QString&, const auto&) {
+    std::lock_guard lock(mutex_);
+    running_ = true;
+  }));
+  own_.push_back(
+      bus_->observe(kCompanionTerminatedNotification, [this](const QString& n, const auto& info) {
+        if (!shouldHandleCompanionAppQuitNotification(noticeOf(n, info))) return;
+        std::lock_guard lock(mutex_);
+        running_ = false;
+      }));
+}
+
+bool SessionBusCompanionMessaging::companionAppIsLaunched() {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+bool SessionBusCompanionMessaging::shouldHandleCompanionAppQuitNotification(
+    const basis::Notification& notice) {
+  std::optional<QString> sender;
+  if (const auto* info = notice.userInfo.dictionaryIf())
+    if (auto path = info->value(appPathKey()).toString(); path && !path->isEmpty()) sender = path;
+  const auto& selected = settings_.selectedAppPath;
+  const bool handle = (selected && sender) ? *selected == *sender
+                                           : (!selected || !bus_->nameHasOwner(settings_.busName));
+  if (!handle)
+    logDetailed([&] {
+      return QStringLiteral(
+                 "ZentactCom: ignoring companion quit notification from %1, selected companion "
+                 "remains %2")
+          .arg(sender.value_or(QString()), selected.value_or(QString()));
+    });
+  return handle;
+}
+
+basis::ObservationToken SessionBusCompanionMessaging::observe(
+    const QString& name, std::function<void(const basis::Notification&)> handler) {
+  // Delivered on the main thread; a delivery queued before the observation ended is
+  // dropped there.
+  auto active = std::make_shared<std::atomic<bool>>(true);
+  auto token = std::make_shared<basis::ObservationToken>(bus_->observe(
+      name, [active, handler = std::move(handler)](const QString& n, const auto& info) {
+        basis::DispatchQueue::main().async([active, handler, notice = noticeOf(n, info)] {
+          if (*active) handler(notice);
+        });
+      }));
+  return basis::ObservationToken([active, token] {
+    *active = false;
+    token->cancel();
+  });
+}
+
+void SessionBusCompanionMessaging::post(const QString& name) {
+  if (!bus_->post(name))
+    logWarn([&] { return QStringLiteral("ZentactCom: could not post %1").arg(name); });
 }
 
 } // namespace zentact

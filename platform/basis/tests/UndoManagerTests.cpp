@@ -2,8 +2,11 @@
 
 #include "basis/core/Error.h"
 #include "basis/dispatch/TestLoop.h"
+#include "basis/notify/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -100,6 +103,57 @@ TEST(UndoManager, NestedGroupsTargetsLevelsAndMisuse) {
   undo.undo();
   EXPECT_FALSE(undo.canUndo());
   EXPECT_EQ(a.value, 10);
+}
+
+TEST(UndoManager, PostsDidUndoAndDidRedoOnceTheChangeIsReverted) {
+  basis::TestLoop loop;
+  basis::UndoManager undo;
+  basis::UndoManager other;
+  Counter c{undo};
+  // Each post records its name and what the sender's state was when it arrived.
+  struct Seen {
+    QString name;
+    int value;
+    bool busy;
+  };
+  std::vector<Seen> seen;
+  auto record = [&](const basis::Notification& n) {
+    seen.push_back({n.name, c.value, undo.isUndoing() || undo.isRedoing()});
+  };
+  auto& center = basis::NotificationCenter::defaultCenter();
+  const QString didUndo = QString::fromLatin1(basis::kUndoManagerDidUndoChangeNotification);
+  const QString didRedo = QString::fromLatin1(basis::kUndoManagerDidRedoChangeNotification);
+  auto undoToken = center.addObserver(didUndo, &undo, record);
+  auto redoToken = center.addObserver(didRedo, &undo, record);
+
+  undo.undo();
+  undo.redo();
+  EXPECT_TRUE(seen.empty()) << "nothing to undo or redo posts nothing";
+
+  c.set(4);
+  loop.drain();
+  undo.undo();
+  undo.redo();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].name, didUndo);
+  EXPECT_EQ(seen[0].value, 0) << "posted after the change was reverted";
+  EXPECT_FALSE(seen[0].busy);
+  EXPECT_EQ(seen[1].name, didRedo);
+  EXPECT_EQ(seen[1].value, 4);
+  EXPECT_FALSE(seen[1].busy);
+
+  // Another manager's undo carries that manager as sender.
+  Counter d{other};
+  d.set(1);
+  loop.drain();
+  other.undo();
+  EXPECT_EQ(seen.size(), 2u);
+
+  // An undo whose action throws is not reported as done.
+  undo.registerUndo(&c, [] { throw std::runtime_error("revert failed"); });
+  loop.drain();
+  EXPECT_THROW(undo.undo(), std::runtime_error);
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "basis/core/Error.h"
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/notify/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -148,6 +149,10 @@ void UndoManager::replayLast(std::vector<std::unique_ptr<Group>>& from, bool asU
   }
   endUndoGrouping();
   (asUndo ? undoing_ : redoing_) = false;
+  NotificationCenter::defaultCenter().post(
+      QString::fromLatin1(asUndo ? kUndoManagerDidUndoChangeNotification
+                                 : kUndoManagerDidRedoChangeNotification),
+      this);
 }
 
 void UndoManager::undo() {

@@ -17,6 +17,12 @@
 // Names: setActionName names the group being built (or the last closed one); menus
 // show undoMenuItemTitle() ("Undo" or "Undo <name>").
 //
+// Notifications: after an undo() or redo() that reverted a group, the manager posts
+// kUndoManagerDidUndoChangeNotification or kUndoManagerDidRedoChangeNotification
+// through the default NotificationCenter with itself as sender, so views that show
+// undone text can refresh whoever's manager it was. A call with nothing to undo or
+// redo, or one whose actions threw, posts nothing.
+//
 // Not thread-safe: one thread (the main thread, for the interface's) uses it.
 
 #include <QString>
@@ -26,6 +32,11 @@
 #include <vector>
 
 namespace basis {
+
+inline constexpr const char* kUndoManagerDidUndoChangeNotification =
+    "NSUndoManagerDidUndoChangeNotification";
+inline constexpr const char* kUndoManagerDidRedoChangeNotification =
+    "NSUndoManagerDidRedoChangeNotification";
 
 class UndoManager {
 public:

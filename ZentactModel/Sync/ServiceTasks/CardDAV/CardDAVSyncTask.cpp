@@ -45,6 +45,12 @@ void CardDAVSyncTask::registerTaskClass() {
     if (hint) *hint = false;
     return CardDAVSyncTaskSupport::supportsAddressBookCreation(&service, order);
   };
+  hooks.meCardRemoteID = [](RemoteServiceMO& service) {
+    return CardDAVSyncTaskSupport::meCardRemoteIDForCardDAVService(service);
+  };
+  hooks.setMeCard = [](const std::optional<QString>& cardUID, RemoteServiceMO& service) {
+    CardDAVSyncTaskSupport::setMeCard(cardUID, service);
+  };
   RemoteServiceTask::registerEngineHooks(kCardDAVServiceName, std::move(hooks));
 }
 
