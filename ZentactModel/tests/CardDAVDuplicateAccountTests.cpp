@@ -1,8 +1,7 @@
 // An account found by discovery that repeats an existing account of the same login and
 // server is shown to the user, against a scripted server on loopback.
 
-#include "AccountTestSupport.h"
-#include "CardDAVScriptedServer.h"
+#include "CardDAVAccountsFixture.h"
 
 #include "ZentactModel/Accounts/RemoteServiceDuplicates.h"
 
@@ -17,15 +16,13 @@ struct DuplicateRecordingDelegate : tasktest::RecordingDelegate {
   }
 };
 
-class CardDAVDuplicateAccount : public ScriptedCardDAVFixture {
+class CardDAVDuplicateAccount : public CardDAVAccountsFixture {
 protected:
   void SetUp() override {
-    installRecordServices({recordTasks, peers, queries, accountInfo});
-    installAccountServices({accountTasks, cardDAVInfo, accountQueries});
+    CardDAVAccountsFixture::SetUp();
     delegate = duplicates;
     manager->setDelegate(delegate);
   }
-  void TearDown() override { installAccountServices({}); }
   // An account of the scripted server known before, with that login.
   void existingAccount(const QString& login) {
     auto existing = account(QStringLiteral("A-existing"));
@@ -47,14 +44,6 @@ protected:
 
   std::shared_ptr<DuplicateRecordingDelegate> duplicates =
       std::make_shared<DuplicateRecordingDelegate>();
-  std::shared_ptr<accounttest::FakeAccountTasks> accountTasks =
-      std::make_shared<accounttest::FakeAccountTasks>();
-  std::shared_ptr<accounttest::FakeCardDAVInfo> cardDAVInfo =
-      std::make_shared<accounttest::FakeCardDAVInfo>();
-  std::shared_ptr<accounttest::FakeAccountInfo> accountInfo =
-      std::make_shared<accounttest::FakeAccountInfo>();
-  std::shared_ptr<accounttest::FakeAccountQueries> accountQueries =
-      std::make_shared<accounttest::FakeAccountQueries>();
 };
 
 TEST_F(CardDAVDuplicateAccount, DiscoveryShowsAnAccountOfTheSameLogin) {

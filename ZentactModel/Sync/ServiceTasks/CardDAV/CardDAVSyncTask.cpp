@@ -2,6 +2,7 @@
 
 #include "CardDAVSyncTaskSupport.h"
 #include "GoogleLabelOptions.h"
+#include "GoogleOAuthCredentials.h"
 #include "VantoCore/Utilities/MiscCategories+Links.h"
 #include "ZentactModel/Entities/BookMO.h"
 #include "ZentactModel/Entities/OtherRecords.h"
@@ -148,11 +149,13 @@ void CardDAVSyncTask::servicePermanentlyDeleted() {
     if (!service) return;
     if (service->isGoogleCardDAV()) {
       logInfo([&] { return prefix() + QStringLiteral("keyChain will be removed"); });
+      // The main context runs on the task manager's thread, where the store is used.
+      deleteGoogleOAuthCredentials(*service);
       service->setEncryptedPassword(std::nullopt);
     } else {
       logInfo([&] { return prefix() + QStringLiteral("password will be removed"); });
+      RemoteServiceTask::setPassword(std::nullopt, *service, std::nullopt);
     }
-    RemoteServiceTask::setPassword(std::nullopt, *service, std::nullopt);
   });
 }
 

@@ -25,6 +25,12 @@ inline std::optional<QString> googleContactLabelDisableID(const RemoteServiceMO&
       .toString();
 }
 
+// The keychain item that holds the account's Google OAuth authorization.
+inline QString googleContactsOAuthKeychainName(const RemoteServiceMO& service) {
+  return QStringLiteral("Zentact - Google (") +
+         service.maskedLogin().value_or(QStringLiteral("(null)")) + u')';
+}
+
 // Labels are on and no new sign-in is needed.
 inline bool canSynchronizeGoogleContactLabels(const RemoteServiceMO& service) {
   return googleContactLabelsEnabled(service) &&
