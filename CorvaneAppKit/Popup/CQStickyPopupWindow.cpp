@@ -296,6 +296,26 @@ void CQStickyPopupWindow::keyDown(const ui::Event& event) {
   ui::Panel::keyDown(event);
 }
 
+bool CQStickyPopupWindow::validateMenuItem(const ui::MenuItem& item) const {
+  return hostWindow_ ? hostWindow_->validateMenuItem(item) : ui::Panel::validateMenuItem(item);
+}
+
+bool CQStickyPopupWindow::keyNavigationEnds(ui::View* view, bool forward) {
+  if (view && (forward ? view->nextKeyView() : view->previousKeyView()) != view) return false;
+  if (auto delegate = popupdelegate.lock())
+    forward ? delegate->popupWindowShouldSelectNextKeyViewHiding(*this)
+            : delegate->popupWindowShouldSelectPreviousKeyViewHiding(*this);
+  return true;
+}
+
+void CQStickyPopupWindow::selectKeyViewFollowingView(ui::View* view) {
+  if (!keyNavigationEnds(view, true)) ui::Panel::selectKeyViewFollowingView(view);
+}
+
+void CQStickyPopupWindow::selectKeyViewPrecedingView(ui::View* view) {
+  if (!keyNavigationEnds(view, false)) ui::Panel::selectKeyViewPrecedingView(view);
+}
+
 bool CQStickyPopupWindow::performKeyEquivalent(const ui::Event& event) {
   if (event.type == ui::Event::Type::keyDown &&
       (event.keyCode == kEscape || (closeOnSpacebar && event.keyCode == kCloseKeyCode)))

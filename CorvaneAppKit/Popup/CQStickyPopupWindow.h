@@ -47,6 +47,9 @@ public:
   virtual void popupWindowShouldCloseForKeyEvent(CQStickyPopupWindow&) {}
   virtual void popupWindowGotCMDW(CQStickyPopupWindow&) {}
   virtual void popupWindowWillClose(CQStickyPopupWindow&) {}
+  // Keyboard navigation has nowhere else to go: the delegate may hide the pop-up.
+  virtual void popupWindowShouldSelectPreviousKeyViewHiding(CQStickyPopupWindow&) {}
+  virtual void popupWindowShouldSelectNextKeyViewHiding(CQStickyPopupWindow&) {}
 };
 
 // The pop-up's content view: a rounded (radius 5) fill of the control background colour,
@@ -98,6 +101,14 @@ public:
   bool canBecomeMainWindow() const override { return false; }
   void keyDown(const ui::Event& event) override;
   bool performKeyEquivalent(const ui::Event& event) override;
+  // The host window's answer while pinned to one.
+  bool validateMenuItem(const ui::MenuItem& item) const override;
+  // From a view that is its own neighbour, or from none, the delegate is told instead.
+  void selectKeyViewFollowingView(ui::View* view) override;
+  void selectKeyViewPrecedingView(ui::View* view) override;
+  // The pop-up stays on screen when the application hides and is never listed.
+  bool canHide() const override { return false; }
+  bool isExcludedFromWindowsMenu() const override { return true; }
 
   // The close and Command report keys.
   static constexpr int kCloseKeyCode = 49;
@@ -105,6 +116,9 @@ public:
 
 private:
   void releasePinning();
+  // Tells the delegate when navigation from the view has nowhere to go (no view, or one
+  // that is its own neighbour); false lets the window navigate.
+  bool keyNavigationEnds(ui::View* view, bool forward);
   void updateGeometry();
   void observeHost(ui::Window* host);
   std::optional<ui::Event> handleMonitoredEvent(const ui::Event& event);

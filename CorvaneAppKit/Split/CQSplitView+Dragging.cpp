@@ -162,6 +162,10 @@ void CQSplitView::installDragCallbacks(CQTrackingView& bar, CQTrackingView& hand
   };
   bar.mouseStateChangeCallback = stateChanged;
   handle.mouseStateChangeCallback = stateChanged;
+  // The dragging behaviour picks the cursor on every state change; an arrow put back on
+  // each cursor update would replace the resize arrow the pointer just entered with.
+  bar.alwaysResetCursorToArrowOnMovement = false;
+  handle.alwaysResetCursorToArrowOnMovement = false;
   const auto toggle = [self, side](CQTrackingView&) {
     if (auto split = self()) split->setPanelCollapsed(side, !split->isPanelCollapsed(side), true);
   };
@@ -175,13 +179,22 @@ void CQSplitView::installDragCallbacks(CQTrackingView& bar, CQTrackingView& hand
   handle.mouseDraggingUpdateCallback = drag;
 }
 
-void CQSplitView::mouseStateChanged(SplitViewDragHandle side, TrackingViewStates states) {
+void CQSplitView::mouseStateChanged(SplitViewDragHandle side, TrackingViewStates reported) {
+  const bool first = side == SplitViewDragHandle::first;
+  CQTrackingView* bar = first ? firstDragBar_.get() : secondDragBar_.get();
+  CQTrackingView* handle = first ? firstDragHandle_.get() : secondDragHandle_.get();
+  // The bar and the handle report on their own: the side is under the pointer while
+  // either is, so the one the pointer is not over does not undo the other's state.
+  TrackingViewStates states = reported;
+  const TrackingViewStates pointer = {TrackingViewStates::over(), TrackingViewStates::entered(),
+                                      TrackingViewStates::pressed()};
+  for (const CQTrackingView* view : {bar, handle})
+    if (view) states.insert(view->currentTrackingStates() & pointer);
   const bool active = states.contains(TrackingViewStates::over()) ||
                       states.contains(TrackingViewStates::entered()) || isResizing_;
-  CQTrackingView* handle =
-      side == SplitViewDragHandle::first ? firstDragHandle_.get() : secondDragHandle_.get();
-  const bool alwaysShown =
-      side == SplitViewDragHandle::first ? alwaysShowFirstHandle_ : alwaysShowSecondHandle_;
+  const bool alwaysShown = first ? alwaysShowFirstHandle_ : alwaysShowSecondHandle_;
+  // A press on a bar must resize the panes, never move the window.
+  if (ui::Window* w = window()) w->setMovable(!active);
   if (handle) handle->setNormalAlphaValue(active || alwaysShown ? 1 : 0);
   if (draggingBehavior) draggingBehavior->dragHandleMouseOver(*this, states, side);
 }
@@ -206,15 +219,21 @@ void CQSplitView::dragUpdate(SplitViewDragHandle side, CQTrackingView::DragState
 
 void CollapsingSplitViewStandardDraggingBehavior::dragHandleMouseOver(CQSplitView& split,
                                                                       TrackingViewStates state,
-                                                                      SplitViewDragHandle) {
-  // The desktop's cursors have no one-way resize arrows: both ways stand for them.
-  if (state.contains(TrackingViewStates::over()) || state.contains(TrackingViewStates::pressed()) ||
-      split.splitViewIsResizingPanels())
-    (split.arrangement() == ui::LayoutOrientation::vertical ? ui::Cursor::resizeUpDown()
-                                                            : ui::Cursor::resizeLeftRight())
-        .set();
-  else
+                                                                      SplitViewDragHandle side) {
+  if (!state.contains(TrackingViewStates::over()) &&
+      !state.contains(TrackingViewStates::pressed()) && !split.splitViewIsResizingPanels()) {
     ui::Cursor::arrow().set();
+    return;
+  }
+  const bool vertical = split.arrangement() == ui::LayoutOrientation::vertical;
+  const bool first = side == SplitViewDragHandle::first;
+  // A collapsed pane can only grow: the arrow points the one way its bar can go.
+  if (!split.isPanelCollapsed(side))
+    (vertical ? ui::Cursor::resizeUpDown() : ui::Cursor::resizeLeftRight()).set();
+  else if (vertical)
+    (first ? ui::Cursor::resizeDown() : ui::Cursor::resizeUp()).set();
+  else
+    (first ? ui::Cursor::resizeRight() : ui::Cursor::resizeLeft()).set();
 }
 
 void CollapsingSplitViewStandardDraggingBehavior::dragging(CQSplitView& split,

@@ -2,6 +2,7 @@
 
 #include "basis/defaults/UserDefaults.h"
 #include "basis/dispatch/DispatchQueue.h"
+#include "basis/notify/NotificationCenter.h"
 #include "ui/layout/ConstraintBuilder.h"
 #include "ui/layout/LayoutConstraint.h"
 #include "ui/window/Window.h"
@@ -70,6 +71,11 @@ void CQSplitView::constructView() {
   installPaneView(SplitViewDragHandle::first);
   installCenterView();
   installPaneView(SplitViewDragHandle::second);
+  // The window it has now; any window's when it has none yet.
+  const ui::Window* w = window();
+  liveResizeObserver_ = basis::NotificationCenter::defaultCenter().addObserver(
+      QStringLiteral("NSWindowDidEndLiveResizeNotification"), static_cast<const void*>(w),
+      [this](const basis::Notification&) { windowEndedLiveResizing(); });
   loadRestorableState();
 }
 
@@ -551,8 +557,9 @@ ui::View* CQSplitView::hitTest(const QPointF& pointInSuperview) {
   return isInsideCollapsedPane(result) ? nullptr : result;
 }
 
-bool CQSplitView::validateProposedFirstResponder(const ui::Responder* responder) const {
-  return !isInsideCollapsedPane(dynamic_cast<const ui::View*>(responder));
+bool CQSplitView::validateProposedFirstResponder(const ui::Responder& responder,
+                                                 const ui::Event*) const {
+  return !isInsideCollapsedPane(dynamic_cast<const ui::View*>(&responder));
 }
 
 // --- state

@@ -168,7 +168,8 @@ public:
   void constructView() override;
   ui::View* hitTest(const QPointF& pointInSuperview) override;
   // Refuses views inside a collapsed side pane.
-  bool validateProposedFirstResponder(const ui::Responder* responder) const;
+  bool validateProposedFirstResponder(const ui::Responder& responder,
+                                      const ui::Event* event) const override;
 
 private:
   void rebuildConstraints();

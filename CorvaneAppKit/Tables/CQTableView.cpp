@@ -42,6 +42,7 @@ void CQTableView::setUpOnce() {
   column->setWidth(1);
   addTableColumn(column);
   setHeaderView(nullptr);
+  setBackgroundColor(Qt::transparent);
   scroll->contentView()->setDrawsBackground(false);
   scroll->contentView()->setPostsBoundsChangedNotifications(true);
   auto& center = basis::NotificationCenter::defaultCenter();

@@ -1,9 +1,14 @@
 #include "CorvaneAppKit/Split/CQSplitView.h"
 
 #include "basis/defaults/UserDefaults.h"
+#include "ui/events/Cursor.h"
+#include "ui/events/Event.h"
 #include "ui/layout/LayoutConstraint.h"
 #include "ui/testing/Scene.h"
 #include "ui/window/Window.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -105,8 +110,53 @@ TEST_F(SplitView, CollapseStoresTheSizeAndHitsInsideTheCollapsedPaneGoNowhere) {
 
   split->setPanelCollapsed(Side::first, true, false, 5);
   EXPECT_DOUBLE_EQ(split->centerViewEffectiveLeadingConstraintOffset(), 0);
-  EXPECT_FALSE(split->validateProposedFirstResponder(split->firstViewConfiguration()->view.get()));
-  EXPECT_TRUE(split->validateProposedFirstResponder(split->centerViewConfiguration()->view.get()));
+}
+
+// A view that takes the keyboard focus, standing in for a text field.
+struct Focusable : ui::View {
+  bool acceptsFirstResponder() const override { return true; }
+};
+
+TEST_F(SplitView, AViewInACollapsedPaneCannotTakeTheFocus) {
+  auto inFirst = std::make_shared<Focusable>();
+  auto inCenter = std::make_shared<Focusable>();
+  split->firstViewConfiguration()->view->addSubview(inFirst);
+  split->centerViewConfiguration()->view->addSubview(inCenter);
+  split->setPanelCollapsed(Side::first, true, false);
+  EXPECT_FALSE(window.makeFirstResponder(inFirst.get()));
+  EXPECT_EQ(window.firstResponder(), &window);
+  window.selectNextKeyView(); // Tab passes over the collapsed pane
+  EXPECT_EQ(window.firstResponder(), inCenter.get());
+  split->setPanelCollapsed(Side::first, false, false);
+  EXPECT_TRUE(window.makeFirstResponder(inFirst.get()));
+}
+
+ui::Event pointerAt(QPointF at) {
+  ui::Event e;
+  e.type = ui::Event::Type::mouseMoved;
+  e.locationInWindow = at;
+  return e;
+}
+
+TEST_F(SplitView, APointerOverABarPinsTheWindowAndPicksTheResizeCursor) {
+  const auto overBar = [&] {
+    CQTrackingView& bar = split->firstDragBar();
+    return bar.convertRectTo(bar.bounds(), nullptr).center();
+  };
+  const QPointF away(200, 20);
+  window.sendEvent(pointerAt(away)); // the window builds its tracking areas
+  window.sendEvent(pointerAt(overBar()));
+  EXPECT_FALSE(window.isMovable());
+  EXPECT_EQ(ui::Cursor::current().name(), ui::Cursor::resizeUpDown().name());
+  window.sendEvent(pointerAt(away));
+  EXPECT_TRUE(window.isMovable());
+  EXPECT_EQ(ui::Cursor::current(), ui::Cursor::arrow());
+
+  split->setPanelCollapsed(Side::first, true, false);
+  window.layoutIfNeeded();
+  window.sendEvent(pointerAt(overBar()));
+  EXPECT_EQ(ui::Cursor::current().name(), ui::Cursor::resizeDown().name());
+  window.sendEvent(pointerAt(away));
 }
 
 TEST_F(SplitView, StateSavesUnderTheWindowKeyAndRestores) {
@@ -119,6 +169,16 @@ TEST_F(SplitView, StateSavesUnderTheWindowKeyAndRestores) {
   window.contentView()->addSubview(again);
   window.layoutIfNeeded();
   EXPECT_DOUBLE_EQ(again->centerViewEffectiveLeadingConstraintOffset(), 140);
+}
+
+TEST_F(SplitView, TheEndOfALiveResizeSavesTheMeasuredPanes) {
+  window.widget()->resize(420, 520); // as the window manager does while the user drags
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.inLiveResize());
+  EXPECT_FALSE(basis::UserDefaults::standard()->dataForKey(split->restorableIdentifier()));
+  scene.advance(1);
+  EXPECT_FALSE(window.inLiveResize());
+  EXPECT_TRUE(basis::UserDefaults::standard()->dataForKey(split->restorableIdentifier()));
 }
 
 TEST_F(SplitView, HorizontalWithASecondPane) {

@@ -2,6 +2,7 @@
 
 #include "ui/events/EventMonitor.h"
 #include "ui/layout/ConstraintBuilder.h"
+#include "ui/menus/Menu.h"
 #include "ui/testing/Scene.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,10 @@ public:
   void popupWindowShouldCloseForKeyEvent(CQStickyPopupWindow&) override { ++closeKeys; }
   void popupWindowGotCMDW(CQStickyPopupWindow&) override { ++commandReports; }
   void popupWindowWillClose(CQStickyPopupWindow&) override { ++willClose; }
+  void popupWindowShouldSelectPreviousKeyViewHiding(CQStickyPopupWindow&) override {
+    ++previousHiding;
+  }
+  void popupWindowShouldSelectNextKeyViewHiding(CQStickyPopupWindow&) override { ++nextHiding; }
   struct Click {
     ui::Event::Type type;
     bool clickedPinned;
@@ -28,7 +33,20 @@ public:
   };
   std::vector<Click> clicks;
   bool consume = false;
-  int closeKeys = 0, commandReports = 0, willClose = 0;
+  int closeKeys = 0, commandReports = 0, willClose = 0, previousHiding = 0, nextHiding = 0;
+};
+
+// A host whose menu answers the test chooses.
+struct MenuHost : ui::Window {
+  using ui::Window::Window;
+  bool validateMenuItem(const ui::MenuItem&) const override { return allowsMenus; }
+  bool allowsMenus = true;
+};
+
+// A view that takes the keyboard focus.
+struct Focusable : ui::View {
+  using ui::View::View;
+  bool acceptsFirstResponder() const override { return true; }
 };
 
 class ActivityInput : public NativeAppKitInputEnvironment {
@@ -60,7 +78,7 @@ protected:
     return e;
   }
   ui::testing::Scene scene;
-  ui::Window host{QRectF(100, 100, 500, 400), ui::Window::kTitled};
+  MenuHost host{QRectF(100, 100, 500, 400), ui::Window::kTitled};
   std::shared_ptr<ui::View> pinned = std::make_shared<ui::View>(QRectF(50, 200, 100, 24));
   std::shared_ptr<ui::View> other = std::make_shared<ui::View>(QRectF(300, 50, 80, 30));
   std::shared_ptr<CQStickyPopupWindow> popup = CQStickyPopupWindow::createStickWindow();
@@ -129,6 +147,39 @@ TEST_F(StickyPopup, ClosingTellsTheDelegateAndLeavesTheHost) {
   EXPECT_EQ(popup->parentWindow(), nullptr);
   EXPECT_TRUE(ui::EventMonitor::filter(at(*pinned)));
   EXPECT_TRUE(delegate->clicks.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StickyPopup, KeyNavigationWithNowhereToGoAsksTheDelegate) {
+  auto loop = std::make_shared<Focusable>(QRectF(0, 0, 50, 20));
+  auto plain = std::make_shared<Focusable>(QRectF(0, 30, 50, 20));
+  popup->backingContentView().addSubview(loop);
+  popup->backingContentView().addSubview(plain);
+  loop->setNextKeyView(loop.get()); // its own neighbour both ways
+  popup->selectKeyViewFollowingView(loop.get());
+  popup->selectKeyViewPrecedingView(loop.get());
+  popup->selectKeyViewFollowingView(nullptr);
+  EXPECT_EQ(delegate->nextHiding, 2);
+  EXPECT_EQ(delegate->previousHiding, 1);
+  EXPECT_EQ(popup->firstResponder(), popup.get()) << "the focus stays";
+
+  popup->selectKeyViewFollowingView(plain.get()); // no neighbour: the window's own loop
+  EXPECT_EQ(popup->firstResponder(), loop.get());
+  EXPECT_EQ(delegate->nextHiding, 2);
+}
+
+TEST_F(StickyPopup, AsksTheHostAboutMenusAndNeverHidesOrIsListed) {
+  const ui::MenuItem item(QStringLiteral("Copy"), QStringLiteral("copy:"));
+  EXPECT_TRUE(popup->validateMenuItem(item));
+  host.allowsMenus = false;
+  EXPECT_FALSE(popup->validateMenuItem(item));
+  popup->setCanHide(true);
+  popup->setExcludedFromWindowsMenu(false);
+  EXPECT_FALSE(popup->canHide());
+  EXPECT_TRUE(popup->isExcludedFromWindowsMenu());
 }
 
 } // namespace

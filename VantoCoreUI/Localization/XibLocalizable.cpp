@@ -57,6 +57,13 @@ QString xibLocKey(const ui::Button& button) {
 void setXibLocKey(ui::Button& button, const QString& key) {
   whenTranslated(key, [&](const QString& text) { button.setTitle(text); });
 }
+std::optional<QString> xibLocTooltipKey(const ui::Button& button) {
+  if (button.toolTip().isEmpty()) return std::nullopt;
+  return button.toolTip();
+}
+void setXibLocTooltipKey(ui::Button& button, const std::optional<QString>& key) {
+  if (key) whenTranslated(*key, [&](const QString& text) { button.setToolTip(text); });
+}
 
 QString xibLocKey(const ui::Cell& cell) {
   if (const auto* button = dynamic_cast<const ui::ButtonCell*>(&cell)) return button->title();

@@ -42,6 +42,9 @@ void setXibLocPlaceholderKey(ui::TextField& field, const std::optional<QString>&
 
 QString xibLocKey(const ui::Button& button);
 void setXibLocKey(ui::Button& button, const QString& key);
+// The button's tool tip; none while it has none.
+std::optional<QString> xibLocTooltipKey(const ui::Button& button);
+void setXibLocTooltipKey(ui::Button& button, const std::optional<QString>& key);
 
 QString xibLocKey(const ui::Cell& cell);
 void setXibLocKey(ui::Cell& cell, const QString& key);

@@ -46,6 +46,11 @@ TEST_F(XibLocalizable, TranslatedKeysReplaceTextAndMissingOnesLeaveIt) {
   ui::Button button;
   setXibLocKey(button, QStringLiteral("greeting"));
   EXPECT_EQ(xibLocKey(button), QStringLiteral("Hallo")); // the text, not the key
+  EXPECT_EQ(xibLocTooltipKey(button), std::nullopt);
+  setXibLocTooltipKey(button, QStringLiteral("missing"));
+  EXPECT_EQ(xibLocTooltipKey(button), std::nullopt);
+  setXibLocTooltipKey(button, QStringLiteral("greeting"));
+  EXPECT_EQ(xibLocTooltipKey(button), QStringLiteral("Hallo"));
 
   ui::ButtonCell cell;
   cell.setTitle(QStringLiteral("Old"));

@@ -1,5 +1,7 @@
 #include "ui/events/Cursor.h"
 
+#include "ui/events/CursorTheme.h"
+
 #include "ui/image/Image.h"
 #include "ui/window/Screen.h"
 
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -48,6 +51,43 @@ Cursor Cursor::resizeLeftRight() {
 Cursor Cursor::resizeUpDown() {
   return {QStringLiteral("resizeUpDown"), Qt::SizeVerCursor};
 }
+Cursor Cursor::resizeLeft() {
+  return themed(QStringLiteral("resizeLeft"), QStringLiteral("w-resize"), Qt::SizeHorCursor);
+}
+Cursor Cursor::resizeRight() {
+  return themed(QStringLiteral("resizeRight"), QStringLiteral("e-resize"), Qt::SizeHorCursor);
+}
+Cursor Cursor::resizeUp() {
+  return themed(QStringLiteral("resizeUp"), QStringLiteral("n-resize"), Qt::SizeVerCursor);
+}
+Cursor Cursor::resizeDown() {
+  return themed(QStringLiteral("resizeDown"), QStringLiteral("s-resize"), Qt::SizeVerCursor);
+}
+
+Cursor Cursor::themed(const QString& name, const QString& themeName, int fallbackShape) {
+  Cursor cursor(name, fallbackShape);
+  if (!haveGui()) return cursor;
+  // Read once: equal cursors share their picture, and the theme does not change while
+  // the application runs.
+  static std::map<QString, std::shared_ptr<const QCursor>> loaded;
+  auto it = loaded.find(themeName);
+  if (it == loaded.end()) {
+    const auto screen = Screen::mainScreen();
+    const double scale = screen ? screen->backingScaleFactor() : 1.0;
+    std::shared_ptr<const QCursor> custom;
+    if (auto image =
+            detail::loadThemeCursor(themeName, qRound(detail::themeCursorSize() * scale))) {
+      QPixmap pixmap = QPixmap::fromImage(image->image);
+      pixmap.setDevicePixelRatio(scale);
+      custom = std::make_shared<const QCursor>(pixmap, qRound(image->hotSpot.x() / scale),
+                                               qRound(image->hotSpot.y() / scale));
+    }
+    it = loaded.emplace(themeName, std::move(custom)).first;
+  }
+  cursor.custom_ = it->second;
+  return cursor;
+}
+
 Cursor Cursor::operationNotAllowed() {
   return {QStringLiteral("operationNotAllowed"), Qt::ForbiddenCursor};
 }

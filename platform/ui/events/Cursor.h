@@ -25,6 +25,12 @@ public:
   static Cursor crosshair();
   static Cursor resizeLeftRight();
   static Cursor resizeUpDown();
+  // One-way resize arrows, from the X cursor theme ("w-resize", "e-resize", "n-resize",
+  // "s-resize"); the two-way arrow of their axis when the theme has none.
+  static Cursor resizeLeft();
+  static Cursor resizeRight();
+  static Cursor resizeUp();
+  static Cursor resizeDown();
   static Cursor operationNotAllowed();
   static Cursor dragCopy();
   // A cursor drawn from an image (at the main screen's scale), its hot spot in the
@@ -42,6 +48,7 @@ public:
 
 private:
   Cursor(QString name, int shape) : name_(std::move(name)), shape_(shape) {}
+  static Cursor themed(const QString& name, const QString& themeName, int fallbackShape);
   QCursor qCursor() const;
   QString name_;
   int shape_;

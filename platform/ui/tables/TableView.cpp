@@ -461,7 +461,15 @@ void TableView::layout() {
 }
 
 void TableView::draw(const QRectF& dirtyRect) {
-  (void)dirtyRect; // rows draw themselves
+  // Rows draw themselves; the table only fills what lies behind them.
+  auto* painter = currentPainter();
+  if (painter && tableBackground_.isValid() && tableBackground_.alpha() > 0)
+    painter->fillRect(dirtyRect, tableBackground_);
+}
+
+void TableView::setBackgroundColor(const QColor& color) {
+  tableBackground_ = color;
+  setNeedsDisplay(true);
 }
 
 // --- changes

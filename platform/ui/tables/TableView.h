@@ -246,6 +246,10 @@ public:
   qsizetype rowForView(const View* view) const;
   bool usesAlternatingRowBackgroundColors() const { return alternating_; }
   void setUsesAlternatingRowBackgroundColors(bool uses);
+  // Filled behind the rows; invalid or transparent (the default) leaves the views
+  // behind the table showing.
+  QColor backgroundColor() const { return tableBackground_; }
+  void setBackgroundColor(const QColor& color);
 
   // --- reuse
   // Registers what makeView makes for an identifier when the pool has none; an empty
@@ -366,6 +370,7 @@ private:
   bool allowsMultiple_ = false;
   bool allowsEmpty_ = true;
   bool alternating_ = false;
+  QColor tableBackground_;
   int updateDepth_ = 0;
   Action action_, doubleAction_;
   QString typed_;

@@ -410,6 +410,18 @@ TEST(TableView, GroupRowsSpanAllColumnsAndAlternateRowsAreTinted) {
   EXPECT_TRUE(f.table->rowViewAtRow(1, false)->backgroundColor().isValid());
 }
 
+TEST(TableView, TheBackgroundFillsBelowTheLastRowOnlyWhenSet) {
+  ui::testing::Scene scene;
+  Fixture f(2);
+  const auto belowRows = [&] {
+    const QImage image = ui::testing::Scene::render(*f.table);
+    return image.pixelColor(150, 150);
+  };
+  EXPECT_EQ(belowRows().alpha(), 0);
+  f.table->setBackgroundColor(QColor(200, 10, 10));
+  EXPECT_EQ(belowRows(), QColor(200, 10, 10));
+}
+
 } // namespace
 
 #include "ui/controls/TextField.h"

@@ -13,8 +13,11 @@
 #include "basis/notify/Signal.h"
 #include "ui/menus/Menu.h"
 
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
 
 #include <random>
 
@@ -362,6 +365,27 @@ private:
 void FillView::draw(const QRectF&) {
   ++draws;
   ui::currentPainter()->fillRect(QRectF(0, 0, bounds().width(), bounds().height() / 2), color_);
+}
+
+TEST(ViewEvents, ToolTipsComeFromTheViewUnderThePointerOrItsAncestors) {
+  ui::testing::Scene scene;
+  ui::Window window(QRectF(0, 0, 200, 100), ui::Window::kTitled);
+  auto button = std::make_shared<ui::View>(QRectF(10, 10, 80, 30));
+  auto icon = std::make_shared<ui::View>(QRectF(5, 5, 20, 20));
+  button->addSubview(icon);
+  window.contentView()->addSubview(button);
+  window.makeKeyAndOrderFront();
+  button->setToolTip(QStringLiteral("Adds a contact"));
+  // Widget coordinates run top-down: y 100 - 20 is inside the icon.
+  const auto tipAt = [&](QPoint widgetPoint) {
+    QHelpEvent help(QEvent::ToolTip, widgetPoint, window.widget()->mapToGlobal(widgetPoint));
+    QCoreApplication::sendEvent(window.widget(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(QPoint(20, 80)), QStringLiteral("Adds a contact")) << "from the ancestor";
+  icon->setToolTip(QStringLiteral("Plus"));
+  EXPECT_EQ(tipAt(QPoint(20, 80)), QStringLiteral("Plus"));
+  EXPECT_EQ(tipAt(QPoint(150, 20)), QString()) << "outside: none";
 }
 
 TEST(ViewPainting, HostPaintsYUpAndOnlyDirtyViews) {

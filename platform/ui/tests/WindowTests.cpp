@@ -8,6 +8,7 @@
 #include "basis/defaults/UserDefaults.h"
 #include "basis/notify/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
@@ -139,6 +140,38 @@ TEST(Windows, KeyMainOrderAndRefusableClose) {
   EXPECT_EQ(refuser.willClose, 1);
   EXPECT_EQ(Window::keyWindow(), &a); // the next window takes over
   EXPECT_EQ(Window::mainWindow(), &a);
+}
+
+TEST(Windows, SizesTheWindowSystemImposesFormOneLiveResize) {
+  ui::testing::Scene scene;
+  Window window(QRectF(100, 100, 300, 200), Window::kTitled | Window::kResizable);
+  window.makeKeyAndOrderFront();
+  std::vector<QString> seen;
+  std::vector<basis::ObservationToken> tokens;
+  for (const char* name :
+       {"NSWindowWillStartLiveResizeNotification", "NSWindowDidEndLiveResizeNotification"})
+    tokens.push_back(basis::NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(name), &window,
+        [&seen](const basis::Notification& n) { seen.push_back(n.name); }));
+  const auto userDragsTo = [&](int width, int height) {
+    window.widget()->resize(width, height);
+    QCoreApplication::processEvents();
+  };
+
+  window.setFrame(QRectF(100, 100, 320, 200)); // the application's own size
+  EXPECT_FALSE(window.inLiveResize());
+  userDragsTo(340, 220);
+  EXPECT_TRUE(window.inLiveResize());
+  EXPECT_EQ(window.frame().size(), QSizeF(340, 220));
+  scene.advance(Window::kLiveResizeQuietPeriod * 0.7);
+  userDragsTo(360, 230); // still dragging: the end waits for the size to rest
+  scene.advance(Window::kLiveResizeQuietPeriod * 0.7);
+  EXPECT_TRUE(window.inLiveResize());
+  scene.advance(Window::kLiveResizeQuietPeriod * 0.7);
+
+  EXPECT_FALSE(window.inLiveResize());
+  EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("NSWindowWillStartLiveResizeNotification"),
+                                        QStringLiteral("NSWindowDidEndLiveResizeNotification")}));
 }
 
 TEST(Windows, ChildWindowsSheetsZoomAndFullScreen) {

@@ -353,6 +353,15 @@ public:
   // The next (previous) view in the loop that can become key view; nullptr if none.
   View* nextValidKeyView() const;
   View* previousValidKeyView() const;
+  // Asked by the window, for each ancestor of a view that is about to become first
+  // responder (nearest first); any refusal keeps the focus where it is. event is the
+  // event being handled, nullptr outside one.
+  virtual bool validateProposedFirstResponder(const Responder& responder,
+                                              const Event* event) const {
+    (void)responder;
+    (void)event;
+    return true;
+  }
   virtual bool acceptsFirstMouse(const Event* event) const {
     (void)event;
     return false;
@@ -381,6 +390,11 @@ public:
   void addCursorRect(const QRectF& rect, const Cursor& cursor);
   void discardCursorRects() { cursorRects_.clear(); }
   const std::vector<std::pair<QRectF, Cursor>>& cursorRects() const { return cursorRects_; }
+
+  // The help text shown when the pointer rests over the view, or over a view inside it
+  // that has none of its own (the host shows it as Qt's tool tip). Empty: none.
+  QString toolTip() const { return toolTip_; }
+  void setToolTip(const QString& text) { toolTip_ = text; }
 
   // Context menus (responder/View+Responder.cpp): a right click shows menuForEvent's
   // answer at the pointer; without one the click goes up the responder chain.
@@ -444,6 +458,7 @@ private:
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
   std::vector<std::pair<QRectF, Cursor>> cursorRects_;
   std::shared_ptr<Menu> menu_;
+  QString toolTip_;
   std::unique_ptr<basis::Signal<SubviewChange>> subviewChanges_;
   std::weak_ptr<View> nextKeyView_;
   std::weak_ptr<View> previousKeyView_;

@@ -15,10 +15,12 @@
 #include "ui/menus/Menu.h"
 
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -179,6 +181,23 @@ void ViewHost::paintEvent(QPaintEvent* event) {
   paintView(painter, *root_, dirty, zentact::currentMediaTime(), false);
 }
 
+bool ViewHost::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip || !root_) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const double h = root_->frame().height();
+  QString text;
+  for (View* v = root_->hitTest(QPointF(help->pos().x(), h - help->pos().y())); v && text.isEmpty();
+       v = v->superview())
+    text = v->toolTip();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this);
+  }
+  return true;
+}
+
 void ViewHost::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!root_) return;
@@ -189,9 +208,7 @@ void ViewHost::resizeEvent(QResizeEvent* event) {
   if (std::abs(rootSize.width() - now.width()) >= 1 ||
       std::abs(rootSize.height() - now.height()) >= 1) {
     if (window_) {
-      const QRectF f = window_->frame();
-      window_->setFrame(
-          QRectF(f.x(), f.y() + f.height() - now.height(), now.width(), now.height()));
+      window_->windowSystemResized(now);
     } else {
       root_->setFrame(QRectF(QPointF(0, 0), now));
     }

@@ -77,6 +77,8 @@ protected:
   void inputMethodEvent(QInputMethodEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+  // Tool tips: the tool tip of the view under the pointer (View::toolTip).
+  bool event(QEvent* event) override;
 
 private:
   friend class Window;

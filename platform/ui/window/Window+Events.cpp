@@ -50,11 +50,24 @@ Responder* Window::firstResponder() const {
   return in.first;
 }
 
+namespace {
+
+// Whether every ancestor of a proposed first responder lets it take the focus.
+bool ancestorsAllow(const Responder& responder, const Event* event) {
+  const auto* view = dynamic_cast<const View*>(&responder);
+  for (const View* v = view ? view->superview() : nullptr; v; v = v->superview())
+    if (!v->validateProposedFirstResponder(responder, event)) return false;
+  return true;
+}
+
+} // namespace
+
 bool Window::makeFirstResponder(Responder* responder) {
   detail::WindowInput& in = *input_;
   if (responder == this) responder = nullptr;
   Responder* current = firstResponder();
   if (current == (responder ? responder : this)) return true;
+  if (responder && !ancestorsAllow(*responder, currentEvent())) return false;
   if (current != this) {
     in.resigning = true;
     const bool resigned = current->resignFirstResponder();
@@ -126,7 +139,7 @@ View* keyViewBeside(View& root, View* from, bool forward) {
   const std::size_t first = start == order.end() ? 0 : (start - order.begin()) + 1;
   for (std::size_t i = 0; i < n; ++i) {
     View* v = order[(first + i) % n];
-    if (v != from && v->canBecomeKeyView()) return v;
+    if (v != from && v->canBecomeKeyView() && ancestorsAllow(*v, nullptr)) return v;
   }
   return nullptr;
 }
@@ -134,15 +147,21 @@ View* keyViewBeside(View& root, View* from, bool forward) {
 } // namespace
 
 void Window::selectNextKeyView() {
-  View* from = dynamic_cast<View*>(firstResponder());
-  View* target = keyViewBeside(*frameView_, from, true);
-  if (!target && !from) target = initialFirstResponder();
-  if (target) makeFirstResponder(target);
+  selectKeyViewFollowingView(dynamic_cast<View*>(firstResponder()));
 }
 
 void Window::selectPreviousKeyView() {
-  if (View* target = keyViewBeside(*frameView_, dynamic_cast<View*>(firstResponder()), false))
-    makeFirstResponder(target);
+  selectKeyViewPrecedingView(dynamic_cast<View*>(firstResponder()));
+}
+
+void Window::selectKeyViewFollowingView(View* view) {
+  View* target = keyViewBeside(*frameView_, view, true);
+  if (!target && !view) target = initialFirstResponder();
+  if (target) makeFirstResponder(target);
+}
+
+void Window::selectKeyViewPrecedingView(View* view) {
+  if (View* target = keyViewBeside(*frameView_, view, false)) makeFirstResponder(target);
 }
 
 const Event* Window::currentEvent() const {

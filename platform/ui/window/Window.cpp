@@ -3,6 +3,8 @@
 #include "ui/layout/LayoutGuide.h"
 
 #include "basis/defaults/UserDefaults.h"
+#include "basis/dispatch/DispatchQueue.h"
+#include "basis/dispatch/DispatchWorkItem.h"
 #include "basis/notify/NotificationCenter.h"
 #include "ui/animation/AnimationContext.h"
 #include "ui/appearance/AppearanceTree.h"
@@ -83,6 +85,7 @@ Window::Window(const QRectF& contentRect, unsigned styleMask)
 
 Window::~Window() {
   AnimationContext::stopAnimations(this);
+  if (liveResizeEnd_) liveResizeEnd_->cancel();
   // The guide reads this window; the frame view may outlive it.
   if (contentLayoutGuide_ && frameView_) frameView_->removeLayoutGuide(contentLayoutGuide_.get());
   if (sheetParent_) sheetParent_->sheet_ = nullptr;
@@ -485,8 +488,29 @@ void Window::toggleFullScreen() {
   post("NSWindowDidEnterFullScreenNotification");
 }
 
+void Window::windowSystemResized(const QSizeF& size) {
+  // setFrame resizes the widget before the views: that size is the window's own.
+  if (std::abs(size.width() - frame_.width()) < 1 && std::abs(size.height() - frame_.height()) < 1)
+    return;
+  if (liveResizeEnd_)
+    liveResizeEnd_->cancel();
+  else
+    post("NSWindowWillStartLiveResizeNotification");
+  // The item outlives no window: the destructor cancels it.
+  liveResizeEnd_ = std::make_shared<basis::DispatchWorkItem>([this] { endLiveResize(); });
+  basis::DispatchQueue::main().asyncAfter(kLiveResizeQuietPeriod, liveResizeEnd_);
+  const QRectF f = frame_;
+  setFrame(QRectF(f.x(), f.y() + f.height() - size.height(), size.width(), size.height()));
+}
+
+void Window::endLiveResize() {
+  liveResizeEnd_.reset();
+  post("NSWindowDidEndLiveResizeNotification");
+}
+
 void Window::performWindowDrag(const Event& event) {
   (void)event;
+  if (!movable_) return;
   if (QWindow* handle = host_->windowHandle()) handle->startSystemMove();
 }
 

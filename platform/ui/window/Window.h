@@ -21,7 +21,13 @@
 // "NSWindowDidMoveNotification", "NSWindowDidResizeNotification",
 // "NSWindowWillCloseNotification", "NSWindowDidMiniaturizeNotification",
 // "NSWindowDidDeminiaturizeNotification", "NSWindowDidEnterFullScreenNotification",
-// "NSWindowDidExitFullScreenNotification".
+// "NSWindowDidExitFullScreenNotification", "NSWindowWillStartLiveResizeNotification",
+// "NSWindowDidEndLiveResizeNotification".
+//
+// Live resize: the window manager resizes the window while the user drags its border and
+// tells the application only the new sizes, never when the drag starts or ends. So a
+// size the window system imposes starts a live resize, and one that stands for
+// kLiveResizeQuietPeriod seconds ends it; sizes the application sets are no live resize.
 //
 // Main thread only. A window owns its frame view, content view and host widget.
 
@@ -38,6 +44,10 @@
 #include <vector>
 
 class QWidget;
+
+namespace basis {
+class DispatchWorkItem;
+}
 
 namespace ui::detail {
 void applicationAppearanceChanged();
@@ -160,6 +170,9 @@ public:
   void setMinSize(const QSizeF& size) { minSize_ = size; }
   QSizeF maxSize() const { return maxSize_; }
   void setMaxSize(const QSizeF& size) { maxSize_ = size; }
+  // True from the first size the window system imposes until the size rests.
+  bool inLiveResize() const { return liveResizeEnd_ != nullptr; }
+  static constexpr double kLiveResizeQuietPeriod = 0.3;
   void center();
   // The screen holding most of the window (the main screen when none).
   std::optional<Screen> screen() const;
@@ -241,11 +254,23 @@ public:
   void performZoom() { zoom(); }
   void toggleFullScreen();
   bool isFullScreen() const { return (styleMask_ & kFullScreen) != 0; }
-  // Starts a window move that follows the mouse (the window manager's move).
+  // Starts a window move that follows the mouse (the window manager's move); nothing
+  // while the window is not movable.
   void performWindowDrag(const Event& event);
+  // Whether the user may move the window. Window managers have no dependable hint for
+  // it, so it is the window's own state: it stops the moves the window starts itself.
+  bool isMovable() const { return movable_; }
+  void setMovable(bool movable) { movable_ = movable; }
   // Whether the window's own open and close animations run (0 none, 1 default).
   int animationBehavior() const { return animationBehavior_; }
   void setAnimationBehavior(int behavior) { animationBehavior_ = behavior; }
+
+  // Whether the window hides with the application, and whether the application's list
+  // of windows leaves it out. Subclasses may answer for themselves.
+  virtual bool canHide() const { return canHide_; }
+  void setCanHide(bool canHide) { canHide_ = canHide; }
+  virtual bool isExcludedFromWindowsMenu() const { return excludedFromWindowsMenu_; }
+  void setExcludedFromWindowsMenu(bool excluded) { excludedFromWindowsMenu_ = excluded; }
 
   WindowDelegate* delegate() const { return delegate_; }
   void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
@@ -290,6 +315,10 @@ public:
   // form a loop in reading order (top to bottom, then left to right).
   void selectNextKeyView();
   void selectPreviousKeyView();
+  // The same from a given view (nullptr: from none); Tab and Shift-Tab come through these,
+  // so a window can take over where the loop would go.
+  virtual void selectKeyViewFollowingView(View* view);
+  virtual void selectKeyViewPrecedingView(View* view);
   // The event the window is handling now (being sent, or last taken by nextEvent in a
   // nested loop); nullptr outside both.
   const Event* currentEvent() const;
@@ -342,6 +371,9 @@ private:
   // rectangles first when they were invalidated (Window+Events.cpp).
   void updateCursorRects(const QPointF& locationInWindow);
   void applyFrameToWidget();
+  // The host's size was changed by the window system (ViewHost::resizeEvent).
+  void windowSystemResized(const QSizeF& size);
+  void endLiveResize();
   void post(const char* name);
   void resignKey();
   void resignMain();
@@ -360,6 +392,9 @@ private:
   bool visible_ = false;
   bool miniaturized_ = false;
   bool restorable_ = true;
+  bool movable_ = true;
+  bool canHide_ = true;
+  bool excludedFromWindowsMenu_ = false;
   int animationBehavior_ = 1;
   std::optional<QRectF> zoomedFrom_;
   std::optional<QRectF> fullScreenFrom_;
@@ -378,6 +413,8 @@ private:
   Window* sheetParent_ = nullptr;
   std::function<void(long)> sheetCompletion_;
   std::shared_ptr<detail::WindowInput> input_;
+  // Ends the live resize once the size has rested; present while one runs.
+  std::shared_ptr<basis::DispatchWorkItem> liveResizeEnd_;
 };
 
 // Changes a window through its animator: with the current AnimationContext they
