@@ -16,6 +16,9 @@ protected:
     makeTask(QStringLiteral("https://www.googleapis.com/"),
              QStringLiteral("https://www.googleapis.com"));
     ASSERT_TRUE(service->isGoogleCardDAV());
+    // These tests commit the task context themselves: a sync run of the task started by
+    // the manager meanwhile would commit (and end) the context under them.
+    task->setNextWakeup(now().addingTimeInterval(1e9));
   }
   void setOptions(const basis::Value::Dictionary& values) {
     auto options = service->unarchivedSyncOptionsDict();
@@ -136,12 +139,18 @@ TEST_F(GoogleAcknowledgements, TheCleanUpNoticeFollowsTheCommitWhileACleanUpCanB
   };
   for (const auto& row : rows) {
     service->updateSyncOptionsDictWith(row.options);
-    service->saveAsSerializeSyncData(
-        row.withRecords
-            ? basis::Value::Dictionary{{QStringLiteral("googleContactLegacyCleanupRecords"),
-                                        records}}
-            : basis::Value::Dictionary{});
     ASSERT_TRUE(main()->save());
+    // The records are the task's own sync data, written as a run writes them.
+    task->performOnTaskContextAndWait([&] {
+      task->updateSyncDataWith(
+          row.withRecords
+              ? basis::Value::Dictionary{{QStringLiteral("googleContactLegacyCleanupRecords"),
+                                          records}}
+              : basis::Value::Dictionary{});
+      EXPECT_TRUE(task->checkInChangeToDBByForce(true));
+    });
+    fixture.loop.drain();
+    main()->refreshAllObjects();
     posts = 0;
     postedID.clear();
     acknowledge([&](RemoteServiceMO&) { task->shouldNotifyGoogleGroupCleanupAfterSave = true; });
