@@ -3,6 +3,7 @@
 #include "VantoCore/Keychain/OAuthKeychainStorage.h"
 #include "ZentactModel/Entities/RemoteServiceMO.h"
 #include "ZentactModel/Shared/Utilities/ModelLog.h"
+#include "ZentactModel/Sync/TaskManager/TaskManagerDelegate.h"
 
 #include <mutex>
 

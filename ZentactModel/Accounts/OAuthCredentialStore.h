@@ -69,15 +69,9 @@ public:
   virtual std::shared_ptr<OAuthAuthorization> oauthAuthorization() const = 0;
 };
 
-// The task manager's delegate (the application), as far as the store asks it.
-class TaskManagerDelegate {
-public:
-  virtual ~TaskManagerDelegate() = default;
-  // Whether the state of this account is mirrored in the database; none when the
-  // delegate does not answer the question.
-  virtual std::optional<bool> oauthCredentialStoreShouldMirrorStateForRemoteService(
-      RemoteServiceMO& service) = 0;
-};
+// The task manager's delegate (the application); the store asks it whether an
+// account's authorization is mirrored in the database.
+class TaskManagerDelegate;
 
 enum class OAuthCredentialProvider : long long {
   unsupported = 0,

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include "ZentactModel/Accounts/OAuthCredentialStore.h"
+#include "ZentactModel/Sync/TaskManager/TaskManagerDelegate.h"
 #include "basis/dispatch/TestLoop.h"
 #include "secrets/Keychain.h"
 

@@ -58,6 +58,12 @@ public:
   // An account whose discovery showed it to be another account of the same login.
   virtual void taskManagerPresentRemoteServiceDuplicate(const RemoteServiceDuplicateMatch&) {}
   virtual std::optional<QString> taskManagerDevicePushToken() { return std::nullopt; }
+  // Whether the OAuth credential store mirrors this account's authorization in the
+  // database; none when the application does not answer.
+  virtual std::optional<bool> oauthCredentialStoreShouldMirrorStateForRemoteService(
+      RemoteServiceMO&) {
+    return std::nullopt;
+  }
   // 0 spreads the first syncs after launch by each account's interval; any other value
   // starts them about 4 seconds after launch.
   virtual std::int64_t taskManagerLaunchTimingPolicy() { return 1; }
