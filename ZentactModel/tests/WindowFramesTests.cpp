@@ -47,6 +47,8 @@ TEST(WindowFrames, RestoringSavedFrames) {
   EXPECT_TRUE(shouldDiscardSavedFramePreference(nearlyFull, kScreens, 0.9));
   EXPECT_TRUE(shouldRestoreSavedFrame(QRectF(0, 0, 950, 640), kScreens, 0.9));
   EXPECT_TRUE(shouldDiscardSavedFramePreference(QRectF(0, 0, 0, 5), kScreens, 0.9));
+  EXPECT_FALSE(
+      shouldPreserveFallbackFrameAsUserSized(fallback, QRectF(0, 0, 400, 300), kScreens, 0.9));
 
   EXPECT_EQ(
       validatedRestoredFrameForSavedFrame(QRectF(1750, 100, 300, 200), fallback, kScreens, 0.9),

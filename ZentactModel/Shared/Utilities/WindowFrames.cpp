@@ -115,6 +115,11 @@ bool shouldDiscardSavedFramePreference(const QRectF& savedFrame,
   return isFullscreenLikeFrame(savedFrame, screen, fullscreenOccupancyThreshold);
 }
 
+bool shouldPreserveFallbackFrameAsUserSized(const QRectF&, const QRectF&, const QList<QRectF>&,
+                                            double) {
+  return false;
+}
+
 QRectF topRightAnchoredFrameForFrameSize(const QSizeF& size, const QRectF& preferredFrame,
                                          const QList<QRectF>& visibleScreenFrames) {
   const QRectF screen = preferredVisibleScreenFrameForFrame(preferredFrame, visibleScreenFrames);

@@ -41,6 +41,10 @@ QRectF validatedRestoredFrameForSavedFrame(const QRectF& savedFrame, const QRect
 bool shouldDiscardSavedFramePreference(const QRectF& savedFrame,
                                        const QList<QRectF>& visibleScreenFrames,
                                        double fullscreenOccupancyThreshold);
+// Whether a fallback frame counts as sized by the user: never, whatever the frames.
+bool shouldPreserveFallbackFrameAsUserSized(const QRectF& frame, const QRectF& defaultFrame,
+                                            const QList<QRectF>& visibleScreenFrames,
+                                            double fullscreenOccupancyThreshold);
 QRectF topRightAnchoredFrameForFrameSize(const QSizeF& size, const QRectF& preferredFrame,
                                          const QList<QRectF>& visibleScreenFrames);
 
